@@ -196,6 +196,14 @@ QString FMain::GetDatabaseVersion() {
         critical(108, path);
         return {};
     }
+    if (check.outcome == OldDatabaseCheck::Outcome::NoWorkingCopy) {
+        MLog::WriteLog(QStringLiteral("Old database cannot be copied: ") + path +
+                       QStringLiteral(": ") + check.why);
+        clsMousePointer::Instance().Default();
+        MQLGlobal::ShowMessage(text(30), OldDatabaseCheck::NoWorkingCopyText(path, check.copyError),
+                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        return {};
+    }
     if (check.outcome == OldDatabaseCheck::Outcome::NotOldDatabase) {
         MLog::WriteLog(QStringLiteral("Not an old database: ") + path + QStringLiteral(": ") +
                        check.why);

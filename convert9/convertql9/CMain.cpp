@@ -66,14 +66,16 @@ long scalar(clsDatabase& db, const QString& sql) {
 // The lock file beside the old database as a run makes it: "convert <process id>".
 const QRegularExpression RunLockText(QStringLiteral("^convert ([1-9][0-9]{0,9})\n$"));
 
-void writeRunLock(const QString& lockPath) {
+// Whether the run made it: a name already there (a file, a link of any kind) is not its own.
+bool writeRunLock(const QString& lockPath) {
     const int fd = ::open(QFile::encodeName(lockPath).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
     if (fd < 0)
-        return; // the database's open makes it, or says why it cannot
+        return false; // the database's open makes it, or says why it cannot
     const QByteArray text = "convert " + QByteArray::number(qint64(::getpid())) + '\n';
     [[maybe_unused]] const ssize_t n = ::write(fd, text.constData(), size_t(text.size()));
     ::close(fd);
+    return true;
 }
 
 // A lock file that a run made and left when it was killed: its process is gone and nobody
@@ -255,7 +257,9 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     // The old file is opened once, here, and read through this descriptor from now on: what
     // takes its name meanwhile (a FIFO, whose open would wait for ever) is never opened.
     MQLFile::PathKind kind = MQLFile::PathKind::Unknown;
-    m_oldFd = MQLFile::OpenRegularFile(vstrDatabaseName, &kind);
+    // Resolved once: the file, its side files and its lock are those beside the resolved name,
+    // where SQLite looks for them.
+    m_oldFd = OldDatabaseCheck::OpenOld(vstrDatabaseName, &m_oldPath, &kind);
     if (m_oldFd < 0) {
         MLog::WriteLog(QStringLiteral("Old database refused: ") + vstrDatabaseName +
                        QStringLiteral(": ") +
@@ -270,7 +274,7 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     // the copy the check made of it with its journal or log.
     OldDatabaseReadWindow reading;
     const auto check =
-        OldDatabaseCheck::InspectOpened(m_oldFd, vstrDatabaseName, reading.Progress(), &m_oldCopy);
+        OldDatabaseCheck::InspectOpened(m_oldFd, m_oldPath, reading.Progress(), &m_oldCopy);
     reading.hide();
     const QString oldFile =
         descriptorPath(m_oldCopy.Descriptor() >= 0 ? m_oldCopy.Descriptor() : m_oldFd);
@@ -284,6 +288,13 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         if (check.outcome == OldDatabaseCheck::Outcome::InUse)
             return failWith(108, vstrDatabaseName);
         clsMousePointer::Instance().Default();
+        if (check.outcome == OldDatabaseCheck::Outcome::NoWorkingCopy) {
+            MQLGlobal::ShowMessage(
+                ConvertText::GetText(30),
+                OldDatabaseCheck::NoWorkingCopyText(vstrDatabaseName, check.copyError),
+                MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+            return false;
+        }
         MQLGlobal::ShowMessage(
             ConvertText::GetText(30),
             ConvertText::GetText(100).replace(QStringLiteral("%1"), vstrDatabaseName),
@@ -352,8 +363,16 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     if (isJetFile(m_oldFd)) {
         // Into a folder of this run's own: nobody else can put anything under the name.
         m_importFolder = MQLFile::NewTempFolder();
-        if (m_importFolder.isEmpty())
-            return failWith(105, vstrDatabaseName);
+        if (m_importFolder.isEmpty()) {
+            const int error = errno;
+            MLog::WriteLog(QStringLiteral("No temporary folder for reading ") + vstrDatabaseName +
+                           QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
+            clsMousePointer::Instance().Default();
+            MQLGlobal::ShowMessage(ConvertText::GetText(30),
+                                   OldDatabaseCheck::NoWorkingCopyText(vstrDatabaseName, error),
+                                   MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+            return false;
+        }
         m_importPath = m_importFolder + QStringLiteral("/import.db");
         const auto read = JetReadProcess::ImportDatabase(oldFile, m_importPath, reading.Progress());
         reading.hide();
@@ -370,13 +389,11 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     // file beside it, which goes again with the run; the run names itself in it, so that the
     // next run can remove one that a killed run left.
     // The file read by its descriptor has its lock beside its own name.
-    const QString oldName = m_importPath.isEmpty() ? vstrDatabaseName : m_old->DatabaseName();
+    const QString oldName = m_importPath.isEmpty() ? m_oldPath : m_old->DatabaseName();
     const QString oldLock = oldName + QStringLiteral(".lock");
     removeLockOfEndedRun(oldLock);
-    if (!QFileInfo::exists(oldLock)) {
+    if (writeRunLock(oldLock))
         m_oldLockPath = oldLock;
-        writeRunLock(oldLock);
-    }
     if (m_importPath.isEmpty()) {
         // Taken as the database's open takes it; a folder where no lock file can be made
         // goes without, as a read-only open does.
@@ -513,6 +530,7 @@ void CMain::CloseDatabases() {
         m_oldFd = -1;
     }
     m_oldCopy.Remove();
+    m_oldPath.clear();
     if (m_current) {
         m_current->CloseDataBase();
         m_current.reset();

@@ -333,6 +333,28 @@ const std::map<int, Texts>& table() {
           "riprovate. Non è stato modificato nulla.",
           "The file \"%1\" is in use by another program. Close that program and try again. "
           "Nothing has been changed."}},
+        {109,
+         {"Die Datei \"%1\" kann nicht gelesen werden: Der Ordner für temporäre Dateien \"%2\" "
+          "ist voll, ihre Arbeitskopie hat darin keinen Platz. Schaffen Sie dort Platz und "
+          "versuchen Sie es erneut. Es wurde nichts verändert.",
+          "Le fichier \"%1\" ne peut pas être lu : le dossier des fichiers temporaires \"%2\" "
+          "est plein, sa copie de travail n'y trouve pas de place. Libérez de la place et "
+          "réessayez. Rien n'a été modifié.",
+          "Il file \"%1\" non può essere letto: la cartella dei file temporanei \"%2\" è "
+          "piena, la sua copia di lavoro non vi trova posto. Liberate spazio e riprovate. Non "
+          "è stato modificato nulla.",
+          "The file \"%1\" cannot be read: the folder for temporary files \"%2\" is full, "
+          "there is no room for its working copy. Make room there and try again. Nothing has "
+          "been changed."}},
+        {110,
+         {"Die Datei \"%1\" kann nicht gelesen werden: Im Ordner für temporäre Dateien \"%2\" "
+          "kann keine Arbeitskopie angelegt werden (%3). Es wurde nichts verändert.",
+          "Le fichier \"%1\" ne peut pas être lu : aucune copie de travail ne peut être créée "
+          "dans le dossier des fichiers temporaires \"%2\" (%3). Rien n'a été modifié.",
+          "Il file \"%1\" non può essere letto: nella cartella dei file temporanei \"%2\" "
+          "non può essere creata una copia di lavoro (%3). Non è stato modificato nulla.",
+          "The file \"%1\" cannot be read: no working copy can be made in the folder for "
+          "temporary files \"%2\" (%3). Nothing has been changed."}},
     };
     return texts;
 }

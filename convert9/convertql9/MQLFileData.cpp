@@ -50,6 +50,8 @@ int NewTempFile(QString* rstrPath) {
 
 QString NewTempFolder() {
     QByteArray name = tempTemplate();
+    if (name.isEmpty())
+        errno = ENOENT;
     // Made for this process alone (0700): names inside it are nobody else's to take.
     if (name.isEmpty() || !::mkdtemp(name.data()))
         return {};

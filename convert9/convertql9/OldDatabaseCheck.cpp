@@ -1,11 +1,13 @@
 #include "OldDatabaseCheck.h"
 
+#include "ConvertText.h"
 #include "DbResources.h"
 #include "DescriptorPath.h"
 #include "JetReadProcess.h"
 #include "MQLFile.h"
 #include "OldSqliteCopy.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -14,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -134,6 +137,34 @@ OldDatabaseCheck::Result inspectJet(const QString& path,
 
 } // namespace
 
+int OldDatabaseCheck::OpenOld(const QString& vstrPath, QString* rstrResolved,
+                              MQLFile::PathKind* rKind) {
+    if (rstrResolved)
+        rstrResolved->clear();
+    if (vstrPath.isEmpty()) {
+        if (rKind)
+            *rKind = MQLFile::PathKind::Missing;
+        errno = ENOENT;
+        return -1;
+    }
+    char* real = ::realpath(QFile::encodeName(vstrPath).constData(), nullptr);
+    if (!real) {
+        const int error = errno;
+        if (rKind)
+            *rKind = error == ENOENT || error == ENOTDIR ? MQLFile::PathKind::Missing
+                     : error == ELOOP                    ? MQLFile::PathKind::NotRegular
+                                                         : MQLFile::PathKind::Unknown;
+        errno = error;
+        return -1;
+    }
+    const QString resolved = QFile::decodeName(real);
+    ::free(real);
+    const int fd = MQLFile::OpenRegularFile(resolved, rKind);
+    if (fd >= 0 && rstrResolved)
+        *rstrResolved = resolved;
+    return fd;
+}
+
 OldDatabaseCheck::Result
 OldDatabaseCheck::Inspect(const QString& path,
                           const std::function<void(const QString&)>& progress) {
@@ -141,7 +172,8 @@ OldDatabaseCheck::Inspect(const QString& path,
     // Only a regular file is read: a FIFO would keep the read waiting for ever, and a device
     // or a folder is no database.
     MQLFile::PathKind kind = MQLFile::PathKind::Unknown;
-    const int fd = MQLFile::OpenRegularFile(path, &kind);
+    QString resolved;
+    const int fd = OpenOld(path, &resolved, &kind);
     if (fd < 0) {
         r.why = path.isEmpty() ? QStringLiteral("no file named")
                 : kind == MQLFile::PathKind::NotRegular
@@ -149,7 +181,7 @@ OldDatabaseCheck::Inspect(const QString& path,
                     : QString::fromLocal8Bit(std::strerror(errno));
         return r;
     }
-    r = InspectOpened(fd, path, progress);
+    r = InspectOpened(fd, resolved, progress);
     ::close(fd);
     return r;
 }
@@ -177,8 +209,10 @@ OldDatabaseCheck::InspectOpened(int fd, const QString& path,
         OldSqliteCopy& readable = copy ? *copy : own;
         const auto made = readable.Make(fd, path, &r.why);
         if (made != OldSqliteCopy::Outcome::Ok) {
-            r.outcome =
-                made == OldSqliteCopy::Outcome::InUse ? Outcome::InUse : Outcome::CannotOpen;
+            r.outcome = made == OldSqliteCopy::Outcome::InUse           ? Outcome::InUse
+                        : made == OldSqliteCopy::Outcome::NoWorkingCopy ? Outcome::NoWorkingCopy
+                                                                        : Outcome::CannotOpen;
+            r.copyError = readable.WorkingCopyError();
             return r;
         }
         return inspectSqlite(descriptorPath(readable.Descriptor()));
@@ -187,6 +221,18 @@ OldDatabaseCheck::InspectOpened(int fd, const QString& path,
         return inspectJet(descriptorPath(fd), progress);
     r.why = QStringLiteral("neither a Jet nor an SQLite database file");
     return r;
+}
+
+QString OldDatabaseCheck::NoWorkingCopyText(const QString& vstrPath, int vintError) {
+    // Qt names no folder when the one TMPDIR names is not there: that one is meant.
+    QString folder = QDir::tempPath();
+    if (folder.isEmpty())
+        folder = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
+    folder = QDir::toNativeSeparators(folder);
+    if (vintError == ENOSPC || vintError == EDQUOT)
+        return ConvertText::GetText(109).arg(vstrPath, folder);
+    return ConvertText::GetText(110).arg(vstrPath, folder,
+                                         QString::fromLocal8Bit(std::strerror(vintError)));
 }
 
 OldDatabaseCheck::DataVersionReading OldDatabaseCheck::ReadDataVersion(const QString& dataVersion) {

@@ -4,6 +4,8 @@
 // means "070000"). Jet files of the Windows versions and SQLite files in an old schema are
 // both read; nothing is written.
 
+#include "MQLFile.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,19 +20,32 @@ enum class Outcome {
     NotOldDatabase, // a readable database, but not one of the earlier versions
     Damaged,        // a Jet file that is incomplete or damaged
     InUse,          // another program holds the file (its lock or a write on it)
+    NoWorkingCopy,  // the temporary folder takes no copy of the file (full, not writable)
 };
 
 struct Result {
     Outcome outcome = Outcome::CannotOpen;
     QString dataVersion; // six digits, as stored
     QString why;         // for the log
+    int copyError = 0;   // NoWorkingCopy: the system's error number (ENOSPC: full)
 };
+
+// The message of NoWorkingCopy, in the user's language: the file, the temporary folder and
+// why (a full folder in words).
+QString NoWorkingCopyText(const QString& vstrPath, int vintError);
+
+// Opens the old file as SQLite finds it: the name resolved once, fully (every link on the way
+// followed, relative to the working folder), and that resolved name opened as a regular file.
+// SQLite looks for the journal, the log and the shared memory beside the resolved name, and so
+// does everything that reads the file after: rstrResolved receives it. Returns the descriptor,
+// or -1 with errno and rKind telling why.
+int OpenOld(const QString& vstrPath, QString* rstrResolved, MQLFile::PathKind* rKind = nullptr);
 
 // A Jet file is read in a child process (JetReadProcess); progress is called while it is
 // read (with the table begun, or empty) so that the caller's windows keep painting.
 Result Inspect(const QString& path, const std::function<void(const QString&)>& progress = {});
-// The same for a file already opened (fd, a regular file); path is its name, beside which its
-// lock and its side files are looked for. The file is read through fd alone; an SQLite file
+// The same for a file already opened by OpenOld (fd); path is its resolved name, beside which
+// its lock and its side files are looked for. The file is read through fd alone; an SQLite file
 // through its copy made with its journal or log, which copy receives when given (the caller
 // reads that copy from then on).
 Result InspectOpened(int fd, const QString& path,

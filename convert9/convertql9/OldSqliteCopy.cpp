@@ -88,21 +88,35 @@ void openSideFile(const QString& name, SideFile* side) {
     side->fd = fd;
 }
 
-// The whole file behind from into a new file of that name; empty, or why not.
-QString copyFile(int from, const QString& fromName, const QString& to) {
+// Why a copy failed: the text for the log, and the error number when it was the copy (in the
+// temporary folder) that could not be written.
+struct CopyFailure {
+    QString why;
+    int copyError = 0;
+    bool failed() const { return !why.isEmpty(); }
+};
+
+// The whole file behind from into a new file of that name.
+CopyFailure copyFile(int from, const QString& fromName, const QString& to) {
+    CopyFailure failure;
+    const auto copySide = [&](int error) {
+        failure.why = to + QStringLiteral(": ") + systemError(error);
+        failure.copyError = error;
+    };
     const int out = ::open(QFile::encodeName(to).constData(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0)
-        return to + QStringLiteral(": ") + systemError(errno);
-    QString why;
+    if (out < 0) {
+        copySide(errno);
+        return failure;
+    }
     char buffer[65536];
     off_t offset = 0;
-    while (why.isEmpty()) {
+    while (!failure.failed()) {
         const ssize_t n = ::pread(from, buffer, sizeof buffer, offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            why = fromName + QStringLiteral(": ") + systemError(errno);
+            failure.why = fromName + QStringLiteral(": ") + systemError(errno);
             break;
         }
         if (n == 0)
@@ -112,16 +126,16 @@ QString copyFile(int from, const QString& fromName, const QString& to) {
             if (w < 0 && errno == EINTR)
                 continue;
             if (w <= 0) {
-                why = to + QStringLiteral(": ") + systemError(w < 0 ? errno : ENOSPC);
+                copySide(w < 0 ? errno : ENOSPC);
                 break;
             }
             done += w;
         }
         offset += n;
     }
-    if (::close(out) != 0 && why.isEmpty())
-        why = to + QStringLiteral(": ") + systemError(errno);
-    return why;
+    if (::close(out) != 0 && !failure.failed())
+        copySide(errno);
+    return failure;
 }
 
 // SQLite's file layer for the copy, where it removes only files in the copy's folder: a
@@ -154,11 +168,13 @@ const char* copyVfs() {
 }
 
 // Opens the copy once for writing, so that SQLite rolls a hot journal back or takes the
-// log's committed frames in, and leaves it as one file. Empty, or why not.
-QString settle(const QString& folder, const QString& copy) {
+// log's committed frames in, and leaves it as one file. rFull tells a folder that is full.
+// Empty, or why not.
+QString settle(const QString& folder, const QString& copy, bool* rFull) {
     t_copyFolder = QFile::encodeName(folder);
     sqlite3* db = nullptr;
     QString why;
+    *rFull = false;
     if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE,
                         copyVfs()) != SQLITE_OK) {
         why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
@@ -176,9 +192,11 @@ QString settle(const QString& folder, const QString& copy) {
             (rc = sqlite3_step(st)) == SQLITE_ROW)
             mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         sqlite3_finalize(st);
-        if (rc != SQLITE_ROW)
+        if (rc != SQLITE_ROW) {
             why = QString::fromUtf8(sqlite3_errmsg(db));
-        else if (mode != "delete")
+            *rFull = (sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL ||
+                     sqlite3_system_errno(db) == ENOSPC || sqlite3_system_errno(db) == EDQUOT;
+        } else if (mode != "delete")
             why = QStringLiteral("its journal mode stays ") + QString::fromUtf8(mode);
     }
     if (sqlite3_close(db) != SQLITE_OK && why.isEmpty())
@@ -200,6 +218,7 @@ void OldSqliteCopy::Remove() {
     if (!m_folder.isEmpty())
         QDir(m_folder).removeRecursively();
     m_folder.clear();
+    m_copyError = 0;
 }
 
 OldSqliteCopy::Outcome OldSqliteCopy::Make(int fd, const QString& path, QString* why) {
@@ -239,21 +258,33 @@ OldSqliteCopy::Outcome OldSqliteCopy::Make(int fd, const QString& path, QString*
     if (shm.fd >= 0 && lockedElsewhere(shm.fd, F_WRLCK, ShmOpenByte, 1))
         return fail(Outcome::InUse, QStringLiteral("another program has it open"));
 
+    // The temporary folder failing is told as what it is, not as a file that cannot be read.
+    const auto noCopy = [&](int error, const QString& text) {
+        const Outcome outcome = fail(Outcome::NoWorkingCopy, text);
+        m_copyError = error;
+        return outcome;
+    };
     m_folder = MQLFile::NewTempFolder();
     if (m_folder.isEmpty())
-        return fail(Outcome::CannotRead, QStringLiteral("no temporary folder for its copy"));
+        return noCopy(errno,
+                      QStringLiteral("no temporary folder for its copy: ") + systemError(errno));
     const QString copy = m_folder + QStringLiteral("/old.db");
-    reason = copyFile(fd, path, copy);
-    if (reason.isEmpty() && journal.fd >= 0)
-        reason = copyFile(journal.fd, path + QStringLiteral("-journal"),
+    CopyFailure copied = copyFile(fd, path, copy);
+    if (!copied.failed() && journal.fd >= 0)
+        copied = copyFile(journal.fd, path + QStringLiteral("-journal"),
                           copy + QStringLiteral("-journal"));
-    if (reason.isEmpty() && wal.fd >= 0)
-        reason = copyFile(wal.fd, path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
-    if (!reason.isEmpty())
-        return fail(Outcome::CannotRead, reason);
+    if (!copied.failed() && wal.fd >= 0)
+        copied = copyFile(wal.fd, path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
+    if (copied.copyError != 0)
+        return noCopy(copied.copyError, copied.why);
+    if (copied.failed())
+        return fail(Outcome::CannotRead, copied.why);
     // Copied whole: the user's files are let go before SQLite works on the copy.
     setLock(fd, F_UNLCK, PendingByte, SharedFirst + SharedSize - PendingByte);
-    reason = settle(m_folder, copy);
+    bool full = false;
+    reason = settle(m_folder, copy, &full);
+    if (full)
+        return noCopy(ENOSPC, reason);
     if (!reason.isEmpty())
         return fail(Outcome::CannotRead, reason);
     m_fd = MQLFile::OpenRegularFile(copy);

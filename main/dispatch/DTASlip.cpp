@@ -262,9 +262,7 @@ bool DTASlip::PrintOne(int32_t orderId, int32_t debitorId, QPrinter* printer, QW
             result = ReportOutput::toPrinter(renderer, *printer);
     }
     if (!result.ok) {
-        MLog::WriteLog(QStringLiteral("Printer Error: ") + result.error);
-        MQLGlobal::ShowMessage(GetResText(1750), GetResText(1749), MQLGlobal::vbExclamation,
-                               MQLGlobal::vbOKOnly);
+        PrintReport::ShowFailure(result);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "Currency.h"
 #include "ExportFieldCatalogue.h"
+#include "MQLFile.h"
 #include "Variant.h"
 #include "modCheck.h"
 
@@ -16,6 +17,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -223,9 +226,15 @@ ExportResult ExportDatabaseWriter::Write(const QString& fileName, ExportRows& ro
         errorText = db.error();
         return ExportResult::Failed;
     }
-    // Readable as any other exported file, not only by its owner as a temporary file is.
+    // Readable as any other exported file, not only by its owner as a temporary file is; an
+    // earlier file's permissions are kept (a private file stays private).
     QFile::setPermissions(tempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                         QFile::ReadOther);
+    if (const int fd = ::open(QFile::encodeName(tempPath).constData(), O_RDONLY | O_CLOEXEC);
+        fd >= 0) {
+        MQLFile::KeepTargetMode(fd, target.absoluteFilePath());
+        ::close(fd);
+    }
     if (std::rename(QFile::encodeName(tempPath).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         errorText = QString::fromLocal8Bit(std::strerror(errno));

@@ -34,8 +34,13 @@ ReportOptions Options();
 
 // Writes the report as a PDF file the user named: refused by the one rule for such files (the
 // caller shows the refusal), else written to a new temporary file beside it, which replaces
-// the target by a rename only when complete. A failure leaves the target as it was.
+// the target by a rename only when complete, with the target's permissions. A failure leaves
+// the target as it was; a file that cannot be written is named in the result (file,
+// fileError). A temporary that a killed writer left is removed by the next write.
 ReportResult WritePdf(ReportRenderer& renderer, const QString& path, const QString& title);
+// Logs a failed report and shows why: a file that could not be written by its name (a full
+// disk in words), anything else as the printer message 1749.
+void ShowFailure(const ReportResult& result);
 
 // The preview window over parent; its Print button shows the printer dialog, and a PDF file
 // chosen there is written by WritePdf. The result is the print's when the user printed.

@@ -19,9 +19,11 @@ QString FileLock::lockPathFor(const QString& databasePath) {
 bool FileLock::tryLock(const QString& databasePath, Mode mode, QString* error) {
     unlock();
     const QByteArray path = QFile::encodeName(lockPathFor(databasePath));
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
-    if (fd < 0)
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Never through a link: one that leads nowhere would have its target made, wherever it
+    // points.
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0660);
+    if (fd < 0 && errno != ELOOP)
+        fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (error)
             *error = QString::fromLocal8Bit(std::strerror(errno));

@@ -17,7 +17,8 @@ public:
 
     static QString lockPathFor(const QString& databasePath);
 
-    // False when another holder conflicts; error tells why (empty for a conflict).
+    // False when another holder conflicts; error tells why (empty for a conflict). A link of
+    // the lock's name is never followed: it gives an error.
     bool tryLock(const QString& databasePath, Mode mode, QString* error = nullptr);
     void unlock();
     bool isLocked() const { return m_fd >= 0; }

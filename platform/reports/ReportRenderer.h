@@ -27,6 +27,9 @@ struct ReportResult {
     long recordsPrinted = 0;
     int pages = 0;
     QString error; // why it failed, for the log; the caller shows its own message
+    // A file that could not be written: its name and the system's error number.
+    QString file;
+    int fileError = 0;
 };
 
 struct ReportOptions {

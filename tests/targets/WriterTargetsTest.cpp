@@ -61,6 +61,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,6 +81,7 @@ struct Row {
     int exportType; // for Place::Export
     Target target;
     bool existing = false; // for a good target: a file of that name is there already
+    mode_t mode = 0;       // the permissions of that earlier file (0: as a new file gets)
 };
 
 const char* placeName(const Row& r) {
@@ -525,6 +527,56 @@ INSTANTIATE_TEST_SUITE_P(PrintPlace, PrintToGoodFile, ::testing::ValuesIn([] {
                              return std::string(placeName(info.param)) +
                                     (info.param.existing ? "_Existing" : "_New");
                          });
+
+// A file of the user's that a writer replaces keeps its permissions: a private file stays
+// private, one the group may read stays so. A backup set holds the whole database: it is
+// private whatever it replaces.
+class KeepsPermissionsOf : public WriterTargets {};
+
+TEST_P(KeepsPermissionsOf, TheFileItReplaces) {
+    const Row& row = GetParam();
+    prepare(row);
+    const QString folder = testDb.home().file(QStringLiteral("mine"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const bool printed = row.place == Place::Pdf || row.place == Place::PreviewPrint ||
+                         row.place == Place::DtaSlipPrint || row.place == Place::ListPrint;
+    const QString target =
+        QDir(folder).filePath(printed                      ? QStringLiteral("Ziel.pdf")
+                              : row.place == Place::Backup ? QStringLiteral("Ziel.ql9")
+                                                           : QStringLiteral("Ziel.dat"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an earlier file of the user's");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), row.mode), 0);
+    ScopedMessageAnswers answers;
+    EXPECT_TRUE(write(row, target, answers)) << "no success was reported";
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_NE(QFile(target).size(), qint64(29)) << "the file was not replaced";
+    const mode_t expected = row.place == Place::Backup ? mode_t(0600) : row.mode;
+    EXPECT_EQ(st.st_mode & 0777, expected) << std::oct << (st.st_mode & 0777);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writer, KeepsPermissionsOf, ::testing::ValuesIn([] {
+        std::vector<Row> rows;
+        for (const mode_t mode : {mode_t(0600), mode_t(0640)}) {
+            for (const int type :
+                 {ExportFileType::Access20, ExportFileType::Dbase, ExportFileType::TextAnsi,
+                  ExportFileType::TextPc8, ExportFileType::MoneyOfc, ExportFileType::MoneyQif})
+                rows.push_back({Place::Export, type, Target::Database, true, mode});
+            for (const Place p : {Place::Dta, Place::Ezag, Place::Pdf, Place::PreviewPrint,
+                                  Place::DtaSlipPrint, Place::ListPrint, Place::Backup})
+                rows.push_back({p, 0, Target::Database, true, mode});
+        }
+        return rows;
+    }()),
+    [](const ::testing::TestParamInfo<Row>& info) {
+        return std::string(placeName(info.param)) +
+               (info.param.mode == 0600 ? "_Private" : "_GroupReads");
+    });
 
 std::vector<Row> allRows() {
     std::vector<Row> rows;

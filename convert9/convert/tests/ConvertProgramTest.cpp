@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -255,6 +256,43 @@ TEST_F(ConvertProgramTest, AnOldDatabaseInUseIsToldSo) {
     ScopedMessageAnswers answers;
     TestFMain w;
     w.txtFile->setText(old);
+    EXPECT_EQ(w.GetDatabaseVersion(), QStringLiteral("8.0"));
+}
+
+// A temporary folder that takes no working copy of the old file is told in words, naming it,
+// in the window too; a file chosen through a link is read as the file it leads to.
+TEST_F(ConvertProgramTest, ATemporaryFolderThatTakesNoWorkingCopyIsToldInWords) {
+    const QString old = oldDatabase(QStringLiteral("8.0"));
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString link = elsewhere.filePath(QStringLiteral("chosen.db"));
+    ASSERT_TRUE(QFile::link(old, link));
+    const QString missing = elsewhere.filePath(QStringLiteral("missing"));
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    QString version;
+    {
+        ScopedMessageAnswers answers;
+        TestFMain w;
+        w.txtFile->setText(link);
+        version = w.GetDatabaseVersion();
+        EXPECT_EQ(answers.count(), 1);
+        if (answers.count() == 1) {
+            EXPECT_EQ(answers.last().prompt.toStdString(),
+                      ConvertText::GetText(110)
+                          .arg(link, missing, QString::fromLocal8Bit(std::strerror(ENOENT)))
+                          .toStdString());
+        }
+    }
+    if (hadTemp)
+        qputenv("TMPDIR", previousTemp);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_EQ(version, QString());
+    ScopedMessageAnswers answers;
+    TestFMain w;
+    w.txtFile->setText(link);
     EXPECT_EQ(w.GetDatabaseVersion(), QStringLiteral("8.0"));
 }
 

@@ -8,6 +8,7 @@
 #include "ConvertText.h"
 #include "DbResources.h"
 #include "FifoWatchdog.h"
+#include "FileSizeLimit.h"
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "JetReadProcess.h"
@@ -18,6 +19,7 @@
 #include "OldDatabaseBuilder.h"
 #include "ReadWindowWatch.h"
 #include "ScopedMessageAnswers.h"
+#include "SmallDisk.h"
 #include "SqliteStatement.h"
 #include "WorkgroupFile.h"
 #include "clsDatabase.h"
@@ -45,8 +47,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <iostream>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -84,6 +88,20 @@ protected:
         EXPECT_TRUE(OldDatabaseBuilder::Build(path, version, scenarios, &error))
             << error.toStdString();
         return path;
+    }
+    // The ways to name an old file: by its name, through a link in another folder, through a
+    // relative link to that link, and through a linked folder.
+    QStringList namesOf(const QString& file) {
+        const QString elsewhere = current.home().file(QStringLiteral("links%1").arg(++m_count));
+        EXPECT_TRUE(QDir().mkpath(elsewhere));
+        const QString name = QFileInfo(file).fileName();
+        const QString link = elsewhere + QStringLiteral("/chosen.db");
+        const QString linkToLink = elsewhere + QStringLiteral("/again.db");
+        const QString folder = elsewhere + QStringLiteral("/folder");
+        EXPECT_TRUE(QFile::link(file, link));
+        EXPECT_EQ(::symlink("chosen.db", QFile::encodeName(linkToLink).constData()), 0);
+        EXPECT_TRUE(QFile::link(QFileInfo(file).absolutePath(), folder));
+        return {file, link, linkToLink, folder + QLatin1Char('/') + name};
     }
     QStringList leftovers() {
         return QDir(current.home().path())
@@ -670,6 +688,38 @@ TEST_F(CMainTest, NoLockFileStaysBesideTheOldDatabase) {
     EXPECT_TRUE(QFile::exists(lock));
 }
 
+// A link of the lock's name beside the old database is not the run's: it is never followed
+// (one leading nowhere would have its target made wherever it points) and never removed.
+TEST_F(CMainTest, ALinkOfTheLocksNameIsNeitherFollowedNorRemoved) {
+    const struct {
+        const char* name;
+        bool targetThere;
+    } cases[] = {{"a link that leads nowhere", false}, {"a link to a file", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString old = oldDatabase(QStringLiteral("8.0"));
+        const QString lock = old + QStringLiteral(".lock");
+        const QString target = current.home().file(QStringLiteral("planted%1").arg(m_count));
+        if (c.targetThere) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("mine\n");
+        }
+        ASSERT_TRUE(QFile::link(target, lock));
+        ScopedMessageAnswers answers;
+        CMain main(addingBank(1));
+        EXPECT_EQ(main.Execute(QStringLiteral("8.0"), old), 1);
+        EXPECT_EQ(answers.count(), 0);
+        EXPECT_EQ(QFileInfo(lock).symLinkTarget(), target);
+        EXPECT_EQ(QFileInfo::exists(target), c.targetThere);
+        if (c.targetThere) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("mine\n"));
+        }
+    }
+}
+
 QByteArray jetFile(const char* name) {
     QFile f(QStringLiteral(QL_JETDATA_DIR "/") + QString::fromUtf8(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -963,23 +1013,31 @@ TEST_F(CMainTest, AnOldSqliteFileIsReadWithItsJournalOrLog) {
             }
         const auto expected = paymentsSeen(reference, false);
         ASSERT_GT(expected.first, 4000);
-        if (c.torn)
+        if (c.torn) {
             ASSERT_NE(paymentsSeen(old, true), expected) << "the copy is not torn";
+        }
 
-        ScopedMessageAnswers answers;
-        QPair<qint64, double> seen{-1, -1};
-        CMain main([&](ConversionState& state, bool) {
-            seen = paymentsSeen(state.newDatabase->Database()->handle(), "old.Payments");
-            return 2;
-        });
-        EXPECT_EQ(main.Execute(QStringLiteral("8.1"), old), 2);
-        EXPECT_EQ(answers.count(), 0);
-        EXPECT_EQ(seen, expected);
-        for (auto it = digests.begin(); it != digests.end(); ++it)
-            EXPECT_EQ(fileDigest(it.key()), it.value()) << it.key().toStdString();
-        EXPECT_FALSE(QFile::exists(old + QStringLiteral("-shm")));
-        EXPECT_TRUE(leftovers().isEmpty());
-        EXPECT_TRUE(QDir(m_temp.path()).isEmpty());
+        // Chosen by its name, or through links elsewhere: SQLite takes the side files beside
+        // the file the links lead to, and so does the conversion.
+        for (const QString& chosen : namesOf(old)) {
+            SCOPED_TRACE(chosen.toStdString());
+            ScopedMessageAnswers answers;
+            QPair<qint64, double> seen{-1, -1};
+            CMain main([&](ConversionState& state, bool) {
+                seen = paymentsSeen(state.newDatabase->Database()->handle(), "old.Payments");
+                return 2;
+            });
+            EXPECT_EQ(main.Execute(QStringLiteral("8.1"), chosen), 2);
+            EXPECT_EQ(answers.count(), 0);
+            EXPECT_EQ(seen, expected);
+            for (auto it = digests.begin(); it != digests.end(); ++it)
+                EXPECT_EQ(fileDigest(it.key()), it.value()) << it.key().toStdString();
+            EXPECT_FALSE(QFile::exists(old + QStringLiteral("-shm")));
+            EXPECT_FALSE(QFile::exists(old + QStringLiteral(".lock")));
+            EXPECT_FALSE(QFile::exists(chosen + QStringLiteral(".lock")));
+            EXPECT_TRUE(leftovers().isEmpty());
+            EXPECT_TRUE(QDir(m_temp.path()).isEmpty());
+        }
     }
 }
 
@@ -1013,24 +1071,88 @@ TEST_F(CMainTest, AnOldSqliteFileWithOddSideFilesOrOpenElsewhereIsRefused) {
             ASSERT_TRUE(QFile::link(elsewhere, side));
         } else if (name.contains("folder")) {
             ASSERT_TRUE(QDir().mkpath(side));
-        } else {
-            ASSERT_EQ(sqlite3_open(QFile::encodeName(old).constData(), &holder), SQLITE_OK);
-            execOn(holder, "PRAGMA journal_mode = WAL; SELECT count(*) FROM Payments;");
         }
-        FifoWatchdog watchdog(side);
+        // By its name or through links elsewhere: the side files are those beside the file.
+        for (const QString& chosen : namesOf(old)) {
+            SCOPED_TRACE(chosen.toStdString());
+            // The holder stands for another program: opened anew for each run, as the run's
+            // close of its own descriptor of the shared memory drops the locks this process
+            // holds there (another program's stay).
+            if (c.message == 108) {
+                ASSERT_EQ(sqlite3_open(QFile::encodeName(old).constData(), &holder), SQLITE_OK);
+                execOn(holder, "PRAGMA journal_mode = WAL; SELECT count(*) FROM Payments;");
+            }
+            FifoWatchdog watchdog(side);
+            ScopedMessageAnswers answers;
+            int calls = 0;
+            CMain main(addingBank(1, &calls));
+            EXPECT_EQ(main.Execute(QStringLiteral("8.1"), chosen), 10);
+            EXPECT_FALSE(watchdog.stop());
+            EXPECT_EQ(calls, 0);
+            EXPECT_EQ(answers.count(), 1);
+            if (answers.count() == 1) {
+                EXPECT_EQ(answers.last().prompt,
+                          ConvertText::GetText(c.message).replace(QStringLiteral("%1"), chosen));
+            }
+            EXPECT_TRUE(leftovers().isEmpty());
+            EXPECT_TRUE(QDir(m_temp.path()).isEmpty());
+            sqlite3_close(holder);
+            holder = nullptr;
+        }
+    }
+}
+
+// A temporary folder that takes no working copy of the old file (full, too small a limit on
+// file sizes, not there) is told as what it is, naming the file and the folder; nothing stays.
+TEST_F(CMainTest, ATemporaryFolderThatTakesNoWorkingCopyIsToldInWords) {
+    const QString old = oldDatabase(QStringLiteral("8.1"));
+    const qint64 size = QFileInfo(old).size();
+    ASSERT_GT(size, 16 * 1024);
+    const QString small = m_temp.path() + QStringLiteral("/small");
+    SmallDisk disk(small, 8 * 1024);
+    const QString missing = m_temp.path() + QStringLiteral("/missing");
+    const struct {
+        const char* name;
+        QString folder;
+        rlim_t sizeLimit; // 0: none
+        QString message;
+    } cases[] = {
+        {"a full folder", small, 0,
+         ConvertText::GetText(109).arg(old, QDir::toNativeSeparators(small))},
+        {"files limited in size", m_temp.path(), rlim_t(size / 2),
+         ConvertText::GetText(110).arg(old, QDir::toNativeSeparators(m_temp.path()),
+                                       QString::fromLocal8Bit(std::strerror(EFBIG)))},
+        {"a folder that is not there", missing, 0,
+         ConvertText::GetText(110).arg(old, QDir::toNativeSeparators(missing),
+                                       QString::fromLocal8Bit(std::strerror(ENOENT)))},
+    };
+    const QByteArray before = fileDigest(current.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folder == small && !disk.available()) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": " << disk.why().toStdString() << "\n";
+            continue;
+        }
+        qputenv("TMPDIR", QFile::encodeName(c.folder));
         ScopedMessageAnswers answers;
         int calls = 0;
-        CMain main(addingBank(1, &calls));
-        EXPECT_EQ(main.Execute(QStringLiteral("8.1"), old), 10);
-        EXPECT_FALSE(watchdog.stop());
-        sqlite3_close(holder);
+        int result = 0;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit != 0)
+                limit.emplace(c.sizeLimit);
+            CMain main(addingBank(1, &calls));
+            result = main.Execute(QStringLiteral("8.1"), old);
+        }
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        EXPECT_EQ(result, 10);
         EXPECT_EQ(calls, 0);
-        EXPECT_EQ(answers.count(), 1);
-        if (answers.count() == 1)
-            EXPECT_EQ(answers.last().prompt,
-                      ConvertText::GetText(c.message).replace(QStringLiteral("%1"), old));
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt.toStdString(), c.message.toStdString());
+        EXPECT_EQ(answers.last().style & 0xF0, int(MQLGlobal::vbCritical));
+        EXPECT_EQ(fileDigest(current.path()), before);
         EXPECT_TRUE(leftovers().isEmpty());
-        EXPECT_TRUE(QDir(m_temp.path()).isEmpty());
+        EXPECT_TRUE(QDir(c.folder).entryList({QStringLiteral("QL*")}, QDir::AllEntries).isEmpty());
     }
 }
 

@@ -772,6 +772,10 @@ TEST_F(ConversionRunTest, IBANsOfTheOldDatabaseAreStoredPlainInCapitals) {
                            "INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_Name, CRE_BankId, "
                            "CRE_City, CRE_BankAccountNr) VALUES (3, 1, 'Dritter', 1, 'Basel', "
                            "'de89370400440532013000');"
+                           // grouped with no-break spaces, as copied from a document
+                           "INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_Name, CRE_BankId, "
+                           "CRE_City, CRE_BankAccountNr) VALUES (4, 1, 'Vierter', 1, 'Chur', "
+                           "'GB29\u00A0NWBK\u202F6016\u20071331\u00A09268\u202F19');"
                            "UPDATE Debitors SET DEB_AccountNr = 'CH47 0023 0000 1234 5678 9' "
                            "WHERE DEB_Id = 2;"
                            "UPDATE SubOrders SET SOD_TaxAccountNr = 'ch47 0023 0000 1234 5678 9' "
@@ -791,6 +795,8 @@ TEST_F(ConversionRunTest, IBANsOfTheOldDatabaseAreStoredPlainInCapitals) {
          "CH9300762011623852957"},
         {"SELECT CRE_BankAccountNr FROM Creditors WHERE CRE_Name = 'Dritter'",
          "DE89370400440532013000"},
+        {"SELECT CRE_BankAccountNr FROM Creditors WHERE CRE_Name = 'Vierter'",
+         "GB29NWBK60161331926819"},
         // failing modulo 97: no IBAN, kept as typed
         {"SELECT CRE_BankAccountNr FROM Creditors WHERE CRE_Name = 'Zweiter'",
          "ch94 0076 2011 6238 5295 7"},

@@ -158,15 +158,19 @@ TEST_F(ESRDownload, AFileThatCannotBeOpenedEndsTheSeries) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString folder = testDb.home().file(QStringLiteral("folder.v11"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString notRegular = QStringLiteral(
-        " is not an ordinary file but a folder, a pipe, a device, a socket or a link that goes "
-        "round in a circle. Quillora neither reads nor writes it; nothing has been changed.");
+    // Each told as what it is.
+    const QString aPipe = QStringLiteral(
+        " is a pipe (FIFO), not an ordinary file. Quillora neither reads nor writes it; nothing "
+        "has been changed.");
+    const QString aFolder = QStringLiteral(
+        " is a folder, not a file. Quillora neither reads nor writes it as a file; nothing has "
+        "been changed.");
     const QString missing = testDb.home().file(QStringLiteral("missing.v11"));
     const std::pair<QString, QString> seconds[] = {
         {missing, QStringLiteral("The file ") + missing +
                       QStringLiteral(" does not exist. Nothing was changed.")},
-        {fifo, fifo + notRegular},
-        {folder, folder + notRegular},
+        {fifo, fifo + aPipe},
+        {folder, folder + aFolder},
     };
     for (const auto& [second, message] : seconds) {
         SCOPED_TRACE(second.toStdString());

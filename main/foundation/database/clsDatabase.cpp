@@ -95,10 +95,11 @@ void upgradeSchema(sqlite3* db) {
 #ifdef QL_HAVE_DBRESOURCES
 void clsDatabase::PlainStoredIBANs(sqlite3* db) {
     for (const auto& [table, column] : kIbanColumns) {
-        // Only rows with a blank or a small letter can differ from their plain form.
-        const QString select = QStringLiteral("SELECT rowid, %2 FROM %1 WHERE instr(%2, ' ') > 0 "
-                                              "OR %2 GLOB '*[a-z]*'")
-                                   .arg(QLatin1String(table), QLatin1String(column));
+        // A row already in the stored form holds capitals and digits only; any other row is
+        // handed to PlainIBAN, which alone decides what a group blank is.
+        const QString select =
+            QStringLiteral("SELECT rowid, %2 FROM %1 WHERE %2 GLOB '*[^0-9A-Z]*'")
+                .arg(QLatin1String(table), QLatin1String(column));
         const QString update = QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE rowid = ?2")
                                    .arg(QLatin1String(table), QLatin1String(column));
         std::vector<std::pair<sqlite3_int64, QString>> changes;

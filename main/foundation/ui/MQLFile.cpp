@@ -218,10 +218,31 @@ int OpenRegularFile(const QString& vstrPath, PathKind* rKind) {
     return fd;
 }
 
+QString NotRegularText(const QString& vstrPath) {
+    const QList<std::pair<QString, Variant>> path{{QStringLiteral("%1"), Variant(vstrPath)}};
+    struct stat st {};
+    int16_t text = 22173; // told apart no more (it changed meanwhile): all it may be
+    if (::stat(QFile::encodeName(vstrPath).constData(), &st) != 0) {
+        if (errno == ELOOP)
+            text = 22104;
+    } else if (S_ISDIR(st.st_mode)) {
+        text = 22100;
+    } else if (S_ISFIFO(st.st_mode)) {
+        text = 22101;
+    } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+        text = 22102;
+    } else if (S_ISSOCK(st.st_mode)) {
+        text = 22103;
+    } else if (S_ISREG(st.st_mode)) {
+        return QString();
+    }
+    return modResourceString::GetResTextArgs(text, path);
+}
+
 QString OpenRefusalText(const QString& vstrPath, PathKind vKind, int vintError) {
     const QList<std::pair<QString, Variant>> path{{QStringLiteral("%1"), Variant(vstrPath)}};
     if (vKind == PathKind::NotRegular)
-        return modResourceString::GetResTextArgs(22173, path);
+        return NotRegularText(vstrPath);
     if (vKind == PathKind::Missing)
         return modResourceString::GetResTextArgs(20930, path);
     if (vintError == EACCES || vintError == EPERM)
@@ -351,8 +372,12 @@ QList<std::pair<QString, KeptFile>> keptFiles() {
     for (const QString& database : databasePaths()) {
         kept.append({database, KeptFile::Database});
         kept.append({FileLock::lockPathFor(database), KeptFile::DatabaseSide});
-        for (const char* companion : {"-journal", "-wal", "-shm"})
-            kept.append({database + QLatin1String(companion), KeptFile::DatabaseSide});
+        // SQLite keeps them beside the file the name leads to, links followed.
+        const QString real = QFileInfo(database).canonicalFilePath();
+        for (const QString& name : {database, real})
+            for (const char* companion : {"-journal", "-wal", "-shm"})
+                if (!name.isEmpty())
+                    kept.append({name + QLatin1String(companion), KeptFile::DatabaseSide});
         // The backup's and the restore's files beside the database ("x.db" -> "x.TMP").
         for (const char* side : {"TMP", "NEW", "OLD", "SNP", "OPS"})
             kept.append(
@@ -461,10 +486,14 @@ QString TargetRefusal(const QString& vstrPath, int16_t vintKeptMessage) {
         return modResourceString::GetResTextArgs(22117, args(QString()));
     struct stat own {};
     const QByteArray native = QFile::encodeName(path);
-    const bool link = ::lstat(native.constData(), &own) == 0 && S_ISLNK(own.st_mode);
+    const bool seen = ::lstat(native.constData(), &own) == 0;
+    // A name longer than the file system takes would end the write, not be refused by name.
+    if (!seen && errno == ENAMETOOLONG)
+        return modResourceString::GetResTextArgs(22105, args(QString()));
+    const bool link = seen && S_ISLNK(own.st_mode);
     const PathKind kind = KindOfPath(path);
     if (kind == PathKind::NotRegular)
-        return modResourceString::GetResTextArgs(22173, args(QString()));
+        return NotRegularText(path);
     // A link that leads nowhere would have the new file made wherever it points.
     if (link && kind == PathKind::Missing)
         return modResourceString::GetResTextArgs(22091, args(QString()));
@@ -489,6 +518,13 @@ QString shownName(const QString& name) {
 }
 
 } // namespace
+
+int KeepTargetMode(int vFd, const QString& vstrTarget) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(vstrTarget).constData(), &st) != 0)
+        return errno == ENOENT ? 0 : errno;
+    return ::fchmod(vFd, st.st_mode & 0777) == 0 ? 0 : errno;
+}
 
 QString OutsideNameRefusal(const QString& vstrFolder, const QString& vstrName) {
     bool plain = !vstrName.isEmpty() && vstrName != QLatin1String(".") &&

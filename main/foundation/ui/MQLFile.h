@@ -56,6 +56,10 @@ PathKind KindOfPath(const QString& vstrPath);
 // descriptor (the caller closes it), or -1 with errno telling why (EINVAL when the path names
 // something that is not a regular file). rKind, when given, receives what the path names.
 int OpenRegularFile(const QString& vstrPath, PathKind* rKind = nullptr);
+// What a path that is no regular file is, in words, in the user's language: a folder, a pipe,
+// a device, a socket or a link that goes round in a circle ("" for anything else). Every
+// refusal of such a path words it here.
+QString NotRegularText(const QString& vstrPath);
 // Why OpenRegularFile refused a path, in the user's language: not a regular file (a folder, a
 // FIFO, ...), not there, or not to be read; empty when the open failed for another reason.
 QString OpenRefusalText(const QString& vstrPath, PathKind vKind, int vintError);
@@ -93,10 +97,15 @@ QString KeptFileText(KeptFile vKind);
 // before it asks whether to overwrite. vintKeptMessage: the message (with %1 the path, %2
 // what it is) for a kept file.
 QString TargetRefusal(const QString& vstrPath, int16_t vintKeptMessage = 22110);
+// Gives the temporary file (fd) that is about to replace the target the permissions of the
+// file it replaces, so that a private file stays private (and one others may read stays so).
+// A target not there yet leaves the temporary's own. 0, or the errno.
+int KeepTargetMode(int vFd, const QString& vstrTarget);
+
 // Why a file that an outside list names (a bank's list of files to download) may not be
 // written under that name in the chosen folder ("" when it may): the name must be one plain
 // name (not empty, "." or "..", no "/" or "\", no control character), must not be a link, and
-// the file is a target like any other (TargetRefusal).
+// the file is a target like any other (TargetRefusal), whose name the file system there takes.
 QString OutsideNameRefusal(const QString& vstrFolder, const QString& vstrName);
 // TargetRefusal shown through the message helper under vstrTitle; true when refused.
 bool RefuseTarget(const QString& vstrPath, const QString& vstrTitle);

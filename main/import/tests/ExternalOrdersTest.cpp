@@ -297,15 +297,19 @@ TEST_F(ExternalOrdersTest, AFailingFileLeavesTheDatabaseUnchanged) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString folder = testDb.home().file(QStringLiteral("folder.dta"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString notRegular = QStringLiteral(
-        " is not an ordinary file but a folder, a pipe, a device, a socket or a link that goes "
-        "round in a circle. Quillora neither reads nor writes it; nothing has been changed.");
+    // Each told as what it is.
+    const QString aPipe = QStringLiteral(
+        " is a pipe (FIFO), not an ordinary file. Quillora neither reads nor writes it; nothing "
+        "has been changed.");
+    const QString aFolder = QStringLiteral(
+        " is a folder, not a file. Quillora neither reads nor writes it as a file; nothing has "
+        "been changed.");
     const QString missing = testDb.home().file(QStringLiteral("missing.dta"));
     const std::pair<QString, QString> paths[] = {
         {missing, QStringLiteral("The file ") + missing +
                       QStringLiteral(" does not exist. Nothing was changed.")},
-        {fifo, fifo + notRegular},
-        {folder, folder + notRegular},
+        {fifo, fifo + aPipe},
+        {folder, folder + aFolder},
     };
     for (const auto& [path, message] : paths) {
         SCOPED_TRACE(path.toStdString());

@@ -95,8 +95,9 @@ QString resArgs(int number, const QStringList& args) {
 // The message that refuses anything but a regular file by name, before it is opened ("" for
 // a regular file or a name that is not there).
 QString irregularRefusal(const QString& path) {
-    return MQLFile::KindOfPath(path) == MQLFile::PathKind::NotRegular ? resArgs(22173, {path})
-                                                                      : QString();
+    return MQLFile::KindOfPath(path) == MQLFile::PathKind::NotRegular
+               ? MQLFile::NotRegularText(path)
+               : QString();
 }
 
 // Jet 3 and Jet 4 files name their engine at byte 4.

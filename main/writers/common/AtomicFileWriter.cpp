@@ -242,6 +242,17 @@ bool AtomicFileWriter::completeSync() {
     return true;
 }
 
+void AtomicFileWriter::giveFinalPermissions() {
+    // Temporary files are private to the owner; the finished file gets the permissions of the
+    // file it replaces, or the usual ones of a new file.
+    if (QFileInfo::exists(m_target))
+        MQLFile::KeepTargetMode(int(m_file->handle()), m_target);
+    else
+        QFile::setPermissions(m_tempPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
 void AtomicFileWriter::stopFlusher() {
     if (m_flusher)
         m_flusher->cancel();
@@ -317,16 +328,9 @@ bool AtomicFileWriter::finish() {
     if (!completeSync())
         return false;
     m_flusher.reset();
+    giveFinalPermissions();
     m_file->close();
     m_file.reset();
-    // Temporary files are private to the owner; the finished file gets the permissions of the
-    // file it replaces, or the usual ones of a new file.
-    const QFileDevice::Permissions permissions =
-        QFileInfo::exists(m_target)
-            ? QFile::permissions(m_target)
-            : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-               QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    QFile::setPermissions(m_tempPath, permissions);
     if (QFileInfo::exists(m_target)) {
         m_backupPath = freeNameBeside(m_target, QStringLiteral(".old"));
         if (m_backupPath.isEmpty() || ::rename(QFile::encodeName(m_target).constData(),
@@ -431,12 +435,7 @@ bool AtomicFileWriter::finishPending() {
     if (!completeSync())
         return false;
     m_flusher.reset();
-    const QFileDevice::Permissions permissions =
-        QFileInfo::exists(m_target)
-            ? QFile::permissions(m_target)
-            : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-               QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    QFile::setPermissions(m_tempPath, permissions);
+    giveFinalPermissions();
     // The descriptor stays open so that the lock keeps covering the pending file.
     const QString pending = pendingName(m_target);
     if (!renameFile(m_tempPath, pending))

@@ -75,6 +75,7 @@ private:
     // Waits until every byte is written and synced; False with the reason otherwise.
     bool completeSync();
     void stopFlusher();
+    void giveFinalPermissions();
 
     State m_state = State::Closed;
     QString m_target;

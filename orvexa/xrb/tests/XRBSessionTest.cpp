@@ -1530,7 +1530,7 @@ TEST_P(XRBBankNamesTest, ARefusedNameIsReportedAndTheOtherFilesAreSaved) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(home(QStringLiteral("pipe.v11"))).constData(), 0600), 0);
     const QString name = QString::fromLatin1(row.listed);
     const QString why = MQLFile::OutsideNameRefusal(folder, name);
-    ASSERT_FALSE(why.isEmpty()) << "the rule itself refuses every name of this table";
+    EXPECT_FALSE(why.isEmpty()) << "the rule itself refuses every name of this table";
     const QString target = row.target.isEmpty() ? QString() : home(row.target);
     const QByteArray targetBefore = target.isEmpty() ? QByteArray() : stateOf(target);
     const QString contentBefore = databaseContent(f.testDb.path());
@@ -1580,6 +1580,8 @@ const BankNameRow kBankNames[] = {
     {"Up", "../up.v11", QString()},
     {"Absolute", "/tmp/up.v11", QString()},
     {"ControlCharacter", "a\x01.v11", QString()},
+    // longer than a file system takes: refused by name, not ending the download
+    {"NameTooLong", QByteArray(296, 'n') + ".v11", QString()},
 };
 
 INSTANTIATE_TEST_SUITE_P(ListedName, XRBBankNamesTest, ::testing::ValuesIn(kBankNames),

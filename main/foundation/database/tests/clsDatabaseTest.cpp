@@ -11,6 +11,7 @@
 #include "MLog.h"
 #include "TempHome.h"
 #include "WorkgroupFile.h"
+#include "modCheck.h"
 #include "modResourceString.h"
 
 #include <QDir>
@@ -415,6 +416,87 @@ TEST_F(ClsDatabaseTest, IBANsStoredWithBlanksOrSmallLettersGetTheirPlainFormOnce
         }
         sqlite3_close(c);
     }
+}
+
+// Every blank the IBAN check takes between groups (found by asking it, every character of the
+// basic plane) is taken out on opening, in every column that holds IBANs: a later import of the
+// same IBAN finds the row instead of adding a second one.
+TEST_F(ClsDatabaseTest, IBANsGroupedWithAnyBlankTheCheckTakesGetTheirPlainFormOnOpening) {
+    QString blanks;
+    for (char32_t u = 1; u <= 0xFFFF; ++u)
+        if (modCheck::IsGroupBlank(QChar(u)))
+            blanks += QChar(u);
+    ASSERT_GE(blanks.size(), 4) << "the blank and the no-break spaces";
+    const std::pair<const char*, const char*> columns[] = {
+        {"Creditors", "CRE_BankAccountNr"}, {"Debitors", "DEB_AccountNr"},
+        {"UserDebitors", "USD_AccountNr"},  {"Archive", "USD_AccountNr"},
+        {"Archive", "CRE_BankAccountNr"},   {"SubOrders", "SOD_TaxAccountNr"},
+    };
+    struct Row {
+        QString table, column, stored, after;
+        sqlite3_int64 id = 0;
+    };
+    std::vector<Row> rows;
+    for (const auto& [table, column] : columns)
+        for (const QChar blank : blanks) {
+            QString grouped = QStringLiteral("CH93 0076 2011 6238 5295 7");
+            grouped.replace(u' ', blank);
+            rows.push_back({QString::fromLatin1(table), QString::fromLatin1(column), grouped,
+                            QStringLiteral("CH9300762011623852957")});
+            // Failing modulo 97: no IBAN, kept as it was typed.
+            QString wrong = QStringLiteral("CH94 0076 2011 6238 5295 7");
+            wrong.replace(u' ', blank);
+            rows.push_back({QString::fromLatin1(table), QString::fromLatin1(column), wrong, wrong});
+        }
+    {
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &c), SQLITE_OK);
+        registerDatabaseFunctions(c);
+        int copies = 0;
+        for (Row& r : rows) {
+            // The users' copy of the accounts needs an account of its own to copy.
+            const bool copy = r.table == QLatin1String("UserDebitors");
+            const QByteArray sql =
+                QStringLiteral("INSERT INTO %1 (%2%3) VALUES (?1%4)")
+                    .arg(r.table, r.column, copy ? QStringLiteral(", USD_DebitorId") : QString(),
+                         copy ? QStringLiteral(", ?2") : QString())
+                    .toUtf8();
+            sqlite3_stmt* st = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(c, sql.constData(), -1, &st, nullptr), SQLITE_OK)
+                << sqlite3_errmsg(c);
+            const QByteArray text = r.stored.toUtf8();
+            sqlite3_bind_text(st, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            if (copy)
+                sqlite3_bind_int(st, 2, 1000 + ++copies);
+            EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << sqlite3_errmsg(c);
+            sqlite3_finalize(st);
+            r.id = sqlite3_last_insert_rowid(c);
+        }
+        QString error;
+        ASSERT_TRUE(runSqlScript(c, QStringLiteral("PRAGMA user_version = 2;"), &error))
+            << error.toStdString();
+        sqlite3_close(c);
+    }
+    {
+        clsDatabase db;
+        openMain(db);
+    }
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &c), SQLITE_OK);
+    for (const Row& r : rows) {
+        const QByteArray sql =
+            QStringLiteral("SELECT %2 FROM %1 WHERE rowid = ?1").arg(r.table, r.column).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(c, sql.constData(), -1, &st, nullptr), SQLITE_OK);
+        sqlite3_bind_int64(st, 1, r.id);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        EXPECT_EQ(QString::fromUtf8(value ? value : ""), r.after)
+            << r.table.toStdString() << "." << r.column.toStdString() << " U+"
+            << QString::number(r.stored.at(4).unicode(), 16).toStdString();
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(c);
 }
 
 // A database file the engine does not recognise (what an export written over it leaves) is

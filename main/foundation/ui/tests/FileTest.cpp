@@ -340,7 +340,23 @@ TEST(File, TargetRefusalKeepsWhatTheProgramKeeps) {
     ASSERT_TRUE(QFile::link(home.file(QStringLiteral("XRBLink.ini")), linkToIni));
 
     using MQLFile::KeptFile;
-    enum class Why { None, Kept, NotRegular, LeadsNowhere, NoFolder };
+    const QString loop = home.file(QStringLiteral("loop.dta"));
+    ASSERT_TRUE(QFile::link(home.file(QStringLiteral("loop2.dta")), loop));
+    ASSERT_TRUE(QFile::link(loop, home.file(QStringLiteral("loop2.dta"))));
+    const QString tooLong = home.file(QString(300, u'n') + QStringLiteral(".dta"));
+    // Something that is no regular file is told as what it is.
+    enum class Why {
+        None,
+        Kept,
+        Folder,
+        Fifo,
+        Device,
+        Socket,
+        Loop,
+        TooLong,
+        LeadsNowhere,
+        NoFolder
+    };
     struct Case {
         const char* name;
         QString path;
@@ -382,10 +398,12 @@ TEST(File, TargetRefusalKeepsWhatTheProgramKeeps) {
         {"a connector's remembered logins, not there yet",
          home.file(QStringLiteral("UserData/ovxtalvex_1Muster AG.data")), KeptFile::ConnectorData,
          Why::Kept},
-        {"a FIFO", fifo, KeptFile::None, Why::NotRegular},
-        {"a device", QStringLiteral("/dev/null"), KeptFile::None, Why::NotRegular},
-        {"a socket", socketPath, KeptFile::None, Why::NotRegular},
-        {"a folder", disk, KeptFile::None, Why::NotRegular},
+        {"a FIFO", fifo, KeptFile::None, Why::Fifo},
+        {"a device", QStringLiteral("/dev/null"), KeptFile::None, Why::Device},
+        {"a socket", socketPath, KeptFile::None, Why::Socket},
+        {"a folder", disk, KeptFile::None, Why::Folder},
+        {"a link going round in a circle", loop, KeptFile::None, Why::Loop},
+        {"a name longer than the file system takes", tooLong, KeptFile::None, Why::TooLong},
         {"a name in a missing folder", home.file(QStringLiteral("none/x.dta")), KeptFile::None,
          Why::NoFolder},
         {"a drive letter that no folder stands for", QStringLiteral("B:\\x.dta"), KeptFile::None,
@@ -401,7 +419,12 @@ TEST(File, TargetRefusalKeepsWhatTheProgramKeeps) {
         const QString path = MQLFile::MapDrivePath(c.path);
         const QString expected = c.why == Why::Kept
                                      ? res(22110, path, MQLFile::KeptFileText(c.kept))
-                                 : c.why == Why::NotRegular   ? res(22173, path)
+                                 : c.why == Why::Folder       ? res(22100, path)
+                                 : c.why == Why::Fifo         ? res(22101, path)
+                                 : c.why == Why::Device       ? res(22102, path)
+                                 : c.why == Why::Socket       ? res(22103, path)
+                                 : c.why == Why::Loop         ? res(22104, path)
+                                 : c.why == Why::TooLong      ? res(22105, path)
                                  : c.why == Why::LeadsNowhere ? res(22091, path)
                                  : c.why == Why::NoFolder     ? res(22117, path)
                                                               : QString();
@@ -415,6 +438,29 @@ TEST(File, TargetRefusalKeepsWhatTheProgramKeeps) {
     EXPECT_EQ(MQLFile::DriveOf(QDir(disk).filePath(QStringLiteral("x.dta"))), QLatin1Char('A'));
     EXPECT_TRUE(MQLFile::DriveOf(existing).isNull());
     EXPECT_EQ(readFile(database), QByteArray("SQLite format 3"));
+}
+
+// A database named through a link has its journal, log and shared memory beside the file the
+// link leads to, where SQLite keeps them: names the program keeps there too, before they exist.
+TEST(File, TheSideFilesOfADatabaseNamedThroughALinkAreKept) {
+    TempHome home;
+    const QString folder = home.file(QStringLiteral("real"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString database = folder + QStringLiteral("/Quillora.db");
+    writeFile(database, "SQLite format 3");
+    const QString link = home.file(QStringLiteral("Quillora.db"));
+    ASSERT_TRUE(QFile::link(database, link));
+    setMachineString(QStringLiteral("Database"), QStringLiteral("NAME"), link);
+    for (const char* companion : {"-journal", "-wal", "-shm"}) {
+        SCOPED_TRACE(companion);
+        for (const QString& side : {database + QLatin1String(companion),
+                                    link + QLatin1String(companion)}) {
+            EXPECT_EQ(MQLFile::KeptFileOf(side), MQLFile::KeptFile::DatabaseSide)
+                << side.toStdString();
+            EXPECT_EQ(MQLFile::TargetRefusal(side),
+                      res(22110, side, MQLFile::KeptFileText(MQLFile::KeptFile::DatabaseSide)));
+        }
+    }
 }
 
 // A temporary file beside a target is always made new: a link of its name is never written
@@ -611,7 +657,10 @@ TEST(File, ANameFromOutsideStaysInTheChosenFolder) {
          modResourceString::GetResTextArgs(
              22097, {{QStringLiteral("%1"), Variant(inFolder + QStringLiteral("linked.v11"))}})},
         {"a FIFO", folder, QStringLiteral("pipe.v11"),
-         res(22173, inFolder + QStringLiteral("pipe.v11"))},
+         res(22101, inFolder + QStringLiteral("pipe.v11"))},
+        // A name the file system there does not take is refused by name, not tried.
+        {"a name of 300 characters", folder, QString(296, u'n') + QStringLiteral(".v11"),
+         res(22105, inFolder + QString(296, u'n') + QStringLiteral(".v11"))},
         {"the database by its name", home.path(), QStringLiteral("Quillora.db"),
          res(22110, home.file(QStringLiteral("Quillora.db")),
              MQLFile::KeptFileText(MQLFile::KeptFile::Database))},

@@ -973,19 +973,20 @@ TEST_F(BackupRestoreTest, WhatIsNoRegularFileIsRefusedAtOnceAndByName) {
         const char* name;
         QString path;
         bool asTarget; // a device is never offered as a target: as root it could be replaced
+        int16_t text;  // what it is, in words
     };
     const Case cases[] = {
-        {"FIFO", fifo, true},
-        {"folder", folder, true},
-        {"socket", socketPath, true},
-        {"link loop", loop, true},
-        {"device", QStringLiteral("/dev/zero"), false},
+        {"FIFO", fifo, true, 22101},
+        {"folder", folder, true, 22100},
+        {"socket", socketPath, true, 22103},
+        {"link loop", loop, true, 22104},
+        {"device", QStringLiteral("/dev/zero"), false, 22102},
     };
     const QByteArray before = databaseBytes();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int kindBefore = kind(c.path);
-        const QString why = resText(22173, {c.path});
+        const QString why = resText(c.text, {c.path});
         {
             FifoWatchdog watchdog(fifo, std::chrono::seconds(30));
             ScriptedDialog open;

@@ -232,7 +232,7 @@ TEST_F(OptionsDialogTest, TheAutobackupPathIsCheckedAndCompleted) {
          QString(), false,
          refusal(22172, folder(QStringLiteral("./")) + QFileInfo(testDb.path()).fileName(),
                  theDatabase)},
-        {"a FIFO", fifo, QString(), false, refusal(22173, fifo)},
+        {"a FIFO", fifo, QString(), false, refusal(22101, fifo)},
         {"a link to the journal, not there", toJournal, QString(), false, refusal(22091, toJournal),
          journal},
     };

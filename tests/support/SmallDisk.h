@@ -1,0 +1,58 @@
+#pragma once
+// A small file system of its own (tmpfs) mounted on a new folder while the object lives, so
+// that a write meets a real full disk (ENOSPC). Mounting needs root; elsewhere available() is
+// false and the test says so and skips. The mount goes with the object, even when busy.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <sys/mount.h>
+#include <unistd.h>
+
+class SmallDisk {
+public:
+    SmallDisk(const QString& folder, qint64 bytes) : m_folder(folder) {
+        QDir().mkpath(folder);
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+        m_mounted =
+            ::geteuid() == 0 && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
+                                        MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+        if (!m_mounted)
+            m_why = ::geteuid() == 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                                     : QStringLiteral("mounting a small disk needs root");
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool available() const { return m_mounted; }
+    const QString& why() const { return m_why; }
+    const QString& folder() const { return m_folder; }
+    // Fills the disk up to the last few bytes with a file of that name.
+    bool fill(const QString& name) const {
+        QFile file(QDir(m_folder).filePath(name));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'x');
+        while (file.write(block) == block.size())
+            ;
+        // What is left is smaller than a block.
+        while (file.write(block.left(1)) == 1)
+            ;
+        file.close();
+        return true;
+    }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    QString m_why;
+};
