@@ -1069,7 +1069,9 @@ TEST_F(DamagedFilesTest, Latin1SignsInUTF8AreToldAsUTF8) {
             ScopedMessageAnswers answers;
             CExternalOrders importer(&db);
             EXPECT_FALSE(importer.ReadOrder(write(layout(text))));
-            ASSERT_EQ(answers.count(), 1);
+            EXPECT_EQ(answers.count(), 1);
+            if (answers.count() != 1)
+                continue;
             EXPECT_TRUE(answers.last().prompt.startsWith(
                 QStringLiteral("The file is written in UTF-8, not in Windows-1252 (ANSI)")))
                 << answers.last().prompt.toStdString();
