@@ -381,8 +381,9 @@ bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
         m_group.reset();
         addToGroup(record);
         // The debit postal account the payments are looked up by: nine digits.
-        const QByteArrayView debit = recordField(record, 16 + at, 9);
-        if (!ImportRecord::TrimmedView(debit).isEmpty() && !ImportRecord::AllDigits(debit))
+        const ImportRecord header(m_layout, record);
+        const QByteArrayView debit = header.PostalDebitField();
+        if (!FileText::IsBlank(debit) && !ImportRecord::AllDigits(debit))
             return fail(MsgFieldUnreadable, {decimal(m_records), QString()}, FieldDebitAccount, 2);
         if (!ezag) {
             // The payments follow the header's number, or are numbered from 1 when it is blank.

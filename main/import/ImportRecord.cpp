@@ -888,13 +888,13 @@ QString ImportRecord::GetDebitAccountNr(bool vblnDigitsOnly) const {
         return vblnDigitsOnly ? modCheck::DigitsOnly(text(70, 24))
                               : modCheck::PlainIBAN(trimmed(70, 24));
     // The nine digits CheckNumbers found there, or blanks.
-    const QByteArrayView field = postalDebitField();
+    const QByteArrayView field = PostalDebitField();
     return isBlank(field) ? QString()
                           : modCheck::FormatPostAccountNr(ImportLayout::FromFileText(field),
                                                           modCheck::ModeGreenSlip);
 }
 
-QByteArrayView ImportRecord::postalDebitField() const {
+QByteArrayView ImportRecord::PostalDebitField() const {
     switch (m_layout) {
     case LayoutEZAG:
     case ImportLayout::LayoutSAD:
@@ -1065,7 +1065,7 @@ ImportRecord::FieldFault ImportRecord::CheckNumbers() const {
         return unreadable(ImportFileCheck::FieldCurrency, shown(raw(sad(75, 77), 2)));
     // The debit postal account of the postal layouts: nine digits.
     if (m_layout != LayoutDTA) {
-        const QByteArrayView debit = postalDebitField();
+        const QByteArrayView debit = PostalDebitField();
         if (!isBlank(debit) && !AllDigits(debit))
             return unreadable(ImportFileCheck::FieldDebitAccount, shown(debit));
     }

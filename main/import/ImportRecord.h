@@ -127,6 +127,9 @@ public:
 
     // The debit account: EZAG from its header record, DTA from every record.
     QString GetDebitAccountNr(bool vblnDigitsOnly) const;
+    // The field of the debit postal account in the postal layouts, as the file check and the
+    // reader both read it (nine digits or blanks).
+    QByteArrayView PostalDebitField() const;
     // Only for postal payment instructions (vintPayType 3).
     bool GetPersonalDelivery(int16_t vintPayType) const;
     // The digits of the ESR reference as CheckNumbers read them (ESR payments); empty when the
@@ -172,8 +175,6 @@ private:
     QString ezagPostAccount() const;
     // DTA 830: the BIC field CheckFields checks when the record names its bank by BIC.
     QString dtaBIC() const;
-    // The debit postal account of the postal layouts (nine digits or blanks).
-    QByteArrayView postalDebitField() const;
     QList<int> zipFields() const;                 // the ZIPs of Swiss addresses
     QString text(int from, int length) const;                                         // as it is
     QString trimmed(int from, int length) const;                                      // [T]
