@@ -125,10 +125,6 @@ bool nameLetter(char32_t code) {
            ((code >= 0xC0 && code <= 0x24F) || (code >= 0x370 && code <= 0x4FF));
 }
 
-} // namespace
-
-namespace {
-
 // A capital accented letter of Windows-1252 (C4 to DF) before the punctuation that follows a
 // word, "…", "’" or a no-break space, with no small letter after them: a pair Windows-1252 text
 // forms as often as UTF-8 does, which decides nothing.
