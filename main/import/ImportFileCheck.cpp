@@ -91,14 +91,12 @@ int16_t ImportFileCheck::ParseDTAAmount(QByteArrayView vbytField, Currency& rcur
 
 int16_t ImportFileCheck::ParseUnits(QByteArrayView vbytUnits, QByteArrayView vbytDecimals,
                                     Currency& rcurAmount, bool vblnExact) {
-    // Units are right-aligned (blanks before them only); the decimals fill their field:
-    // "5 " or " 5" could be .50 or .05 and is read as neither.
-    qsizetype blanks = 0;
-    while (blanks < vbytUnits.size() && vbytUnits[blanks] == ' ')
-        ++blanks;
+    // Units and decimals fill their fields with digits: "5 " or " 5" could be .50 or .05, and
+    // units " 00000001" the 12 of "000000012" whose last digit was lost and the decimals moved
+    // on; each is read as neither.
     if (vbytDecimals.isEmpty() || !ImportRecord::AllDigits(vbytDecimals))
         return MsgFieldUnreadable;
-    return amountFrom(vbytUnits.sliced(blanks), vbytDecimals, rcurAmount, vblnExact);
+    return amountFrom(vbytUnits, vbytDecimals, rcurAmount, vblnExact);
 }
 
 bool ImportFileCheck::fail(int16_t message, QStringList args, int16_t fieldText, int fieldArg) {
@@ -383,8 +381,9 @@ bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
         m_group.reset();
         addToGroup(record);
         // The debit postal account the payments are looked up by: nine digits.
-        const QByteArrayView debit = recordField(record, 16 + at, 9);
-        if (!ImportRecord::TrimmedView(debit).isEmpty() && !ImportRecord::AllDigits(debit))
+        const ImportRecord header(m_layout, record);
+        const QByteArrayView debit = header.PostalDebitField();
+        if (!FileText::IsBlank(debit) && !ImportRecord::AllDigits(debit))
             return fail(MsgFieldUnreadable, {decimal(m_records), QString()}, FieldDebitAccount, 2);
         if (!ezag) {
             // The payments follow the header's number, or are numbered from 1 when it is blank.

@@ -103,8 +103,8 @@ public:
     // An amount field "units,decimals" (DTA) as a value; the fault's message when it is
     // no amount, has more than two decimals or is zero (0 when it is fine).
     static int16_t ParseDTAAmount(QByteArrayView vbytField, Currency& rcurAmount);
-    // Units and decimals fields of the fixed-length layouts: the units right-aligned, the
-    // decimals all digits. vblnExact keeps every decimal (no fault for more than two).
+    // Units and decimals fields of the fixed-length layouts: digits over the whole width of
+    // each. vblnExact keeps every decimal (no fault for more than two).
     static int16_t ParseUnits(QByteArrayView vbytUnits, QByteArrayView vbytDecimals,
                               Currency& rcurAmount, bool vblnExact = false);
 

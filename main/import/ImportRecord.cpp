@@ -52,6 +52,10 @@ QString ImportRecord::location(int zipFrom, int zipLength, int cityFrom, int cit
     return trimmed(zipFrom, zipLength) + u' ' + trimmed(cityFrom, cityLength);
 }
 
+QString ImportRecord::ezagPostAccount() const {
+    return postAccount(trimmed(73, 9));
+}
+
 QString ImportRecord::postAccount(const QString& vstrText) const {
     QString number = vstrText.trimmed();
     if (number.isEmpty() || !modCheck::CheckPostAccountNr(number, modCheck::ModeGreenSlip))
@@ -235,24 +239,9 @@ bool ImportRecord::GetSalaryFlag() const {
 }
 
 QString ImportRecord::GetESRParticipantNr() const {
-    int from = 0;
-    switch (m_layout) {
-    case LayoutDTA:
-        from = 262;
-        break;
-    case LayoutEZAG:
-        from = 75;
-        break;
-    case ImportLayout::LayoutSAD:
-        from = 53;
-        break;
-    case ImportLayout::LayoutSAD128:
-        from = 55;
-        break;
-    default:
-        return QString();
-    }
-    return modCheck::FormatPostAccountNr(text(from, 9), modCheck::ModeEsrSlip);
+    // The nine digits CheckNumbers found there (ESR payments only).
+    const int at = participantField();
+    return at ? modCheck::FormatPostAccountNr(text(at, 9), modCheck::ModeEsrSlip) : QString();
 }
 
 QString ImportRecord::slashCAccount() const {
@@ -272,7 +261,7 @@ QString ImportRecord::GetPostAccountNr() const {
     }
     if (m_layout == LayoutEZAG) {
         if (type == 22)
-            return modCheck::FormatPostAccountNr(text(73, 9), modCheck::ModeGreenSlip);
+            return ezagPostAccount();
         // A foreign account: an IBAN in its one form, anything else as written.
         if (type == 32)
             return modCheck::PlainIBAN(text(88, 35));
@@ -355,7 +344,14 @@ bool ImportRecord::MeantAsBIC(QByteArrayView vbytField) {
 }
 
 QString ImportRecord::GetBankSWIFT() const {
-    return m_layout == LayoutDTA ? trimmed(284, 11) : QString();
+    if (m_layout != LayoutDTA)
+        return QString();
+    // A bank named by its BIC: the code as CheckFields checked it, wherever it stands.
+    return IsBankBySWIFT() ? dtaBIC() : trimmed(284, 11);
+}
+
+QString ImportRecord::dtaBIC() const {
+    return trimmed(284, 24);
 }
 
 std::optional<QString> ImportRecord::GetBankClearingNr() const {
@@ -392,6 +388,9 @@ std::optional<QString> ImportRecord::GetBankClearingNr() const {
         const QString field = trimmed(73, 15);
         if (field.isEmpty())
             return std::nullopt;
+        // A BIC as CheckFields checked it, whatever blanks stand before it.
+        if (IsBankBySWIFT())
+            return field;
         if (field.startsWith(QLatin1String("07")) || field.startsWith(QLatin1String("08")))
             return modCheck::TrimLeadingChar(field.mid(2, 5), u'0');
         if (isBlank(raw(73, 2)))
@@ -888,21 +887,23 @@ QString ImportRecord::GetDebitAccountNr(bool vblnDigitsOnly) const {
     if (m_layout == LayoutDTA)
         return vblnDigitsOnly ? modCheck::DigitsOnly(text(70, 24))
                               : modCheck::PlainIBAN(trimmed(70, 24));
-    int from = 0;
+    // The nine digits CheckNumbers found there, or blanks.
+    const QByteArrayView field = PostalDebitField();
+    return isBlank(field) ? QString()
+                          : modCheck::FormatPostAccountNr(ImportLayout::FromFileText(field),
+                                                          modCheck::ModeGreenSlip);
+}
+
+QByteArrayView ImportRecord::PostalDebitField() const {
     switch (m_layout) {
     case LayoutEZAG:
     case ImportLayout::LayoutSAD:
-        from = 16;
-        break;
+        return raw(16, 9);
     case ImportLayout::LayoutSAD128:
-        from = 18;
-        break;
+        return raw(18, 9);
     default:
-        return QString();
+        return {};
     }
-    const QString field = trimmed(from, 9);
-    return field.isEmpty() ? QString()
-                           : modCheck::FormatPostAccountNr(text(from, 9), modCheck::ModeGreenSlip);
 }
 
 bool ImportRecord::GetPersonalDelivery(int16_t vintPayType) const {
@@ -911,18 +912,40 @@ bool ImportRecord::GetPersonalDelivery(int16_t vintPayType) const {
 }
 
 QString ImportRecord::GetReferenceField() const {
+    // The digits CheckNumbers took; nothing for a blank field.
+    const std::optional<QByteArrayView> digits = referenceDigits();
+    return digits ? ImportLayout::FromFileText(*digits) : QString();
+}
+
+QByteArrayView ImportRecord::referenceField() const {
     switch (m_layout) {
     case LayoutDTA:
-        return trimmed(351, 27);
+        return raw(351, 27);
     case LayoutEZAG:
-        return text(84, 27);
+        return raw(84, 27);
     case ImportLayout::LayoutSAD:
-        return text(72, 27);
+        return raw(72, 27);
     case ImportLayout::LayoutSAD128:
-        return text(74, 27);
+        return raw(74, 27);
     default:
-        return QString();
+        return {};
     }
+}
+
+std::optional<QByteArrayView> ImportRecord::referenceDigits() const {
+    const QByteArrayView field = referenceField();
+    if (field.size() != 27)
+        return std::nullopt;
+    if (m_layout == LayoutDTA) {
+        // 27 digits, or for a participant of five digits 15 and blanks after them.
+        if (FileText::IsDigits(field))
+            return field;
+        if (FileText::IsDigits(field.first(15)) && FileText::IsBlank(field.sliced(15)))
+            return field.first(15);
+        return std::nullopt;
+    }
+    // Right-aligned: blanks before the digits, never after them.
+    return FileText::DigitsAfterBlanks(field);
 }
 
 ImportRecord::Communications ImportRecord::GetCommunications(int16_t vintPayType) const {
@@ -1042,7 +1065,7 @@ ImportRecord::FieldFault ImportRecord::CheckNumbers() const {
         return unreadable(ImportFileCheck::FieldCurrency, shown(raw(sad(75, 77), 2)));
     // The debit postal account of the postal layouts: nine digits.
     if (m_layout != LayoutDTA) {
-        const QByteArrayView debit = raw(sad(16, 18), 9);
+        const QByteArrayView debit = PostalDebitField();
         if (!isBlank(debit) && !AllDigits(debit))
             return unreadable(ImportFileCheck::FieldDebitAccount, shown(debit));
     }
@@ -1059,11 +1082,8 @@ ImportRecord::FieldFault ImportRecord::CheckNumbers() const {
     if (const int at = participantField()) {
         if (!AllDigits(raw(at, 9)))
             return unreadable(ImportFileCheck::FieldParticipant, shown(raw(at, 9)));
-        const int referenceAt = m_layout == LayoutDTA    ? 351
-                                : m_layout == LayoutEZAG ? 84
-                                                         : sad(72, 74);
-        const QByteArrayView reference = raw(referenceAt, 27);
-        if (!isBlank(reference) && !AllDigits(TrimmedView(reference)))
+        const QByteArrayView reference = referenceField();
+        if (!isBlank(reference) && !referenceDigits())
             return unreadable(ImportFileCheck::FieldReference, shown(TrimmedView(reference)));
     }
     // Clearing numbers: a Swiss bank's is digits (a foreign bank's code of EZAG 37 may hold
@@ -1161,7 +1181,7 @@ ImportRecord::FieldFault ImportRecord::CheckFields() const {
     // A bank named by its BIC becomes a bank row: the code must have a BIC's shape, in
     // capitals as the bank writes it (digits, a lower-case or a cut code name no bank).
     if (((m_layout == LayoutDTA && type == 830) || m_layout == LayoutEZAG) && IsBankBySWIFT()) {
-        const QString bic = m_layout == LayoutDTA ? trimmed(284, 24) : trimmed(73, 15);
+        const QString bic = m_layout == LayoutDTA ? dtaBIC() : trimmed(73, 15);
         if (!modCheck::IsBIC(bic))
             return refuse(notAsWritten, ImportFileCheck::FieldSwift, bic);
     }
@@ -1219,8 +1239,7 @@ ImportRecord::FieldFault ImportRecord::CheckFields() const {
     if (m_layout == LayoutEZAG) {
         const QString bankAccount = trimmed(88, 35);
         if (type == 22) {
-            QString postal = trimmed(73, 9);
-            if (!modCheck::CheckPostAccountNr(postal, modCheck::ModeGreenSlip))
+            if (ezagPostAccount().isEmpty())
                 return refuse(bad, ImportFileCheck::FieldPostAccount, text(73, 9));
             // A payment to the postal account itself leaves the bank account and the second
             // block blank; one through a bank's postal account fills both.

@@ -127,9 +127,13 @@ public:
 
     // The debit account: EZAG from its header record, DTA from every record.
     QString GetDebitAccountNr(bool vblnDigitsOnly) const;
+    // The field of the debit postal account in the postal layouts, as the file check and the
+    // reader both read it (nine digits or blanks).
+    QByteArrayView PostalDebitField() const;
     // Only for postal payment instructions (vintPayType 3).
     bool GetPersonalDelivery(int16_t vintPayType) const;
-    // The raw ESR reference field (ESR payments).
+    // The digits of the ESR reference as CheckNumbers read them (ESR payments); empty when the
+    // field is blank or holds anything else.
     QString GetReferenceField() const;
     // Communication lines, or the booking text of an ESR record; nothing when the record has
     // no such lines (written False).
@@ -162,6 +166,15 @@ private:
     QByteArrayView salaryField() const;
     QByteArrayView personalDeliveryField() const; // empty where the type has none
     int participantField() const;                 // 0 where the type has none
+    // The 27 characters of an ESR payment's reference, and its digits as the layout writes them
+    // (DTA: 27, or 15 and blanks after them; EZAG and SAD: blanks before the digits only); null
+    // for anything else.
+    QByteArrayView referenceField() const;
+    std::optional<QByteArrayView> referenceDigits() const;
+    // EZAG 22: the postal account as CheckFields checked it, in its one form; empty when it fails.
+    QString ezagPostAccount() const;
+    // DTA 830: the BIC field CheckFields checks when the record names its bank by BIC.
+    QString dtaBIC() const;
     QList<int> zipFields() const;                 // the ZIPs of Swiss addresses
     QString text(int from, int length) const;                                         // as it is
     QString trimmed(int from, int length) const;                                      // [T]

@@ -118,18 +118,23 @@ bool V11Record::Parse(const QByteArray& raw, V11Record& out, QString* why) {
     out.transactionType = QString::fromLatin1(type);
     // The reference is right-aligned: digits, blanks only before them. A blank among the digits
     // or after them stands where a digit was lost.
-    int from = 12;
-    while (from < 39 && r.at(from) == ' ')
-        ++from;
-    for (int i = from; i < 39; ++i) {
-        if (r.at(i) == ' ')
-            return fail(why, QStringLiteral("reference number holds a blank among its digits"));
-        if (r.at(i) < '0' || r.at(i) > '9')
-            return fail(why, QStringLiteral("reference number holds other than digits"));
+    const QByteArrayView referenceField = QByteArrayView(r).sliced(12, 27);
+    std::optional<QByteArrayView> reference = FileText::DigitsAfterBlanks(referenceField);
+    if (!reference && !FileText::IsBlank(referenceField)) {
+        // Told by the first character after the leading blanks that is no digit.
+        qsizetype at = 0;
+        while (referenceField[at] == ' ')
+            ++at;
+        while (referenceField[at] >= '0' && referenceField[at] <= '9')
+            ++at;
+        return fail(why, referenceField[at] == ' '
+                             ? QStringLiteral("reference number holds a blank among its digits")
+                             : QStringLiteral("reference number holds other than digits"));
     }
-    while (from < 39 && r.at(from) == '0')
-        ++from;
-    out.referenceNr = QString::fromLatin1(r.constData() + from, 39 - from);
+    QByteArrayView written = reference ? *reference : QByteArrayView();
+    while (!written.isEmpty() && written.front() == '0')
+        written = written.sliced(1);
+    out.referenceNr = QString::fromLatin1(written);
     if (!readAmount(r, 40, 8, out.amount))
         return fail(why, QStringLiteral("amount is not digits"));
     const QByteArray transmitReference = cut(r, 50, 10);

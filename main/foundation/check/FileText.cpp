@@ -70,6 +70,16 @@ bool IsBlank(QByteArrayView vbytField) {
     return true;
 }
 
+std::optional<QByteArrayView> DigitsAfterBlanks(QByteArrayView vbytField) {
+    qsizetype blanks = 0;
+    while (blanks < vbytField.size() && vbytField[blanks] == ' ')
+        ++blanks;
+    const QByteArrayView digits = vbytField.sliced(blanks);
+    if (!IsDigits(digits))
+        return std::nullopt;
+    return digits;
+}
+
 namespace {
 
 bool continues(uint8_t c) {
@@ -115,6 +125,15 @@ bool nameLetter(char32_t code) {
            ((code >= 0xC0 && code <= 0x24F) || (code >= 0x370 && code <= 0x4FF));
 }
 
+// A capital accented letter of Windows-1252 (C4 to DF) before the punctuation that follows a
+// word, "…", "’" or a no-break space, with no small letter after them: a pair Windows-1252 text
+// forms as often as UTF-8 does, which decides nothing.
+bool wordEndIn1252(const uint8_t* p, qsizetype left) {
+    if (p[0] < 0xC4 || (p[1] != 0x85 && p[1] != 0x92 && p[1] != 0xA0))
+        return false;
+    return left < 3 || p[2] < 'a' || p[2] > 'z';
+}
+
 } // namespace
 
 qsizetype FindUTF8Character(QByteArrayView vbytText) {
@@ -127,7 +146,8 @@ qsizetype FindUTF8Character(QByteArrayView vbytText) {
         const int length = sequenceAt(data + i, size - i, &code);
         if (length == 0)
             continue;
-        if (length > 2 || nameLetter(code))
+        if (length > 2 || data[i] <= 0xC3 ||
+            (nameLetter(code) && !wordEndIn1252(data + i, size - i)))
             return i;
         i += length - 1;
     }

@@ -36,16 +36,24 @@ bool IsDigits(QByteArrayView vbytField);
 std::optional<int64_t> DigitsValue(QByteArrayView vbytField);
 // Blanks in every position (the empty field too): a field the layout lets be left out.
 bool IsBlank(QByteArrayView vbytField);
+// A numeric field the layout writes right-aligned: blanks before the digits, none among or after
+// them (a blank after the digits stands where the last one was lost). The digits; null for
+// anything else, a field of blanks too.
+std::optional<QByteArrayView> DigitsAfterBlanks(QByteArrayView vbytField);
 
 // A text is UTF-8 only when both hold: every byte above 0x7F belongs to a well-formed UTF-8
 // sequence (FormsUTF8, over the whole file: one pair does not decide), and some sequence is one
 // Windows-1252 text does not form (FindUTF8Character).
 //
 // The position (from 0) of the first character the text holds in UTF-8, -1 when there is none.
-// Only sequences Windows-1252 text does not form count: a Latin, Greek or Cyrillic letter of two
-// bytes ("ü" as C3 BC, which Windows-1252 reads as "Ã¼") or any character of three or four
-// bytes. "Zürich" with "ü" as FC, "SÃO" with "Ã" as C3 before a plain letter, or "PAYÉ–" with
-// "É–" as C9 96 (an IPA letter in UTF-8) is Windows-1252.
+// Only sequences Windows-1252 text does not form count: any character of three or four bytes;
+// any of two bytes led by C2 or C3 (U+0080 to U+00FF: "ü" as C3 BC, "«" as C2 AB, a no-break
+// space as C2 A0, which Windows-1252 reads as "Ã¼", "Â«", "Â" and a no-break space, never
+// written so); a Latin, Greek or Cyrillic letter of two bytes led by C4 to DF. "Zürich" with "ü"
+// as FC, "SÃO" with "Ã" as C3 before a plain letter, or "PAYÉ–" with "É–" as C9 96 (an IPA
+// letter in UTF-8) is Windows-1252; so is a capital accented letter before "…", "’" or a
+// no-break space ("Ä…" is C4 85, "ą" in UTF-8) unless a small letter follows the pair, as one
+// follows a letter inside a word ("Dąbrowski") and not that punctuation.
 qsizetype FindUTF8Character(QByteArrayView vbytText);
 // Every byte above 0x7F belongs to a well-formed UTF-8 sequence (true for plain ASCII), or to
 // one cut short before a blank or the end, as a fixed-width field cuts a character in two.

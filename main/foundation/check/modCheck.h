@@ -67,9 +67,12 @@ bool CheckESRReference(QString& rstrReference, const QString& vstrParticipant);
 // Groups of five digits from the right; rstrReference loses its leading zeros.
 QString FormatESRReference(QString& rstrReference);
 
-// An IBAN, blanks ignored: country letters, check digits, at most 30 letters or digits, and
-// the modulo 97 check.
+// An IBAN, blanks ignored: country letters, check digits, letters or digits to the length of
+// the country's IBAN (IBANLength), and the modulo 97 check.
 bool IsIBAN(const QString& vstrText);
+// The length of an IBAN of the country (two letters, either case) in the IBAN registry; 0 for
+// a country that has no IBAN.
+int IBANLength(const QString& vstrCountry);
 // A blank between an IBAN's groups: the blank, or a no-break space (U+00A0, U+202F, U+2007)
 // that a text copied from a document or a web page holds there.
 bool IsGroupBlank(QChar c);

@@ -19,11 +19,44 @@ QString compactUpper(const QString& text) {
     return WithoutGroupBlanks(text).toUpper();
 }
 
+// The length of an IBAN in each country of the IBAN registry (ISO 13616), by country code.
+struct CountryLength {
+    char code[3];
+    int8_t length;
+};
+constexpr CountryLength ibanLengths[] = {
+    {"AD", 24}, {"AE", 23}, {"AL", 28}, {"AT", 20}, {"AZ", 28}, {"BA", 20}, {"BE", 16}, {"BG", 22},
+    {"BH", 22}, {"BI", 27}, {"BR", 29}, {"BY", 28}, {"CH", 21}, {"CR", 22}, {"CY", 28}, {"CZ", 24},
+    {"DE", 22}, {"DJ", 27}, {"DK", 18}, {"DO", 28}, {"EE", 20}, {"EG", 29}, {"ES", 24}, {"FI", 18},
+    {"FK", 18}, {"FO", 18}, {"FR", 27}, {"GB", 22}, {"GE", 22}, {"GI", 23}, {"GL", 18}, {"GR", 27},
+    {"GT", 28}, {"HN", 28}, {"HR", 21}, {"HU", 28}, {"IE", 22}, {"IL", 23}, {"IQ", 23}, {"IS", 26},
+    {"IT", 27}, {"JO", 30}, {"KW", 30}, {"KZ", 20}, {"LB", 28}, {"LC", 32}, {"LI", 21}, {"LT", 20},
+    {"LU", 20}, {"LV", 21}, {"LY", 25}, {"MC", 27}, {"MD", 24}, {"ME", 22}, {"MK", 19}, {"MN", 20},
+    {"MR", 27}, {"MT", 31}, {"MU", 30}, {"NI", 28}, {"NL", 18}, {"NO", 15}, {"OM", 23}, {"PK", 24},
+    {"PL", 28}, {"PS", 29}, {"PT", 25}, {"QA", 29}, {"RO", 24}, {"RS", 22}, {"RU", 33}, {"SA", 24},
+    {"SC", 31}, {"SD", 18}, {"SE", 24}, {"SI", 19}, {"SK", 24}, {"SM", 27}, {"SO", 23}, {"ST", 25},
+    {"SV", 28}, {"TL", 23}, {"TN", 24}, {"TR", 26}, {"UA", 29}, {"VA", 22}, {"VG", 24}, {"XK", 20},
+    {"YE", 30},
+};
+
 } // namespace
+
+int IBANLength(const QString& vstrCountry) {
+    if (vstrCountry.size() != 2)
+        return 0;
+    const char16_t first = vstrCountry.at(0).toUpper().unicode();
+    const char16_t second = vstrCountry.at(1).toUpper().unicode();
+    for (const CountryLength& c : ibanLengths)
+        if (c.code[0] == first && c.code[1] == second)
+            return c.length;
+    return 0;
+}
 
 bool IsIBAN(const QString& vstrText) {
     const QString iban = compactUpper(vstrText);
-    if (iban.size() < 15 || iban.size() > 34)
+    // The country fixes the length: modulo 97 cannot see a 0 left out or doubled in a run of
+    // zeros ("CH93 0762 0116 2385 2957"), as the value stays the same.
+    if (iban.size() < 15 || iban.size() != IBANLength(iban.left(2)))
         return false;
     for (qsizetype i = 0; i < iban.size(); ++i) {
         const QChar c = iban.at(i);

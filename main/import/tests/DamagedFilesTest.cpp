@@ -17,6 +17,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -802,6 +804,12 @@ TEST_F(DamagedFilesTest, Windows1252LettersAreImportedAsTheyAreWithoutAWord) {
         "GR\xdc\xbb GASSE",           // GRÜ» GASSE
         "K\xc4\x96RBIS Z\xfcrich",     // KÄ–RBIS Zürich
         "\xc3\xa9T\xc9 Z\xfcrich",      // Ã©TÉ Zürich
+        // The only bytes above 0x7F of the file: a capital accented letter before the
+        // punctuation that follows a word, which UTF-8 would read as a letter.
+        "GR\xc4\x85 AG",    // GRÄ… AG
+        "JOS\xd3\x92S BAR", // JOSÓ’S BAR
+        "PAY\xc9\x85",      // PAYÉ…
+        "M\xc4\xa0 AG",     // MÄ, a no-break space, AG
     };
     int n = 0;
     for (const QByteArray& name : names) {
@@ -908,14 +916,16 @@ TEST_F(DamagedFilesTest, EveryNumericFieldIsDigitsOnly) {
         return closedDTA(
             p1 + withFields(euro830(2, "100,00"), {{259, "A"}, {260, "/C/"}, {284, bic}}));
     };
-    check(closedDTA(p1 + payment827(2)),
-          {{"DTA: clearing number 70A", dta({{9, "70A         "}}),
-            unreadable(2, "Clearing number")},
-           {"DTA: salary flag X", dta({{52, "X"}}), unreadable(2, "Salary payment")},
-           {"DTA: IBAN with a sign for its check digits", dta({{259, "/C/CH+300762011623852957"}}),
-            unreadable(2, "Account")},
-           {"DTA: a bank by BIC given by digits", foreignBIC("00230"), bicRefused(2, "00230")},
-           {"DTA: a BIC in lower case", foreignBIC("deutdeff"), bicRefused(2, "deutdeff")}});
+    check(
+        closedDTA(p1 + payment827(2)),
+        {{"DTA: clearing number 70A", dta({{9, "70A         "}}), unreadable(2, "Clearing number")},
+         {"DTA: salary flag X", dta({{52, "X"}}), unreadable(2, "Salary payment")},
+         {"DTA: IBAN with a sign for its check digits", dta({{259, "/C/CH+300762011623852957"}}),
+          unreadable(2, "Account")},
+         {"DTA: a bank by BIC given by digits", foreignBIC("00230"), bicRefused(2, "00230")},
+         {"DTA: a BIC in lower case", foreignBIC("deutdeff"), bicRefused(2, "deutdeff")},
+         {"DTA: IBAN one 0 short", dta({{259, "/C/CH930762011623852957 "}}),
+          failsCheck(2, "CH930762011623852957", "Account")}});
     // The same fields otherwise damaged, told alike.
     check(closedDTA(p1 + payment827(2)),
           {{"DTA: salary flag 2", dta({{52, "2"}}), unreadable(2, "Salary payment")},
@@ -958,7 +968,7 @@ TEST_F(DamagedFilesTest, EveryNumericFieldIsDigitsOnly) {
 
     // SAD 700: a red slip, an ESR payment (08) and a payment abroad (26).
     const QString participant = QStringLiteral("010012341");
-    const QString body = QStringLiteral("0000000000000000000001234");
+    const QString body = QStringLiteral("00000000000000000000001234");
     const QByteArray reference =
         (body + QString::number(modCheck::CheckDigitMod10(body + u'x'))).toLatin1();
     const auto esr = [&participant](int n, const QByteArray& ref) {
@@ -969,6 +979,10 @@ TEST_F(DamagedFilesTest, EveryNumericFieldIsDigitsOnly) {
     };
     QByteArray letterRef = reference;
     letterRef[14] = 'A';
+    // 26 digits with a check digit of their own and a blank where the 27th was lost.
+    const QString body25 = QStringLiteral("0000000000000000000001234");
+    const QByteArray lost =
+        (body25 + QString::number(modCheck::CheckDigitMod10(body25 + u'x'))).toLatin1() + ' ';
     const auto sadFile = [](const QByteArray& second) {
         return sadHeader700() + sadRed700(1) + second + sad700("98", 3);
     };
@@ -988,6 +1002,21 @@ TEST_F(DamagedFilesTest, EveryNumericFieldIsDigitsOnly) {
            {"SAD 08: participant with a letter",
             sadFile(withFields(esr(2, reference), {{53, "01001A341"}})),
             unreadable(3, "Participant N\u00b0")}});
+    // A digit lost at the end of a field leaves a blank there, or moves the next field on: a
+    // reference or an amount read without it would be another one. Told alike, one a call.
+    for (const Damage& lostDigit :
+         {Damage{"SAD 08: reference whose last digit was lost", sadFile(esr(2, lost)),
+                 unreadable(3, "Reference N\u00b0")},
+          Damage{"SAD 05: amount whose last digit was lost",
+                 sadFile(withFields(sadRed700(2), {{51, " 00000001"}, {60, "25"}})),
+                 unreadable(3, "Amount")},
+          Damage{"SAD 08: amount whose last digit was lost",
+                 sadFile(withFields(esr(2, reference), {{62, " 0000001"}, {70, "25"}})),
+                 unreadable(3, "Amount")},
+          Damage{"SAD 26: amount whose last digit was lost",
+                 sadFile(withFields(euro26(2, "280"), {{62, " 0000000010"}, {73, "00"}})),
+                 unreadable(3, "Amount")}})
+        check(sadFile(esr(2, reference)), {lostDigit});
 }
 
 // Letters of two bytes make the records of a fixed-width file in UTF-8 longer: the file is told as
@@ -1012,4 +1041,47 @@ TEST_F(DamagedFilesTest, AFileIsToldForWhatItIs) {
                            "wants: record 3, position 124 (byte 195).")},
            {"the program's own file copied twice", own + own,
             QStringLiteral("Records 5 to 8 of the file repeat the group of records 1 to 4")}});
+}
+
+// A file whose only characters beyond ASCII are signs of Latin-1 written in UTF-8 (guillemets, a
+// no-break space, a section, multiplication or micro sign) is refused as UTF-8 as every other
+// UTF-8 file is, in every layout, rather than stored as Windows-1252 ("Â«Muster»").
+TEST_F(DamagedFilesTest, Latin1SignsInUTF8AreToldAsUTF8) {
+    const QByteArray signs[] = {"\xc2\xab"
+                                "Muster\xc2\xbb",
+                                "CHF\xc2\xa0"
+                                "12",
+                                "Art. 5 \xc2\xa7 2", "2 \xc3\x97 3 m", "5 \xc2\xb5m"};
+    const auto dta = [](const QByteArray& text) {
+        return closedDTA(payment827(1) + withFields(payment827(2), {{387, text}}));
+    };
+    const auto ezag = [](const QByteArray& text) {
+        return closedGroup({paymentRecord(1), withFields(paymentRecord(2), {{263, text}})});
+    };
+    const auto sad = [](const QByteArray& text) {
+        return sadHeader128() + sadOrder128(1) + sadOrder128(2, text) + sadTotal128(3);
+    };
+    const std::function<QByteArray(const QByteArray&)> layouts[] = {dta, ezag, sad};
+    const QString before = snapshot();
+    for (const auto& layout : layouts)
+        for (const QByteArray& text : signs) {
+            SCOPED_TRACE(text.toStdString());
+            ScopedMessageAnswers answers;
+            CExternalOrders importer(&db);
+            EXPECT_FALSE(importer.ReadOrder(write(layout(text))));
+            EXPECT_EQ(answers.count(), 1);
+            if (answers.count() != 1)
+                continue;
+            EXPECT_TRUE(answers.last().prompt.startsWith(
+                QStringLiteral("The file is written in UTF-8, not in Windows-1252 (ANSI)")))
+                << answers.last().prompt.toStdString();
+            EXPECT_EQ(snapshot(), before);
+        }
+    // The same texts in Windows-1252 are imported as they are.
+    for (const auto& layout : layouts) {
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        EXPECT_TRUE(importer.ReadOrder(write(layout("\xabMuster\xbb \xa7 \xd7 \xb5"))))
+            << (answers.count() ? answers.last().prompt.toStdString() : "");
+    }
 }

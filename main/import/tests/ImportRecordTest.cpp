@@ -1,6 +1,7 @@
 #include "ImportRecord.h"
 #include "ImportFileCheck.h"
 #include "ImportTestSupport.h"
+#include "modCheck.h"
 
 #include <functional>
 
@@ -225,8 +226,9 @@ TEST(ImportRecordTest, EZAGFieldsAtTheirPositions) {
          ezagRecord("22").put({{54, "00000000100"}, {65, "5 "}}), 0, amount, "<null>"},
         {"amount hundredths \" 5\"", LayoutEZAG,
          ezagRecord("22").put({{54, "00000000100"}, {65, " 5"}}), 0, amount, "<null>"},
+        // Units fill their field too: a blank before them stands where a digit was lost.
         {"amount units right-aligned", LayoutEZAG,
-         ezagRecord("22").put({{54, "        100"}, {65, "05"}}), 0, amount, "100.0500"},
+         ezagRecord("22").put({{54, "        100"}, {65, "05"}}), 0, amount, "<null>"},
         {"amount units left-aligned", LayoutEZAG,
          ezagRecord("22").put({{54, "100        "}, {65, "05"}}), 0, amount, "<null>"},
         {"country 71-72", LayoutEZAG, ezagRecord("32").put(71, "DE"), 0, country, "DE"},
@@ -250,8 +252,8 @@ TEST(ImportRecordTest, EZAGFieldsAtTheirPositions) {
         {"37 SWIFT flag blank", LayoutEZAG, ezagRecord("37"), 0, bySwift, "false"},
         {"37 SWIFT flag bank letters, digits for the country", LayoutEZAG,
          ezagRecord("37").put(73, "ABCD12XY"), 0, bySwift, "true"},
-        {"37 SWIFT flag foreign code", LayoutEZAG, ezagRecord("37").put(73, "SC404784"), 0,
-         bySwift, "false"},
+        {"37 SWIFT flag foreign code", LayoutEZAG, ezagRecord("37").put(73, "SC404784"), 0, bySwift,
+         "false"},
         {"27 SWIFT flag digits", LayoutEZAG, ezagRecord("27").put(73, "00230"), 0, bySwift,
          "false"},
         {"27 SWIFT flag three digits", LayoutEZAG, ezagRecord("27").put(73, "230"), 0, bySwift,
@@ -703,10 +705,201 @@ TEST(ImportRecordTest, AccountsAreCheckedAsTypedOnes) {
          none},
         {"SAD 26 DE IBAN", LayoutSAD,
          RecordBytes(700).put({{36, "26"}, {97, "DE89370400440532013000"}}), none},
+        // Modulo 97 cannot see a 0 left out or doubled: the country's length does.
+        {"CH IBAN one 0 short", LayoutEZAG, ezag("27", "CH93 0762 0116 2385 2957"),
+         fault(account, "CH93 0762 0116 2385 2957")},
+        {"CH IBAN one 0 more", LayoutEZAG, ezag("22", "CH93000762011623852957"),
+         fault(account, "CH93000762011623852957")},
+        {"DE IBAN one 0 more", LayoutEZAG, ezag("37", "DE890370400440532013000"),
+         fault(account, "DE890370400440532013000")},
+        {"EZAG 32 IBAN one 0 more", LayoutEZAG, ezag("32", "AT6101904300234573201"),
+         fault(account, "AT6101904300234573201")},
+        {"DTA 827 IBAN one 0 short", LayoutDTA, dta827("700", "/C/CH930762011623852957"),
+         fault(account, "CH930762011623852957")},
+        {"DTA 827 final beneficiary's IBAN one 0 more", LayoutDTA,
+         dtaRecord("827").put({{259, "/C/80-151-4"}, {515, "/C/CH93000762011623852957"}}),
+         fault(account, "CH93000762011623852957")},
+        {"DTA 830 IBAN one 0 more", LayoutDTA,
+         dtaRecord("830", 4).put({{259, "D"}, {387, "/C/AT6101904300234573201"}}),
+         fault(account, "AT6101904300234573201")},
+        {"SAD 05 IBAN one 0 short", LayoutSAD,
+         RecordBytes(700).put({{36, "05"}, {62, "070070057"}, {71, "CH930762011623852957"}}),
+         fault(account, "CH930762011623852957")},
+        {"SAD 26 IBAN one 0 more", LayoutSAD,
+         RecordBytes(700).put({{36, "26"}, {97, "DE890370400440532013000"}}),
+         fault(account, "DE890370400440532013000")},
     };
     for (const auto& c : cases) {
         const ImportRecord::FieldFault f = ImportRecord(c.layout, c.record).CheckFields();
         EXPECT_EQ(f.message ? QString::number(f.field) + u'|' + f.found : QString(), c.expected)
             << c.what;
+    }
+}
+
+namespace {
+
+// Digits of the width given ending in their check digit (the ESR rule).
+QByteArray withCheckDigit(const QByteArray& body) {
+    return body + QByteArray::number(modCheck::CheckDigitMod10(QString::fromLatin1(body) + u'x'));
+}
+
+} // namespace
+
+// An ESR reference is digits over the whole field (blanks before them where the layout writes
+// them right-aligned): a 27-digit reference whose last digit was lost leaves a blank at the end,
+// and the 26 digits left may carry a valid check digit of their own.
+TEST(ImportRecordTest, AReferenceIsDigitsOverItsWholeWidth) {
+    using ImportLayout::LayoutSAD;
+    using ImportLayout::LayoutSAD128;
+    const QByteArray full = withCheckDigit("00000000000000000000012345");      // 27
+    const QByteArray lost = withCheckDigit("0000000000000000000001234") + ' '; // 26 and a blank
+    ASSERT_TRUE(modCheck::HasValidCheckDigit(QString::fromLatin1(lost.trimmed())));
+    const QByteArray fifteen = withCheckDigit("00000000012345"); // 15
+    const QByteArray right = QByteArray(12, ' ') + fifteen;
+    const QByteArray left = fifteen + QByteArray(12, ' ');
+    const QByteArray short14 = withCheckDigit("0000000001234") + QByteArray(13, ' ');
+    // Each layout's ESR record with the reference field put in.
+    const struct Layout {
+        const char* name;
+        ImportLayout::Layout layout;
+        std::function<QByteArray(const QByteArray&)> record;
+        bool dta;
+    } layouts[] = {
+        {"DTA 826", LayoutDTA,
+         [](const QByteArray& ref) {
+             return QByteArray(
+                 dtaRecord("826", 3).put({{3, "240320"}, {262, "010123454"}, {351, ref}}));
+         },
+         true},
+        {"EZAG 28", LayoutEZAG,
+         [](const QByteArray& ref) {
+             return QByteArray(ezagRecord("28").put({{4, "240320"}, {75, "010123454"}, {84, ref}}));
+         },
+         false},
+        {"SAD 08", LayoutSAD,
+         [](const QByteArray& ref) {
+             return QByteArray(sad700("08").put({{4, "240320"}, {53, "010123454"}, {72, ref}}));
+         },
+         false},
+        {"SAD 128 08", LayoutSAD128,
+         [](const QByteArray& ref) {
+             return QByteArray(sad128("08", 1).put({{6, "240320"}, {55, "010123454"}, {74, ref}}));
+         },
+         false},
+    };
+    const auto refused = QString::number(ImportFileCheck::FieldReference);
+    for (const Layout& l : layouts) {
+        const struct {
+            const char* what;
+            QByteArray field;
+            QString stored; // the reference the reader takes; "refused" when the field is
+        } rows[] = {
+            {"27 digits", full, QString::fromLatin1(full)},
+            {"the last digit lost", lost, refused},
+            {"a blank among the digits", QByteArray(full).replace(10, 1, " "), refused},
+            {"15 digits, blanks before them", right,
+             l.dta ? refused : QString::fromLatin1(fifteen)},
+            {"15 digits, blanks after them", left, l.dta ? QString::fromLatin1(fifteen) : refused},
+            {"14 digits, blanks after them", short14, refused},
+            {"blank", QByteArray(27, ' '), QString()},
+        };
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string(l.name) + ": " + r.what);
+            const ImportRecord record(l.layout, l.record(r.field));
+            const ImportRecord::FieldFault fault = record.CheckNumbers();
+            if (r.stored == refused) {
+                EXPECT_EQ(fault.message, ImportFileCheck::MsgFieldUnreadable);
+                EXPECT_EQ(fault.field, ImportFileCheck::FieldReference);
+                continue;
+            }
+            EXPECT_EQ(fault.message, 0) << fault.field;
+            EXPECT_EQ(record.GetReferenceField(), r.stored);
+        }
+    }
+}
+
+// The units of an amount fill their field with digits, as its decimals do: a blank before them
+// stands where a digit was lost at the end ("000000012" "50" read as " 00000001" "25").
+TEST(ImportRecordTest, AnAmountsUnitsAreDigitsOverTheirWholeWidth) {
+    using ImportLayout::LayoutSAD;
+    using ImportLayout::LayoutSAD128;
+    const struct {
+        const char* what;
+        ImportLayout::Layout layout;
+        QByteArray record;
+        Getter get;
+        QString expected;
+    } cases[] = {
+        {"SAD 05 francs", LayoutSAD, sad700("05").put({{51, "000000012"}, {60, "50"}}), sadAmounts,
+         "12.50/0.00"},
+        {"SAD 05 francs, the last digit lost", LayoutSAD,
+         sad700("05").put({{51, " 00000001"}, {60, "25"}}), sadAmounts, "<null>"},
+        {"SAD 128 05 francs, the last digit lost", LayoutSAD128,
+         sad128("05", 2).put({{53, " 00000001"}, {62, "25"}}), sadAmounts, "<null>"},
+        {"SAD 08", LayoutSAD, sad700("08").put({{62, "00000012"}, {70, "50"}}), sadAmounts,
+         "12.50/0.00"},
+        {"SAD 08, the last digit lost", LayoutSAD, sad700("08").put({{62, " 0000001"}, {70, "25"}}),
+         sadAmounts, "<null>"},
+        {"SAD 128 08, the last digit lost", LayoutSAD128,
+         sad128("08", 1).put({{64, " 0000001"}, {72, "25"}}), sadAmounts, "<null>"},
+        {"SAD 26 foreign", LayoutSAD, sad700("26").put({{62, "00000000012"}, {73, "50"}}),
+         sadAmounts, "0.00/12.50"},
+        {"SAD 26 foreign, the last digit lost", LayoutSAD,
+         sad700("26").put({{62, " 0000000001"}, {73, "25"}}), sadAmounts, "<null>"},
+        {"SAD 12 foreign, the last digit lost", LayoutSAD,
+         sad700("12").put({{62, " 0000000001"}, {73, "25"}}), sadAmounts, "<null>"},
+        {"SAD 128 14 foreign, the last digit lost", LayoutSAD128,
+         sad128("14", 2).put({{64, " 0000000001"}, {75, "25"}}), sadAmounts, "<null>"},
+        {"SAD 26 TND, the last digit lost", LayoutSAD,
+         sad700("26").put({{62, " 000000001"}, {72, "250"}}), sadAmountsTND, "<null>"},
+        {"SAD 26 francs, the last digit lost", LayoutSAD,
+         sad700("26").put({{51, " 00000001"}, {60, "25"}, {62, "0000000000000"}}), sadAmounts,
+         "<null>"},
+        {"SAD 11 francs, blanks before them", LayoutSAD,
+         sad700("11").put({{51, "       12"}, {60, "50"}}), sadAmounts, "<null>"},
+        {"EZAG units, blanks before them", LayoutEZAG,
+         ezagRecord("22").put({{54, "        100"}, {65, "05"}}), amount, "<null>"},
+        {"EZAG units, the last digit lost", LayoutEZAG,
+         ezagRecord("22").put({{54, " 0000000001"}, {65, "25"}}), amount, "<null>"},
+    };
+    for (const auto& c : cases) {
+        ImportRecord record(c.layout, c.record);
+        EXPECT_EQ(c.get(record), c.expected) << c.what;
+    }
+}
+
+// What the readers store is the value the checks took, read once: a field written in another
+// form than the program writes is stored in the one form it was checked in, never formatted
+// again from its raw bytes.
+TEST(ImportRecordTest, WhatIsStoredIsTheValueTheCheckTook) {
+    const struct {
+        const char* what;
+        ImportLayout::Layout layout;
+        QByteArray record;
+        Getter get;
+        QString expected;
+    } cases[] = {
+        {"EZAG 22 postal account as the program writes it", LayoutEZAG,
+         ezagRecord("22").put(73, "800000022"), postAccount, "80-2-2"},
+        {"EZAG 22 postal account with its dashes", LayoutEZAG,
+         ezagRecord("22").put(73, "80-2-2   "), postAccount, "80-2-2"},
+        {"EZAG 22 postal account right-aligned", LayoutEZAG, ezagRecord("22").put(73, "     8022"),
+         postAccount, "80-2-2"},
+        {"EZAG 22 postal account after a blank", LayoutEZAG, ezagRecord("22").put(73, " 80000022"),
+         postAccount, "80-2-2"},
+        {"EZAG 22 postal account failing its check", LayoutEZAG,
+         ezagRecord("22").put(73, "800000025"), postAccount, ""},
+        {"DTA 830 BIC after blanks", LayoutDTA,
+         dtaRecord("830").put({{259, "A"}, {284, "   BNPAFRPPXXX"}}), swift, "BNPAFRPPXXX"},
+        {"EZAG 27 BIC after blanks, ending in 0", LayoutEZAG,
+         ezagRecord("27").put(73, "  DEUTDEDB110"), clearing, "DEUTDEDB110"},
+        {"EZAG 37 BIC after blanks", LayoutEZAG, ezagRecord("37").put(73, "  DEUTDEFF"), clearing,
+         "DEUTDEFF"},
+    };
+    for (const auto& c : cases) {
+        ImportRecord record(c.layout, c.record);
+        const ImportRecord::FieldFault fault = record.CheckFields();
+        EXPECT_EQ(fault.message != 0, c.expected.isEmpty()) << c.what;
+        EXPECT_EQ(c.get(record), c.expected) << c.what;
     }
 }

@@ -363,6 +363,9 @@ TEST(DebitorEditor, TheAccountBoxTakesAGroupedIBANWholeAndRefusesOneFailingItsCh
         {"ch97 0023 0000 9876 5432 1", nullptr},
         {"CH28 0023 0000 1111 2222", nullptr}, // the last digit missing
         {"CH28 0023 0000 1111 2222 4", nullptr},
+        // Modulo 97 cannot see a 0 left out or doubled; the country's length does.
+        {"CH28 0230 0001 1112 2223", nullptr},
+        {"CH28000230000111122223", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

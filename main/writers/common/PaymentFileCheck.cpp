@@ -64,6 +64,14 @@ const QString& RequireCheckedDebitAccount(const QString& vstrAccount, const QStr
     return vstrAccount;
 }
 
+const QString& RequireCheckedPostAccount(const QString& vstrAccount, const QString& vstrPayee) {
+    QString number = vstrAccount.trimmed();
+    if (!modCheck::LooksLikePostAccount(number) ||
+        !modCheck::CheckPostAccountNr(number, modCheck::ModeGreenSlip))
+        refuseAccount(vstrAccount, vstrPayee);
+    return vstrAccount;
+}
+
 const QString& RequireCheckedParticipant(const QString& vstrParticipant, const QString& vstrPayee) {
     QString number = vstrParticipant.trimmed();
     if (!modCheck::CheckPostAccountNr(number, modCheck::ModeEsrSlip))

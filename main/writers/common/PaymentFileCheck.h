@@ -22,6 +22,8 @@ void RequirePayableAmount(const QString& vstrCurrencyCode, Currency vcurAmount,
 const QString& RequireCheckedAccount(const QString& vstrAccount, const QString& vstrPayee);
 // The same for the client's account that the payment debits, named as the debit account.
 const QString& RequireCheckedDebitAccount(const QString& vstrAccount, const QString& vstrPayee);
+// The same for a postal account: "PP-N-C" with its check digit, as a postal field holds it.
+const QString& RequireCheckedPostAccount(const QString& vstrAccount, const QString& vstrPayee);
 // The same for an ESR participant number, of five digits or "01-N-C", with its check digit.
 const QString& RequireCheckedParticipant(const QString& vstrParticipant, const QString& vstrPayee);
 

@@ -150,7 +150,14 @@ QString clsEZAGTransfer::EZAGGlueLocation(int16_t vnZIP, const QString& vstrCity
 }
 
 QString clsEZAGTransfer::PackPostAccountNr(const QString& vstrAccount) {
-    if (vstrAccount.size() < 5)
+    // "PP-N-C" of digits: any other text packed into the nine digits would name another account
+    // or none ("80--2-2  - " gives "80-2-2   ").
+    const QList<QStringView> parts = QStringView(vstrAccount).split(u'-');
+    bool digits =
+        parts.size() == 3 && parts[0].size() == 2 && !parts[1].isEmpty() && parts[2].size() == 1;
+    for (QChar c : vstrAccount)
+        digits = digits && (c == u'-' || (c >= u'0' && c <= u'9'));
+    if (!digits)
         throw AppError(5,
                        writerText(20033, "Invalid postal account number \"%1\".", {vstrAccount}));
     // Two digits, the middle on six, the check digit.
@@ -443,9 +450,9 @@ bool clsEZAGTransfer::WriteTransaction22() {
     const Currency shown = countAmount(column("PAY_AmountCHF").toCurrency());
     paymentHead(22, flag("PAY_Salary"), QStringLiteral("CHF"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
-    ident(
-        PackPostAccountNr(toCreditor ? account("CRE_PostAccountNr") : account("BNK_PostAccountNr")),
-        9, QStringLiteral("0"), 1, 20036, "postal account number");
+    ident(PackPostAccountNr(RequireCheckedPostAccount(
+              text(toCreditor ? "CRE_PostAccountNr" : "BNK_PostAccountNr"), payee())),
+          9, QStringLiteral("0"), 1, 20036, "postal account number");
     blanks(6);
     ident(toCreditor ? QString()
                      : RequireFits(account("CRE_BankAccountNr"), OrderFileFields::EZAGAccount),

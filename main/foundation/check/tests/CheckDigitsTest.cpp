@@ -330,6 +330,88 @@ TEST(IBAN, CheckedModulo97ShownInGroupsOfFourAndStoredPlainInCapitals) {
     }
 }
 
+namespace {
+
+// The IBAN lengths of the registry (ISO 13616), country by country.
+const struct {
+    const char* country;
+    int length;
+} kRegistry[] = {
+    {"AD", 24}, {"AE", 23}, {"AL", 28}, {"AT", 20}, {"AZ", 28}, {"BA", 20}, {"BE", 16}, {"BG", 22},
+    {"BH", 22}, {"BI", 27}, {"BR", 29}, {"BY", 28}, {"CH", 21}, {"CR", 22}, {"CY", 28}, {"CZ", 24},
+    {"DE", 22}, {"DJ", 27}, {"DK", 18}, {"DO", 28}, {"EE", 20}, {"EG", 29}, {"ES", 24}, {"FI", 18},
+    {"FK", 18}, {"FO", 18}, {"FR", 27}, {"GB", 22}, {"GE", 22}, {"GI", 23}, {"GL", 18}, {"GR", 27},
+    {"GT", 28}, {"HN", 28}, {"HR", 21}, {"HU", 28}, {"IE", 22}, {"IL", 23}, {"IQ", 23}, {"IS", 26},
+    {"IT", 27}, {"JO", 30}, {"KW", 30}, {"KZ", 20}, {"LB", 28}, {"LC", 32}, {"LI", 21}, {"LT", 20},
+    {"LU", 20}, {"LV", 21}, {"LY", 25}, {"MC", 27}, {"MD", 24}, {"ME", 22}, {"MK", 19}, {"MN", 20},
+    {"MR", 27}, {"MT", 31}, {"MU", 30}, {"NI", 28}, {"NL", 18}, {"NO", 15}, {"OM", 23}, {"PK", 24},
+    {"PL", 28}, {"PS", 29}, {"PT", 25}, {"QA", 29}, {"RO", 24}, {"RS", 22}, {"RU", 33}, {"SA", 24},
+    {"SC", 31}, {"SD", 18}, {"SE", 24}, {"SI", 19}, {"SK", 24}, {"SM", 27}, {"SO", 23}, {"ST", 25},
+    {"SV", 28}, {"TL", 23}, {"TN", 24}, {"TR", 26}, {"UA", 29}, {"VA", 22}, {"VG", 24}, {"XK", 20},
+    {"YE", 30},
+};
+
+// The IBAN of the country with the BBAN given, its check digits computed here: digits of the
+// BBAN, the country's letters as 10 to 35 and "00", modulo 97, taken from 98.
+QString ibanOf(const QString& country, const QString& bban) {
+    int remainder = 0;
+    for (QChar c : bban + country + QStringLiteral("00")) {
+        const QString part = c.isDigit() ? QString(c) : QString::number(c.unicode() - u'A' + 10);
+        for (QChar d : part)
+            remainder = (remainder * 10 + (d.unicode() - u'0')) % 97;
+    }
+    return country + QString::number(98 - remainder).rightJustified(2, u'0') + bban;
+}
+
+} // namespace
+
+// Modulo 97 cannot see a 0 left out or doubled in a run of zeros (the value stays the same):
+// every country's IBAN has its own length, and an IBAN of another length is none.
+TEST(IBAN, AnIBANHasTheLengthOfItsCountry) {
+    for (const auto& r : kRegistry) {
+        const QString country = QString::fromLatin1(r.country);
+        SCOPED_TRACE(r.country);
+        EXPECT_EQ(IBANLength(country), r.length);
+        EXPECT_EQ(IBANLength(country.toLower()), r.length);
+        // A BBAN beginning with a run of zeros, as many Swiss ones do.
+        const QString bban = (QStringLiteral("000") + QString(r.length, u'7')).left(r.length - 4);
+        const QString iban = ibanOf(country, bban);
+        ASSERT_EQ(iban.size(), r.length);
+        EXPECT_TRUE(IsIBAN(iban)) << iban.toStdString();
+        EXPECT_TRUE(AccountPassesCheck(iban)) << iban.toStdString();
+        for (const QString& wrong : {ibanOf(country, bban.mid(1)), ibanOf(country, u'0' + bban),
+                                     iban.left(4) + bban.mid(1), iban.left(4) + u'0' + bban}) {
+            EXPECT_FALSE(IsIBAN(wrong)) << wrong.toStdString();
+            EXPECT_FALSE(AccountPassesCheck(wrong)) << wrong.toStdString();
+            EXPECT_FALSE(AccountBoxPasses(wrong, 34)) << wrong.toStdString();
+            EXPECT_EQ(PlainIBAN(wrong), wrong);
+        }
+    }
+    const struct {
+        const char* in;
+        bool valid;
+    } cases[] = {
+        {"CH93 0076 2011 6238 5295 7", true},
+        {"CH93 0762 0116 2385 2957", false}, // one 0 short
+        {"CH93000762011623852957", false},   // one 0 more
+        {"LI21 0881 0000 2324 013A A", true},
+        {"LI21 0881 0000 2324 013A", false},
+        {"DE89 3704 0044 0532 0130 00", true},
+        {"DE89 3704 0044 0532 0130 000", false},
+        {"AT61 1904 3002 3457 3201", true},
+        {"FR14 2004 1010 0505 0001 3M02 606", true},
+        {"GB29 NWBK 6016 1331 9268 19", true},
+        {"IT60 X054 2811 1010 0000 0123 456", true},
+        // A country without IBANs, and letters where a country stands.
+        {"US64 SVBK US6S 3300 9673 8637", false},
+        {"XX00 0000 0000 0000 0000 0", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsIBAN(QString::fromLatin1(c.in)), c.valid) << c.in;
+    EXPECT_EQ(IBANLength(QStringLiteral("US")), 0);
+    EXPECT_EQ(IBANLength(QStringLiteral("C")), 0);
+}
+
 TEST(AccountCheck, AnAccountPassesTheCheckDigitsItCarries) {
     const struct {
         const char* account;

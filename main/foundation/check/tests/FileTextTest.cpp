@@ -57,7 +57,37 @@ TEST(FileText, UTF8IsFoundOnlyInSequencesWindows1252TextDoesNotForm) {
         {"Windows-1252 u with umlaut", "Z\xfcrich", -1},
         {"Windows-1252 A with tilde before a letter", "S\xc3O", -1},
         {"a lead byte cut off at the end", "M\xc3", -1},
-        {"a degree sign: no letter", "20 \xc2\xb0", -1},
+        // Pairs led by C2 or C3: Windows-1252 reads "\xc2" or "\xc3" before a sign, which no
+        // text writes; UTF-8 reads the signs of Latin-1.
+        {"a degree sign", "20 \xc2\xb0", 3},
+        {"guillemets", "\xc2\xabMuster\xc2\xbb", 0},
+        {"closing guillemet alone", "Muster\xc2\xbb", 6},
+        {"a no-break space",
+         "CHF\xc2\xa0"
+         "12",
+         3},
+        {"a section sign", "\xc2\xa7 12", 0},
+        {"a multiplication sign", "2 \xc3\x97 3", 2},
+        {"a micro sign", "5 \xc2\xb5m", 2},
+        // A capital accented letter before the punctuation that follows a word: Windows-1252,
+        // unless a small letter follows as it does inside a word.
+        {"\xc4 before an ellipsis", "B\xc4\x85 Z", -1},
+        {"\xc4 before an ellipsis at the end", "B\xc4\x85", -1},
+        {"\xd3 before an apostrophe", "JOS\xd3\x92S", -1},
+        {"\xc9 before an ellipsis", "PAY\xc9\x85", -1},
+        {"\xc4 before a no-break space",
+         "\xc4\xa0"
+         "AG",
+         -1},
+        {"\xd3 before a no-break space",
+         "\xd3\xa0"
+         "12",
+         -1},
+        {"a with ogonek inside a word",
+         "D\xc4\x85"
+         "browski",
+         1},
+        {"S with caron before small letters", "\xc5\xa0imi\xc4\x87", 0},
         {"overlong form", "\xc1\xbc", -1},
         {"overlong three bytes", "\xe0\x81\xbc", -1},
         {"a surrogate", "\xed\xa0\x80", -1},
@@ -117,6 +147,21 @@ TEST(FileText, ANumberIsDigitsInEveryPosition) {
     for (const auto& c : cases)
         EXPECT_EQ(FileText::DigitsValue(QByteArray(c.field)), c.value) << c.field;
     EXPECT_TRUE(FileText::IsBlank(QByteArray("   ")));
+    // Right-aligned: blanks before the digits only.
+    const struct {
+        const char* field;
+        const char* digits; // nullptr: no number
+    } aligned[] = {
+        {"0123", "0123"},   {"  123", "123"}, {"123  ", nullptr}, {" 1 23", nullptr},
+        {"     ", nullptr}, {"", nullptr},    {" 12a", nullptr},  {"\t123", nullptr},
+    };
+    for (const auto& c : aligned) {
+        const QByteArray field(c.field);
+        const auto digits = FileText::DigitsAfterBlanks(field);
+        EXPECT_EQ(digits ? digits->toByteArray() : QByteArray("<null>"),
+                  QByteArray(c.digits ? c.digits : "<null>"))
+            << c.field;
+    }
     EXPECT_TRUE(FileText::IsBlank(QByteArray()));
     EXPECT_FALSE(FileText::IsBlank(QByteArray(" 0 ")));
 }

@@ -200,9 +200,10 @@ TEST(DTAHandOver, ValuesThatDoNotFitAreRefusedNotCut) {
         {"22-character IBAN in the 21-character field of TA 830",
          "UPDATE Creditors SET CRE_BankAccountNr = 'DE89370400440532013000' WHERE CRE_Id = 4;",
          20020, "DE89370400440532013000", 21},
+        // An IBAN of its country's length (Malta's 31) that the field cannot hold.
         {"debit account longer than 24",
-         "UPDATE Debitors SET DEB_AccountNr = 'CH88002300001234567891234' WHERE DEB_Id = 3;", 20020,
-         "CH88002300001234567891234", 24},
+         "UPDATE Debitors SET DEB_AccountNr = 'MT84MALT011000012345MTLCAST001S' WHERE DEB_Id = 3;",
+         20020, "MT84MALT011000012345MTLCAST001S", 24},
         {"postal account with seven digits",
          "UPDATE Creditors SET CRE_PostAccountNr = '01-1234567-1' WHERE CRE_Id = 1;", 20036,
          "01-1234567-1", 6},

@@ -450,6 +450,10 @@ TEST(AccountBoxesTest, AnIBANInGroupsIsTakenWholeAndOneFailingItsCheckIsRefused)
         {"ch97 0023 0000 9876 5432 1", nullptr},
         {"CH28 0023 0000 1111 2222 4", nullptr},
         {"CH28 0023 0000 1111 2222", nullptr}, // the last digit missing
+        // Modulo 97 cannot see a 0 left out or doubled; the country's length does.
+        {"CH28 0230 0001 1112 2223", nullptr},
+        {"CH28000230000111122223", nullptr},
+        {"DE89 0370 4004 4053 2013 000", nullptr},
     };
     for (const auto& b : boxes) {
         const SlipKind* kind = nullptr;
