@@ -1,6 +1,7 @@
 #include "FPayFrame.h"
 
 #include "AppError.h"
+#include "BoxGuard.h"
 #include "CodeLineAnalysis.h"
 #include "FPaymentTemplates.h"
 #include "JetError.h"
@@ -65,6 +66,7 @@ Variant field(JetRecordset& rs, const QString& name) {
 
 FPayFrame::FPayFrame(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FPayFrame"));
+    BoxGuard::Guard(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setProperty("HelpContextID", qlonglong(DefaultHelpContext));
@@ -713,6 +715,9 @@ void FPayFrame::LoadPayment(Recordset& rdsPAY, bool vblnCopyFromTemplate) {
 
 bool FPayFrame::SaveEntry() {
     if (!m_payEntry)
+        return false;
+    // What code put into a box (a loaded row, a coding line) meets the rule its typing meets.
+    if (!BoxGuard::WindowPasses(this))
         return false;
     PaymentSave::Entry entry;
     entry.IsPTM = m_isPTM;
