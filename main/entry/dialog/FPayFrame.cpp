@@ -132,6 +132,12 @@ void FPayFrame::buildControls() {
     // the widths of BOK_Text and SCT_Text
     m_cbosBookingText->lineEdit()->setMaxLength(16);
     m_cbosSortText->lineEdit()->setMaxLength(24);
+    m_cbosBookingText->lineEdit()->setProperty(BoxGuard::ColumnProperty, QStringLiteral("BOK_Text"));
+    m_cbosSortText->lineEdit()->setProperty(BoxGuard::ColumnProperty, QStringLiteral("SCT_Text"));
+    // A message about a box names it by its label.
+    m_lblDueDate->setBuddy(m_txtPAYDueDate);
+    m_lblBookingText->setBuddy(m_cbosBookingText);
+    m_lblSortText->setBuddy(m_cbosSortText);
 
     m_fraButtons = static_cast<QFrame*>(named(new QFrame(this), "fraButtons"));
     m_cmdClear = static_cast<QPushButton*>(named(new QPushButton(m_fraButtons), "cmdClear"));

@@ -23,9 +23,9 @@ namespace {
 
 constexpr char GuardedProperty[] = "boxRuleWindow";
 constexpr int16_t TitleIncompleteData = 1519;
-constexpr int16_t MsgCharacter = 21718;
-constexpr int16_t MsgNotDigit = 21719;
-constexpr int16_t MsgTooLong = 21720;
+constexpr int16_t MsgCharacter = 21717;
+constexpr int16_t MsgNotDigit = 21718;
+constexpr int16_t MsgTooLong = 21719;
 
 void showRefusal(const QString& words) {
     MQLGlobal::ShowMessage(modResourceString::GetResText(TitleIncompleteData), words,
@@ -56,9 +56,14 @@ bool typesText(const QKeyEvent* key) {
            (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
 }
 
+QString refusal(const QLineEdit* box, const QString& text, const BoxRule::Spec& spec);
+
 // Refuses an insertion the rule refuses, in words; true when it was refused.
-bool refuseInsertion(QLineEdit* box, const QString& candidate) {
-    const QString words = Refusal(box, candidate);
+bool refuseInsertion(QLineEdit* box, const QString& candidate, bool typed = false) {
+    BoxRule::Spec spec = SpecOf(box);
+    if (typed && spec.kind != BoxRule::Kind::Account)
+        spec.kind = BoxRule::Kind::Text;
+    const QString words = refusal(box, candidate, spec);
     if (words.isEmpty())
         return false;
     showRefusal(words);
@@ -103,7 +108,10 @@ protected:
                 guardedPaste(box, QClipboard::Clipboard);
                 return true;
             }
-            return typesText(key) && refuseInsertion(box, withInsertion(box, key->text()));
+            // A typed key that is no digit in a number box is the box's own key filter's to
+            // refuse (it may count it as touching the box); the rest of the rule applies here.
+            return typesText(key) &&
+                   refuseInsertion(box, withInsertion(box, key->text()), /*typed=*/true);
         }
         case QEvent::InputMethod: {
             auto* im = static_cast<QInputMethodEvent*>(event);
@@ -213,7 +221,16 @@ QString BoxName(const QLineEdit* box) {
         for (const QLabel* label : window->findChildren<QLabel*>())
             if (label->buddy() == control && !label->text().isEmpty())
                 return label->text().remove(u'&').remove(u':').trimmed();
-    const int16_t id = BoxRule::NameIdOfColumn(columnOf(box));
+    // An amount box is bound to no text column; its name still says what it holds.
+    QString column = columnOf(box);
+    if (column.isEmpty()) {
+        const QString name = control->objectName();
+        qsizetype start = 0;
+        while (start < name.size() && name.at(start).isLower())
+            ++start;
+        column = name.mid(start);
+    }
+    const int16_t id = BoxRule::NameIdOfColumn(column);
     if (id != 0) {
         const QString name = modResourceString::GetResText(id);
         if (!name.isEmpty())
@@ -223,7 +240,12 @@ QString BoxName(const QLineEdit* box) {
 }
 
 QString Refusal(const QLineEdit* box, const QString& vstrText) {
-    const BoxRule::Finding f = BoxRule::Check(vstrText, SpecOf(box));
+    return refusal(box, vstrText, SpecOf(box));
+}
+
+namespace {
+QString refusal(const QLineEdit* box, const QString& vstrText, const BoxRule::Spec& spec) {
+    const BoxRule::Finding f = BoxRule::Check(vstrText, spec);
     switch (f.fault) {
     case BoxRule::Fault::None:
         return QString();
@@ -243,6 +265,8 @@ QString Refusal(const QLineEdit* box, const QString& vstrText) {
     }
     return QString();
 }
+
+} // namespace
 
 bool WindowPasses(QWidget* window) {
     if (!window)

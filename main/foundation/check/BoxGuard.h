@@ -4,8 +4,9 @@
 // included, refuses at entry, in words naming the box, what the rule refuses: typed, pasted
 // (keys, context menu, middle button), dropped or composed. The rule applies before the box takes
 // the text, so nothing is cut to the box's length without a word and no handler of the window
-// sees a refused text. What code puts into a box (a loaded row, a coding line) is checked when
-// the window stores it (WindowPasses).
+// sees a refused text. A typed key that is no digit in a number box is left to the box's own
+// key filter. What code puts into a box (a loaded row, a coding line) is checked when the window
+// stores it (WindowPasses).
 //
 // A box is bound to the column its name names ("txtCRE_Name": CRE_Name), which gives its kind
 // and width. A box whose column depends on a choice names it in the property ColumnProperty;

@@ -71,9 +71,9 @@ QString ColumnOfBoxName(const QString& vstrObjectName) {
 
 int16_t NameIdOfColumn(const QString& vstrColumn) {
     const QString field = fieldOf(vstrColumn);
-    const QString table = vstrColumn.left(vstrColumn.indexOf(u'_'));
+    // A slip's bank block holds the creditor's name too (a payment to a postal account).
     if (field == QLatin1String("Name"))
-        return table == QLatin1String("BNK") ? 21714 : 21710;
+        return 21710;
     if (field.startsWith(QLatin1String("Address")))
         return 21711;
     if (field == QLatin1String("Location") || field == QLatin1String("City") ||
@@ -82,11 +82,11 @@ int16_t NameIdOfColumn(const QString& vstrColumn) {
     if (field.startsWith(QLatin1String("Communication")))
         return 21713;
     if (field.startsWith(QLatin1String("Instruction")))
-        return 21715;
+        return 21714;
     if (field.startsWith(QLatin1String("Beneficiary")))
-        return 21716;
+        return 21715;
     if (field == QLatin1String("Text"))
-        return 21717;
+        return 21716;
     if (field == QLatin1String("SWIFT"))
         return 20034;
     if (field == QLatin1String("ClearingNr"))

@@ -165,7 +165,7 @@ void setRealMessageBoxesInTests(bool allowed) {
 }
 
 namespace {
-constexpr int16_t MsgActionFailed = 21721;
+constexpr int16_t MsgActionFailed = 21720;
 
 // A handler that failed is stopped by the application object and told here, in words.
 const bool g_failureReportSet = [] {

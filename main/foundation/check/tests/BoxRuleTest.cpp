@@ -159,25 +159,33 @@ TEST(BoxGuardEntry, RefusedInWordsBeforeTheBoxTakesIt) {
         EXPECT_EQ(box->text(), name);
         EXPECT_TRUE(seen.isEmpty()) << "a handler saw the refused text";
     }
-    // A number box: letters and signs are refused at the key, digits typed.
-    clearing->clear();
+    // A number box: a pasted letter is refused in words; a typed one is left to the box's own
+    // key filter and refused when the window stores the box.
     clearing->setFocus();
     ScopedMessageAnswers answers;
-    QTest::keyClicks(clearing, "7O0");
-    EXPECT_EQ(clearing->text(), "70");
+    QGuiApplication::clipboard()->setText("7O0");
+    QTest::keySequence(clearing, QKeySequence::Paste);
+    EXPECT_EQ(clearing->text(), QString());
     EXPECT_EQ(answers.count(), 1);
+    QTest::keyClicks(clearing, "7O0");
+    EXPECT_EQ(clearing->text(), "7O0");
+    EXPECT_EQ(answers.count(), 1);
+    EXPECT_FALSE(BoxGuard::WindowPasses(&window));
+    EXPECT_EQ(answers.count(), 2);
+    EXPECT_TRUE(answers.last().prompt.contains("«O»")) << answers.last().prompt.toStdString();
+    clearing->setText("4711");
     // A paste that fits is taken as it is.
     box->clear();
     box->setFocus();
     QGuiApplication::clipboard()->setText(name);
     QTest::keySequence(box, QKeySequence::Paste);
     EXPECT_EQ(box->text(), name);
-    EXPECT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.count(), 2);
 
     // What code put into a box is refused when the window stores it, naming the box.
     box->setText(name + kSoftHyphen);
     EXPECT_FALSE(BoxGuard::WindowPasses(&window));
-    EXPECT_EQ(answers.count(), 2);
+    EXPECT_EQ(answers.count(), 3);
     EXPECT_TRUE(answers.last().prompt.contains("U+00AD")) << answers.last().prompt.toStdString();
     EXPECT_EQ(QApplication::focusWidget(), box);
     box->setText(name);
