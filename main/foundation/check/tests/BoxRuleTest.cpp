@@ -196,7 +196,7 @@ TEST(SqlQuotingControls, EqualsCarriesEveryCharacter) {
     using modCheck::SqlEquals;
     EXPECT_EQ(SqlEquals("CRE_BankAccountNr", QString("ab") + QChar(0) + "c"),
               "CRE_BankAccountNr = 'ab' & Chr(0) & 'c'");
-    EXPECT_EQ(SqlEquals("F", QString(QChar(0))), "F = Chr(0)");
+    EXPECT_EQ(SqlEquals("F", QString(QChar(0))), "F = '' & Chr(0) & ''");
     EXPECT_EQ(SqlEquals("F", "O'B\tx"), "F = 'O''B' & Chr(9) & 'x'");
     EXPECT_EQ(SqlEquals("F", "Zürich"), "F = 'Zürich'");
 
@@ -215,6 +215,13 @@ TEST(SqlQuotingControls, EqualsCarriesEveryCharacter) {
     }
     rs->FindFirst(SqlEquals("CRY_Code", "CHF"));
     EXPECT_FALSE(rs->NoMatch());
+    // A pattern built by the same helper (the place and search boxes' lookups).
+    for (const QString& typed : {QString("C") + QChar(0), QString("C\t"), QString("CH")}) {
+        rs->MoveFirst();
+        EXPECT_NO_THROW(rs->FindFirst("CRY_Code LIKE '" + modCheck::QuoteSql(typed) + "*'"))
+            << typed.toStdString();
+        EXPECT_EQ(rs->NoMatch(), typed != "CH") << typed.toStdString();
+    }
     rs->Close();
 }
 
