@@ -272,8 +272,10 @@ bool WindowPasses(QWidget* window) {
     if (!window)
         return true;
     for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
-        // A box of a window opened from this one (a picker) is that window's.
-        if (box->isReadOnly() || box->text().isEmpty() || box->window() != window->window())
+        // A box of a window opened from this one (a picker) is that window's; a hidden box is
+        // one the window's current kind neither shows nor stores.
+        if (box->isReadOnly() || box->text().isEmpty() || box->window() != window->window() ||
+            !box->isVisibleTo(window))
             continue;
         const QString words = Refusal(box, box->text());
         if (words.isEmpty())

@@ -36,8 +36,9 @@ QString BoxName(const QLineEdit* box);
 // The words refusing a text for the box; empty when the box may hold it.
 QString Refusal(const QLineEdit* box, const QString& vstrText);
 
-// Every box of the window that takes input, in the window's order: the first whose text the rule
-// refuses is named in a message (through the message helper) and gets the focus; false then.
+// Every box of the window that is shown and takes input, in the window's order: the first whose
+// text the rule refuses is named in a message (through the message helper) and gets the focus;
+// false then.
 bool WindowPasses(QWidget* window);
 
 } // namespace BoxGuard
