@@ -72,8 +72,8 @@ struct Walk {
     bool window(QWidget* window, const QString& where, const std::function<bool()>& ok, int& step) {
         int at = 0;
         for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
-            if (!box->isVisible() || !box->isEnabled() || box->isReadOnly() ||
-                box->window() != window->window())
+            // Hidden boxes too: a block the slip shows later holds them.
+            if (!box->isEnabled() || box->isReadOnly() || box->window() != window->window())
                 continue;
             if (at + int(pastes().size()) <= step) {
                 at += int(pastes().size());
@@ -210,6 +210,10 @@ TEST_F(BoxRuleWalk, EverySlipBoxRefusesOrCarriesWhatIsPasted) {
                     f->cmdCancel()->click();
                 }
             });
+            // The dialog opens with the red slip, whose showing runs no events of its own (the
+            // foreign slip's does, and the walk must not change the kind in the middle of it).
+            modRegistryApp::SetRegString(QStringLiteral("Options\\FPayFrame"),
+                                         QStringLiteral("LastPayType"), QStringLiteral("ES"));
             w->cmdAdd()->click();
         }
         EXPECT_TRUE(finished) << kind.Tag.toStdString();
