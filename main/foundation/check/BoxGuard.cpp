@@ -70,16 +70,27 @@ bool refuseInsertion(QLineEdit* box, const QString& candidate, bool typed = fals
     return true;
 }
 
-void guardedPaste(QLineEdit* box, QClipboard::Mode mode) {
+// Refuses a paste of the clipboard the rule refuses; true when it was refused.
+bool refusePaste(QLineEdit* box, QClipboard::Mode mode) {
+    // The middle button's paste replaces no selection: it goes in at the cursor.
     const QString clip = QGuiApplication::clipboard()->text(mode);
-    if (refuseInsertion(box, withInsertion(box, clip)))
-        return;
-    if (mode == QClipboard::Clipboard) {
-        box->paste();
-    } else {
-        box->deselect();
-        box->insert(clip);
+    if (mode == QClipboard::Selection) {
+        QString text = box->text();
+        return refuseInsertion(box, text.insert(box->cursorPosition(), clip));
     }
+    return refuseInsertion(box, withInsertion(box, clip));
+}
+
+// The paste entry of a box's standard menu: named "edit-paste" by newer Qt, shown with the
+// paste shortcut by every Qt.
+QAction* pasteAction(const QMenu* menu) {
+    const QString shortcut =
+        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("edit-paste") ||
+            (!shortcut.trimmed().isEmpty() && action->text().endsWith(shortcut)))
+            return action;
+    return nullptr;
 }
 
 class Filter : public QObject {
@@ -104,10 +115,8 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Paste)) {
-                guardedPaste(box, QClipboard::Clipboard);
-                return true;
-            }
+            if (key->matches(QKeySequence::Paste))
+                return refusePaste(box, QClipboard::Clipboard);
             // A typed key that is no digit in a number box is the box's own key filter's to
             // refuse (it may count it as touching the box); the rest of the rule applies here.
             return typesText(key) &&
@@ -122,12 +131,12 @@ protected:
             // The box's own menu, its paste held to the rule.
             auto* menu = box->createStandardContextMenu();
             menu->setAttribute(Qt::WA_DeleteOnClose);
-            if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+            if (QAction* paste = pasteAction(menu)) {
                 QObject::disconnect(paste, nullptr, box, nullptr);
                 QPointer<QLineEdit> target(box);
                 QObject::connect(paste, &QAction::triggered, box, [target] {
-                    if (target)
-                        guardedPaste(target, QClipboard::Clipboard);
+                    if (target && !refusePaste(target, QClipboard::Clipboard))
+                        target->paste();
                 });
             }
             menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
@@ -147,11 +156,9 @@ protected:
         }
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::MiddleButton ||
-                !QGuiApplication::clipboard()->supportsSelection())
-                return false;
-            guardedPaste(box, QClipboard::Selection);
-            return true;
+            return mouse->button() == Qt::MiddleButton &&
+                   QGuiApplication::clipboard()->supportsSelection() &&
+                   refusePaste(box, QClipboard::Selection);
         }
         default:
             return false;

@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -182,10 +184,29 @@ TEST(BoxGuardEntry, RefusedInWordsBeforeTheBoxTakesIt) {
     EXPECT_EQ(box->text(), name);
     EXPECT_EQ(answers.count(), 2);
 
+    // The box's context menu pastes by the same rule.
+    QGuiApplication::clipboard()->setText(name + kSoftHyphen);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                box->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(box, &menuEvent);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().contains(
+                QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
+            paste = action;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(box->text(), name);
+    EXPECT_EQ(answers.count(), 3);
+    EXPECT_TRUE(answers.last().prompt.contains(BoxGuard::BoxName(box)));
+
     // What code put into a box is refused when the window stores it, naming the box.
     box->setText(name + kSoftHyphen);
     EXPECT_FALSE(BoxGuard::WindowPasses(&window));
-    EXPECT_EQ(answers.count(), 3);
+    EXPECT_EQ(answers.count(), 4);
     EXPECT_TRUE(answers.last().prompt.contains("U+00AD")) << answers.last().prompt.toStdString();
     EXPECT_EQ(QApplication::focusWidget(), box);
     box->setText(name);
