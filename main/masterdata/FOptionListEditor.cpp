@@ -1,5 +1,6 @@
 #include "FOptionListEditor.h"
 
+#include "BoxGuard.h"
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
@@ -47,6 +48,7 @@ QString clientQuery(const char* prefix, const char* table, const QString& sort) 
 FOptionListEditor::FOptionListEditor(QWidget* parent, ListDefinition definition)
     : QDialog(parent), m_list(std::move(definition)) {
     setObjectName(m_list.windowName);
+    BoxGuard::Guard(this);
     setWindowTitle(m_list.designCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -281,6 +283,8 @@ void FOptionListEditor::showSaveFailure(const JetError& e) {
 void FOptionListEditor::Insert() {
     if (!m_recordset)
         return;
+    if (!BoxGuard::WindowPasses(this))
+        return;
     ScopedWaitCursor wait;
     m_grid->SetRedraw(false);
     QByteArray added;
@@ -318,6 +322,8 @@ void FOptionListEditor::Insert() {
 void FOptionListEditor::Modify() {
     const QByteArray bookmark = m_grid->Bookmark();
     if (!m_recordset || bookmark.isEmpty())
+        return;
+    if (!BoxGuard::WindowPasses(this))
         return;
     ScopedWaitCursor wait;
     m_grid->SetRedraw(false);

@@ -1,5 +1,6 @@
 #include "KindListWindow.h"
 
+#include "BoxGuard.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "MHelp.h"
@@ -40,6 +41,7 @@ KindListWindow::KindListWindow(QWidget* parent, const QString& name, const QStri
                                const Texts& texts, bool withPrint)
     : QDialog(parent), m_texts(texts) {
     setObjectName(name);
+    BoxGuard::Guard(this);
     // F1 anywhere in the window opens the page its Help button opens.
     setProperty("HelpContextID", qlonglong(m_texts.helpContext));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

@@ -1,5 +1,6 @@
 #include "frmBankList.h"
 
+#include "BoxGuard.h"
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
@@ -50,6 +51,7 @@ QString sortFor(int column, const QString& d) {
 
 frmBankList::frmBankList(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmBankList"));
+    BoxGuard::Guard(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);

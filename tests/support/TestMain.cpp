@@ -1,5 +1,7 @@
 // Test entry point: a QApplication on the offscreen platform, so windows can be driven
 // without a display, and a home folder that is never the user's real one.
+#include "QuilloraApplication.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -28,7 +30,8 @@ int main(int argc, char** argv) {
         qunsetenv(name);
     if (!qEnvironmentVariableIsEmpty("QL_SCREENSHOT_SCALE"))
         qputenv("QT_SCALE_FACTOR", qgetenv("QL_SCREENSHOT_SCALE"));
-    QApplication app(argc, argv);
+    // The program's own application object: handlers run under its notify, as in the program.
+    QuilloraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

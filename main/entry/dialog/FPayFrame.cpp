@@ -1,6 +1,7 @@
 #include "FPayFrame.h"
 
 #include "AppError.h"
+#include "BoxGuard.h"
 #include "CodeLineAnalysis.h"
 #include "FPaymentTemplates.h"
 #include "JetError.h"
@@ -65,6 +66,7 @@ Variant field(JetRecordset& rs, const QString& name) {
 
 FPayFrame::FPayFrame(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FPayFrame"));
+    BoxGuard::Guard(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setProperty("HelpContextID", qlonglong(DefaultHelpContext));
@@ -130,6 +132,12 @@ void FPayFrame::buildControls() {
     // the widths of BOK_Text and SCT_Text
     m_cbosBookingText->lineEdit()->setMaxLength(16);
     m_cbosSortText->lineEdit()->setMaxLength(24);
+    m_cbosBookingText->lineEdit()->setProperty(BoxGuard::ColumnProperty, QStringLiteral("BOK_Text"));
+    m_cbosSortText->lineEdit()->setProperty(BoxGuard::ColumnProperty, QStringLiteral("SCT_Text"));
+    // A message about a box names it by its label.
+    m_lblDueDate->setBuddy(m_txtPAYDueDate);
+    m_lblBookingText->setBuddy(m_cbosBookingText);
+    m_lblSortText->setBuddy(m_cbosSortText);
 
     m_fraButtons = static_cast<QFrame*>(named(new QFrame(this), "fraButtons"));
     m_cmdClear = static_cast<QPushButton*>(named(new QPushButton(m_fraButtons), "cmdClear"));
@@ -713,6 +721,9 @@ void FPayFrame::LoadPayment(Recordset& rdsPAY, bool vblnCopyFromTemplate) {
 
 bool FPayFrame::SaveEntry() {
     if (!m_payEntry)
+        return false;
+    // What code put into a box (a loaded row, a coding line) meets the rule its typing meets.
+    if (!BoxGuard::WindowPasses(this))
         return false;
     PaymentSave::Entry entry;
     entry.IsPTM = m_isPTM;

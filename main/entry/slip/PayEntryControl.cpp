@@ -1,7 +1,11 @@
 #include "PayEntryControl.h"
 
+#include "BoxGuard.h"
+
 PayEntryControl::PayEntryControl(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ctlPayEntry"));
+    // What its boxes take is what an order file carries.
+    BoxGuard::Guard(this);
 }
 
 PayEntryControl::~PayEntryControl() = default;

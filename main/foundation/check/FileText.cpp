@@ -30,12 +30,34 @@ qsizetype FindControlByte(QByteArrayView vbytText) {
     return -1;
 }
 
+namespace {
+// 0x80 to 0x9F of Windows-1252; the five codes it leaves free stay as they are.
+constexpr char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                               0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+} // namespace
+
+int Windows1252Code(QChar vchrChar) {
+    const char16_t u = vchrChar.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    for (int i = 0; i < 32; ++i)
+        if (high[i] == u)
+            return 0x80 + i;
+    return -1;
+}
+
+qsizetype FindUncarriedCharacter(QStringView vstrText) {
+    for (qsizetype i = 0; i < vstrText.size(); ++i) {
+        const int code = Windows1252Code(vstrText.at(i));
+        if (code < 0 || IsControlByte(uint8_t(code)))
+            return i;
+    }
+    return -1;
+}
+
 QString FromWindows1252(QByteArrayView vbytText) {
-    // 0x80 to 0x9F of Windows-1252; the five codes it leaves free stay as they are.
-    static constexpr char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     QString out(vbytText.size(), Qt::Uninitialized);
     QChar* to = out.data();
     for (char c : vbytText) {

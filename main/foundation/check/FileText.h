@@ -7,6 +7,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,14 @@ constexpr bool IsControlByte(uint8_t vbytCode) {
 
 // The position (from 0) of the first control byte, -1 when there is none.
 qsizetype FindControlByte(QByteArrayView vbytText);
+
+// The Windows-1252 code of a character, -1 for one that code page has not.
+int Windows1252Code(QChar vchrChar);
+// The position (from 0) of the first character of a text that an order file cannot carry: one
+// Windows-1252 has not (an emoji, a letter of another script) or whose code is a control byte;
+// -1 when there is none. What a window stores is held to it, so that the file written from it
+// is read back whole.
+qsizetype FindUncarriedCharacter(QStringView vstrText);
 
 // One character per byte, as Windows-1252 reads it; the undefined codes are read as the C1
 // controls of the same number (FindControlByte finds them first).

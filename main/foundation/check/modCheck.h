@@ -182,7 +182,8 @@ QString DigitsOnly(const QString& vstrText);
 QString DropRight(const QString& vstrText, int vintCount);
 QString CutLeftRight(const QString& vstrText, int vintLeft, int vintRight);
 QString StripSpecialChars(const QString& vstrText);
-// Every quote character (found without regard to letter case) doubled.
+// Every quote character (found without regard to letter case) doubled. Inside a text quoted
+// with "'", a control character becomes "' & Chr(code) & '": the quoted text carries it.
 QString QuoteSql(const QString& vstrText, const QString& vstrQuoteChars = QStringLiteral("'"));
 // "field = 'value'" with the value quoted; empty when the field name is empty.
 QString SqlEquals(const QString& vstrFieldName, const QString& vstrValue);

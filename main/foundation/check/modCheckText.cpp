@@ -84,7 +84,20 @@ QString QuoteSql(const QString& vstrText, const QString& vstrQuoteChars) {
             from += 2; // go on behind the inserted copy
         }
     }
-    return out;
+    if (!vstrQuoteChars.contains(u'\''))
+        return out;
+    // A control character cannot stand inside a quoted text (the database ends a statement at
+    // a NUL): the text is closed before it, which joins as Chr(code), and opened again, so
+    // every character a box holds is compared.
+    QString carried;
+    carried.reserve(out.size());
+    for (QChar c : out) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            carried += QStringLiteral("' & Chr(%1) & '").arg(c.unicode());
+        else
+            carried += c;
+    }
+    return carried;
 }
 
 QString SqlEquals(const QString& vstrFieldName, const QString& vstrValue) {

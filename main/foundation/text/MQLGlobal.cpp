@@ -1,5 +1,9 @@
 #include "MQLGlobal.h"
 
+#include "MLog.h"
+#include "QuilloraApplication.h"
+#include "modResourceString.h"
+
 #include <algorithm>
 
 #include <QApplication>
@@ -159,6 +163,21 @@ int ShowMessage(const QString& vstrTitle, const QString& vstrPrompt, int vintIco
 void setRealMessageBoxesInTests(bool allowed) {
     g_realBoxesInTests = allowed;
 }
+
+namespace {
+constexpr int16_t MsgActionFailed = 21720;
+
+// A handler that failed is stopped by the application object and told here, in words.
+const bool g_failureReportSet = [] {
+    QuilloraApplication::SetFailureReport([](const QString& what) {
+        if (MLog::IsLogging())
+            MLog::WriteLog(QStringLiteral("Event handler failed: ") + what);
+        const QString text = modResourceString::GetResText(MsgActionFailed);
+        ShowMessage(QString(), text.isEmpty() ? what : text.arg(what), vbCritical, vbOKOnly);
+    });
+    return true;
+}();
+} // namespace
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "FAccountTotalsSelectBank.h"
 
+#include "BoxGuard.h"
 #include "MQLGlobal.h"
 #include "clsDatabase.h"
 #include "modGlobal.h"
@@ -24,6 +25,7 @@ QString selectBankRes(int16_t number) {
 
 FAccountTotalsSelectBank::FAccountTotalsSelectBank(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FAccountTotalsSelectBank"));
+    BoxGuard::Guard(this);
     setProperty("HelpContextID", 20702);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

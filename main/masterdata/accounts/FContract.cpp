@@ -1,5 +1,6 @@
 #include "FContract.h"
 
+#include "BoxGuard.h"
 #include "CInstituteItem.h"
 #include "COrvexa.h"
 #include "MQLGlobal.h"
@@ -26,6 +27,7 @@ QString contractRes(int16_t number) {
 
 FContract::FContract(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FContract"));
+    BoxGuard::Guard(this);
     setProperty("HelpContextID", 20701);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

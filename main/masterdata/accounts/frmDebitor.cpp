@@ -1,5 +1,6 @@
 #include "frmDebitor.h"
 
+#include "BoxGuard.h"
 #include "DebitorSave.h"
 #include "FContract.h"
 #include "JetError.h"
@@ -92,6 +93,7 @@ void frmDebitor::SetBankConfigurationOpener(BankConfigurationOpener opener) {
 
 frmDebitor::frmDebitor(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmDebitor"));
+    BoxGuard::Guard(this);
     setProperty("HelpContextID", 20700);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -765,6 +767,8 @@ bool frmDebitor::ValidatePostalAccount() {
 
 bool frmDebitor::Confirm() {
     if (m_mode == 2)
+        return false;
+    if (!BoxGuard::WindowPasses(this))
         return false;
     m_saving = true;
     const int k = kind();

@@ -3,6 +3,7 @@
 #include "BankSlips.h"
 #include "CMainComponent.h"
 #include "PostalSlips.h"
+#include "QuilloraApplication.h"
 #include "ProgramLanguage.h"
 #include "modMain.h"
 
@@ -10,7 +11,7 @@
 
 int main(int argc, char* argv[]) {
     ProgramLanguage::PrepareSystemTimeLocale();
-    QApplication app(argc, argv);
+    QuilloraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     // The program ends when the main window unloads, not when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);

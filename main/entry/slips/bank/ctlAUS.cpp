@@ -1,6 +1,7 @@
 #include "ctlAUS.h"
 
 #include "AppError.h"
+#include "BoxGuard.h"
 #include "JetRecordset.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
@@ -70,6 +71,7 @@ ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
         addBox(this, QStringLiteral("txtCRE_AccountNr"), 1710, 1020, 2565, 315,
                modCheck::AccountBoxLength(SlipValidationError::CreditorAccountLength), true);
     lblCRE_AccountNr = addLabel(this, QStringLiteral("lblCRE_AccountNr"), 60, 1080, 1600, 240);
+    bindAccountBox();
     QFrame* picCRE = addPanel(this, QStringLiteral("picCRE"), 1710, 1380, 2565, 1185, true);
     const int tops[4] = {0, 285, 570, 855};
     txtCRE_Name =
@@ -93,6 +95,8 @@ ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
     addLabel(fraBank, QStringLiteral("lblBank"), 0, 0, 2400, 240, true);
     txtBNK_ClearingNr =
         addBox(fraBank, QStringLiteral("txtBNK_ClearingNr"), 1650, 195, 2565, 315, 15, true);
+    // A foreign bank's code may hold letters (a SWIFT code, a sort code).
+    txtBNK_ClearingNr->setProperty(BoxGuard::KindProperty, QStringLiteral("text"));
     lblBNK_ClearingNr = addLabel(fraBank, QStringLiteral("lblBNK_ClearingNr"), 0, 255, 1600, 240);
     picBankAddress =
         addPanel(fraBank, QStringLiteral("picBankAddress"), 1650, 555, 2565, 1185, true);
@@ -411,6 +415,7 @@ void ctlAUS::serviceChosen(QChar service) {
         m_subType = service == u'P' ? 143 : service == u'B' ? 141 : 142;
         setCaption(lblBNK_ClearingNr, AusTxtClearingCaption);
     }
+    bindAccountBox();
     QCoreApplication::processEvents();
     CreateCTYRecordset(m_cty, QStringLiteral("CTY_Name"));
     // The chosen country's currencies when the service offers it; all currencies until a
@@ -436,6 +441,15 @@ void ctlAUS::ShowSWIFTCode(bool ticked) {
         m_subType = 244;
     else if (!postal())
         m_subType = 241;
+    bindAccountBox();
+}
+
+void ctlAUS::bindAccountBox() {
+    // The account box holds what the kind stores: a postal account's 11 characters or a bank
+    // account.
+    txtCRE_AccountNr->setProperty(BoxGuard::ColumnProperty,
+                                  m_subType == 143 ? QStringLiteral("CRE_PostAccountNr")
+                                                   : QStringLiteral("CRE_BankAccountNr"));
 }
 
 void ctlAUS::SetSwift(bool ticked) {
@@ -511,6 +525,7 @@ void ctlAUS::RefreshControl(bool& vblnDebPost) {
         txtCRE_AccountNr->setVisible(true);
         lblCRE_AccountNr->setVisible(true);
         m_subType = chkSWIFT->isChecked() ? 244 : 241;
+        bindAccountBox();
         setCaption(lblBNK_ClearingNr, AusTxtClearingCaption);
         setHostHelpContext(HelpBank);
     }
@@ -811,6 +826,7 @@ void ctlAUS::loadRow(JetRecordset& rdsPAY) {
     const int variant = int(rdsPAY.Value(QStringLiteral("PAY_subType")).toLong() % 100);
     const int stored = (postal() ? 100 : 200) + variant;
     m_subType = stored;
+    bindAccountBox();
     auto bankBlock = [&] {
         txtBNK_Name->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_Name")));
         txtBNK_Address1->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_Address1")));

@@ -52,6 +52,7 @@ protected:
 
 private:
     void loadRow(JetRecordset& rdsPAY) override;
+    void bindAccountBox();
     bool saveRow(JetRecordset& rrecPayment) override;
     void InitControl();
     void LoadCaptions();

@@ -1,6 +1,7 @@
 #include "ctlBANK.h"
 
 #include "AppError.h"
+#include "BoxGuard.h"
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
 #include "PaymentFileCheck.h"
@@ -198,6 +199,9 @@ void ctlBANK::Clear() {
 
 void ctlBANK::setVariant(int variant) {
     m_variant = variant;
+    // Variant 72 names the bank by its SWIFT code in the clearing number's box.
+    txtBNK_ClearingNr->setProperty(BoxGuard::KindProperty,
+                                   variant == 72 ? QStringLiteral("text") : QString());
     setCaption(lblBNK_ClearingNr, variant == 72 ? TxtSwiftCaption : TxtClearingCaption);
 }
 

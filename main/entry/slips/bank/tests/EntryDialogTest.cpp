@@ -4,6 +4,7 @@
 #include "SlipSession.h"
 
 #include "BankSlips.h"
+#include "BoxGuard.h"
 #include "FPayFrame.h"
 #include "ScopedMessageAnswers.h"
 #include "SlipControls.h"
@@ -13,7 +14,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -153,3 +156,88 @@ TEST_F(EntryDialogTest, ChequeRefusalLeavesNothingSaved) {
 }
 
 } // namespace
+
+// A clearing number is digits only, however it came into its box: letters that look like
+// digits, full-width or Arabic-Indic digits, a sign or a blank are refused in words naming the
+// box, and no bank is made with it.
+TEST_F(EntryDialogTest, AClearingNumberIsDigitsOnly) {
+    for (const QString& clearing :
+         {QStringLiteral("7O0"), QStringLiteral("47I1"), QString::fromUtf8("４７１１"),
+          QString::fromUtf8("٤٧١١"), QStringLiteral("-4711"), QStringLiteral("47 11")}) {
+        SCOPED_TRACE(clearing.toStdString());
+        FPayFrame f;
+        std::shared_ptr<JetRecordset> none;
+        ScopedMessageAnswers answers;
+        startWith(QStringLiteral("BANK"));
+        ASSERT_TRUE(f.Load(payments, 0, none, false));
+        chooseAccount(f, QStringLiteral("CH2300700110012345678"));
+        ASSERT_TRUE(f.SetPayType(QStringLiteral("BANK")));
+        PayEntryControl* slip = f.PayEntry();
+        type(slip, "txtPAY_AmountCHF", QStringLiteral("75.00"));
+        type(slip, "txtCRE_BankAccountNr", QStringLiteral("CH9300762011623852957"));
+        type(slip, "txtCRE_Name", QStringLiteral("Garage Zürichsee"));
+        type(slip, "txtCRE_Location", QStringLiteral("8800 Thalwil"));
+        type(slip, "txtBNK_Name", QStringLiteral("Seebank"));
+        type(slip, "txtBNK_Location", QStringLiteral("8800 Thalwil"));
+        type(slip, "txtBNK_ClearingNr", clearing);
+        const long stored = s.count(QStringLiteral("SELECT COUNT(*) FROM Payments"));
+        const long banks = s.count(QStringLiteral("SELECT COUNT(*) FROM Banks"));
+        EXPECT_FALSE(f.SaveEntry());
+        EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM Payments")), stored);
+        EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM Banks")), banks);
+        ASSERT_GE(answers.count(), 1);
+        auto* box = slip->findChild<QLineEdit*>(QStringLiteral("txtBNK_ClearingNr"));
+        EXPECT_TRUE(answers.requests().first().prompt.contains(BoxGuard::BoxName(box)))
+            << lastMessage(answers);
+        // Typed, a full-width digit is refused at once in words (the slip's own filter lets
+        // every digit pass); a letter is the slip's filter's to refuse.
+        box->clear();
+        box->setFocus();
+        const int asked = answers.count();
+        QTest::keyClicks(box, QStringLiteral("7O"));
+        EXPECT_EQ(box->text(), QStringLiteral("7"));
+        QKeyEvent wide(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("４"));
+        QApplication::sendEvent(box, &wide);
+        EXPECT_EQ(box->text(), QStringLiteral("7"));
+        EXPECT_EQ(answers.count(), asked + 1);
+    }
+}
+
+// The foreign slip's postal transfer stores its account in a column of 11 characters: a longer
+// one (an IBAN) is refused in words at entry and on OK, never left to the database to refuse.
+TEST_F(EntryDialogTest, AForeignPostalTransferTakesNoAccountLongerThanItsColumn) {
+    FPayFrame f;
+    std::shared_ptr<JetRecordset> none;
+    ScopedMessageAnswers answers;
+    startWith(QStringLiteral("AUS"));
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    chooseAccount(f, QStringLiteral("80-12345-6"));
+    ASSERT_TRUE(f.SetPayType(QStringLiteral("AUS")));
+    auto* slip = dynamic_cast<ctlAUS*>(f.PayEntry());
+    ASSERT_NE(slip, nullptr);
+    ASSERT_EQ(slip->subType(), 143);
+    auto* box = slip->findChild<QLineEdit*>(QStringLiteral("txtCRE_AccountNr"));
+    ASSERT_NE(box, nullptr);
+    // Typed: the twelfth character is refused in words.
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("DE893704004"));
+    EXPECT_EQ(answers.count(), 0) << lastMessage(answers);
+    QTest::keyClicks(box, QStringLiteral("4"));
+    EXPECT_EQ(box->text(), QStringLiteral("DE893704004"));
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral("11"))) << lastMessage(answers);
+    // Put there by code: refused when the dialog stores it; nothing is stored.
+    type(slip, "txtPAY_Amount", QStringLiteral("300"));
+    type(slip, "txtCRE_Name", QStringLiteral("Hans Berger"));
+    type(slip, "txtCRE_Location", QStringLiteral("Wien"));
+    box->setText(QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    const long before = s.count(QStringLiteral("SELECT COUNT(*) FROM Payments"));
+    EXPECT_FALSE(f.SaveEntry());
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM Payments")), before);
+    ASSERT_EQ(answers.count(), 2);
+    EXPECT_TRUE(answers.last().prompt.contains(BoxGuard::BoxName(box))) << lastMessage(answers);
+    EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral("11"))) << lastMessage(answers);
+    // A bank transfer stores the IBAN in the bank account's column, which holds it.
+    slip->ChooseService(u'B');
+    EXPECT_TRUE(BoxGuard::Refusal(box, box->text()).isEmpty());
+}

@@ -1,10 +1,12 @@
 // The postal slips inside the payment entry dialog, registered by their ProgIDs: a blue slip
 // filled from its coding line, saved by the dialog and shown again from the payments query.
 
+#include "BoxGuard.h"
 #include "FPayFrame.h"
 #include "JetRecordset.h"
 #include "PostalSlipSupport.h"
 #include "PostalSlips.h"
+#include "QuilloraApplication.h"
 #include "ScopedMessageAnswers.h"
 #include "SlipControls.h"
 #include "ctlPaybillBlue.h"
@@ -15,6 +17,7 @@
 #include "modRegistryApp.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -513,3 +516,91 @@ TEST_F(EntryDialogFlowTest, TabAndShiftTabWalkTheSlipInItsOrder) {
 }
 
 } // namespace
+
+// What code puts into a box (a loaded row, a coding line) meets the rule typing meets when the
+// dialog stores it: a red slip's texts with what an order file cannot carry, a blue slip's
+// reference of a five-digit participant with a letter, full-width digits or a sign. Refused in
+// words naming the box, which gets the focus; nothing is stored.
+TEST_F(EntryDialogFlowTest, WhatAnOrderFileCannotCarryIsRefusedOnOk) {
+    const QString softHyphen(QChar(0x00AD));
+    const struct Case {
+        const char* kind;
+        const char* box;
+        QString value;
+        const char* shown; // in the message
+    } cases[] = {
+        {"ES", "txtBNK_Name", "Turnverein Bern" + softHyphen + "see", "U+00AD"},
+        {"ES", "txtBNK_Address1", QStringLiteral("Hallen\tweg 1"), "U+0009"},
+        {"ES", "txtPAY_Communication1", QStringLiteral("Rechnung\r\n42"), "U+000D"},
+        {"ES", "txtPAY_Communication2", "Mitglied" + QString(QChar(0x0085)), "U+0085"},
+        {"ES", "txtBNK_Address2", QString::fromUtf8("Haus \xF0\x9F\x8F\xA0"), "U+1F3E0"},
+        {"ESR", "txtPAY_ReferenceNr", QStringLiteral("47O1"), "«O»"},
+        {"ESR", "txtPAY_ReferenceNr", QString::fromUtf8("４７１１"), "«４»"},
+        {"ESR", "txtPAY_ReferenceNr", QStringLiteral("47+11"), "«+»"},
+        {"ESR", "txtPAY_ReferenceNr", QStringLiteral("4711-"), "«-»"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.value.toStdString());
+        FPayFrame f;
+        Recordset none;
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(f.Load(payments, 0, none, false));
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(f.SetPayType(QString::fromLatin1(c.kind)));
+        QWidget* slip = f.PayEntry();
+        if (QByteArray(c.kind) == "ES") {
+            box(slip, "txtCRE_PostAccountNr")->setText(QStringLiteral("85-4444-2"));
+            box(slip, "txtBNK_Name")->setText(QStringLiteral("Turnverein Bern"));
+            box(slip, "txtBNK_Location")->setText(QStringLiteral("3011 Bern"));
+        } else {
+            box(slip, "txtCRE_PostAccountNr")->setText(QStringLiteral("12347"));
+            box(slip, "txtCRE_Name")->setText(QStringLiteral("Stadtwerke"));
+            box(slip, "txtCRE_Location")->setText(QStringLiteral("8001 Zürich"));
+        }
+        box(slip, "txtPAY_AmountCHF")->setText(QStringLiteral("12"));
+        box(slip, "txtAmountCents")->setText(QStringLiteral("50"));
+        QLineEdit* bad = box(slip, c.box);
+        bad->setText(c.value);
+        const QString before = value(QStringLiteral("SELECT COUNT(*) FROM Payments"));
+        EXPECT_FALSE(f.SaveEntry());
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Payments")), before);
+        ASSERT_GE(answers.count(), 1);
+        const QString prompt = answers.requests().first().prompt;
+        EXPECT_TRUE(prompt.contains(BoxGuard::BoxName(bad))) << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(QString::fromUtf8(c.shown))) << prompt.toStdString();
+        EXPECT_TRUE(bad->hasFocus() || f.focusWidget() == bad);
+    }
+}
+
+// A NUL that code put into an account box is looked for when the box is left: the criterion
+// carries it, the database finds nothing, and no failure leaves the box's handler.
+TEST_F(EntryDialogFlowTest, AnAccountHoldingANulIsLookedUpWhenTheBoxIsLeft) {
+    for (const char* account : {"txtCRE_BankAccountNr", "txtCRE_PostAccountNr"}) {
+        SCOPED_TRACE(account);
+        FPayFrame f;
+        Recordset none;
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(f.Load(payments, 0, none, false));
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(f.SetPayType(QStringLiteral("ES")));
+        QWidget* slip = f.PayEntry();
+        QLineEdit* b = box(slip, account);
+        b->setFocus();
+        QApplication::processEvents();
+        const int stopped = QuilloraApplication::StoppedFailures();
+        b->setText(QStringLiteral("CH93 0070") + QChar(0) + QStringLiteral("0110"));
+        box(slip, "txtPAY_AmountCHF")->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(QuilloraApplication::StoppedFailures(), stopped);
+        // Pasted, the NUL never reaches the box.
+        b->setFocus();
+        b->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("CH93") + QChar(0));
+        const int asked = answers.count();
+        QTest::keySequence(b, QKeySequence::Paste);
+        EXPECT_EQ(b->text(), QString());
+        EXPECT_EQ(answers.count(), asked + 1);
+    }
+}

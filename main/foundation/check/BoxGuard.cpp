@@ -1,0 +1,297 @@
+#include "BoxGuard.h"
+
+#include "MQLGlobal.h"
+#include "modResourceString.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+
+namespace BoxGuard {
+
+namespace {
+
+constexpr char GuardedProperty[] = "boxRuleWindow";
+constexpr int16_t TitleIncompleteData = 1519;
+constexpr int16_t MsgCharacter = 21717;
+constexpr int16_t MsgNotDigit = 21718;
+constexpr int16_t MsgTooLong = 21719;
+
+void showRefusal(const QString& words) {
+    MQLGlobal::ShowMessage(modResourceString::GetResText(TitleIncompleteData), words,
+                           MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+}
+
+// The box's text with what is selected (or nothing, at the cursor) replaced by the insertion.
+QString withInsertion(const QLineEdit* box, const QString& insertion) {
+    QString text = box->text();
+    if (box->hasSelectedText())
+        return text.replace(box->selectionStart(), box->selectedText().size(), insertion);
+    return text.insert(box->cursorPosition(), insertion);
+}
+
+// A key whose text the box types, as QLineEdit decides it (control keys such as Delete,
+// Backspace or Tab type nothing).
+bool typesText(const QKeyEvent* key) {
+    const QString text = key->text();
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.at(0);
+    if (c.category() == QChar::Other_Format)
+        return true;
+    const auto mods = key->modifiers();
+    if (mods == Qt::ControlModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    return c.isPrint() || c.category() == QChar::Other_PrivateUse ||
+           (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
+}
+
+QString refusal(const QLineEdit* box, const QString& text, const BoxRule::Spec& spec);
+
+// Refuses an insertion the rule refuses, in words; true when it was refused.
+bool refuseInsertion(QLineEdit* box, const QString& candidate, bool typed = false) {
+    BoxRule::Spec spec = SpecOf(box);
+    if (typed && spec.kind != BoxRule::Kind::Account)
+        spec.kind = BoxRule::Kind::Text;
+    const QString words = refusal(box, candidate, spec);
+    if (words.isEmpty())
+        return false;
+    showRefusal(words);
+    return true;
+}
+
+// Refuses a paste of the clipboard the rule refuses; true when it was refused.
+bool refusePaste(QLineEdit* box, QClipboard::Mode mode) {
+    // The middle button's paste replaces no selection: it goes in at the cursor.
+    const QString clip = QGuiApplication::clipboard()->text(mode);
+    if (mode == QClipboard::Selection) {
+        QString text = box->text();
+        return refuseInsertion(box, text.insert(box->cursorPosition(), clip));
+    }
+    return refuseInsertion(box, withInsertion(box, clip));
+}
+
+// The paste entry of a box's standard menu: named "edit-paste" by newer Qt, shown with the
+// paste shortcut by every Qt.
+QAction* pasteAction(const QMenu* menu) {
+    const QString shortcut =
+        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("edit-paste") ||
+            (!shortcut.trimmed().isEmpty() && action->text().endsWith(shortcut)))
+            return action;
+    return nullptr;
+}
+
+class Filter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+        case QEvent::MouseButtonRelease:
+            break;
+        default:
+            return false;
+        }
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (!box || box->isReadOnly() || !box->isEnabled() || !IsGuarded(box))
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste))
+                return refusePaste(box, QClipboard::Clipboard);
+            // A typed key that is no digit in a number box is the box's own key filter's to
+            // refuse (it may count it as touching the box); the rest of the rule applies here.
+            return typesText(key) &&
+                   refuseInsertion(box, withInsertion(box, key->text()), /*typed=*/true);
+        }
+        case QEvent::InputMethod: {
+            auto* im = static_cast<QInputMethodEvent*>(event);
+            return !im->commitString().isEmpty() &&
+                   refuseInsertion(box, withInsertion(box, im->commitString()));
+        }
+        case QEvent::ContextMenu: {
+            // The box's own menu, its paste held to the rule.
+            auto* menu = box->createStandardContextMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            if (QAction* paste = pasteAction(menu)) {
+                QObject::disconnect(paste, nullptr, box, nullptr);
+                QPointer<QLineEdit> target(box);
+                QObject::connect(paste, &QAction::triggered, box, [target] {
+                    if (target && !refusePaste(target, QClipboard::Clipboard))
+                        target->paste();
+                });
+            }
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!drop->mimeData() || !drop->mimeData()->hasText())
+                return false;
+            QString text = box->text();
+            text.insert(box->cursorPositionAt(drop->position().toPoint()),
+                        drop->mimeData()->text());
+            if (!refuseInsertion(box, text))
+                return false;
+            drop->ignore();
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            return mouse->button() == Qt::MiddleButton &&
+                   QGuiApplication::clipboard()->supportsSelection() &&
+                   refusePaste(box, QClipboard::Selection);
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+void installFilter() {
+    static QPointer<Filter> filter;
+    if (filter || !qApp)
+        return;
+    filter = new Filter(qApp);
+    qApp->installEventFilter(filter);
+}
+
+// The widget whose name binds a box: a combo box's own edit is named by the combo.
+const QWidget* namedControl(const QLineEdit* box) {
+    if (box->objectName().isEmpty())
+        if (auto* combo = qobject_cast<const QComboBox*>(box->parentWidget()))
+            return combo;
+    return box;
+}
+
+QString columnOf(const QLineEdit* box) {
+    const QVariant bound = box->property(ColumnProperty);
+    if (bound.isValid())
+        return bound.toString();
+    return BoxRule::ColumnOfBoxName(namedControl(box)->objectName());
+}
+
+} // namespace
+
+void Guard(QWidget* window) {
+    if (!window)
+        return;
+    window->setProperty(GuardedProperty, true);
+    installFilter();
+}
+
+bool IsGuarded(const QLineEdit* box) {
+    for (const QObject* o = box; o; o = o->parent())
+        if (o->property(GuardedProperty).toBool())
+            return true;
+    return false;
+}
+
+BoxRule::Spec SpecOf(const QLineEdit* box) {
+    BoxRule::Spec spec;
+    const QString column = columnOf(box);
+    if (!column.isEmpty()) {
+        spec.kind = BoxRule::KindOfColumn(column);
+        spec.columnWidth = BoxRule::ColumnWidth(column);
+    }
+    if (box->property(KindProperty).toString() == QLatin1String("text"))
+        spec.kind = BoxRule::Kind::Text;
+    // 32767 is the box's own default: no length of its own.
+    if (box->maxLength() > 0 && box->maxLength() < 32767)
+        spec.boxLength = box->maxLength();
+    return spec;
+}
+
+QString BoxName(const QLineEdit* box) {
+    const QWidget* control = namedControl(box);
+    if (!control->accessibleName().isEmpty())
+        return control->accessibleName();
+    if (const QWidget* window = control->window())
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (label->buddy() == control && !label->text().isEmpty())
+                return label->text().remove(u'&').remove(u':').trimmed();
+    // An amount box is bound to no text column; its name still says what it holds.
+    QString column = columnOf(box);
+    if (column.isEmpty()) {
+        const QString name = control->objectName();
+        qsizetype start = 0;
+        while (start < name.size() && name.at(start).isLower())
+            ++start;
+        column = name.mid(start);
+    }
+    const int16_t id = BoxRule::NameIdOfColumn(column);
+    if (id != 0) {
+        const QString name = modResourceString::GetResText(id);
+        if (!name.isEmpty())
+            return name;
+    }
+    return control->objectName();
+}
+
+QString Refusal(const QLineEdit* box, const QString& vstrText) {
+    return refusal(box, vstrText, SpecOf(box));
+}
+
+namespace {
+QString refusal(const QLineEdit* box, const QString& vstrText, const BoxRule::Spec& spec) {
+    const BoxRule::Finding f = BoxRule::Check(vstrText, spec);
+    switch (f.fault) {
+    case BoxRule::Fault::None:
+        return QString();
+    case BoxRule::Fault::Character:
+        return modResourceString::GetResText(MsgCharacter)
+            .arg(BoxName(box), BoxRule::DescribeCharacter(vstrText, f.position))
+            .arg(f.position + 1);
+    case BoxRule::Fault::NotDigit:
+        return modResourceString::GetResText(MsgNotDigit)
+            .arg(BoxName(box), BoxRule::DescribeCharacter(vstrText, f.position))
+            .arg(f.position + 1);
+    case BoxRule::Fault::TooLong:
+        return modResourceString::GetResText(MsgTooLong)
+            .arg(BoxName(box))
+            .arg(f.limit)
+            .arg(f.length);
+    }
+    return QString();
+}
+
+} // namespace
+
+bool WindowPasses(QWidget* window) {
+    if (!window)
+        return true;
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        // A box of a window opened from this one (a picker) is that window's; a hidden box is
+        // one the window's current kind neither shows nor stores.
+        if (box->isReadOnly() || box->text().isEmpty() || box->window() != window->window() ||
+            !box->isVisibleTo(window))
+            continue;
+        const QString words = Refusal(box, box->text());
+        if (words.isEmpty())
+            continue;
+        showRefusal(words);
+        box->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+} // namespace BoxGuard

@@ -1,0 +1,44 @@
+#pragma once
+// Holds the text boxes of a window to the box rule (BoxRule.h). A window that stores what its
+// boxes hold calls Guard once; from then on every QLineEdit inside it, those made later
+// included, refuses at entry, in words naming the box, what the rule refuses: typed, pasted
+// (keys, context menu, middle button), dropped or composed. The rule applies before the box takes
+// the text, so nothing is cut to the box's length without a word and no handler of the window
+// sees a refused text. A typed key that is no digit in a number box is left to the box's own
+// key filter. What code puts into a box (a loaded row, a coding line) is checked when the window
+// stores it (WindowPasses).
+//
+// A box is bound to the column its name names ("txtCRE_Name": CRE_Name), which gives its kind
+// and width. A box whose column depends on a choice names it in the property ColumnProperty;
+// KindProperty ("text") overrides the kind the column has.
+
+#include "BoxRule.h"
+
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+namespace BoxGuard {
+
+inline constexpr char ColumnProperty[] = "boxColumn";
+inline constexpr char KindProperty[] = "boxKind";
+
+// Puts the window's boxes under the rule.
+void Guard(QWidget* window);
+// Whether the box lies in a window under the rule.
+bool IsGuarded(const QLineEdit* box);
+
+// The column, kind and lengths of a box.
+BoxRule::Spec SpecOf(const QLineEdit* box);
+// The box's name in words: its label, else the name of its column, else its own name.
+QString BoxName(const QLineEdit* box);
+// The words refusing a text for the box; empty when the box may hold it.
+QString Refusal(const QLineEdit* box, const QString& vstrText);
+
+// Every box of the window that is shown and takes input, in the window's order: the first whose
+// text the rule refuses is named in a message (through the message helper) and gets the focus;
+// false then.
+bool WindowPasses(QWidget* window);
+
+} // namespace BoxGuard

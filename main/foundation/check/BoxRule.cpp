@@ -1,0 +1,171 @@
+#include "BoxRule.h"
+
+#include "DbResources.h"
+#include "FileText.h"
+#include "modCheck.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace BoxRule {
+
+namespace {
+
+const QHash<QString, int>& columnWidths() {
+    static const QHash<QString, int> widths = [] {
+        QHash<QString, int> out;
+        static const QRegularExpression column(QStringLiteral("^\\s*(\\w+)\\s+TEXT\\((\\d+)\\)"),
+                                               QRegularExpression::MultilineOption);
+        auto it = column.globalMatch(DbResources::schemaSql());
+        while (it.hasNext()) {
+            const auto m = it.next();
+            const QString name = m.captured(1);
+            const int width = m.captured(2).toInt();
+            const auto found = out.constFind(name);
+            if (found == out.constEnd() || *found > width)
+                out.insert(name, width);
+        }
+        return out;
+    }();
+    return widths;
+}
+
+// The part of a column name after its table prefix ("CRE_PostAccountNr" gives "PostAccountNr").
+QString fieldOf(const QString& column) {
+    const qsizetype bar = column.indexOf(u'_');
+    return bar < 0 ? column : column.mid(bar + 1);
+}
+
+bool endsWithAny(const QString& text, std::initializer_list<const char*> ends) {
+    for (const char* end : ends)
+        if (text.endsWith(QLatin1String(end)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+int ColumnWidth(const QString& vstrColumn) {
+    return columnWidths().value(vstrColumn, 0);
+}
+
+Kind KindOfColumn(const QString& vstrColumn) {
+    const QString field = fieldOf(vstrColumn);
+    if (field == QLatin1String("ClearingNr"))
+        return Kind::Digits;
+    if (field == QLatin1String("ReferenceNr"))
+        return Kind::DigitGroups;
+    if (endsWithAny(field, {"AccountNr", "IBAN"}))
+        return Kind::Account;
+    return Kind::Text;
+}
+
+QString ColumnOfBoxName(const QString& vstrObjectName) {
+    // A control's name is its kind in small letters ("txt", "cbos"), then the column.
+    qsizetype start = 0;
+    while (start < vstrObjectName.size() && vstrObjectName.at(start).isLower())
+        ++start;
+    const QString column = vstrObjectName.mid(start);
+    return ColumnWidth(column) > 0 ? column : QString();
+}
+
+int16_t NameIdOfColumn(const QString& vstrColumn) {
+    const QString field = fieldOf(vstrColumn);
+    // A slip's bank block holds the creditor's name too (a payment to a postal account).
+    if (field == QLatin1String("Name"))
+        return 21710;
+    if (field.startsWith(QLatin1String("Address")))
+        return 21711;
+    if (field == QLatin1String("Location") || field == QLatin1String("City") ||
+        field == QLatin1String("ZIP"))
+        return 21712;
+    if (field.startsWith(QLatin1String("Communication")))
+        return 21713;
+    if (field.startsWith(QLatin1String("Instruction")))
+        return 21714;
+    if (field.startsWith(QLatin1String("Beneficiary")))
+        return 21715;
+    if (field == QLatin1String("Text"))
+        return 21716;
+    if (field == QLatin1String("SWIFT"))
+        return 20034;
+    if (field == QLatin1String("ClearingNr"))
+        return 20023;
+    if (field == QLatin1String("PostAccountNr"))
+        return 20036;
+    if (field == QLatin1String("ReferenceNr"))
+        return 20021;
+    if (field.startsWith(QLatin1String("Amount")))
+        return 20022;
+    if (endsWithAny(field, {"AccountNr", "IBAN"}))
+        return 20020;
+    return 0;
+}
+
+Finding Check(const QString& vstrText, const Spec& spec) {
+    Finding f;
+    // A number is digits only: that says more of "４７" than that a file cannot carry it.
+    if (spec.kind == Kind::Digits || spec.kind == Kind::DigitGroups) {
+        const bool groups = spec.kind == Kind::DigitGroups;
+        qsizetype first = 0;
+        qsizetype last = vstrText.size();
+        while (first < last && vstrText.at(first) == u' ')
+            ++first;
+        while (last > first && vstrText.at(last - 1) == u' ')
+            --last;
+        QString number = vstrText.mid(first, last - first);
+        if (groups)
+            number.remove(u' ');
+        // A character outside Latin-1 becomes '?' and is no digit either.
+        if (!number.isEmpty() && !FileText::IsDigits(number.toLatin1())) {
+            f.fault = Fault::NotDigit;
+            for (qsizetype i = first; i < last && f.position < 0; ++i) {
+                const QChar c = vstrText.at(i);
+                if (!(groups && c == u' ') && (c < u'0' || c > u'9'))
+                    f.position = i;
+            }
+            return f;
+        }
+    }
+    const qsizetype bad = FileText::FindUncarriedCharacter(vstrText);
+    if (bad >= 0) {
+        f.fault = Fault::Character;
+        f.position = bad;
+        return f;
+    }
+    if (spec.boxLength > 0 && vstrText.size() > spec.boxLength) {
+        f.fault = Fault::TooLong;
+        f.limit = spec.boxLength;
+        f.length = vstrText.size();
+        return f;
+    }
+    // An account is stored without the blanks between its groups.
+    const QString stored =
+        spec.kind == Kind::Account ? modCheck::WithoutGroupBlanks(vstrText.trimmed()) : vstrText;
+    if (spec.columnWidth > 0 && stored.size() > spec.columnWidth) {
+        f.fault = Fault::TooLong;
+        f.limit = spec.columnWidth;
+        f.length = stored.size();
+    }
+    return f;
+}
+
+QString DescribeCharacter(const QString& vstrText, qsizetype vlngPosition) {
+    if (vlngPosition < 0 || vlngPosition >= vstrText.size())
+        return QString();
+    char32_t code = vstrText.at(vlngPosition).unicode();
+    QString shown = vstrText.mid(vlngPosition, 1);
+    if (QChar::isHighSurrogate(code) && vlngPosition + 1 < vstrText.size() &&
+        vstrText.at(vlngPosition + 1).isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(vstrText.at(vlngPosition), vstrText.at(vlngPosition + 1));
+        shown = vstrText.mid(vlngPosition, 2);
+    }
+    const QString number = QStringLiteral("U+%1")
+                               .arg(uint(code), code > 0xFFFF ? 5 : 4, 16, QLatin1Char('0'))
+                               .toUpper();
+    const bool visible = QChar::isPrint(code) && QChar::category(code) != QChar::Other_Format &&
+                         !QChar::isSpace(code);
+    return visible ? QStringLiteral("«%1» (%2)").arg(shown, number) : number;
+}
+
+} // namespace BoxRule
