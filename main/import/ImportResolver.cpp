@@ -131,8 +131,11 @@ int32_t ImportResolver::firstId(const QString& sql, const char* idColumn, Rs* ke
 
 ImportResolver::Search ImportResolver::byPostAccount(const QString& account, bool foreign) const {
     const int64_t client = modGlobal::CurrentClientId();
+    // A postal account names its holder only where no bank account stands beside it: there it
+    // is the postal account of the holder's bank (as older imports stored it).
     return {foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign<>0")
-                    : QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign=0"),
+                    : QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign=0 "
+                                     "AND (CRE_BankAccountNr IS NULL OR CRE_BankAccountNr='')"),
             {Variant(client), Variant(account)}};
 }
 
@@ -499,7 +502,8 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
             rs->Close();
             banksChanged();
         }
-        return addCreditor(record, bankId, postAccount, bankAccount, false);
+        // The postal account is the bank's, not the beneficiary's.
+        return addCreditor(record, bankId, QString(), bankAccount, false);
     }
 
     const std::optional<QString> identification = record.GetBankClearingNr();

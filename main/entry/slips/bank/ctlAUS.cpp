@@ -716,12 +716,14 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
             m_subType, accountNr(txtCRE_AccountNr), txtCRE_Name->text(), txtCRE_Address1->text(),
             txtCRE_Address2->text(), zip, city);
         const long ownId = SharedCreditors::OwnId(rrecPayment);
+        const long shownCreditor = SharedCreditors::ShownId(rrecPayment, creditors, key);
         long bankId = 0;
-        // A beneficiary's own bank takes the slip's data only while no other payment goes to
-        // that beneficiary row.
-        if (SharedCreditors::FindUnshared(creditors, key, ownId, m_isPTM)) {
+        // The bank the slip showed is the shown beneficiary's; it may take the slip's data
+        // only while that beneficiary alone, with no other payment, uses it.
+        long shownBank = 0;
+        if (shownCreditor > 0) {
             const Variant id = creditors.Value(QStringLiteral("CRE_BankID"));
-            bankId = id.isNull() || id.isEmpty() ? 0 : long(id.toLong());
+            shownBank = id.isNull() || id.isEmpty() ? 0 : long(id.toLong());
         }
         if (modBankSlips::IsForeignBankKind(m_subType)) {
             modBankSlips::ForeignBankInput in;
@@ -740,35 +742,30 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
             in.address1 = txtBNK_Address1->text();
             in.address2 = txtBNK_Address2->text();
             in.location = txtBNK_Location->text();
-            bankId = modBankSlips::FindOrAddForeignBank(*m_banks, bankId, in);
-        } else {
-            bankId = 0;
+            in.boxLength = txtBNK_Name->maxLength();
+            bankId = modBankSlips::FindOrAddForeignBank(*m_banks, shownBank, in, shownCreditor,
+                                                        ownId, m_isPTM);
         }
         const QString account = accountNr(txtCRE_AccountNr);
         const bool bankKind = modBankSlips::IsForeignBankKind(m_subType);
-        SharedCreditors::OpenForSave(creditors, key,
-                                     {m_subType == 143 ? account : QString(),
-                                      bankKind ? account : QString(), bankId >= 1 ? bankId : 0},
-                                     ownId, m_isPTM);
-        creditors.SetValue(QStringLiteral("CRE_BankAccountNr"),
-                           Variant(bankKind ? account : QString()));
-        creditors.SetValue(QStringLiteral("CRE_PostAccountNr"),
-                           Variant(m_subType == 143 ? account : QString()));
-        creditors.SetValue(QStringLiteral("CRE_Name"), Variant(txtCRE_Name->text().trimmed()));
-        creditors.SetValue(QStringLiteral("CRE_Address1"),
-                           Variant(txtCRE_Address1->text().trimmed()));
-        creditors.SetValue(QStringLiteral("CRE_Address2"),
-                           Variant(txtCRE_Address2->text().trimmed()));
-        creditors.SetValue(QStringLiteral("CRE_ZIP"), Variant(int(zip)));
-        creditors.SetValue(QStringLiteral("CRE_City"), Variant(city.trimmed()));
-        creditors.SetValue(QStringLiteral("CRE_Foreign"), Variant(true));
-        creditors.SetValue(QStringLiteral("CRE_ClientId"),
-                           Variant(int64_t(modGlobal::CurrentClientId())));
-        creditors.SetValue(QStringLiteral("CRE_BankID"),
-                           bankId >= 1 ? Variant(int64_t(bankId)) : Variant(Variant::Null));
-        creditors.Update();
-        creditors.SetBookmark(creditors.LastModified());
-        const int64_t creditorId = creditors.Value(QStringLiteral("CRE_Id")).toLong();
+        const int box = txtCRE_Name->maxLength();
+        const SharedRows::Values values{
+            {QStringLiteral("CRE_BankAccountNr"), Variant(bankKind ? account : QString())},
+            {QStringLiteral("CRE_PostAccountNr"), Variant(m_subType == 143 ? account : QString())},
+            {QStringLiteral("CRE_Name"), Variant(txtCRE_Name->text().trimmed()), box},
+            {QStringLiteral("CRE_Address1"), Variant(txtCRE_Address1->text().trimmed()),
+             txtCRE_Address1->maxLength()},
+            {QStringLiteral("CRE_Address2"), Variant(txtCRE_Address2->text().trimmed()),
+             txtCRE_Address2->maxLength()},
+            {QStringLiteral("CRE_ZIP"), Variant(int(zip))},
+            {QStringLiteral("CRE_City"), Variant(city.trimmed()),
+             SharedRows::CityBoxLength(txtCRE_Location->maxLength(), zip)},
+            {QStringLiteral("CRE_Foreign"), Variant(true)},
+            {QStringLiteral("CRE_ClientId"), Variant(int64_t(modGlobal::CurrentClientId()))},
+            {QStringLiteral("CRE_BankID"),
+             bankId >= 1 ? Variant(int64_t(bankId)) : Variant(Variant::Null)}};
+        const int64_t creditorId =
+            SharedCreditors::Save(creditors, key, shownCreditor, values, ownId, m_isPTM);
 
         rrecPayment.SetValue(QStringLiteral("PAY_Type"), Variant(4));
         rrecPayment.SetValue(QStringLiteral("PAY_subType"), Variant(m_subType));

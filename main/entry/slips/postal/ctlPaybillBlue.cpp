@@ -5,6 +5,7 @@
 #include "MQLGlobal.h"
 #include "PayEntryHost.h"
 #include "PostalPayees.h"
+#include "SharedCreditors.h"
 #include "SlipKit.h"
 #include "Variant.h"
 #include "modCheck.h"
@@ -377,7 +378,10 @@ bool ctlPaybillBlue::SavePayment(Recordset& rs) {
         v.address1 = txtCRE_Address1->text();
         v.address2 = txtCRE_Address2->text();
         v.location = txtCRE_Location->text();
-        const long creditorId = PostalPayees::SaveBlueCreditor(v, mdsCreditors);
+        v.boxLength = txtCRE_Name->maxLength();
+        const long creditorId = PostalPayees::SaveBlueCreditor(
+            v, mdsCreditors, SharedCreditors::OwnId(*rs), mblnIsPTM,
+            SharedCreditors::OwnCreditorId(*rs));
         PostalPayees::BeneficiaryMemory(*modGlobal::Database())
             .Remember(creditorId, txtPAY_ReferenceNr->text(), txtPAY_Beneficiary1->text(),
                       txtPAY_Beneficiary2->text());

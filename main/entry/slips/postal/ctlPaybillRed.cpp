@@ -585,8 +585,11 @@ bool ctlPaybillRed::SavePayment(Recordset& rrecPayment) {
             PostalPayees::AmountOfBoxes(txtPAY_AmountCHF->text(), txtAmountCents->text());
         if (!amount)
             throw AppError(13);
+        v.bankBoxLength = txtBNK_Name->maxLength();
+        v.creditorBoxLength = txtCRE_Name->maxLength();
         const long creditorId = PostalPayees::SaveRedCreditor(
-            v, mdsCreditors, mdsAllBanks, SharedCreditors::OwnId(*rrecPayment), mblnIsPTM);
+            v, mdsCreditors, mdsAllBanks, SharedCreditors::OwnId(*rrecPayment), mblnIsPTM,
+            SharedCreditors::OwnCreditorId(*rrecPayment));
         const Recordset& rs = rrecPayment;
         rs->SetValue(QStringLiteral("PAY_Type"), Variant::integer(6));
         rs->SetValue(QStringLiteral("PAY_subType"), Variant::integer(PostalPayees::RedSubType(v)));

@@ -5,6 +5,7 @@
 #include "LineEditKeyFilter.h"
 #include "PayEntryHost.h"
 #include "PostalPayees.h"
+#include "SharedCreditors.h"
 #include "SlipKit.h"
 #include "Variant.h"
 #include "modCheck.h"
@@ -291,7 +292,10 @@ bool ctlZA::SavePayment(Recordset& rs) {
         v.address1 = txtCRE_Address1->text();
         v.address2 = txtCRE_Address2->text();
         v.location = txtCRE_Location->text();
-        const long creditorId = PostalPayees::SaveNameKeyPayee(v, mdsCreditors);
+        v.boxLength = txtCRE_Name->maxLength();
+        const long creditorId = PostalPayees::SaveNameKeyPayee(
+            v, mdsCreditors, SharedCreditors::OwnId(*rs), mblnIsPTM,
+            SharedCreditors::OwnCreditorId(*rs));
         rs->SetValue(QStringLiteral("PAY_Type"), Variant::integer(3));
         rs->SetValue(QStringLiteral("PAY_CreditorId"), Variant(int64_t(creditorId)));
         rs->SetValue(QStringLiteral("PAY_CountryCode"), Variant(Variant::Null));
