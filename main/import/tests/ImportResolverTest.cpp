@@ -315,7 +315,8 @@ TEST_F(ImportResolverTest, DTAAccountsAndBankPostalAccounts) {
     const int32_t found = creditor(
         ImportLayout::LayoutDTA,
         dtaRecord("827").put({{259, "/C/30-9876-4"}, {385 + 128, finalBeneficiary}, {289, "PB"}}));
-    EXPECT_EQ(creditorRow(found).section(u'|', 1, 3), QStringLiteral("23|30-9876-4|CH44 1234"));
+    // The postal account is the bank's: the beneficiary is known by its bank account alone.
+    EXPECT_EQ(creditorRow(found).section(u'|', 1, 3), QStringLiteral("23||CH44 1234"));
     const int banks = count("Banks");
     const int32_t added =
         creditor(ImportLayout::LayoutDTA,
@@ -339,13 +340,45 @@ TEST_F(ImportResolverTest, DTAAccountsAndBankPostalAccounts) {
     const int32_t atPostbank = viaPostbank();
     EXPECT_NE(atPostbank, 2);
     EXPECT_EQ(creditorRow(atPostbank).section(u'|', 1, 3),
-              QStringLiteral("23|30-9876-4|CH9300762011623852957"));
+              QStringLiteral("23||CH9300762011623852957"));
     EXPECT_EQ(viaPostbank(), atPostbank);
     EXPECT_EQ(count("Creditors"), creditors + 1);
     // 212 to the same account still finds the creditor by the account alone.
     EXPECT_EQ(creditor(ImportLayout::LayoutDTA,
                        dtaRecord("827").put({{9, "700"}, {259, "/C/CH9300762011623852957"}})),
               2);
+}
+
+TEST_F(ImportResolverTest, ABanksPostalAccountNeverNamesItsBeneficiary) {
+    // A DTA file pays the beneficiary's IBAN through the postal account of its bank.
+    const int32_t garage = creditor(
+        ImportLayout::LayoutDTA, dtaRecord("827").put({{259, "/C/80-151-4"},
+                                                       {385 + 128, "05/C/CH9300762011623852957"},
+                                                       {289, "GARAGE ZUERICHSEE"}}));
+    ASSERT_NE(garage, 0);
+    EXPECT_EQ(creditorRow(garage).section(u'|', 1, 3), QStringLiteral("1||CH9300762011623852957"));
+    // An earlier import stored the bank's postal account beside a beneficiary's bank account.
+    insert(QStringLiteral("INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, "
+                          "CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Foreign)"),
+           {QStringLiteral("(60, 1, 1, '80-151-4', 'CH5604835012345678009', 'ALT AG', 0)")});
+    const QString before = creditorRow(garage) + u'/' + creditorRow(60);
+    // A later file pays that postal account itself, for another payee: the payee the file
+    // names, at the postal account, never the beneficiary behind the bank.
+    const auto red = [&](const QByteArray& name) {
+        return creditor(ImportLayout::LayoutSAD,
+                        sad("05").put({{62, "800001514"}, {126, name}, {216, "800000"},
+                                       {222, "Zuerich"}}));
+    };
+    const int32_t kraftwerk = red("Kraftwerk AG");
+    EXPECT_NE(kraftwerk, garage);
+    EXPECT_NE(kraftwerk, 60);
+    EXPECT_EQ(creditorRow(kraftwerk).section(u'|', 1, 4), QStringLiteral("<null>|80-151-4||Kraftwerk AG"));
+    // The ESR participant of the same number is not theirs either.
+    const int32_t participant =
+        creditor(ImportLayout::LayoutSAD, sad("08").put(53, "800001514"));
+    EXPECT_NE(participant, garage);
+    EXPECT_NE(participant, 60);
+    EXPECT_EQ(creditorRow(garage) + u'/' + creditorRow(60), before);
 }
 
 TEST_F(ImportResolverTest, ForeignCreditorsAndTheirBanks) {
