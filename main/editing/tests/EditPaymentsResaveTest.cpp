@@ -229,8 +229,9 @@ QList<StoredPayment> storedPayments() {
                 aus->ChooseRecipientCurrency(QStringLiteral("EUR"));
             type(slip, "txtPAY_Amount", QStringLiteral("250"));
             // What the DTA file holds of an account is shorter than a French IBAN.
-            type(slip, "txtCRE_AccountNr", postal ? QStringLiteral("FR7630006000011234567890189")
-                                                  : QStringLiteral("NL91ABNA0417164300"));
+            type(slip, "txtCRE_AccountNr",
+                 postal ? QStringLiteral("FR7630006000011234567890189")
+                        : QStringLiteral("NL91ABNA0417164300"));
             type(slip, "txtCRE_Name", QStringLiteral("Dupont SA"));
             type(slip, "txtCRE_Location", QStringLiteral("Paris"));
             type(slip, "txtBNK_Name", QStringLiteral("BNP Paribas"));
@@ -284,6 +285,12 @@ QList<StoredPayment> storedPayments() {
 }
 
 class EditPaymentsResaveTest : public DemoEntry, public ::testing::TestWithParam<StoredPayment> {
+protected:
+    void SetUp() override { DemoEntry::setUp(); }
+    void TearDown() override { DemoEntry::tearDown(); }
+};
+
+class EditPaymentsLongTextTest : public DemoEntry, public ::testing::Test {
 protected:
     void SetUp() override { DemoEntry::setUp(); }
     void TearDown() override { DemoEntry::tearDown(); }
@@ -343,8 +350,66 @@ TEST_P(EditPaymentsResaveTest, ChangeAndOkKeepTheWholeRow) {
             EXPECT_EQ(now.value(it.key()).toStdString(), it.value().toStdString())
                 << it.key().toStdString();
     for (auto it = now.constBegin(); it != now.constEnd(); ++it)
-        EXPECT_TRUE(database.contains(it.key())) << "added: " << it.key().toStdString() << " "
-                                                 << it.value().toStdString();
+        EXPECT_TRUE(database.contains(it.key()))
+            << "added: " << it.key().toStdString() << " " << it.value().toStdString();
+}
+
+// A bank of the bank list whose name is longer than the slip's bank boxes is shown whole when
+// the payment is opened, on either debit account.
+TEST_F(EditPaymentsLongTextTest, ABankListNameLongerThanItsBoxIsShownWhole) {
+    const QString name = QStringLiteral("Crédit Agricole Financements (Suisse) SA");
+    const struct {
+        const char* what;
+        const char* tag;
+        QString debitAccount;
+        Fill fill;
+    } slips[] = {
+        {"red slip from the bank account", "ES", BankAccount,
+         [](FPayFrame&, QWidget* s) {
+             type(s, "txtCRE_BankAccountNr", QStringLiteral("CH5604835012345678009"));
+             type(s, "txtBNK_ClearingNr", QStringLiteral("8243"));
+             type(s, "txtCRE_Name", QStringLiteral("Atelier Rhône"));
+             type(s, "txtCRE_Location", QStringLiteral("1207 Genève"));
+             type(s, "txtPAY_AmountCHF", QStringLiteral("310"));
+         }},
+        {"bank transfer", "BANK", PostAccount,
+         [](FPayFrame&, QWidget* s) {
+             type(s, "txtPAY_AmountCHF", QStringLiteral("420.00"));
+             type(s, "txtCRE_BankAccountNr", QStringLiteral("CH5604835012345678009"));
+             type(s, "txtCRE_Name", QStringLiteral("Atelier Rhône"));
+             type(s, "txtCRE_Location", QStringLiteral("1207 Genève"));
+             type(s, "txtBNK_ClearingNr", QStringLiteral("8243"));
+         }},
+    };
+    for (const auto& slip : slips) {
+        ScopedMessageAnswers answers;
+        const long id = add(slip.tag, slip.debitAccount, slip.fill);
+        ASSERT_NE(id, 0) << slip.what << messages(answers);
+        EXPECT_EQ(
+            row(QStringLiteral("SELECT BNK_Name FROM Banks WHERE BNK_ClearingNr = '8243'")).first(),
+            QStringLiteral("3:") + name)
+            << slip.what;
+        window->RefreshPayments(true);
+        window->SetCommandState(window->RowCount(0));
+        ListGrid* grid = window->grid(0);
+        auto& rs = window->recordset(0);
+        for (int r = 0; r < grid->Rows(); ++r) {
+            grid->SetCurrentRow(r);
+            rs->SetBookmark(grid->Bookmark());
+            if (rs->Value(QStringLiteral("PAY_Id")).toLong() == id) {
+                grid->SelBookmarksRemoveAll();
+                grid->SelBookmarksAdd(grid->Bookmark());
+                break;
+            }
+        }
+        QString shown;
+        inDialog([&shown](FPayFrame& f) {
+            shown = f.PayEntry()->findChild<QLineEdit*>(QStringLiteral("txtBNK_Name"))->text();
+            f.cmdCancel()->click();
+        });
+        window->cmdModify()->click();
+        EXPECT_EQ(shown, name) << slip.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySlip, EditPaymentsResaveTest, ::testing::ValuesIn(storedPayments()),

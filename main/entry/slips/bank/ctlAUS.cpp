@@ -7,6 +7,7 @@
 #include "PaymentFileCheck.h"
 #include "SharedCreditors.h"
 #include "SlipValidationError.h"
+#include "StoredText.h"
 #include "clsDatabase.h"
 #include "modBankSlips.h"
 #include "modCheck.h"
@@ -581,11 +582,11 @@ void ctlAUS::ShowCreditor() {
         txtCRE_AccountNr->setText(FieldText(c, QStringLiteral("CRE_PostAccountNr")));
     else
         txtCRE_AccountNr->clear();
-    txtCRE_Name->setText(FieldText(c, QStringLiteral("CRE_Name")));
-    txtCRE_Address1->setText(FieldText(c, QStringLiteral("CRE_Address1")));
-    txtCRE_Address2->setText(FieldText(c, QStringLiteral("CRE_Address2")));
-    txtCRE_Location->setText(
-        FieldLocation(c, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City")));
+    StoredText::Show(txtCRE_Name, FieldText(c, QStringLiteral("CRE_Name")));
+    StoredText::Show(txtCRE_Address1, FieldText(c, QStringLiteral("CRE_Address1")));
+    StoredText::Show(txtCRE_Address2, FieldText(c, QStringLiteral("CRE_Address2")));
+    StoredText::Show(txtCRE_Location,
+                     FieldLocation(c, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City")));
 }
 
 void ctlAUS::ShowBank() {
@@ -593,12 +594,12 @@ void ctlAUS::ShowBank() {
     // A bank named by SWIFT code on the postal service shows the code in the clearing box.
     txtBNK_ClearingNr->setText(FieldText(b, m_subType == 144 ? QStringLiteral("BNK_SWIFT")
                                                              : QStringLiteral("BNK_ClearingNr")));
-    txtBNK_Name->setText(FieldText(b, QStringLiteral("BNK_Name")));
-    txtBNK_Address1->setText(FieldText(b, QStringLiteral("BNK_Address1")));
-    txtBNK_Address2->setText(FieldText(b, QStringLiteral("BNK_Address2")));
+    StoredText::Show(txtBNK_Name, FieldText(b, QStringLiteral("BNK_Name")));
+    StoredText::Show(txtBNK_Address1, FieldText(b, QStringLiteral("BNK_Address1")));
+    StoredText::Show(txtBNK_Address2, FieldText(b, QStringLiteral("BNK_Address2")));
     txtBNK_SWIFT->setText(FieldText(b, QStringLiteral("BNK_SWIFT")));
-    txtBNK_Location->setText(
-        FieldLocation(b, QStringLiteral("BNK_ZIP"), QStringLiteral("BNK_City")));
+    StoredText::Show(txtBNK_Location,
+                     FieldLocation(b, QStringLiteral("BNK_ZIP"), QStringLiteral("BNK_City")));
     const bool tick = !(postal() || m_subType == 241);
     if (tick != chkSWIFT->isChecked())
         ShowSWIFTCode(tick);
@@ -809,11 +810,11 @@ void ctlAUS::loadRow(JetRecordset& rdsPAY) {
     const int stored = (postal() ? 100 : 200) + variant;
     m_subType = stored;
     auto bankBlock = [&] {
-        txtBNK_Name->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_Name")));
-        txtBNK_Address1->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_Address1")));
-        txtBNK_Address2->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_Address2")));
-        txtBNK_Location->setText(
-            FieldLocation(rdsPAY, QStringLiteral("BNKCRE_ZIP"), QStringLiteral("BNKCRE_City")));
+        StoredText::Show(txtBNK_Name, FieldText(rdsPAY, QStringLiteral("BNKCRE_Name")));
+        StoredText::Show(txtBNK_Address1, FieldText(rdsPAY, QStringLiteral("BNKCRE_Address1")));
+        StoredText::Show(txtBNK_Address2, FieldText(rdsPAY, QStringLiteral("BNKCRE_Address2")));
+        StoredText::Show(txtBNK_Location, FieldLocation(rdsPAY, QStringLiteral("BNKCRE_ZIP"),
+                                                        QStringLiteral("BNKCRE_City")));
     };
     if (postal()) {
         m_countryCode = FieldText(rdsPAY, QStringLiteral("PAY_CountryCode"));
@@ -852,11 +853,11 @@ void ctlAUS::loadRow(JetRecordset& rdsPAY) {
                 FieldText(rdsPAY, QStringLiteral("PAY_Instruction%1").arg(i + 1)));
         m_countryCode.clear();
     }
-    txtCRE_Name->setText(FieldText(rdsPAY, QStringLiteral("CRE_Name")));
-    txtCRE_Address1->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address1")));
-    txtCRE_Address2->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
-    txtCRE_Location->setText(
-        FieldLocation(rdsPAY, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City")));
+    StoredText::Show(txtCRE_Name, FieldText(rdsPAY, QStringLiteral("CRE_Name")));
+    StoredText::Show(txtCRE_Address1, FieldText(rdsPAY, QStringLiteral("CRE_Address1")));
+    StoredText::Show(txtCRE_Address2, FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
+    StoredText::Show(txtCRE_Location,
+                     FieldLocation(rdsPAY, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City")));
     for (int i = 0; i < 4; ++i)
         txtPAY_Communication[i]->setText(
             FieldText(rdsPAY, QStringLiteral("PAY_Communication%1").arg(i + 1)));

@@ -4,6 +4,7 @@
 #include "JetRecordset.h"
 #include "SharedCreditors.h"
 #include "SlipValidationError.h"
+#include "StoredText.h"
 #include "modBankSlips.h"
 #include "modCheck.h"
 #include "modCheckZipCity.h"
@@ -246,11 +247,11 @@ void ctlBAC::loadRow(JetRecordset& rdsPAY) {
     else
         txtPAY_Amount->setText(
             modCheck::RoundToCurrency(rdsPAY.Value(QStringLiteral("PAY_AmountFC"))));
-    txtCRE_Name->setText(FieldText(rdsPAY, QStringLiteral("CRE_Name")));
-    txtCRE_Address1->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address1")));
-    txtCRE_Address2->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
-    txtCRE_Location->setText(
-        FieldLocation(rdsPAY, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City")));
+    StoredText::Show(txtCRE_Name, FieldText(rdsPAY, QStringLiteral("CRE_Name")));
+    StoredText::Show(txtCRE_Address1, FieldText(rdsPAY, QStringLiteral("CRE_Address1")));
+    StoredText::Show(txtCRE_Address2, FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
+    StoredText::Show(txtCRE_Location,
+                     FieldLocation(rdsPAY, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City")));
     for (int i = 0; i < 4; ++i) {
         txtPAY_Communication[i]->setText(
             FieldText(rdsPAY, QStringLiteral("PAY_Communication%1").arg(i + 1)));

@@ -6,6 +6,7 @@
 #include "PaymentFileCheck.h"
 #include "SharedCreditors.h"
 #include "SlipValidationError.h"
+#include "StoredText.h"
 #include "frmBankList.h"
 #include "modBankSlips.h"
 #include "modCheck.h"
@@ -210,21 +211,21 @@ QString ctlBANK::bankCriterion(const QString& text) const {
 void ctlBANK::ShowBank(JetRecordset& banks) {
     txtBNK_ClearingNr->setText(FieldText(
         banks, m_variant == 72 ? QStringLiteral("BNK_SWIFT") : QStringLiteral("BNK_ClearingNr")));
-    txtBNK_Name->setText(FieldText(banks, QStringLiteral("BNK_Name")));
-    txtBNK_Address1->setText(FieldText(banks, QStringLiteral("BNK_Address1")));
-    txtBNK_Address2->setText(FieldText(banks, QStringLiteral("BNK_Address2")));
-    txtBNK_Location->setText(
-        FieldLocation(banks, QStringLiteral("BNK_ZIP"), QStringLiteral("BNK_City")));
+    StoredText::Show(txtBNK_Name, FieldText(banks, QStringLiteral("BNK_Name")));
+    StoredText::Show(txtBNK_Address1, FieldText(banks, QStringLiteral("BNK_Address1")));
+    StoredText::Show(txtBNK_Address2, FieldText(banks, QStringLiteral("BNK_Address2")));
+    StoredText::Show(txtBNK_Location,
+                     FieldLocation(banks, QStringLiteral("BNK_ZIP"), QStringLiteral("BNK_City")));
 }
 
 void ctlBANK::ShowCreditor() {
     JetRecordset& c = *m_creditors;
     showAccountNr(txtCRE_BankAccountNr, FieldText(c, QStringLiteral("CRE_BankAccountNr")));
-    txtCRE_Name->setText(FieldText(c, QStringLiteral("CRE_Name")));
-    txtCRE_Address1->setText(FieldText(c, QStringLiteral("CRE_Address1")));
-    txtCRE_Address2->setText(FieldText(c, QStringLiteral("CRE_Address2")));
-    txtCRE_Location->setText(
-        FieldLocation(c, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City")));
+    StoredText::Show(txtCRE_Name, FieldText(c, QStringLiteral("CRE_Name")));
+    StoredText::Show(txtCRE_Address1, FieldText(c, QStringLiteral("CRE_Address1")));
+    StoredText::Show(txtCRE_Address2, FieldText(c, QStringLiteral("CRE_Address2")));
+    StoredText::Show(txtCRE_Location,
+                     FieldLocation(c, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City")));
 }
 
 void ctlBANK::ShowCreditorBank(JetRecordset& banks) {
@@ -508,24 +509,24 @@ void ctlBANK::loadRow(JetRecordset& rdsPAY) {
         FieldLocation(rdsPAY, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City"));
     if (account.isEmpty()) {
         // A payment to the bank itself: the payee is the bank.
-        txtBNK_Name->setText(FieldText(rdsPAY, QStringLiteral("CRE_Name")));
-        txtBNK_Address1->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address1")));
-        txtBNK_Address2->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
-        txtBNK_Location->setText(location);
+        StoredText::Show(txtBNK_Name, FieldText(rdsPAY, QStringLiteral("CRE_Name")));
+        StoredText::Show(txtBNK_Address1, FieldText(rdsPAY, QStringLiteral("CRE_Address1")));
+        StoredText::Show(txtBNK_Address2, FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
+        StoredText::Show(txtBNK_Location, location);
     } else {
-        txtCRE_Name->setText(FieldText(rdsPAY, QStringLiteral("CRE_Name")));
-        txtCRE_Address1->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address1")));
-        txtCRE_Address2->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
-        txtCRE_Location->setText(location);
+        StoredText::Show(txtCRE_Name, FieldText(rdsPAY, QStringLiteral("CRE_Name")));
+        StoredText::Show(txtCRE_Address1, FieldText(rdsPAY, QStringLiteral("CRE_Address1")));
+        StoredText::Show(txtCRE_Address2, FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
+        StoredText::Show(txtCRE_Location, location);
         if (!rdsPAY.Value(QStringLiteral("BNKCRE_NAME")).isNull()) {
             txtBNK_ClearingNr->setText(
                 FieldText(rdsPAY, m_variant == 72 ? QStringLiteral("BNKCRE_SWIFT")
                                                   : QStringLiteral("BNKCRE_ClearingNr")));
-            txtBNK_Name->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_NAME")));
-            txtBNK_Address1->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_Address1")));
-            txtBNK_Address2->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_Address2")));
-            txtBNK_Location->setText(
-                FieldLocation(rdsPAY, QStringLiteral("BNKCRE_ZIP"), QStringLiteral("BNKCRE_City")));
+            StoredText::Show(txtBNK_Name, FieldText(rdsPAY, QStringLiteral("BNKCRE_NAME")));
+            StoredText::Show(txtBNK_Address1, FieldText(rdsPAY, QStringLiteral("BNKCRE_Address1")));
+            StoredText::Show(txtBNK_Address2, FieldText(rdsPAY, QStringLiteral("BNKCRE_Address2")));
+            StoredText::Show(txtBNK_Location, FieldLocation(rdsPAY, QStringLiteral("BNKCRE_ZIP"),
+                                                            QStringLiteral("BNKCRE_City")));
         }
     }
     for (int i = 0; i < 4; ++i)

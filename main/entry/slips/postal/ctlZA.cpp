@@ -7,6 +7,7 @@
 #include "PostalPayees.h"
 #include "SharedCreditors.h"
 #include "SlipKit.h"
+#include "StoredText.h"
 #include "Variant.h"
 #include "modCheck.h"
 #include "modCheckZipCity.h"
@@ -226,13 +227,13 @@ void ctlZA::LoadPayment(Recordset& rs) {
     Clear();
     cbosCurrency->setCurrentText(QStringLiteral("CHF"));
     txtAmount->setText(modCheck::FormatAmount(rs->Value(QStringLiteral("PAY_AmountCHF"))));
-    txtCRE_Name->setText(field(rs, "CRE_Name"));
-    txtCRE_Address1->setText(field(rs, "CRE_Address1"));
-    txtCRE_Address2->setText(field(rs, "CRE_Address2"));
+    StoredText::Show(txtCRE_Name, field(rs, "CRE_Name"));
+    StoredText::Show(txtCRE_Address1, field(rs, "CRE_Address1"));
+    StoredText::Show(txtCRE_Address2, field(rs, "CRE_Address2"));
     QString place;
     modCheck::ComposeZipCity(place, int16_t(rs->Value(QStringLiteral("CRE_ZIP")).toLong()),
                              field(rs, "CRE_City"));
-    txtCRE_Location->setText(place);
+    StoredText::Show(txtCRE_Location, place);
     txtPAY_Beneficiary1->setText(field(rs, "PAY_Beneficiary1"));
     txtPAY_Beneficiary2->setText(field(rs, "PAY_Beneficiary2"));
     for (int i = 0; i < 4; ++i)
