@@ -156,8 +156,8 @@ demoentry::Fill blueSlip(const char* name) {
         QApplication::processEvents();
         auto* line = s->findChild<QLineEdit*>(QStringLiteral("txtCodeLine"));
         ASSERT_NE(line, nullptr);
-        QTest::keyClicks(line, QStringLiteral(
-                                   "0100000012505>210000000003139471430009017+ 010001628>"));
+        QTest::keyClicks(line,
+                         QStringLiteral("0100000012505>210000000003139471430009017+ 010001628>"));
         QTest::keyClick(line, Qt::Key_Return);
         QApplication::processEvents();
         type(s, "txtCRE_Name", QLatin1String(name));
@@ -310,11 +310,14 @@ QList<SharedPair> sharedRowPairs() {
     const char* longName = "8243";
     const char* iban1 = "CH5604835012345678009";
     const char* iban2 = "CH4431999123000889012";
-    rows << SharedPair{"BankListRedFromBank", none,
+    rows << SharedPair{"BankListRedFromBank",
+                       none,
                        {"ES", BankAccount, redAtBank(longName, iban1, "Atelier Rhône")}};
-    rows << SharedPair{"BankListTransferFromBank", none,
+    rows << SharedPair{"BankListTransferFromBank",
+                       none,
                        {"BANK", BankAccount, transferAtBank(longName, iban1, "Atelier Rhône")}};
-    rows << SharedPair{"BankListTransferFromPostal", none,
+    rows << SharedPair{"BankListTransferFromPostal",
+                       none,
                        {"BANK", PostAccount, transferAtBank(longName, iban1, "Atelier Rhône")}};
     rows << SharedPair{"BankListRedThenTransfer",
                        {"ES", BankAccount, redAtBank(longName, iban1, "Atelier Rhône")},
@@ -330,10 +333,10 @@ QList<SharedPair> sharedRowPairs() {
     rows << SharedPair{"ForeignBankElsewhereFromPostal",
                        {"AUS", PostAccount, austrianBankAt(true, "1010 Wien", at1, "Wien Handel")},
                        {"AUS", PostAccount, austrianBankAt(true, "8010 Graz", at2, "Graz Bau")}};
-    rows << SharedPair{"ForeignBankWithSwiftLater",
-                       {"AUS", BankAccount, austrianBankAt(false, "1010 Wien", at1, "Wien Handel")},
-                       {"AUS", BankAccount,
-                        austrianBankAt(false, "1010 Wien", at2, "Graz Bau", true)}};
+    rows << SharedPair{
+        "ForeignBankWithSwiftLater",
+        {"AUS", BankAccount, austrianBankAt(false, "1010 Wien", at1, "Wien Handel")},
+        {"AUS", BankAccount, austrianBankAt(false, "1010 Wien", at2, "Graz Bau", true)}};
     rows << SharedPair{"BlueThenBlueOtherName",
                        {"ESR", PostAccount, blueSlip("Stadtwerke")},
                        {"ESR", BankAccount, blueSlip("Stadtwerke Energie")}};

@@ -107,9 +107,7 @@ long Save(JetRecordset& rrs, const Target& target, const Values& vValues) {
         for (rrs.FindFirst(target.reuse); !rrs.NoMatch(); rrs.FindNext(target.reuse))
             if (holds(rrs, wanted))
                 return idOf(rrs, target.idColumn);
-    const auto unused = [&](long id) {
-        return !target.usedElsewhere || !target.usedElsewhere(id);
-    };
+    const auto unused = [&](long id) { return !target.usedElsewhere || !target.usedElsewhere(id); };
     // The row shown first: a payment saved again keeps its own row where it may.
     if (!target.editable.isEmpty() && target.shownId > 0) {
         rrs.FindFirst(target.idColumn + QStringLiteral(" = ") + QString::number(target.shownId) +

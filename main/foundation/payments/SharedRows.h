@@ -30,10 +30,10 @@ using Values = QList<Value>;
 using UsedElsewhere = std::function<bool(long vlngId)>;
 
 struct Target {
-    QString idColumn;  // "CRE_Id", "BNK_Id"
-    QString reuse;     // criterion of the rows that may be taken as they are
-    QString editable;  // criterion of the rows that may be changed when unused elsewhere
-    long shownId = 0;  // the row the slip showed (its boxes were filled from), 0 none
+    QString idColumn; // "CRE_Id", "BNK_Id"
+    QString reuse;    // criterion of the rows that may be taken as they are
+    QString editable; // criterion of the rows that may be changed when unused elsewhere
+    long shownId = 0; // the row the slip showed (its boxes were filled from), 0 none
     UsedElsewhere usedElsewhere;
 };
 

@@ -351,10 +351,10 @@ TEST_F(ImportResolverTest, DTAAccountsAndBankPostalAccounts) {
 
 TEST_F(ImportResolverTest, ABanksPostalAccountNeverNamesItsBeneficiary) {
     // A DTA file pays the beneficiary's IBAN through the postal account of its bank.
-    const int32_t garage = creditor(
-        ImportLayout::LayoutDTA, dtaRecord("827").put({{259, "/C/80-151-4"},
-                                                       {385 + 128, "05/C/CH9300762011623852957"},
-                                                       {289, "GARAGE ZUERICHSEE"}}));
+    const int32_t garage = creditor(ImportLayout::LayoutDTA,
+                                    dtaRecord("827").put({{259, "/C/80-151-4"},
+                                                          {385 + 128, "05/C/CH9300762011623852957"},
+                                                          {289, "GARAGE ZUERICHSEE"}}));
     ASSERT_NE(garage, 0);
     EXPECT_EQ(creditorRow(garage).section(u'|', 1, 3), QStringLiteral("1||CH9300762011623852957"));
     // An earlier import stored the bank's postal account beside a beneficiary's bank account.
@@ -365,17 +365,17 @@ TEST_F(ImportResolverTest, ABanksPostalAccountNeverNamesItsBeneficiary) {
     // A later file pays that postal account itself, for another payee: the payee the file
     // names, at the postal account, never the beneficiary behind the bank.
     const auto red = [&](const QByteArray& name) {
-        return creditor(ImportLayout::LayoutSAD,
-                        sad("05").put({{62, "800001514"}, {126, name}, {216, "800000"},
-                                       {222, "Zuerich"}}));
+        return creditor(
+            ImportLayout::LayoutSAD,
+            sad("05").put({{62, "800001514"}, {126, name}, {216, "800000"}, {222, "Zuerich"}}));
     };
     const int32_t kraftwerk = red("Kraftwerk AG");
     EXPECT_NE(kraftwerk, garage);
     EXPECT_NE(kraftwerk, 60);
-    EXPECT_EQ(creditorRow(kraftwerk).section(u'|', 1, 4), QStringLiteral("<null>|80-151-4||Kraftwerk AG"));
+    EXPECT_EQ(creditorRow(kraftwerk).section(u'|', 1, 4),
+              QStringLiteral("<null>|80-151-4||Kraftwerk AG"));
     // The ESR participant of the same number is not theirs either.
-    const int32_t participant =
-        creditor(ImportLayout::LayoutSAD, sad("08").put(53, "800001514"));
+    const int32_t participant = creditor(ImportLayout::LayoutSAD, sad("08").put(53, "800001514"));
     EXPECT_NE(participant, garage);
     EXPECT_NE(participant, 60);
     EXPECT_EQ(creditorRow(garage) + u'/' + creditorRow(60), before);

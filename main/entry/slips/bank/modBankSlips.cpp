@@ -1,12 +1,12 @@
 #include "modBankSlips.h"
 
 #include "JetRecordset.h"
+#include "SharedRows.h"
 #include "clsDatabase.h"
 #include "modCheck.h"
 #include "modCheckZipCity.h"
 #include "modGlobal.h"
 #include "modRegistryApp.h"
-#include "SharedRows.h"
 
 namespace modBankSlips {
 
@@ -162,8 +162,8 @@ long FindOrAddForeignBank(JetRecordset& rdsBanks, long vlngShownBankId, const Fo
         if (!rdsBanks.NoMatch())
             shown = vlngShownBankId;
     }
-    return SharedRows::SaveBank(rdsBanks, reuse + QStringLiteral(" AND BNK_Foreign"), shown,
-                                values, vlngOwnCreditorId, vlngOwnId, vblnOwnIsTemplate);
+    return SharedRows::SaveBank(rdsBanks, reuse + QStringLiteral(" AND BNK_Foreign"), shown, values,
+                                vlngOwnCreditorId, vlngOwnId, vblnOwnIsTemplate);
 }
 
 } // namespace modBankSlips

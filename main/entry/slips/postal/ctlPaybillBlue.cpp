@@ -380,9 +380,9 @@ bool ctlPaybillBlue::SavePayment(Recordset& rs) {
         v.address2 = txtCRE_Address2->text();
         v.location = txtCRE_Location->text();
         v.boxLength = txtCRE_Name->maxLength();
-        const long creditorId = PostalPayees::SaveBlueCreditor(
-            v, mdsCreditors, SharedCreditors::OwnId(*rs), mblnIsPTM,
-            SharedCreditors::OwnCreditorId(*rs));
+        const long creditorId =
+            PostalPayees::SaveBlueCreditor(v, mdsCreditors, SharedCreditors::OwnId(*rs), mblnIsPTM,
+                                           SharedCreditors::OwnCreditorId(*rs));
         PostalPayees::BeneficiaryMemory(*modGlobal::Database())
             .Remember(creditorId, txtPAY_ReferenceNr->text(), txtPAY_Beneficiary1->text(),
                       txtPAY_Beneficiary2->text());

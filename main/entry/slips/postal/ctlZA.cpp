@@ -294,9 +294,9 @@ bool ctlZA::SavePayment(Recordset& rs) {
         v.address2 = txtCRE_Address2->text();
         v.location = txtCRE_Location->text();
         v.boxLength = txtCRE_Name->maxLength();
-        const long creditorId = PostalPayees::SaveNameKeyPayee(
-            v, mdsCreditors, SharedCreditors::OwnId(*rs), mblnIsPTM,
-            SharedCreditors::OwnCreditorId(*rs));
+        const long creditorId =
+            PostalPayees::SaveNameKeyPayee(v, mdsCreditors, SharedCreditors::OwnId(*rs), mblnIsPTM,
+                                           SharedCreditors::OwnCreditorId(*rs));
         rs->SetValue(QStringLiteral("PAY_Type"), Variant::integer(3));
         rs->SetValue(QStringLiteral("PAY_CreditorId"), Variant(int64_t(creditorId)));
         rs->SetValue(QStringLiteral("PAY_CountryCode"), Variant(Variant::Null));

@@ -113,10 +113,9 @@ TEST_P(SharedCreditorsTest, SaveKeepsUsedRows) {
     } else {
         EXPECT_GT(id, 102);
     }
-    EXPECT_EQ(creditor(id),
-              c.wanted.post + u'|' + c.wanted.bank + u'|' +
-                  (c.wanted.bankId ? QString::number(c.wanted.bankId) : QString()) + u'|' +
-                  c.wanted.name);
+    EXPECT_EQ(creditor(id), c.wanted.post + u'|' + c.wanted.bank + u'|' +
+                                (c.wanted.bankId ? QString::number(c.wanted.bankId) : QString()) +
+                                u'|' + c.wanted.name);
     // Every other row keeps its values.
     for (long other = 100; other <= 102; ++other)
         if (other != id)

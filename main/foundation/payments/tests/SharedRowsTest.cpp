@@ -186,8 +186,10 @@ TEST_F(SharedBanksTest, AStoredTextABoxShowedCutStaysWhole) {
 
 TEST(SharedRowsValues, NothingIsNothingWhateverItsKind) {
     EXPECT_TRUE(SharedRows::SameValue(Variant(Variant::Null), Variant(QString())));
-    EXPECT_TRUE(SharedRows::SameValue(Variant(QStringLiteral("Wien ")), Variant(QStringLiteral("Wien"))));
-    EXPECT_FALSE(SharedRows::SameValue(Variant(QStringLiteral("wien")), Variant(QStringLiteral("Wien"))));
+    EXPECT_TRUE(
+        SharedRows::SameValue(Variant(QStringLiteral("Wien ")), Variant(QStringLiteral("Wien"))));
+    EXPECT_FALSE(
+        SharedRows::SameValue(Variant(QStringLiteral("wien")), Variant(QStringLiteral("Wien"))));
     EXPECT_TRUE(SharedRows::SameValue(Variant(Variant::Null), Variant(0)));
     EXPECT_FALSE(SharedRows::SameValue(Variant(Variant::Null), Variant(int64_t(3))));
     EXPECT_TRUE(SharedRows::SameValue(Variant(int64_t(-1)), Variant(true)));

@@ -303,8 +303,8 @@ TEST(ForeignSaveTest, FindOrAddForeignBankCases) {
         {"SWIFT code of a known foreign bank", 0, 0, "", "BDLYFRPP", true, "", "", 11},
         // The same clearing number at another address is another row: the bank's other
         // beneficiaries keep theirs.
-        {"known clearing number at another address", 0, 0, "37040044", "", false,
-         "Getippte Bank", "Paris", 0},
+        {"known clearing number at another address", 0, 0, "37040044", "", false, "Getippte Bank",
+         "Paris", 0},
         {"the creditor's bank that others use, another address", 10, 20, "37040044", "", false,
          "Getippte Bank", "Paris", 0},
         {"known clearing number with another SWIFT code", 0, 0, "37040044", "COBADEFF", true, "",
@@ -317,8 +317,8 @@ TEST(ForeignSaveTest, FindOrAddForeignBankCases) {
         {"no clearing number, no bank", 0, 0, "", "", false, "Getippte Bank", "Paris", 0},
         {"clearing number of a domestic bank only", 0, 0, "230", "", false, "Getippte Bank",
          "Paris", 0},
-        {"domestic bank as the creditor's bank is left alone", 1, 0, "", "", false,
-         "Getippte Bank", "Paris", 0},
+        {"domestic bank as the creditor's bank is left alone", 1, 0, "", "", false, "Getippte Bank",
+         "Paris", 0},
         {"new clearing number with the code of a bank that has another", 0, 0, "55555",
          "COBADEFFXXX", true, "", "", 0},
     };

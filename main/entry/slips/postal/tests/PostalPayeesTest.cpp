@@ -135,10 +135,9 @@ TEST(RedSlipRowsTest, FoundBankKeepsItsOtherIdentifierForEveryClient) {
     byClearing.bankAccountNr = QStringLiteral("K-2");
     const long second = SaveRedCreditor(byClearing, r.creditors, r.banks, 0, false);
     EXPECT_EQ(s.value(ofCreditor.arg(second)), QStringLiteral("700|80-151-4|Kantonalbank Zürich"));
-    EXPECT_EQ(s.value(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id = %1")
-                          .arg(first)),
-              s.value(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id = %1")
-                          .arg(second)));
+    EXPECT_EQ(
+        s.value(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id = %1").arg(first)),
+        s.value(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id = %1").arg(second)));
     EXPECT_EQ(s.value(QStringLiteral(
                   "SELECT BNK_ClearingNr & '|' & BNK_PostAccountNr & '|' & BNK_Name & '|' & "
                   "BNK_ZIP & '|' & BNK_Invalid FROM Banks WHERE BNK_Id = 1")),
