@@ -345,10 +345,12 @@ TEST_P(EditPaymentsResaveTest, ChangeAndOkKeepTheWholeRow) {
     // copied or cut, and the payment's template keeps what it has.
     const QMap<QString, QString> now = everyRow();
     const QString own = QStringLiteral("Payments#") + QString::number(id);
-    for (auto it = database.constBegin(); it != database.constEnd(); ++it)
-        if (it.key() != own)
+    for (auto it = database.constBegin(); it != database.constEnd(); ++it) {
+        if (it.key() != own) {
             EXPECT_EQ(now.value(it.key()).toStdString(), it.value().toStdString())
                 << it.key().toStdString();
+        }
+    }
     for (auto it = now.constBegin(); it != now.constEnd(); ++it)
         EXPECT_TRUE(database.contains(it.key()))
             << "added: " << it.key().toStdString() << " " << it.value().toStdString();

@@ -398,9 +398,10 @@ TEST_P(EditPaymentsSharedRowsTest, EveryOtherRowAndTheEarlierOrderStay) {
     for (auto it = before.constBegin(); it != before.constEnd(); ++it)
         EXPECT_EQ(after.value(it.key()).toStdString(), it.value().toStdString())
             << it.key().toStdString();
-    if (earlier)
+    if (earlier) {
         EXPECT_EQ(orderBytes(earlier, QStringLiteral("after.txt")).toStdString(),
                   order.toStdString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SlipPairs, EditPaymentsSharedRowsTest,

@@ -15,12 +15,6 @@ namespace PostalPayees {
 
 namespace {
 
-// Makes the row just written current and returns its id.
-long writtenId(Recordset& rs, const char* idField) {
-    rs->SetBookmark(rs->LastModified());
-    return long(rs->Value(QString::fromLatin1(idField)).toLong());
-}
-
 void splitLocation(const QString& location, int16_t& zip, QString& city) {
     zip = 0;
     city.clear();

@@ -117,9 +117,11 @@ TEST_P(SharedCreditorsTest, SaveKeepsUsedRows) {
                                 (c.wanted.bankId ? QString::number(c.wanted.bankId) : QString()) +
                                 u'|' + c.wanted.name);
     // Every other row keeps its values.
-    for (long other = 100; other <= 102; ++other)
-        if (other != id)
+    for (long other = 100; other <= 102; ++other) {
+        if (other != id) {
             EXPECT_EQ(creditor(other), before[other - 100]) << other;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SharedCreditorsTest, ::testing::ValuesIn(kCases),

@@ -368,10 +368,12 @@ TEST(ForeignSaveTest, FindOrAddForeignBankCases) {
                 << c.what;
         }
         // Every other bank keeps its data.
-        for (long other = 1; other <= last; ++other)
-            if (other != id)
+        for (long other = 1; other <= last; ++other) {
+            if (other != id) {
                 EXPECT_EQ(s.value(dump + QString::number(other)).toString(), rows[other - 1])
                     << c.what;
+            }
+        }
     }
 }
 
