@@ -131,7 +131,12 @@ TEST(DebitorSave, InvalidBankIsMadeValidOnlyWhenTheUserSaysYes) {
         Session s;
         ScopedMessageAnswers answers({c.answer});
         DebitorSave save(s.db);
-        ASSERT_EQ(save.Save(bankEntry(QStringLiteral("999"))), DebitorSave::Result::Saved);
+        // The bank as the bank list holds it.
+        DebitorEntry e = bankEntry(QStringLiteral("999"));
+        e.BankName = QStringLiteral("Alte Regionalbank");
+        e.BankAddress1.clear();
+        e.BankLocation = QStringLiteral("3000 Bern");
+        ASSERT_EQ(save.Save(e), DebitorSave::Result::Saved);
         ASSERT_EQ(answers.count(), 1);
         EXPECT_EQ(answers.last().title, modResourceString::GetResText(1446));
         EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1445));
@@ -221,6 +226,10 @@ TEST(DebitorSave, ModifiedBankAccountWithoutESRInfoRowGetsOne) {
     ASSERT_EQ(s.value(QStringLiteral("SELECT count(*) FROM ESRInfo WHERE ESI_DebitorId=3")),
               QStringLiteral("0"));
     DebitorEntry e = bankEntry(QStringLiteral("230"));
+    // The bank as the bank list holds it.
+    e.BankName = QStringLiteral("UBS Switzerland AG");
+    e.BankAddress1 = QStringLiteral("Bahnhofstrasse 45");
+    e.BankLocation = QStringLiteral("8001 Zürich");
     e.Mode = 1;
     e.DebitorId = 3;
     e.ESRNr = QStringLiteral("12344");
@@ -240,7 +249,7 @@ TEST(DebitorSave, AFailureAtAnyStepLeavesTheDatabaseAsBefore) {
         int kind;
         int mode;
     } cases[] = {
-        {"UPDATE", "Banks", 1, 0},        {"INSERT", "Banks", 1, 0},
+        {"INSERT", "Banks", 1, 1},        {"INSERT", "Banks", 1, 0},
         {"INSERT", "Debitors", 1, 0},     {"UPDATE", "Debitors", 1, 1},
         {"INSERT", "ESRInfo", 1, 0},      {"UPDATE", "ESRInfo", 2, 1},
         {"INSERT", "Debitors", 2, 0},     {"INSERT", "ESRInfo", 2, 0},
@@ -251,7 +260,8 @@ TEST(DebitorSave, AFailureAtAnyStepLeavesTheDatabaseAsBefore) {
                      " mode " + std::to_string(c.mode));
         Session s;
         ScopedMessageAnswers answers;
-        // The new-bank case needs an unknown clearing number; the others update bank 1.
+        // The new-bank cases take an unknown clearing number; the others the bank list's 700
+        // with another name, which is a bank row of its own too.
         DebitorEntry e = c.kind == 1
                              ? bankEntry(QString::fromLatin1(QByteArray(c.operation) == "INSERT" &&
                                                                      QByteArray(c.table) == "Banks"
