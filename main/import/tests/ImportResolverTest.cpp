@@ -283,7 +283,8 @@ TEST_F(ImportResolverTest, BankDialogAnswersFindOrAddTheBank) {
     EXPECT_EQ(count("Creditors"), creditorsBefore + 1);
 
     // EZAG 27 by SWIFT: the code is asked as clearing number and SWIFT; a known clearing
-    // number answered gets the SWIFT code when it had none.
+    // number answered is the bank list's row, which keeps what it has: the beneficiary's bank
+    // is that bank with the SWIFT code.
     resolver->asked.clear();
     resolver->answer = ImportResolver::BankQuestion{
         QStringLiteral("2350"), QString(), QString(), QString(), QString(), QString()};
@@ -294,10 +295,11 @@ TEST_F(ImportResolverTest, BankDialogAnswersFindOrAddTheBank) {
     ASSERT_EQ(resolver->asked.size(), 1);
     EXPECT_EQ(resolver->asked[0].clearingNr, QStringLiteral("ABCDCHZZXXX"));
     EXPECT_EQ(resolver->asked[0].swift, QStringLiteral("ABCDCHZZXXX"));
-    EXPECT_EQ(one(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id=%1").arg(bySwift)),
-              QStringLiteral("20"));
-    EXPECT_EQ(bankRow(QStringLiteral("20")),
-              QStringLiteral("2350||ABCDCHZZXXX|Bank 2350|8000|Zürich|0|0"));
+    const QString withSwift =
+        one(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id=%1").arg(bySwift));
+    EXPECT_NE(withSwift, QStringLiteral("20"));
+    EXPECT_EQ(bankRow(withSwift), QStringLiteral("2350||ABCDCHZZXXX|Bank 2350|8000|Zürich|0|0"));
+    EXPECT_EQ(bankRow(QStringLiteral("20")), QStringLiteral("2350|||Bank 2350|8000|Zürich|0|0"));
 }
 
 TEST_F(ImportResolverTest, DTAAccountsAndBankPostalAccounts) {
@@ -382,11 +384,25 @@ TEST_F(ImportResolverTest, ABanksPostalAccountNeverNamesItsBeneficiary) {
 }
 
 TEST_F(ImportResolverTest, ForeignCreditorsAndTheirBanks) {
-    // By account: creditor 4, whose bank 3 has no clearing number and receives the record's.
+    // By account: creditor 4, whose bank 3 has no clearing number. Payment 6 has that creditor
+    // and bank: both stay as they are, and the record's payment has the bank with the
+    // record's clearing number.
+    const QString creditor4 = creditorRow(4);
+    const QString bank3 = bankRow(QStringLiteral("3"));
+    const int32_t completed = creditor(
+        ImportLayout::LayoutSAD, sadForeign("DE89370400440532013000", "37040044", "Commerzbank"));
+    EXPECT_NE(completed, 4);
+    EXPECT_EQ(creditorRow(4), creditor4);
+    EXPECT_EQ(bankRow(QStringLiteral("3")), bank3);
+    const QString completedBank =
+        one(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id=%1").arg(completed));
+    EXPECT_EQ(bankRow(completedBank), QStringLiteral("37040044") + bank3);
+    EXPECT_EQ(creditorRow(completed).section(u'|', 2),
+              creditor4.section(u'|', 2)); // the beneficiary as it was, at the completed bank
+    // The same again is that creditor.
     EXPECT_EQ(creditor(ImportLayout::LayoutSAD,
                        sadForeign("DE89370400440532013000", "37040044", "Commerzbank")),
-              4);
-    EXPECT_EQ(bankRow(QStringLiteral("3")).section(u'|', 0, 0), QStringLiteral("37040044"));
+              completed);
     // A bank that has one keeps it.
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Banks SET BNK_ClearingNr='111' WHERE BNK_Id=3")));
     creditor(ImportLayout::LayoutSAD, sadForeign("DE89370400440532013000", "222", "X"));
