@@ -128,16 +128,15 @@ void DebitorSave::SaveBankAccount(const DebitorEntry& entry) {
     modCheck::SplitZipCity(entry.BankLocation, zip, city);
     // The bank list's row is the bank of other accounts and payments: what the editor shows
     // otherwise is a bank of its own.
-    m_bankId = SharedRows::SaveBank(
-        *banks, reuse, shown,
-        {{QStringLiteral("BNK_ClearingNr"), Variant(entry.ClearingNr)},
-         {QStringLiteral("BNK_Name"), Variant(entry.BankName)},
-         {QStringLiteral("BNK_Address1"), Variant(entry.BankAddress1)},
-         {QStringLiteral("BNK_Address2"), Variant(entry.BankAddress2)},
-         {QStringLiteral("BNK_ZIP"), Variant::integer(zip)},
-         {QStringLiteral("BNK_City"), Variant(city)},
-         {QStringLiteral("BNK_Foreign"), Variant(false)}},
-        0, 0, false);
+    m_bankId = SharedRows::SaveBank(*banks, reuse, shown,
+                                    {{QStringLiteral("BNK_ClearingNr"), Variant(entry.ClearingNr)},
+                                     {QStringLiteral("BNK_Name"), Variant(entry.BankName)},
+                                     {QStringLiteral("BNK_Address1"), Variant(entry.BankAddress1)},
+                                     {QStringLiteral("BNK_Address2"), Variant(entry.BankAddress2)},
+                                     {QStringLiteral("BNK_ZIP"), Variant::integer(zip)},
+                                     {QStringLiteral("BNK_City"), Variant(city)},
+                                     {QStringLiteral("BNK_Foreign"), Variant(false)}},
+                                    0, 0, false);
     banks->Close();
 
     auto account = open(m_db,

@@ -63,12 +63,12 @@ TEST(DebitorSave, BankAccountWithAKnownClearingNumberKeepsTheBankListsRow) {
     ASSERT_EQ(again.Save(bankEntry(QStringLiteral("700"))), DebitorSave::Result::Saved);
     EXPECT_EQ(again.BankId(), save.BankId());
     const QString id = QString::number(save.DebitorId());
-    EXPECT_EQ(s.value(QStringLiteral("SELECT DEB_ClientId, DEB_ContractId, DEB_BankId, "
-                                     "DEB_AccountNr, DEB_ZIP, DEB_City, DEB_Address2, "
-                                     "DEB_CurrencyCode FROM Debitors WHERE DEB_Id=") +
-                      id),
-              QStringLiteral("1|<null>|%1|CH9300762011623852957|3011|Bern||CHF")
-                  .arg(save.BankId()));
+    EXPECT_EQ(
+        s.value(QStringLiteral("SELECT DEB_ClientId, DEB_ContractId, DEB_BankId, "
+                               "DEB_AccountNr, DEB_ZIP, DEB_City, DEB_Address2, "
+                               "DEB_CurrencyCode FROM Debitors WHERE DEB_Id=") +
+                id),
+        QStringLiteral("1|<null>|%1|CH9300762011623852957|3011|Bern||CHF").arg(save.BankId()));
     EXPECT_EQ(s.value(QStringLiteral("SELECT ESI_ESRNr FROM ESRInfo WHERE ESI_DebitorId=") + id),
               QStringLiteral("01-12345-4"));
     // Without user management the user's copy shows the new account at once.
