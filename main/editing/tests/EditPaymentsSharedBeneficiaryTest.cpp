@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace sharedbeneficiary {
 
 using namespace demoentry;
@@ -401,6 +403,19 @@ TEST_P(EditPaymentsSharedRowsTest, EveryOtherRowAndTheEarlierOrderStay) {
     if (earlier) {
         EXPECT_EQ(orderBytes(earlier, QStringLiteral("after.txt")).toStdString(),
                   order.toStdString());
+    }
+}
+
+// The table holds every slip kind the dialog offers for a new payment as the later slip; the
+// international instruction writes no beneficiary or bank of its own.
+TEST(EditPaymentsSharedRowsTable, EverySlipKindIsALaterSlip) {
+    const QList<SharedPair> rows = sharedRowPairs();
+    for (const SlipControls::SlipKind& kind : SlipControls::Kinds()) {
+        if (kind.ProgId == SlipControls::ProgIdIPI)
+            continue;
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const SharedPair& p) {
+            return kind.Tag == QLatin1String(p.later.tag);
+        })) << kind.Tag.toStdString();
     }
 }
 
