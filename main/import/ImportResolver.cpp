@@ -1,13 +1,14 @@
 #include "ImportResolver.h"
 
 #include "AppError.h"
+#include "FileText.h"
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "JetTableInfo.h"
 #include "JetValue.h"
+#include "SharedRows.h"
 #include "SqliteStatement.h"
-#include "FileText.h"
 #include "clsDatabase.h"
 #include "modCheck.h"
 #include "modGlobal.h"
@@ -131,8 +132,11 @@ int32_t ImportResolver::firstId(const QString& sql, const char* idColumn, Rs* ke
 
 ImportResolver::Search ImportResolver::byPostAccount(const QString& account, bool foreign) const {
     const int64_t client = modGlobal::CurrentClientId();
+    // A postal account names its holder only where no bank account stands beside it: there it
+    // is the postal account of the holder's bank (as older imports stored it).
     return {foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign<>0")
-                    : QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign=0"),
+                    : QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign=0 "
+                                     "AND (CRE_BankAccountNr IS NULL OR CRE_BankAccountNr='')"),
             {Variant(client), Variant(account)}};
 }
 
@@ -298,42 +302,112 @@ int32_t ImportResolver::addCreditor(const Beneficiary& who, int32_t bankId,
     return int32_t(sqlite3_last_insert_rowid(database.handle()));
 }
 
-void ImportResolver::CompleteBankIds(const ImportRecord& record, int32_t vlngBankId) {
+int32_t ImportResolver::CompleteBankIds(const ImportRecord& record, int32_t vlngBankId,
+                                        int32_t vlngCreditorId) {
     const std::optional<QString> known = record.GetBankClearingNr();
     const QString key = QString::number(vlngBankId) + u'|' + QString::number(int(record.Layout())) +
                         u'|' + (record.IsBankBySWIFT() ? u'S' : u'C') + u'|' +
                         (known ? *known : QStringLiteral("-")) + u'|' + record.GetBankSWIFT();
     // The same completion again changes nothing: the boxes it fills are no longer empty.
-    if (m_completed.contains(key))
-        return;
+    if (const auto done = m_completed.constFind(key); done != m_completed.constEnd())
+        return *done;
     Rs rs = open(kBanks + QStringLiteral("BNK_Id=") + resolverNum(vlngBankId));
     // A creditor's bank that is gone has nothing to complete.
     if (rs->IsEOF()) {
         rs->Close();
-        return;
+        return vlngBankId;
     }
     const auto empty = [&rs](const char* column) {
         return rs->Value(QString::fromLatin1(column)).toString().isEmpty();
     };
     const std::optional<QString> identification = record.GetBankClearingNr();
     const bool bySwift = record.IsBankBySWIFT();
-    rs->Edit();
+    QString clearing, swift;
     if (record.Layout() == ImportLayout::LayoutDTA) {
         if (identification && !identification->isEmpty() && empty("BNK_ClearingNr"))
-            rs->SetValue(QStringLiteral("BNK_ClearingNr"), *identification);
-        const QString swift = record.GetBankSWIFT();
-        if (bySwift && storableBIC(swift) && empty("BNK_SWIFT"))
-            rs->SetValue(QStringLiteral("BNK_SWIFT"), swift);
+            clearing = *identification;
+        const QString code = record.GetBankSWIFT();
+        if (bySwift && storableBIC(code) && empty("BNK_SWIFT"))
+            swift = code;
     } else if (identification && !identification->isEmpty()) {
         if (!bySwift && empty("BNK_ClearingNr"))
-            rs->SetValue(QStringLiteral("BNK_ClearingNr"), *identification);
+            clearing = *identification;
         if (bySwift && storableBIC(*identification) && empty("BNK_SWIFT"))
-            rs->SetValue(QStringLiteral("BNK_SWIFT"), *identification);
+            swift = *identification;
     }
-    rs->Update();
+    const int32_t bankId = bankWith(*rs, vlngBankId, clearing, swift, vlngCreditorId);
     rs->Close();
+    m_completed.insert(key, bankId);
+    return bankId;
+}
+
+int32_t ImportResolver::bankWith(JetRecordset& rrsBank, int32_t vlngBankId, const QString& clearing,
+                                 const QString& swift, int32_t vlngCreditorId) {
+    if (clearing.isEmpty() && swift.isEmpty())
+        return vlngBankId;
+    // The whole row with what is added: the row itself while no one else uses it, else a bank
+    // holding all of it, else a new one.
+    SharedRows::Values values;
+    for (int i = 0; i < rrsBank.FieldCount(); ++i) {
+        const QString column = rrsBank.Fields(i).Name();
+        if (column.compare(QStringLiteral("BNK_Id"), Qt::CaseInsensitive) == 0)
+            continue;
+        Variant value = rrsBank.Value(i);
+        if (!clearing.isEmpty() &&
+            column.compare(QStringLiteral("BNK_ClearingNr"), Qt::CaseInsensitive) == 0)
+            value = Variant(clearing);
+        if (!swift.isEmpty() &&
+            column.compare(QStringLiteral("BNK_SWIFT"), Qt::CaseInsensitive) == 0)
+            value = Variant(swift);
+        values.append({column, value});
+    }
+    const QString same = !clearing.isEmpty()
+                             ? QStringLiteral("BNK_ClearingNr=") + resolverQuoted(clearing)
+                             : QStringLiteral("BNK_SWIFT=") + resolverQuoted(swift);
+    Rs banks = open(kBanks + QStringLiteral("BNK_Id=") + resolverNum(vlngBankId) +
+                    QStringLiteral(" OR ") + same);
+    const int32_t id =
+        int32_t(SharedRows::SaveBank(*banks, same, vlngBankId, values, vlngCreditorId, 0, false));
+    banks->Close();
     banksChanged();
-    m_completed.insert(key);
+    return id;
+}
+
+// The creditor found by the search with the bank it is to have: the creditor itself when it
+// has it, or while no payment or template uses it; else a creditor holding all of it, else a
+// copy. The search then finds that one for the rest of the import.
+int32_t ImportResolver::creditorAtBank(const Search& search, int32_t vlngCreditorId,
+                                       int32_t vlngBankId) {
+    Rs rs =
+        open(QStringLiteral("SELECT * FROM Creditors WHERE CRE_Id=") + resolverNum(vlngCreditorId));
+    if (rs->IsEOF()) {
+        rs->Close();
+        return vlngCreditorId;
+    }
+    SharedRows::Values values;
+    QString same = QStringLiteral("CRE_BankId=") + resolverNum(vlngBankId);
+    for (int i = 0; i < rs->FieldCount(); ++i) {
+        const QString column = rs->Fields(i).Name();
+        if (column.compare(QStringLiteral("CRE_Id"), Qt::CaseInsensitive) == 0)
+            continue;
+        values.append({column, column.compare(QStringLiteral("CRE_BankId"), Qt::CaseInsensitive)
+                                   ? rs->Value(i)
+                                   : Variant(int64_t(vlngBankId))});
+    }
+    rs->Close();
+    Rs creditors = open(QStringLiteral("SELECT * FROM Creditors WHERE CRE_Id=") +
+                        resolverNum(vlngCreditorId) + QStringLiteral(" OR ") + same);
+    SharedRows::Target target;
+    target.idColumn = QStringLiteral("CRE_Id");
+    target.reuse = same;
+    target.editable = QStringLiteral("CRE_Id=") + resolverNum(vlngCreditorId);
+    target.shownId = vlngCreditorId;
+    target.usedElsewhere = [](long id) { return SharedRows::CreditorUsedElsewhere(id, 0, false); };
+    const int32_t id = int32_t(SharedRows::Save(*creditors, target, values));
+    creditors->Close();
+    m_found.insert(search.key(), id);
+    m_foundBank.insert(search.key(), vlngBankId);
+    return id;
 }
 
 // Creditors by payment kind --------------------------------------------------------------------
@@ -400,8 +474,11 @@ int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
         bankAccount.isEmpty() ? byAddress(beneficiary(record)) : byBankAccount(bankAccount, true);
     int32_t creditorBank = 0;
     if (const int32_t creditorId = firstCreditor(search, &creditorBank)) {
-        if (creditorBank)
-            CompleteBankIds(record, creditorBank);
+        if (creditorBank) {
+            const int32_t bankId = CompleteBankIds(record, creditorBank, creditorId);
+            if (bankId != creditorBank)
+                return creditorAtBank(search, creditorId, bankId);
+        }
         return creditorId;
     }
 
@@ -433,7 +510,7 @@ int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
     }
     int32_t bankId = firstId(sql, "BNK_Id");
     if (bankId) {
-        CompleteBankIds(record, bankId);
+        bankId = CompleteBankIds(record, bankId);
     } else if (!record.GetBankName().isEmpty()) {
         Rs rs = open(QStringLiteral("SELECT * FROM Banks WHERE BNK_Id=0"));
         rs->AddNew();
@@ -499,7 +576,8 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
             rs->Close();
             banksChanged();
         }
-        return addCreditor(record, bankId, postAccount, bankAccount, false);
+        // The postal account is the bank's, not the beneficiary's.
+        return addCreditor(record, bankId, QString(), bankAccount, false);
     }
 
     const std::optional<QString> identification = record.GetBankClearingNr();
@@ -557,12 +635,8 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
                              kValidDomestic,
                          "BNK_Id", &rs, 2);
         if (bankId) {
-            if (storableBIC(q.swift) &&
-                rs->Value(QStringLiteral("BNK_SWIFT")).toString().isEmpty()) {
-                rs->Edit();
-                rs->SetValue(QStringLiteral("BNK_SWIFT"), q.swift);
-                rs->Update();
-            }
+            if (storableBIC(q.swift) && rs->Value(QStringLiteral("BNK_SWIFT")).toString().isEmpty())
+                bankId = bankWith(*rs, bankId, QString(), q.swift, 0);
         } else {
             rs->AddNew();
             rs->SetValue(QStringLiteral("BNK_ClearingNr"), q.clearingNr);

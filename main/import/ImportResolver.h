@@ -96,7 +96,15 @@ private:
     int32_t GetCreditorIdPostOrder(const ImportRecord& record, bool vblnCheque);
     int32_t GetCreditorIdForeign(const ImportRecord& record);
     int32_t GetCreditorIdDomestic(const ImportRecord& record);
-    void CompleteBankIds(const ImportRecord& record, int32_t vlngBankId);
+    // The bank with the identification the record adds to it (the bank itself when it adds
+    // none); written through the rule of the shared rows, so the bank of other beneficiaries,
+    // payments or the bank list never changes. vlngCreditorId: the creditor found with it.
+    int32_t CompleteBankIds(const ImportRecord& record, int32_t vlngBankId,
+                            int32_t vlngCreditorId = 0);
+    // The bank of rrsBank's current row with the clearing number or SWIFT code added (the row
+    // itself when nothing is added), through the rule of the shared rows.
+    int32_t bankWith(JetRecordset& rrsBank, int32_t vlngBankId, const QString& clearing,
+                     const QString& swift, int32_t vlngCreditorId);
     void FillBankRow(const ImportRecord& record, JetRecordset& rs, bool vblnForeign);
     void FillCreditorRow(const ImportRecord& record, JetRecordset& rs, bool vblnForeign);
     // A beneficiary's name and address as a creditor row holds them, read from the record
@@ -129,6 +137,7 @@ private:
     // CRE_Id of the first creditor the search finds (0 when none), and its bank (0 when it
     // has none) when asked for.
     int32_t firstCreditor(const Search& search, int32_t* bankId = nullptr);
+    int32_t creditorAtBank(const Search& search, int32_t vlngCreditorId, int32_t vlngBankId);
     bool sadRule(const ImportRecord& record) const;
 
     // A change to the banks: searches that found nothing may find something now.
@@ -142,7 +151,7 @@ private:
     // The bank of a creditor found by a search, and the bank completions already made, so
     // that a file paying one creditor many times asks the database once.
     QHash<QString, int32_t> m_foundBank;
-    QSet<QString> m_completed;
+    QHash<QString, int32_t> m_completed;
     // The beneficiaries of a creditor as they were remembered; an import does not change them,
     // so each creditor's are read once.
     struct BeneficiaryRow {

@@ -123,6 +123,35 @@ protected:
         }
         return columns;
     }
+    // Every row of every table of the database, by table and rowid, each as its columns' texts.
+    QMap<QString, QString> everyRow() {
+        QMap<QString, QString> rows;
+        QStringList tables;
+        {
+            SqliteStatement st(db.Database()->handle(),
+                               QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                              "'table' AND substr(name, 1, 7) <> 'sqlite_'"));
+            while (st.step())
+                tables << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+        }
+        for (const QString& table : tables) {
+            SqliteStatement st(db.Database()->handle(),
+                               QStringLiteral("SELECT rowid, * FROM \"%1\"").arg(table));
+            while (st.step()) {
+                QStringList cells;
+                for (int i = 1; i < sqlite3_column_count(st.get()); ++i) {
+                    const auto* text = sqlite3_column_text(st.get(), i);
+                    cells << QString::fromUtf8(sqlite3_column_name(st.get(), i)) + u'=' +
+                                 (text ? QString::fromUtf8(reinterpret_cast<const char*>(text))
+                                       : QStringLiteral("NULL"));
+                }
+                rows.insert(table + u'#' + QString::number(sqlite3_column_int64(st.get(), 0)),
+                            cells.join(u'|'));
+            }
+        }
+        return rows;
+    }
     QMap<QString, QString> paymentRow(long id) {
         return row(QStringLiteral("SELECT * FROM Payments WHERE PAY_Id = %1").arg(id));
     }

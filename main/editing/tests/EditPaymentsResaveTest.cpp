@@ -111,6 +111,8 @@ struct StoredPayment {
     // A kind the dialog never offers for a new payment: the stored row, as another way put it
     // into the table.
     const char* insertSql = nullptr;
+    // "Add to templates" ticked: a template shares the payment's beneficiary and bank.
+    bool intoTemplates = false;
 };
 
 void PrintTo(const StoredPayment& p, std::ostream* os) {
@@ -211,6 +213,56 @@ QList<StoredPayment> storedPayments() {
                           foreignBank(true, "USD", "1000")};
     rows << StoredPayment{"ForeignErroneousEUR", "AUS", BankAccount,
                           foreignBank(true, "EUR", "100"), true};
+    // The bank given by name and address alone, from either account.
+    const auto byName = [](bool postal) -> Fill {
+        return [=](FPayFrame& f, QWidget* slip) {
+            ASSERT_TRUE(f.chkPTM()->isVisibleTo(&f));
+            f.chkPTM()->setChecked(true);
+            ctlAUS* aus = foreign(slip);
+            ASSERT_NE(aus, nullptr);
+            if (postal) {
+                aus->ChooseService(u'B');
+                aus->ChooseCountry(QStringLiteral("FR"));
+            }
+            aus->ChooseCurrency(QStringLiteral("EUR"));
+            if (postal)
+                aus->ChooseRecipientCurrency(QStringLiteral("EUR"));
+            type(slip, "txtPAY_Amount", QStringLiteral("250"));
+            // What the DTA file holds of an account is shorter than a French IBAN.
+            type(slip, "txtCRE_AccountNr",
+                 postal ? QStringLiteral("FR7630006000011234567890189")
+                        : QStringLiteral("NL91ABNA0417164300"));
+            type(slip, "txtCRE_Name", QStringLiteral("Dupont SA"));
+            type(slip, "txtCRE_Location", QStringLiteral("Paris"));
+            type(slip, "txtBNK_Name", QStringLiteral("BNP Paribas"));
+            type(slip, "txtBNK_Location", QStringLiteral("75009 Paris"));
+        };
+    };
+    rows << StoredPayment{
+        "ForeignPostalBankByName", "AUS", PostAccount, byName(true), false, false, nullptr, true};
+    rows << StoredPayment{
+        "ForeignBankByName", "AUS", BankAccount, byName(false), false, false, nullptr, true};
+    // A bank of the bank list whose name is longer than the slip's bank boxes.
+    const Fill redLongBankName = [](FPayFrame&, QWidget* s) {
+        type(s, "txtCRE_BankAccountNr", QStringLiteral("CH5604835012345678009"));
+        type(s, "txtBNK_ClearingNr", QStringLiteral("8243"));
+        type(s, "txtCRE_Name", QStringLiteral("Atelier Rhône"));
+        type(s, "txtCRE_Location", QStringLiteral("1207 Genève"));
+        type(s, "txtPAY_AmountCHF", QStringLiteral("310"));
+        type(s, "txtAmountCents", QStringLiteral("00"));
+    };
+    const Fill transferLongBankName = [](FPayFrame&, QWidget* s) {
+        type(s, "txtPAY_AmountCHF", QStringLiteral("420.00"));
+        type(s, "txtCRE_BankAccountNr", QStringLiteral("CH5604835012345678009"));
+        type(s, "txtCRE_Name", QStringLiteral("Atelier Rhône"));
+        type(s, "txtCRE_Location", QStringLiteral("1207 Genève"));
+        type(s, "txtBNK_ClearingNr", QStringLiteral("8243"));
+    };
+    rows << StoredPayment{"RedLongBankName", "ES", BankAccount, redLongBankName};
+    rows << StoredPayment{"TransferLongBankNameFromBank", "BANK", BankAccount,
+                          transferLongBankName};
+    rows << StoredPayment{"TransferLongBankNameFromPostal", "BANK", PostAccount,
+                          transferLongBankName};
     // Bank cheque: CHF, EUR and another currency.
     rows << StoredPayment{"ChequeCHF", "BAC", BankAccount, cheque("CHF", "320.50")};
     rows << StoredPayment{"ChequeEUR", "BAC", BankAccount, cheque("EUR", "100")};
@@ -238,6 +290,12 @@ protected:
     void TearDown() override { DemoEntry::tearDown(); }
 };
 
+class EditPaymentsLongTextTest : public DemoEntry, public ::testing::Test {
+protected:
+    void SetUp() override { DemoEntry::setUp(); }
+    void TearDown() override { DemoEntry::tearDown(); }
+};
+
 TEST_P(EditPaymentsResaveTest, ChangeAndOkKeepTheWholeRow) {
     const StoredPayment& p = GetParam();
     ScopedMessageAnswers answers;
@@ -255,6 +313,13 @@ TEST_P(EditPaymentsResaveTest, ChangeAndOkKeepTheWholeRow) {
                  .arg(id));
     const QMap<QString, QString> stored = paymentRow(id);
     ASSERT_FALSE(stored.isEmpty());
+    const QMap<QString, QString> database = everyRow();
+    if (p.intoTemplates)
+        ASSERT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM PmntTemplates INNER JOIN Payments ON "
+                                     "PTM_CreditorId = PAY_CreditorId WHERE PAY_Id = %1")
+                          .arg(id))
+                      .first(),
+                  QStringLiteral("1:1"));
 
     ASSERT_TRUE(changeAndOk(id));
     EXPECT_EQ(window->DialogResult(), 1);
@@ -276,6 +341,77 @@ TEST_P(EditPaymentsResaveTest, ChangeAndOkKeepTheWholeRow) {
     }
     if (p.erroneous)
         EXPECT_EQ(stored.value(QStringLiteral("PAY_State")), QStringLiteral("1:5"));
+    // Nothing else of the database changes: no beneficiary, bank or bank-list row is written,
+    // copied or cut, and the payment's template keeps what it has.
+    const QMap<QString, QString> now = everyRow();
+    const QString own = QStringLiteral("Payments#") + QString::number(id);
+    for (auto it = database.constBegin(); it != database.constEnd(); ++it) {
+        if (it.key() != own) {
+            EXPECT_EQ(now.value(it.key()).toStdString(), it.value().toStdString())
+                << it.key().toStdString();
+        }
+    }
+    for (auto it = now.constBegin(); it != now.constEnd(); ++it)
+        EXPECT_TRUE(database.contains(it.key()))
+            << "added: " << it.key().toStdString() << " " << it.value().toStdString();
+}
+
+// A bank of the bank list whose name is longer than the slip's bank boxes is shown whole when
+// the payment is opened, on either debit account.
+TEST_F(EditPaymentsLongTextTest, ABankListNameLongerThanItsBoxIsShownWhole) {
+    const QString name = QStringLiteral("Crédit Agricole Financements (Suisse) SA");
+    const struct {
+        const char* what;
+        const char* tag;
+        QString debitAccount;
+        Fill fill;
+    } slips[] = {
+        {"red slip from the bank account", "ES", BankAccount,
+         [](FPayFrame&, QWidget* s) {
+             type(s, "txtCRE_BankAccountNr", QStringLiteral("CH5604835012345678009"));
+             type(s, "txtBNK_ClearingNr", QStringLiteral("8243"));
+             type(s, "txtCRE_Name", QStringLiteral("Atelier Rhône"));
+             type(s, "txtCRE_Location", QStringLiteral("1207 Genève"));
+             type(s, "txtPAY_AmountCHF", QStringLiteral("310"));
+         }},
+        {"bank transfer", "BANK", PostAccount,
+         [](FPayFrame&, QWidget* s) {
+             type(s, "txtPAY_AmountCHF", QStringLiteral("420.00"));
+             type(s, "txtCRE_BankAccountNr", QStringLiteral("CH5604835012345678009"));
+             type(s, "txtCRE_Name", QStringLiteral("Atelier Rhône"));
+             type(s, "txtCRE_Location", QStringLiteral("1207 Genève"));
+             type(s, "txtBNK_ClearingNr", QStringLiteral("8243"));
+         }},
+    };
+    for (const auto& slip : slips) {
+        ScopedMessageAnswers answers;
+        const long id = add(slip.tag, slip.debitAccount, slip.fill);
+        ASSERT_NE(id, 0) << slip.what << messages(answers);
+        EXPECT_EQ(
+            row(QStringLiteral("SELECT BNK_Name FROM Banks WHERE BNK_ClearingNr = '8243'")).first(),
+            QStringLiteral("3:") + name)
+            << slip.what;
+        window->RefreshPayments(true);
+        window->SetCommandState(window->RowCount(0));
+        ListGrid* grid = window->grid(0);
+        auto& rs = window->recordset(0);
+        for (int r = 0; r < grid->Rows(); ++r) {
+            grid->SetCurrentRow(r);
+            rs->SetBookmark(grid->Bookmark());
+            if (rs->Value(QStringLiteral("PAY_Id")).toLong() == id) {
+                grid->SelBookmarksRemoveAll();
+                grid->SelBookmarksAdd(grid->Bookmark());
+                break;
+            }
+        }
+        QString shown;
+        inDialog([&shown](FPayFrame& f) {
+            shown = f.PayEntry()->findChild<QLineEdit*>(QStringLiteral("txtBNK_Name"))->text();
+            f.cmdCancel()->click();
+        });
+        window->cmdModify()->click();
+        EXPECT_EQ(shown, name) << slip.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySlip, EditPaymentsResaveTest, ::testing::ValuesIn(storedPayments()),

@@ -283,7 +283,8 @@ TEST_F(ImportResolverTest, BankDialogAnswersFindOrAddTheBank) {
     EXPECT_EQ(count("Creditors"), creditorsBefore + 1);
 
     // EZAG 27 by SWIFT: the code is asked as clearing number and SWIFT; a known clearing
-    // number answered gets the SWIFT code when it had none.
+    // number answered is the bank list's row, which keeps what it has: the beneficiary's bank
+    // is that bank with the SWIFT code.
     resolver->asked.clear();
     resolver->answer = ImportResolver::BankQuestion{
         QStringLiteral("2350"), QString(), QString(), QString(), QString(), QString()};
@@ -294,10 +295,11 @@ TEST_F(ImportResolverTest, BankDialogAnswersFindOrAddTheBank) {
     ASSERT_EQ(resolver->asked.size(), 1);
     EXPECT_EQ(resolver->asked[0].clearingNr, QStringLiteral("ABCDCHZZXXX"));
     EXPECT_EQ(resolver->asked[0].swift, QStringLiteral("ABCDCHZZXXX"));
-    EXPECT_EQ(one(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id=%1").arg(bySwift)),
-              QStringLiteral("20"));
-    EXPECT_EQ(bankRow(QStringLiteral("20")),
-              QStringLiteral("2350||ABCDCHZZXXX|Bank 2350|8000|Zürich|0|0"));
+    const QString withSwift =
+        one(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id=%1").arg(bySwift));
+    EXPECT_NE(withSwift, QStringLiteral("20"));
+    EXPECT_EQ(bankRow(withSwift), QStringLiteral("2350||ABCDCHZZXXX|Bank 2350|8000|Zürich|0|0"));
+    EXPECT_EQ(bankRow(QStringLiteral("20")), QStringLiteral("2350|||Bank 2350|8000|Zürich|0|0"));
 }
 
 TEST_F(ImportResolverTest, DTAAccountsAndBankPostalAccounts) {
@@ -315,7 +317,8 @@ TEST_F(ImportResolverTest, DTAAccountsAndBankPostalAccounts) {
     const int32_t found = creditor(
         ImportLayout::LayoutDTA,
         dtaRecord("827").put({{259, "/C/30-9876-4"}, {385 + 128, finalBeneficiary}, {289, "PB"}}));
-    EXPECT_EQ(creditorRow(found).section(u'|', 1, 3), QStringLiteral("23|30-9876-4|CH44 1234"));
+    // The postal account is the bank's: the beneficiary is known by its bank account alone.
+    EXPECT_EQ(creditorRow(found).section(u'|', 1, 3), QStringLiteral("23||CH44 1234"));
     const int banks = count("Banks");
     const int32_t added =
         creditor(ImportLayout::LayoutDTA,
@@ -339,7 +342,7 @@ TEST_F(ImportResolverTest, DTAAccountsAndBankPostalAccounts) {
     const int32_t atPostbank = viaPostbank();
     EXPECT_NE(atPostbank, 2);
     EXPECT_EQ(creditorRow(atPostbank).section(u'|', 1, 3),
-              QStringLiteral("23|30-9876-4|CH9300762011623852957"));
+              QStringLiteral("23||CH9300762011623852957"));
     EXPECT_EQ(viaPostbank(), atPostbank);
     EXPECT_EQ(count("Creditors"), creditors + 1);
     // 212 to the same account still finds the creditor by the account alone.
@@ -348,12 +351,58 @@ TEST_F(ImportResolverTest, DTAAccountsAndBankPostalAccounts) {
               2);
 }
 
+TEST_F(ImportResolverTest, ABanksPostalAccountNeverNamesItsBeneficiary) {
+    // A DTA file pays the beneficiary's IBAN through the postal account of its bank.
+    const int32_t garage = creditor(ImportLayout::LayoutDTA,
+                                    dtaRecord("827").put({{259, "/C/80-151-4"},
+                                                          {385 + 128, "05/C/CH9300762011623852957"},
+                                                          {289, "GARAGE ZUERICHSEE"}}));
+    ASSERT_NE(garage, 0);
+    EXPECT_EQ(creditorRow(garage).section(u'|', 1, 3), QStringLiteral("1||CH9300762011623852957"));
+    // An earlier import stored the bank's postal account beside a beneficiary's bank account.
+    insert(QStringLiteral("INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, "
+                          "CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Foreign)"),
+           {QStringLiteral("(60, 1, 1, '80-151-4', 'CH5604835012345678009', 'ALT AG', 0)")});
+    const QString before = creditorRow(garage) + u'/' + creditorRow(60);
+    // A later file pays that postal account itself, for another payee: the payee the file
+    // names, at the postal account, never the beneficiary behind the bank.
+    const auto red = [&](const QByteArray& name) {
+        return creditor(
+            ImportLayout::LayoutSAD,
+            sad("05").put({{62, "800001514"}, {126, name}, {216, "800000"}, {222, "Zuerich"}}));
+    };
+    const int32_t kraftwerk = red("Kraftwerk AG");
+    EXPECT_NE(kraftwerk, garage);
+    EXPECT_NE(kraftwerk, 60);
+    EXPECT_EQ(creditorRow(kraftwerk).section(u'|', 1, 4),
+              QStringLiteral("<null>|80-151-4||Kraftwerk AG"));
+    // The ESR participant of the same number is not theirs either.
+    const int32_t participant = creditor(ImportLayout::LayoutSAD, sad("08").put(53, "800001514"));
+    EXPECT_NE(participant, garage);
+    EXPECT_NE(participant, 60);
+    EXPECT_EQ(creditorRow(garage) + u'/' + creditorRow(60), before);
+}
+
 TEST_F(ImportResolverTest, ForeignCreditorsAndTheirBanks) {
-    // By account: creditor 4, whose bank 3 has no clearing number and receives the record's.
+    // By account: creditor 4, whose bank 3 has no clearing number. Payment 6 has that creditor
+    // and bank: both stay as they are, and the record's payment has the bank with the
+    // record's clearing number.
+    const QString creditor4 = creditorRow(4);
+    const QString bank3 = bankRow(QStringLiteral("3"));
+    const int32_t completed = creditor(
+        ImportLayout::LayoutSAD, sadForeign("DE89370400440532013000", "37040044", "Commerzbank"));
+    EXPECT_NE(completed, 4);
+    EXPECT_EQ(creditorRow(4), creditor4);
+    EXPECT_EQ(bankRow(QStringLiteral("3")), bank3);
+    const QString completedBank =
+        one(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id=%1").arg(completed));
+    EXPECT_EQ(bankRow(completedBank), QStringLiteral("37040044") + bank3);
+    EXPECT_EQ(creditorRow(completed).section(u'|', 2),
+              creditor4.section(u'|', 2)); // the beneficiary as it was, at the completed bank
+    // The same again is that creditor.
     EXPECT_EQ(creditor(ImportLayout::LayoutSAD,
                        sadForeign("DE89370400440532013000", "37040044", "Commerzbank")),
-              4);
-    EXPECT_EQ(bankRow(QStringLiteral("3")).section(u'|', 0, 0), QStringLiteral("37040044"));
+              completed);
     // A bank that has one keeps it.
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Banks SET BNK_ClearingNr='111' WHERE BNK_Id=3")));
     creditor(ImportLayout::LayoutSAD, sadForeign("DE89370400440532013000", "222", "X"));

@@ -270,9 +270,16 @@ TEST_F(SADImportTest, Records700And702BecomeOnePostalOrder) {
                                       "ORD_Id=(SELECT MAX(ORD_Id) FROM Orders)")),
                   QStringList{QStringLiteral("9|4")});
     }
-    // The foreign creditor's bank received the record's clearing number.
+    // The foreign creditor's bank is another payment's too: it stays, and the imported
+    // payment's bank is that bank with the record's clearing number.
     EXPECT_EQ(rows(QStringLiteral("SELECT BNK_ClearingNr FROM Banks WHERE BNK_Id=3")),
-              QStringList{QStringLiteral("37040044")});
+              QStringList{QString()});
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT DISTINCT BNK_Id, BNK_ClearingNr, BNK_Name FROM Banks INNER JOIN "
+                  "Creditors ON CRE_BankId = BNK_Id INNER JOIN Payments ON "
+                  "PAY_CreditorId = CRE_Id WHERE PAY_SubType = 141 AND PAY_Id > 6")),
+              QStringList{rows(QStringLiteral("SELECT MAX(BNK_Id) FROM Banks")).value(0) +
+                          QStringLiteral("|37040044|Deutsche Bank AG")});
     // The booking text was added once, for the current client.
     EXPECT_EQ(rows(QStringLiteral("SELECT BOK_ClientId FROM BookingTexts WHERE "
                                   "BOK_Text='Strom MÄrz'")),

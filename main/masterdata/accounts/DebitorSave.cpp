@@ -4,6 +4,7 @@
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
+#include "SharedRows.h"
 #include "clsDatabase.h"
 #include "modCheck.h"
 #include "modCheckZipCity.h"
@@ -107,27 +108,35 @@ DebitorSave::Result DebitorSave::Save(const DebitorEntry& entry) {
 
 void DebitorSave::SaveBankAccount(const DebitorEntry& entry) {
     auto banks = open(m_db, kBanksSql, 2);
-    banks->FindFirst(modCheck::SqlEquals(QStringLiteral("BNK_ClearingNr"), entry.ClearingNr));
+    const QString reuse = modCheck::SqlEquals(QStringLiteral("BNK_ClearingNr"), entry.ClearingNr);
+    banks->FindFirst(reuse);
+    long shown = 0;
     if (!banks->NoMatch()) {
-        bool invalid = banks->Value(QStringLiteral("BNK_Invalid")).toBool();
-        if (invalid) {
-            invalid = MQLGlobal::ShowMessage(
-                          modResourceString::GetResText(1446), modResourceString::GetResText(1445),
-                          MQLGlobal::vbInformation, MQLGlobal::vbYesNo) == MQLGlobal::vbNo;
+        shown = long(banks->Value(QStringLiteral("BNK_Id")).toLong());
+        // Marking the bank valid again is the user's own change of the bank list.
+        if (banks->Value(QStringLiteral("BNK_Invalid")).toBool() &&
+            MQLGlobal::ShowMessage(modResourceString::GetResText(1446),
+                                   modResourceString::GetResText(1445), MQLGlobal::vbInformation,
+                                   MQLGlobal::vbYesNo) != MQLGlobal::vbNo) {
+            banks->Edit();
+            banks->SetValue(QStringLiteral("BNK_Invalid"), Variant(false));
+            banks->Update();
         }
-        banks->Edit();
-        banks->SetValue(QStringLiteral("BNK_Invalid"), Variant(invalid));
-    } else {
-        banks->AddNew();
-        banks->SetValue(QStringLiteral("BNK_Invalid"), Variant(false));
     }
-    banks->SetValue(QStringLiteral("BNK_ClearingNr"), Variant(entry.ClearingNr));
-    banks->SetValue(QStringLiteral("BNK_Name"), Variant(entry.BankName));
-    banks->SetValue(QStringLiteral("BNK_Address1"), Variant(entry.BankAddress1));
-    banks->SetValue(QStringLiteral("BNK_Address2"), Variant(entry.BankAddress2));
-    setLocation(*banks, QStringLiteral("BNK_ZIP"), QStringLiteral("BNK_City"), entry.BankLocation);
-    banks->Update();
-    m_bankId = keyOfLastModified(*banks, QStringLiteral("BNK_Id"));
+    int16_t zip = 0;
+    QString city;
+    modCheck::SplitZipCity(entry.BankLocation, zip, city);
+    // The bank list's row is the bank of other accounts and payments: what the editor shows
+    // otherwise is a bank of its own.
+    m_bankId = SharedRows::SaveBank(*banks, reuse, shown,
+                                    {{QStringLiteral("BNK_ClearingNr"), Variant(entry.ClearingNr)},
+                                     {QStringLiteral("BNK_Name"), Variant(entry.BankName)},
+                                     {QStringLiteral("BNK_Address1"), Variant(entry.BankAddress1)},
+                                     {QStringLiteral("BNK_Address2"), Variant(entry.BankAddress2)},
+                                     {QStringLiteral("BNK_ZIP"), Variant::integer(zip)},
+                                     {QStringLiteral("BNK_City"), Variant(city)},
+                                     {QStringLiteral("BNK_Foreign"), Variant(false)}},
+                                    0, 0, false);
     banks->Close();
 
     auto account = open(m_db,

@@ -40,24 +40,35 @@ DebitorEntry postalEntry(const QString& type) {
 
 } // namespace
 
-TEST(DebitorSave, BankAccountWithAKnownClearingNumberUpdatesThatBank) {
+TEST(DebitorSave, BankAccountWithAKnownClearingNumberKeepsTheBankListsRow) {
     Session s;
     const QString banksBefore = s.value(QStringLiteral("SELECT count(*) FROM Banks;"));
+    const QString bankList = s.value(QStringLiteral("SELECT * FROM Banks WHERE BNK_Id=1;"));
     DebitorSave save(s.db);
     ASSERT_EQ(save.Save(bankEntry(QStringLiteral("700"))), DebitorSave::Result::Saved)
         << save.ErrorText().toStdString();
-    EXPECT_EQ(save.BankId(), 1);
-    EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM Banks;")), banksBefore);
-    // The bank row takes what the editor showed; its other identifiers stay.
-    EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name, BNK_Address1, BNK_ZIP, BNK_City, "
-                                     "BNK_PostAccountNr, BNK_SWIFT FROM Banks WHERE BNK_Id=1;")),
-              QStringLiteral("Neue Bank|Seestrasse 1|8002|Zürich|80-151-4|ZKBKCHZZ80A"));
+    // The bank list's row of the clearing number is other accounts' and payments' bank: the
+    // bank the editor showed otherwise is a row of its own, with the other identifiers.
+    EXPECT_GT(save.BankId(), 4);
+    EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM Banks;")).toInt(),
+              banksBefore.toInt() + 1);
+    EXPECT_EQ(s.value(QStringLiteral("SELECT * FROM Banks WHERE BNK_Id=1;")), bankList);
+    EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_ClearingNr, BNK_Name, BNK_Address1, BNK_ZIP, "
+                                     "BNK_City, BNK_PostAccountNr, BNK_SWIFT FROM Banks WHERE "
+                                     "BNK_Id=%1;")
+                          .arg(save.BankId())),
+              QStringLiteral("700|Neue Bank|Seestrasse 1|8002|Zürich|80-151-4|ZKBKCHZZ80A"));
+    // The same bank again is that row.
+    DebitorSave again(s.db);
+    ASSERT_EQ(again.Save(bankEntry(QStringLiteral("700"))), DebitorSave::Result::Saved);
+    EXPECT_EQ(again.BankId(), save.BankId());
     const QString id = QString::number(save.DebitorId());
-    EXPECT_EQ(s.value(QStringLiteral("SELECT DEB_ClientId, DEB_ContractId, DEB_BankId, "
-                                     "DEB_AccountNr, DEB_ZIP, DEB_City, DEB_Address2, "
-                                     "DEB_CurrencyCode FROM Debitors WHERE DEB_Id=") +
-                      id),
-              QStringLiteral("1|<null>|1|CH9300762011623852957|3011|Bern||CHF"));
+    EXPECT_EQ(
+        s.value(QStringLiteral("SELECT DEB_ClientId, DEB_ContractId, DEB_BankId, "
+                               "DEB_AccountNr, DEB_ZIP, DEB_City, DEB_Address2, "
+                               "DEB_CurrencyCode FROM Debitors WHERE DEB_Id=") +
+                id),
+        QStringLiteral("1|<null>|%1|CH9300762011623852957|3011|Bern||CHF").arg(save.BankId()));
     EXPECT_EQ(s.value(QStringLiteral("SELECT ESI_ESRNr FROM ESRInfo WHERE ESI_DebitorId=") + id),
               QStringLiteral("01-12345-4"));
     // Without user management the user's copy shows the new account at once.
@@ -120,7 +131,12 @@ TEST(DebitorSave, InvalidBankIsMadeValidOnlyWhenTheUserSaysYes) {
         Session s;
         ScopedMessageAnswers answers({c.answer});
         DebitorSave save(s.db);
-        ASSERT_EQ(save.Save(bankEntry(QStringLiteral("999"))), DebitorSave::Result::Saved);
+        // The bank as the bank list holds it.
+        DebitorEntry e = bankEntry(QStringLiteral("999"));
+        e.BankName = QStringLiteral("Alte Regionalbank");
+        e.BankAddress1.clear();
+        e.BankLocation = QStringLiteral("3000 Bern");
+        ASSERT_EQ(save.Save(e), DebitorSave::Result::Saved);
         ASSERT_EQ(answers.count(), 1);
         EXPECT_EQ(answers.last().title, modResourceString::GetResText(1446));
         EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1445));
@@ -210,6 +226,10 @@ TEST(DebitorSave, ModifiedBankAccountWithoutESRInfoRowGetsOne) {
     ASSERT_EQ(s.value(QStringLiteral("SELECT count(*) FROM ESRInfo WHERE ESI_DebitorId=3")),
               QStringLiteral("0"));
     DebitorEntry e = bankEntry(QStringLiteral("230"));
+    // The bank as the bank list holds it.
+    e.BankName = QStringLiteral("UBS Switzerland AG");
+    e.BankAddress1 = QStringLiteral("Bahnhofstrasse 45");
+    e.BankLocation = QStringLiteral("8001 Zürich");
     e.Mode = 1;
     e.DebitorId = 3;
     e.ESRNr = QStringLiteral("12344");
@@ -229,7 +249,7 @@ TEST(DebitorSave, AFailureAtAnyStepLeavesTheDatabaseAsBefore) {
         int kind;
         int mode;
     } cases[] = {
-        {"UPDATE", "Banks", 1, 0},        {"INSERT", "Banks", 1, 0},
+        {"INSERT", "Banks", 1, 1},        {"INSERT", "Banks", 1, 0},
         {"INSERT", "Debitors", 1, 0},     {"UPDATE", "Debitors", 1, 1},
         {"INSERT", "ESRInfo", 1, 0},      {"UPDATE", "ESRInfo", 2, 1},
         {"INSERT", "Debitors", 2, 0},     {"INSERT", "ESRInfo", 2, 0},
@@ -240,7 +260,8 @@ TEST(DebitorSave, AFailureAtAnyStepLeavesTheDatabaseAsBefore) {
                      " mode " + std::to_string(c.mode));
         Session s;
         ScopedMessageAnswers answers;
-        // The new-bank case needs an unknown clearing number; the others update bank 1.
+        // The new-bank cases take an unknown clearing number; the others the bank list's 700
+        // with another name, which is a bank row of its own too.
         DebitorEntry e = c.kind == 1
                              ? bankEntry(QString::fromLatin1(QByteArray(c.operation) == "INSERT" &&
                                                                      QByteArray(c.table) == "Banks"

@@ -8,6 +8,7 @@
 #include "PaymentFileCheck.h"
 #include "SharedCreditors.h"
 #include "SlipValidationError.h"
+#include "StoredText.h"
 #include "clsDatabase.h"
 #include "modBankSlips.h"
 #include "modCheck.h"
@@ -596,11 +597,11 @@ void ctlAUS::ShowCreditor() {
         txtCRE_AccountNr->setText(FieldText(c, QStringLiteral("CRE_PostAccountNr")));
     else
         txtCRE_AccountNr->clear();
-    txtCRE_Name->setText(FieldText(c, QStringLiteral("CRE_Name")));
-    txtCRE_Address1->setText(FieldText(c, QStringLiteral("CRE_Address1")));
-    txtCRE_Address2->setText(FieldText(c, QStringLiteral("CRE_Address2")));
-    txtCRE_Location->setText(
-        FieldLocation(c, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City")));
+    StoredText::Show(txtCRE_Name, FieldText(c, QStringLiteral("CRE_Name")));
+    StoredText::Show(txtCRE_Address1, FieldText(c, QStringLiteral("CRE_Address1")));
+    StoredText::Show(txtCRE_Address2, FieldText(c, QStringLiteral("CRE_Address2")));
+    StoredText::Show(txtCRE_Location,
+                     FieldLocation(c, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City")));
 }
 
 void ctlAUS::ShowBank() {
@@ -608,12 +609,12 @@ void ctlAUS::ShowBank() {
     // A bank named by SWIFT code on the postal service shows the code in the clearing box.
     txtBNK_ClearingNr->setText(FieldText(b, m_subType == 144 ? QStringLiteral("BNK_SWIFT")
                                                              : QStringLiteral("BNK_ClearingNr")));
-    txtBNK_Name->setText(FieldText(b, QStringLiteral("BNK_Name")));
-    txtBNK_Address1->setText(FieldText(b, QStringLiteral("BNK_Address1")));
-    txtBNK_Address2->setText(FieldText(b, QStringLiteral("BNK_Address2")));
+    StoredText::Show(txtBNK_Name, FieldText(b, QStringLiteral("BNK_Name")));
+    StoredText::Show(txtBNK_Address1, FieldText(b, QStringLiteral("BNK_Address1")));
+    StoredText::Show(txtBNK_Address2, FieldText(b, QStringLiteral("BNK_Address2")));
     txtBNK_SWIFT->setText(FieldText(b, QStringLiteral("BNK_SWIFT")));
-    txtBNK_Location->setText(
-        FieldLocation(b, QStringLiteral("BNK_ZIP"), QStringLiteral("BNK_City")));
+    StoredText::Show(txtBNK_Location,
+                     FieldLocation(b, QStringLiteral("BNK_ZIP"), QStringLiteral("BNK_City")));
     const bool tick = !(postal() || m_subType == 241);
     if (tick != chkSWIFT->isChecked())
         ShowSWIFTCode(tick);
@@ -731,12 +732,14 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
             m_subType, accountNr(txtCRE_AccountNr), txtCRE_Name->text(), txtCRE_Address1->text(),
             txtCRE_Address2->text(), zip, city);
         const long ownId = SharedCreditors::OwnId(rrecPayment);
+        const long shownCreditor = SharedCreditors::ShownId(rrecPayment, creditors, key);
         long bankId = 0;
-        // A beneficiary's own bank takes the slip's data only while no other payment goes to
-        // that beneficiary row.
-        if (SharedCreditors::FindUnshared(creditors, key, ownId, m_isPTM)) {
+        // The bank the slip showed is the shown beneficiary's; it may take the slip's data
+        // only while that beneficiary alone, with no other payment, uses it.
+        long shownBank = 0;
+        if (shownCreditor > 0) {
             const Variant id = creditors.Value(QStringLiteral("CRE_BankID"));
-            bankId = id.isNull() || id.isEmpty() ? 0 : long(id.toLong());
+            shownBank = id.isNull() || id.isEmpty() ? 0 : long(id.toLong());
         }
         if (modBankSlips::IsForeignBankKind(m_subType)) {
             modBankSlips::ForeignBankInput in;
@@ -755,35 +758,30 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
             in.address1 = txtBNK_Address1->text();
             in.address2 = txtBNK_Address2->text();
             in.location = txtBNK_Location->text();
-            bankId = modBankSlips::FindOrAddForeignBank(*m_banks, bankId, in);
-        } else {
-            bankId = 0;
+            in.boxLength = txtBNK_Name->maxLength();
+            bankId = modBankSlips::FindOrAddForeignBank(*m_banks, shownBank, in, shownCreditor,
+                                                        ownId, m_isPTM);
         }
         const QString account = accountNr(txtCRE_AccountNr);
         const bool bankKind = modBankSlips::IsForeignBankKind(m_subType);
-        SharedCreditors::OpenForSave(creditors, key,
-                                     {m_subType == 143 ? account : QString(),
-                                      bankKind ? account : QString(), bankId >= 1 ? bankId : 0},
-                                     ownId, m_isPTM);
-        creditors.SetValue(QStringLiteral("CRE_BankAccountNr"),
-                           Variant(bankKind ? account : QString()));
-        creditors.SetValue(QStringLiteral("CRE_PostAccountNr"),
-                           Variant(m_subType == 143 ? account : QString()));
-        creditors.SetValue(QStringLiteral("CRE_Name"), Variant(txtCRE_Name->text().trimmed()));
-        creditors.SetValue(QStringLiteral("CRE_Address1"),
-                           Variant(txtCRE_Address1->text().trimmed()));
-        creditors.SetValue(QStringLiteral("CRE_Address2"),
-                           Variant(txtCRE_Address2->text().trimmed()));
-        creditors.SetValue(QStringLiteral("CRE_ZIP"), Variant(int(zip)));
-        creditors.SetValue(QStringLiteral("CRE_City"), Variant(city.trimmed()));
-        creditors.SetValue(QStringLiteral("CRE_Foreign"), Variant(true));
-        creditors.SetValue(QStringLiteral("CRE_ClientId"),
-                           Variant(int64_t(modGlobal::CurrentClientId())));
-        creditors.SetValue(QStringLiteral("CRE_BankID"),
-                           bankId >= 1 ? Variant(int64_t(bankId)) : Variant(Variant::Null));
-        creditors.Update();
-        creditors.SetBookmark(creditors.LastModified());
-        const int64_t creditorId = creditors.Value(QStringLiteral("CRE_Id")).toLong();
+        const int box = txtCRE_Name->maxLength();
+        const SharedRows::Values values{
+            {QStringLiteral("CRE_BankAccountNr"), Variant(bankKind ? account : QString())},
+            {QStringLiteral("CRE_PostAccountNr"), Variant(m_subType == 143 ? account : QString())},
+            {QStringLiteral("CRE_Name"), Variant(txtCRE_Name->text().trimmed()), box},
+            {QStringLiteral("CRE_Address1"), Variant(txtCRE_Address1->text().trimmed()),
+             txtCRE_Address1->maxLength()},
+            {QStringLiteral("CRE_Address2"), Variant(txtCRE_Address2->text().trimmed()),
+             txtCRE_Address2->maxLength()},
+            {QStringLiteral("CRE_ZIP"), Variant(int(zip))},
+            {QStringLiteral("CRE_City"), Variant(city.trimmed()),
+             SharedRows::CityBoxLength(txtCRE_Location->maxLength(), zip)},
+            {QStringLiteral("CRE_Foreign"), Variant(true)},
+            {QStringLiteral("CRE_ClientId"), Variant(int64_t(modGlobal::CurrentClientId()))},
+            {QStringLiteral("CRE_BankID"),
+             bankId >= 1 ? Variant(int64_t(bankId)) : Variant(Variant::Null)}};
+        const int64_t creditorId =
+            SharedCreditors::Save(creditors, key, shownCreditor, values, ownId, m_isPTM);
 
         rrecPayment.SetValue(QStringLiteral("PAY_Type"), Variant(4));
         rrecPayment.SetValue(QStringLiteral("PAY_subType"), Variant(m_subType));
@@ -828,11 +826,11 @@ void ctlAUS::loadRow(JetRecordset& rdsPAY) {
     m_subType = stored;
     bindAccountBox();
     auto bankBlock = [&] {
-        txtBNK_Name->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_Name")));
-        txtBNK_Address1->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_Address1")));
-        txtBNK_Address2->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_Address2")));
-        txtBNK_Location->setText(
-            FieldLocation(rdsPAY, QStringLiteral("BNKCRE_ZIP"), QStringLiteral("BNKCRE_City")));
+        StoredText::Show(txtBNK_Name, FieldText(rdsPAY, QStringLiteral("BNKCRE_Name")));
+        StoredText::Show(txtBNK_Address1, FieldText(rdsPAY, QStringLiteral("BNKCRE_Address1")));
+        StoredText::Show(txtBNK_Address2, FieldText(rdsPAY, QStringLiteral("BNKCRE_Address2")));
+        StoredText::Show(txtBNK_Location, FieldLocation(rdsPAY, QStringLiteral("BNKCRE_ZIP"),
+                                                        QStringLiteral("BNKCRE_City")));
     };
     if (postal()) {
         m_countryCode = FieldText(rdsPAY, QStringLiteral("PAY_CountryCode"));
@@ -871,11 +869,11 @@ void ctlAUS::loadRow(JetRecordset& rdsPAY) {
                 FieldText(rdsPAY, QStringLiteral("PAY_Instruction%1").arg(i + 1)));
         m_countryCode.clear();
     }
-    txtCRE_Name->setText(FieldText(rdsPAY, QStringLiteral("CRE_Name")));
-    txtCRE_Address1->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address1")));
-    txtCRE_Address2->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
-    txtCRE_Location->setText(
-        FieldLocation(rdsPAY, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City")));
+    StoredText::Show(txtCRE_Name, FieldText(rdsPAY, QStringLiteral("CRE_Name")));
+    StoredText::Show(txtCRE_Address1, FieldText(rdsPAY, QStringLiteral("CRE_Address1")));
+    StoredText::Show(txtCRE_Address2, FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
+    StoredText::Show(txtCRE_Location,
+                     FieldLocation(rdsPAY, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City")));
     for (int i = 0; i < 4; ++i)
         txtPAY_Communication[i]->setText(
             FieldText(rdsPAY, QStringLiteral("PAY_Communication%1").arg(i + 1)));

@@ -2,7 +2,9 @@
 
 #include "AppError.h"
 #include "JetRecordset.h"
+#include "SharedCreditors.h"
 #include "SlipValidationError.h"
+#include "StoredText.h"
 #include "modBankSlips.h"
 #include "modCheck.h"
 #include "modCheckZipCity.h"
@@ -197,24 +199,19 @@ bool ctlBAC::saveRow(JetRecordset& rrecPayment) {
         QString city;
         modCheck::SplitZipCity(txtCRE_Location->text(), zip, city);
         JetRecordset& creditors = *m_creditors;
-        creditors.FindFirst(modBankSlips::NameKeyCriterion(
-            txtCRE_Name->text(), txtCRE_Address1->text(), txtCRE_Address2->text(), zip, city));
-        if (creditors.NoMatch())
-            creditors.AddNew();
-        else
-            creditors.Edit();
-        creditors.SetValue(QStringLiteral("CRE_Name"), Variant(txtCRE_Name->text().trimmed()));
-        creditors.SetValue(QStringLiteral("CRE_Address1"),
-                           Variant(txtCRE_Address1->text().trimmed()));
-        creditors.SetValue(QStringLiteral("CRE_Address2"),
-                           Variant(txtCRE_Address2->text().trimmed()));
-        creditors.SetValue(QStringLiteral("CRE_ZIP"), Variant(int(zip)));
-        creditors.SetValue(QStringLiteral("CRE_City"), Variant(city.trimmed()));
-        creditors.SetValue(QStringLiteral("CRE_ClientId"),
-                           Variant(int64_t(modGlobal::CurrentClientId())));
-        creditors.Update();
-        creditors.SetBookmark(creditors.LastModified());
-        const int64_t creditorId = creditors.Value(QStringLiteral("CRE_Id")).toLong();
+        const QString key = modBankSlips::NameKeyCriterion(
+            txtCRE_Name->text(), txtCRE_Address1->text(), txtCRE_Address2->text(), zip, city);
+        const int box = txtCRE_Name->maxLength();
+        const int64_t creditorId = SharedCreditors::Save(
+            creditors, key, SharedCreditors::ShownId(rrecPayment, creditors, key),
+            {{QStringLiteral("CRE_Name"), Variant(txtCRE_Name->text().trimmed()), box},
+             {QStringLiteral("CRE_Address1"), Variant(txtCRE_Address1->text().trimmed()), box},
+             {QStringLiteral("CRE_Address2"), Variant(txtCRE_Address2->text().trimmed()), box},
+             {QStringLiteral("CRE_ZIP"), Variant(int(zip))},
+             {QStringLiteral("CRE_City"), Variant(city.trimmed()),
+              SharedRows::CityBoxLength(txtCRE_Location->maxLength(), zip)},
+             {QStringLiteral("CRE_ClientId"), Variant(int64_t(modGlobal::CurrentClientId()))}},
+            SharedCreditors::OwnId(rrecPayment), m_isPTM);
 
         // Validation left the table's own spelling of the code in the box.
         const QString code = currencyText().trimmed();
@@ -250,11 +247,11 @@ void ctlBAC::loadRow(JetRecordset& rdsPAY) {
     else
         txtPAY_Amount->setText(
             modCheck::RoundToCurrency(rdsPAY.Value(QStringLiteral("PAY_AmountFC"))));
-    txtCRE_Name->setText(FieldText(rdsPAY, QStringLiteral("CRE_Name")));
-    txtCRE_Address1->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address1")));
-    txtCRE_Address2->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
-    txtCRE_Location->setText(
-        FieldLocation(rdsPAY, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City")));
+    StoredText::Show(txtCRE_Name, FieldText(rdsPAY, QStringLiteral("CRE_Name")));
+    StoredText::Show(txtCRE_Address1, FieldText(rdsPAY, QStringLiteral("CRE_Address1")));
+    StoredText::Show(txtCRE_Address2, FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
+    StoredText::Show(txtCRE_Location,
+                     FieldLocation(rdsPAY, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City")));
     for (int i = 0; i < 4; ++i) {
         txtPAY_Communication[i]->setText(
             FieldText(rdsPAY, QStringLiteral("PAY_Communication%1").arg(i + 1)));

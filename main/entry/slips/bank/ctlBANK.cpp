@@ -7,6 +7,7 @@
 #include "PaymentFileCheck.h"
 #include "SharedCreditors.h"
 #include "SlipValidationError.h"
+#include "StoredText.h"
 #include "frmBankList.h"
 #include "modBankSlips.h"
 #include "modCheck.h"
@@ -214,21 +215,21 @@ QString ctlBANK::bankCriterion(const QString& text) const {
 void ctlBANK::ShowBank(JetRecordset& banks) {
     txtBNK_ClearingNr->setText(FieldText(
         banks, m_variant == 72 ? QStringLiteral("BNK_SWIFT") : QStringLiteral("BNK_ClearingNr")));
-    txtBNK_Name->setText(FieldText(banks, QStringLiteral("BNK_Name")));
-    txtBNK_Address1->setText(FieldText(banks, QStringLiteral("BNK_Address1")));
-    txtBNK_Address2->setText(FieldText(banks, QStringLiteral("BNK_Address2")));
-    txtBNK_Location->setText(
-        FieldLocation(banks, QStringLiteral("BNK_ZIP"), QStringLiteral("BNK_City")));
+    StoredText::Show(txtBNK_Name, FieldText(banks, QStringLiteral("BNK_Name")));
+    StoredText::Show(txtBNK_Address1, FieldText(banks, QStringLiteral("BNK_Address1")));
+    StoredText::Show(txtBNK_Address2, FieldText(banks, QStringLiteral("BNK_Address2")));
+    StoredText::Show(txtBNK_Location,
+                     FieldLocation(banks, QStringLiteral("BNK_ZIP"), QStringLiteral("BNK_City")));
 }
 
 void ctlBANK::ShowCreditor() {
     JetRecordset& c = *m_creditors;
     showAccountNr(txtCRE_BankAccountNr, FieldText(c, QStringLiteral("CRE_BankAccountNr")));
-    txtCRE_Name->setText(FieldText(c, QStringLiteral("CRE_Name")));
-    txtCRE_Address1->setText(FieldText(c, QStringLiteral("CRE_Address1")));
-    txtCRE_Address2->setText(FieldText(c, QStringLiteral("CRE_Address2")));
-    txtCRE_Location->setText(
-        FieldLocation(c, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City")));
+    StoredText::Show(txtCRE_Name, FieldText(c, QStringLiteral("CRE_Name")));
+    StoredText::Show(txtCRE_Address1, FieldText(c, QStringLiteral("CRE_Address1")));
+    StoredText::Show(txtCRE_Address2, FieldText(c, QStringLiteral("CRE_Address2")));
+    StoredText::Show(txtCRE_Location,
+                     FieldLocation(c, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City")));
 }
 
 void ctlBANK::ShowCreditorBank(JetRecordset& banks) {
@@ -432,73 +433,57 @@ bool ctlBANK::saveRow(JetRecordset& rrecPayment) {
         JetRecordset& creditors = *m_creditors;
         JetRecordset& banks = *m_allBanks;
 
-        creditors.FindFirst(modCheck::SqlEquals(QStringLiteral("CRE_BankAccountNr"), account) +
-                            QStringLiteral(" AND CRE_Foreign = False"));
-        const bool creditorFound = !creditors.NoMatch();
-        long oldBankId = 0;
-        if (creditorFound) {
-            const Variant id = creditors.Value(QStringLiteral("CRE_BankID"));
-            oldBankId = id.isNull() || id.isEmpty() ? 0 : long(id.toLong());
-        }
+        const QString key = modCheck::SqlEquals(QStringLiteral("CRE_BankAccountNr"), account) +
+                            QStringLiteral(" AND CRE_Foreign = False");
+        const long ownId = SharedCreditors::OwnId(rrecPayment);
+        const long shownCreditor = SharedCreditors::ShownId(rrecPayment, creditors, key);
 
-        // Every domestic bank is searched, whatever list the lookups use.
-        banks.FindFirst(bankCriterion(clearing) + QStringLiteral(" AND NOT BNK_Foreign"));
-        const bool adding = banks.NoMatch();
-        bool invalid = false;
-        if (adding) {
-            banks.AddNew();
-        } else {
-            invalid = oldBankId != 0 && banks.Value(QStringLiteral("BNK_Invalid")).toBool();
-            banks.Edit();
-        }
+        // Every domestic bank is searched, whatever list the lookups use. The bank the boxes
+        // show is the one of the typed number; a bank of the bank list is never rewritten.
+        const QString reuse = bankCriterion(clearing) + QStringLiteral(" AND NOT BNK_Foreign");
+        banks.FindFirst(reuse);
+        const long shownBank =
+            banks.NoMatch() ? 0 : long(banks.Value(QStringLiteral("BNK_Id")).toLong());
         int16_t zip = 0;
         QString city;
-        if (m_variant == 72) {
-            banks.SetValue(QStringLiteral("BNK_SWIFT"), Variant(clearing));
-            if (adding)
-                banks.SetValue(QStringLiteral("BNK_ClearingNr"), Variant(Variant::Null));
-        } else {
-            banks.SetValue(QStringLiteral("BNK_ClearingNr"), Variant(clearing));
-        }
-        // The postal account of a known bank is master data of every client: it stays.
-        if (adding)
-            banks.SetValue(QStringLiteral("BNK_PostAccountNr"), Variant(Variant::Null));
-        banks.SetValue(QStringLiteral("BNK_Name"), Variant(txtBNK_Name->text().trimmed()));
-        banks.SetValue(QStringLiteral("BNK_Address1"), Variant(txtBNK_Address1->text().trimmed()));
-        banks.SetValue(QStringLiteral("BNK_Address2"), Variant(txtBNK_Address2->text().trimmed()));
         modCheck::SplitZipCity(txtBNK_Location->text(), zip, city);
-        banks.SetValue(QStringLiteral("BNK_ZIP"), Variant(int(zip)));
-        banks.SetValue(QStringLiteral("BNK_City"), Variant(city));
-        banks.SetValue(QStringLiteral("BNK_Invalid"), Variant(invalid));
-        banks.Update();
-        banks.SetBookmark(banks.LastModified());
-        const int64_t bankId = banks.Value(QStringLiteral("BNK_Id")).toLong();
+        const int bankBox = txtBNK_Name->maxLength();
+        const SharedRows::Values bankValues{
+            {m_variant == 72 ? QStringLiteral("BNK_SWIFT") : QStringLiteral("BNK_ClearingNr"),
+             Variant(clearing)},
+            {QStringLiteral("BNK_Name"), Variant(txtBNK_Name->text().trimmed()), bankBox},
+            {QStringLiteral("BNK_Address1"), Variant(txtBNK_Address1->text().trimmed()),
+             txtBNK_Address1->maxLength()},
+            {QStringLiteral("BNK_Address2"), Variant(txtBNK_Address2->text().trimmed()),
+             txtBNK_Address2->maxLength()},
+            {QStringLiteral("BNK_ZIP"), Variant(int(zip))},
+            {QStringLiteral("BNK_City"), Variant(city),
+             SharedRows::CityBoxLength(txtBNK_Location->maxLength(), zip)},
+            {QStringLiteral("BNK_Foreign"), Variant(false)}};
+        const int64_t bankId = SharedRows::SaveBank(banks, reuse, shownBank, bankValues,
+                                                    shownCreditor, ownId, m_isPTM);
 
-        // A row that earlier payments use keeps their bank: this one may get its own row.
-        SharedCreditors::OpenForSave(
-            creditors,
-            modCheck::SqlEquals(QStringLiteral("CRE_BankAccountNr"), account) +
-                QStringLiteral(" AND CRE_Foreign = False"),
-            {QString(), account, long(bankId)}, SharedCreditors::OwnId(rrecPayment), m_isPTM);
+        // A row that earlier payments use keeps their beneficiary: this one may get its own.
         zip = 0;
         city.clear();
         modCheck::SplitZipCity(txtCRE_Location->text(), zip, city);
-        creditors.SetValue(QStringLiteral("CRE_PostAccountNr"), Variant(QString()));
-        creditors.SetValue(QStringLiteral("CRE_BankAccountNr"), Variant(account));
-        creditors.SetValue(QStringLiteral("CRE_Name"), Variant(txtCRE_Name->text().trimmed()));
-        creditors.SetValue(QStringLiteral("CRE_Address1"),
-                           Variant(txtCRE_Address1->text().trimmed()));
-        creditors.SetValue(QStringLiteral("CRE_Address2"),
-                           Variant(txtCRE_Address2->text().trimmed()));
-        creditors.SetValue(QStringLiteral("CRE_ZIP"), Variant(int(zip)));
-        creditors.SetValue(QStringLiteral("CRE_City"), Variant(city));
-        creditors.SetValue(QStringLiteral("CRE_Foreign"), Variant(false));
-        creditors.SetValue(QStringLiteral("CRE_ClientId"),
-                           Variant(int64_t(modGlobal::CurrentClientId())));
-        creditors.SetValue(QStringLiteral("CRE_BankID"), Variant(bankId));
-        creditors.Update();
-        creditors.SetBookmark(creditors.LastModified());
-        const int64_t creditorId = creditors.Value(QStringLiteral("CRE_Id")).toLong();
+        const SharedRows::Values values{
+            {QStringLiteral("CRE_PostAccountNr"), Variant(QString())},
+            {QStringLiteral("CRE_BankAccountNr"), Variant(account)},
+            {QStringLiteral("CRE_Name"), Variant(txtCRE_Name->text().trimmed()),
+             txtCRE_Name->maxLength()},
+            {QStringLiteral("CRE_Address1"), Variant(txtCRE_Address1->text().trimmed()),
+             txtCRE_Address1->maxLength()},
+            {QStringLiteral("CRE_Address2"), Variant(txtCRE_Address2->text().trimmed()),
+             txtCRE_Address2->maxLength()},
+            {QStringLiteral("CRE_ZIP"), Variant(int(zip))},
+            {QStringLiteral("CRE_City"), Variant(city),
+             SharedRows::CityBoxLength(txtCRE_Location->maxLength(), zip)},
+            {QStringLiteral("CRE_Foreign"), Variant(false)},
+            {QStringLiteral("CRE_ClientId"), Variant(int64_t(modGlobal::CurrentClientId()))},
+            {QStringLiteral("CRE_BankID"), Variant(bankId)}};
+        const int64_t creditorId =
+            SharedCreditors::Save(creditors, key, shownCreditor, values, ownId, m_isPTM);
 
         rrecPayment.SetValue(QStringLiteral("PAY_Type"), Variant(7));
         rrecPayment.SetValue(QStringLiteral("PAY_subType"), Variant(200 + m_variant));
@@ -528,24 +513,24 @@ void ctlBANK::loadRow(JetRecordset& rdsPAY) {
         FieldLocation(rdsPAY, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City"));
     if (account.isEmpty()) {
         // A payment to the bank itself: the payee is the bank.
-        txtBNK_Name->setText(FieldText(rdsPAY, QStringLiteral("CRE_Name")));
-        txtBNK_Address1->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address1")));
-        txtBNK_Address2->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
-        txtBNK_Location->setText(location);
+        StoredText::Show(txtBNK_Name, FieldText(rdsPAY, QStringLiteral("CRE_Name")));
+        StoredText::Show(txtBNK_Address1, FieldText(rdsPAY, QStringLiteral("CRE_Address1")));
+        StoredText::Show(txtBNK_Address2, FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
+        StoredText::Show(txtBNK_Location, location);
     } else {
-        txtCRE_Name->setText(FieldText(rdsPAY, QStringLiteral("CRE_Name")));
-        txtCRE_Address1->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address1")));
-        txtCRE_Address2->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
-        txtCRE_Location->setText(location);
+        StoredText::Show(txtCRE_Name, FieldText(rdsPAY, QStringLiteral("CRE_Name")));
+        StoredText::Show(txtCRE_Address1, FieldText(rdsPAY, QStringLiteral("CRE_Address1")));
+        StoredText::Show(txtCRE_Address2, FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
+        StoredText::Show(txtCRE_Location, location);
         if (!rdsPAY.Value(QStringLiteral("BNKCRE_NAME")).isNull()) {
             txtBNK_ClearingNr->setText(
                 FieldText(rdsPAY, m_variant == 72 ? QStringLiteral("BNKCRE_SWIFT")
                                                   : QStringLiteral("BNKCRE_ClearingNr")));
-            txtBNK_Name->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_NAME")));
-            txtBNK_Address1->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_Address1")));
-            txtBNK_Address2->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_Address2")));
-            txtBNK_Location->setText(
-                FieldLocation(rdsPAY, QStringLiteral("BNKCRE_ZIP"), QStringLiteral("BNKCRE_City")));
+            StoredText::Show(txtBNK_Name, FieldText(rdsPAY, QStringLiteral("BNKCRE_NAME")));
+            StoredText::Show(txtBNK_Address1, FieldText(rdsPAY, QStringLiteral("BNKCRE_Address1")));
+            StoredText::Show(txtBNK_Address2, FieldText(rdsPAY, QStringLiteral("BNKCRE_Address2")));
+            StoredText::Show(txtBNK_Location, FieldLocation(rdsPAY, QStringLiteral("BNKCRE_ZIP"),
+                                                            QStringLiteral("BNKCRE_City")));
         }
     }
     for (int i = 0; i < 4; ++i)

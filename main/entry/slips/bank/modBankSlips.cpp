@@ -1,6 +1,7 @@
 #include "modBankSlips.h"
 
 #include "JetRecordset.h"
+#include "SharedRows.h"
 #include "clsDatabase.h"
 #include "modCheck.h"
 #include "modCheckZipCity.h"
@@ -120,73 +121,49 @@ QString KnownCurrencyCode(const QString& typedCode) {
     return rs->IsEOF() ? QString() : FieldText(*rs, QStringLiteral("CRY_Code"));
 }
 
-namespace {
-
-bool findOwnForeignBank(JetRecordset& rdsBanks, long bankId) {
-    if (bankId == 0)
-        return false;
-    rdsBanks.FindFirst(QStringLiteral("BNK_Id = ") + QString::number(bankId) +
-                       QStringLiteral(" AND BNK_Foreign"));
-    return !rdsBanks.NoMatch();
-}
-
-void writeBankColumns(JetRecordset& rs, const ForeignBankInput& in, bool adding) {
+long FindOrAddForeignBank(JetRecordset& rdsBanks, long vlngShownBankId, const ForeignBankInput& in,
+                          long vlngOwnCreditorId, long vlngOwnId, bool vblnOwnIsTemplate) {
+    SharedRows::Values values;
     // A bank named by its SWIFT code alone keeps a clearing number it already has.
     if (!in.clearingNr.isEmpty())
-        rs.SetValue(QStringLiteral("BNK_ClearingNr"), Variant(in.clearingNr));
-    else if (adding || in.swift.isEmpty() || !in.writeSwift)
-        rs.SetValue(QStringLiteral("BNK_ClearingNr"), Variant(Variant::Null));
+        values.append({QStringLiteral("BNK_ClearingNr"), Variant(in.clearingNr)});
+    else if (in.swift.isEmpty() || !in.writeSwift)
+        values.append({QStringLiteral("BNK_ClearingNr"), Variant(Variant::Null)});
     if (in.writeSwift)
-        rs.SetValue(QStringLiteral("BNK_SWIFT"), Variant(in.swift));
+        values.append({QStringLiteral("BNK_SWIFT"), Variant(in.swift)});
     if (in.writeAddress) {
         int16_t zip = 0;
         QString city;
         modCheck::SplitZipCity(in.location.trimmed(), zip, city);
-        rs.SetValue(QStringLiteral("BNK_Name"), Variant(in.name.trimmed()));
-        rs.SetValue(QStringLiteral("BNK_Address1"), Variant(in.address1.trimmed()));
-        rs.SetValue(QStringLiteral("BNK_Address2"), Variant(in.address2.trimmed()));
-        rs.SetValue(QStringLiteral("BNK_ZIP"), Variant(int(zip)));
-        rs.SetValue(QStringLiteral("BNK_City"), Variant(city.trimmed()));
+        values.append({QStringLiteral("BNK_Name"), Variant(in.name.trimmed()), in.boxLength});
+        values.append(
+            {QStringLiteral("BNK_Address1"), Variant(in.address1.trimmed()), in.boxLength});
+        values.append(
+            {QStringLiteral("BNK_Address2"), Variant(in.address2.trimmed()), in.boxLength});
+        values.append({QStringLiteral("BNK_ZIP"), Variant(int(zip))});
+        values.append({QStringLiteral("BNK_City"), Variant(city.trimmed()),
+                       SharedRows::CityBoxLength(in.boxLength, zip)});
     }
-    rs.SetValue(QStringLiteral("BNK_Foreign"), Variant(true));
-    rs.SetValue(QStringLiteral("BNK_Invalid"), Variant(false));
-}
-
-} // namespace
-
-long FindOrAddForeignBank(JetRecordset& rdsBanks, long vlngBankId, const ForeignBankInput& in) {
-    // A known foreign bank is found by its clearing number first (the SWIFT code typed with it
-    // is then written into that row), else by the SWIFT code that names it.
-    bool adding = false;
-    bool found = false;
-    if (!in.clearingNr.isEmpty()) {
-        rdsBanks.FindFirst(modCheck::SqlEquals(QStringLiteral("BNK_ClearingNr"), in.clearingNr) +
+    values.append({QStringLiteral("BNK_Foreign"), Variant(true)});
+    values.append({QStringLiteral("BNK_Invalid"), Variant(false)});
+    // Only a foreign bank of the same identification may be taken as it is.
+    QString reuse;
+    if (!in.clearingNr.isEmpty())
+        reuse = modCheck::SqlEquals(QStringLiteral("BNK_ClearingNr"), in.clearingNr);
+    else if (in.writeSwift && !in.swift.isEmpty())
+        reuse = modCheck::SqlEquals(QStringLiteral("BNK_SWIFT"), in.swift);
+    else
+        reuse = modCheck::SqlEquals(QStringLiteral("BNK_Name"), in.name.trimmed());
+    // The creditor's own bank is the row shown only when it is a foreign bank still there.
+    long shown = 0;
+    if (vlngShownBankId > 0) {
+        rdsBanks.FindFirst(QStringLiteral("BNK_Id = ") + QString::number(vlngShownBankId) +
                            QStringLiteral(" AND BNK_Foreign"));
-        found = !rdsBanks.NoMatch();
+        if (!rdsBanks.NoMatch())
+            shown = vlngShownBankId;
     }
-    // A bank with another clearing number is never given the typed one.
-    if (!found && in.writeSwift && !in.swift.isEmpty()) {
-        rdsBanks.FindFirst(modCheck::SqlEquals(QStringLiteral("BNK_SWIFT"), in.swift) +
-                           QStringLiteral(" AND BNK_Foreign") +
-                           (in.clearingNr.isEmpty()
-                                ? QString()
-                                : QStringLiteral(" AND (BNK_ClearingNr IS NULL OR "
-                                                 "BNK_ClearingNr = '')")));
-        found = !rdsBanks.NoMatch();
-    }
-    // The creditor's own bank takes new data only when it is a foreign bank still there.
-    if (!found)
-        found = findOwnForeignBank(rdsBanks, vlngBankId);
-    if (found) {
-        rdsBanks.Edit();
-    } else {
-        rdsBanks.AddNew();
-        adding = true;
-    }
-    writeBankColumns(rdsBanks, in, adding);
-    rdsBanks.Update();
-    rdsBanks.SetBookmark(rdsBanks.LastModified());
-    return long(rdsBanks.Value(QStringLiteral("BNK_Id")).toLong());
+    return SharedRows::SaveBank(rdsBanks, reuse + QStringLiteral(" AND BNK_Foreign"), shown, values,
+                                vlngOwnCreditorId, vlngOwnId, vblnOwnIsTemplate);
 }
 
 } // namespace modBankSlips

@@ -84,14 +84,15 @@ struct ForeignBankInput {
     bool writeSwift = false;  // BNK_SWIFT is written (a SWIFT code names the bank)
     bool writeAddress = true; // name, address and location are written
     QString name, address1, address2, location;
+    int boxLength = 0; // characters of the bank's boxes (0: no box)
 };
 
-// Finds or adds the foreign bank of the slip in rdsBanks (a dynaset over Banks) and returns
-// its BNK_Id. Among the foreign banks, whichever bank id the creditor had, a bank is found by
-// its clearing number first and takes the typed data (a SWIFT code too); else, when a SWIFT
-// code names the bank, by that code (a bank with another clearing number excepted); else the
-// creditor's own foreign bank (vlngBankId) takes the new data; else a new row is added.
-// Raises on a database error.
-long FindOrAddForeignBank(JetRecordset& rdsBanks, long vlngBankId, const ForeignBankInput& in);
+// Writes the foreign bank of the slip into rdsBanks (a dynaset over Banks) through the rule of
+// the shared rows and returns its BNK_Id: a foreign bank of the same clearing number (else
+// SWIFT code, else name) that holds the slip's data is taken as it is; the creditor's own
+// foreign bank (vlngShownBankId, the one the slip showed) takes the new data only when no one
+// but vlngOwnCreditorId uses it; else a row is added. Raises on a database error.
+long FindOrAddForeignBank(JetRecordset& rdsBanks, long vlngShownBankId, const ForeignBankInput& in,
+                          long vlngOwnCreditorId, long vlngOwnId, bool vblnOwnIsTemplate);
 
 } // namespace modBankSlips

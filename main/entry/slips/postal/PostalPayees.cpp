@@ -4,6 +4,7 @@
 #include "JetRecordset.h"
 #include "MLocale.h"
 #include "SharedCreditors.h"
+#include "SharedRows.h"
 #include "Variant.h"
 #include "clsDatabase.h"
 #include "modCheck.h"
@@ -13,12 +14,6 @@
 namespace PostalPayees {
 
 namespace {
-
-// Makes the row just written current and returns its id.
-long writtenId(Recordset& rs, const char* idField) {
-    rs->SetBookmark(rs->LastModified());
-    return long(rs->Value(QString::fromLatin1(idField)).toLong());
-}
 
 void splitLocation(const QString& location, int16_t& zip, QString& city) {
     zip = 0;
@@ -57,96 +52,96 @@ int16_t RedSubType(const RedSlipValues& v) {
 
 namespace {
 
-void writeBank(Recordset& banks, const RedSlipValues& v, bool isNew, bool invalid) {
+SharedRows::Values bankValues(const RedSlipValues& v) {
     const QString clearing = v.clearingNr.trimmed();
-    // A new row gets the identifier it was typed with; a found one keeps both identifiers.
-    if (isNew) {
-        if (!clearing.isEmpty()) {
-            banks->SetValue(QStringLiteral("BNK_ClearingNr"), clearing);
-            banks->SetValue(QStringLiteral("BNK_PostAccountNr"), Variant(Variant::Null));
-        } else {
-            banks->SetValue(QStringLiteral("BNK_ClearingNr"), Variant(Variant::Null));
-            banks->SetValue(QStringLiteral("BNK_PostAccountNr"), v.postAccountNr.trimmed());
-        }
-    }
-    banks->SetValue(QStringLiteral("BNK_Name"), v.bnkName.trimmed());
-    banks->SetValue(QStringLiteral("BNK_Address1"), v.bnkAddress1.trimmed());
-    banks->SetValue(QStringLiteral("BNK_Address2"), v.bnkAddress2.trimmed());
     int16_t zip = 0;
     QString city;
     splitLocation(v.bnkLocation, zip, city);
-    banks->SetValue(QStringLiteral("BNK_ZIP"), Variant::integer(zip));
-    banks->SetValue(QStringLiteral("BNK_City"), city);
-    banks->SetValue(QStringLiteral("BNK_Invalid"), Variant(invalid));
+    // The bank is named by its clearing number or, without one, by its postal account.
+    return {clearing.isEmpty()
+                ? SharedRows::Value{QStringLiteral("BNK_PostAccountNr"),
+                                    Variant(v.postAccountNr.trimmed())}
+                : SharedRows::Value{QStringLiteral("BNK_ClearingNr"), Variant(clearing)},
+            {QStringLiteral("BNK_Name"), Variant(v.bnkName.trimmed()), v.bankBoxLength},
+            {QStringLiteral("BNK_Address1"), Variant(v.bnkAddress1.trimmed()), v.bankBoxLength},
+            {QStringLiteral("BNK_Address2"), Variant(v.bnkAddress2.trimmed()), v.bankBoxLength},
+            {QStringLiteral("BNK_ZIP"), Variant::integer(zip)},
+            {QStringLiteral("BNK_City"), Variant(city),
+             SharedRows::CityBoxLength(v.bankBoxLength, zip)},
+            {QStringLiteral("BNK_Foreign"), Variant(false)}};
 }
 
-void writeRedCreditor(Recordset& creditors, const RedSlipValues& v, bool bankAccount) {
-    const auto set = [&](const char* f, const Variant& value) {
-        creditors->SetValue(QString::fromLatin1(f), value);
-    };
-    set("CRE_PostAccountNr", bankAccount ? QString() : v.postAccountNr.trimmed());
-    set("CRE_BankAccountNr", bankAccount ? v.bankAccountNr.trimmed() : QString());
-    set("CRE_Name", (bankAccount ? v.creName : v.bnkName).trimmed());
-    set("CRE_Address1", (bankAccount ? v.creAddress1 : v.bnkAddress1).trimmed());
-    set("CRE_Address2", (bankAccount ? v.creAddress2 : v.bnkAddress2).trimmed());
+SharedRows::Values redCreditorValues(const RedSlipValues& v, bool bankAccount, long bankId) {
+    // A postal account alone: its holder stands in the bank's boxes.
+    const int box = bankAccount ? v.creditorBoxLength : v.bankBoxLength;
     int16_t zip = 0;
     QString city;
     splitLocation(bankAccount ? v.creLocation : v.bnkLocation, zip, city);
-    set("CRE_ZIP", Variant::integer(zip));
-    set("CRE_City", city);
-    set("CRE_Foreign", Variant(false));
-    set("CRE_ClientId", Variant(int64_t(modGlobal::CurrentClientId())));
+    return {
+        {QStringLiteral("CRE_PostAccountNr"),
+         Variant(bankAccount ? QString() : v.postAccountNr.trimmed())},
+        {QStringLiteral("CRE_BankAccountNr"),
+         Variant(bankAccount ? v.bankAccountNr.trimmed() : QString())},
+        {QStringLiteral("CRE_Name"), Variant((bankAccount ? v.creName : v.bnkName).trimmed()), box},
+        {QStringLiteral("CRE_Address1"),
+         Variant((bankAccount ? v.creAddress1 : v.bnkAddress1).trimmed()), box},
+        {QStringLiteral("CRE_Address2"),
+         Variant((bankAccount ? v.creAddress2 : v.bnkAddress2).trimmed()), box},
+        {QStringLiteral("CRE_ZIP"), Variant::integer(zip)},
+        {QStringLiteral("CRE_City"), Variant(city), SharedRows::CityBoxLength(box, zip)},
+        {QStringLiteral("CRE_Foreign"), Variant(false)},
+        {QStringLiteral("CRE_ClientId"), Variant(int64_t(modGlobal::CurrentClientId()))},
+        {QStringLiteral("CRE_BankId"),
+         bankAccount ? Variant(int64_t(bankId)) : Variant(Variant::Null)}};
 }
 
 } // namespace
 
+static long shownCreditor(Recordset& rrsCreditors, const QString& key, long vlngOwnCreditorId) {
+    if (vlngOwnCreditorId > 0) {
+        rrsCreditors->FindFirst(QStringLiteral("CRE_Id = ") + QString::number(vlngOwnCreditorId));
+        if (!rrsCreditors->NoMatch())
+            return vlngOwnCreditorId;
+    }
+    rrsCreditors->FindFirst(key);
+    return rrsCreditors->NoMatch() ? 0
+                                   : long(rrsCreditors->Value(QStringLiteral("CRE_Id")).toLong());
+}
+
 long SaveRedCreditor(const RedSlipValues& v, Recordset& rrsCreditors, Recordset& rrsBanks,
-                     long vlngOwnId, bool vblnOwnIsTemplate) {
+                     long vlngOwnId, bool vblnOwnIsTemplate, long vlngOwnCreditorId) {
     const bool bankAccount = !v.bankAccountNr.trimmed().isEmpty();
     const QString noForeign = QStringLiteral(" AND CRE_Foreign = False");
+    // A postal account is its holder's only where no bank account stands beside it (an
+    // imported row may still hold the bank's postal account there).
     const QString key =
         bankAccount
             ? modCheck::SqlEquals(QStringLiteral("CRE_BankAccountNr"), v.bankAccountNr.trimmed()) +
                   noForeign
-            : modCheck::SqlEquals(QStringLiteral("CRE_PostAccountNr"), v.postAccountNr) + noForeign;
-    rrsCreditors->FindFirst(key);
-    const bool creditorFound = !rrsCreditors->NoMatch();
-    long oldBankId = 0;
-    if (creditorFound && bankAccount)
-        oldBankId = long(rrsCreditors->Value(QStringLiteral("CRE_BankId")).toLong());
+            : modCheck::SqlEquals(QStringLiteral("CRE_PostAccountNr"), v.postAccountNr) +
+                  QStringLiteral(" AND (CRE_BankAccountNr IS NULL OR CRE_BankAccountNr = '')") +
+                  noForeign;
+    const long shown = shownCreditor(rrsCreditors, key, vlngOwnCreditorId);
 
     long bankId = 0;
     if (bankAccount) {
         const QString clearing = v.clearingNr.trimmed();
-        rrsBanks->FindFirst(
+        const QString reuse =
             (clearing.isEmpty() ? modCheck::SqlEquals(QStringLiteral("BNK_PostAccountNr"),
                                                       v.postAccountNr.trimmed())
                                 : modCheck::SqlEquals(QStringLiteral("BNK_ClearingNr"), clearing)) +
-            QStringLiteral(" AND NOT BNK_Foreign"));
-        if (rrsBanks->NoMatch()) {
-            rrsBanks->AddNew();
-            writeBank(rrsBanks, v, true, false);
-        } else {
-            const bool invalid =
-                oldBankId != 0 && rrsBanks->Value(QStringLiteral("BNK_Invalid")).toBool();
-            rrsBanks->Edit();
-            writeBank(rrsBanks, v, false, invalid);
-        }
-        rrsBanks->Update();
-        bankId = writtenId(rrsBanks, "BNK_Id");
+            QStringLiteral(" AND NOT BNK_Foreign");
+        rrsBanks->FindFirst(reuse);
+        const long shownBank =
+            rrsBanks->NoMatch() ? 0 : long(rrsBanks->Value(QStringLiteral("BNK_Id")).toLong());
+        bankId = SharedRows::SaveBank(*rrsBanks, reuse, shownBank, bankValues(v), shown, vlngOwnId,
+                                      vblnOwnIsTemplate);
     }
 
-    // A row that earlier payments use keeps their account: this one may get its own row.
-    SharedCreditors::OpenForSave(
-        *rrsCreditors, key,
-        bankAccount ? SharedCreditors::Account{QString(), v.bankAccountNr.trimmed(), bankId}
-                    : SharedCreditors::Account{v.postAccountNr.trimmed(), QString(), 0},
-        vlngOwnId, vblnOwnIsTemplate);
-    writeRedCreditor(rrsCreditors, v, bankAccount);
-    rrsCreditors->SetValue(QStringLiteral("CRE_BankId"),
-                           bankAccount ? Variant(int64_t(bankId)) : Variant(Variant::Null));
-    rrsCreditors->Update();
-    return writtenId(rrsCreditors, "CRE_Id");
+    // A row that earlier payments use keeps their beneficiary: this one may get its own row.
+    return SharedCreditors::Save(*rrsCreditors, key, shown,
+                                 redCreditorValues(v, bankAccount, bankId), vlngOwnId,
+                                 vblnOwnIsTemplate);
 }
 
 // ---- Blue slip ----
@@ -161,27 +156,27 @@ long FindCreditorByPostAccount(Recordset& rrsCreditors, const QString& vstrAccou
     return long(rrsCreditors->Value(QStringLiteral("CRE_Id")).toLong());
 }
 
-long SaveBlueCreditor(const BlueSlipValues& v, Recordset& rrsCreditors) {
-    if (FindCreditorByPostAccount(rrsCreditors, v.participantNr) != 0)
-        rrsCreditors->Edit();
-    else
-        rrsCreditors->AddNew();
-    const auto set = [&](const char* f, const Variant& value) {
-        rrsCreditors->SetValue(QString::fromLatin1(f), value);
-    };
+long SaveBlueCreditor(const BlueSlipValues& v, Recordset& rrsCreditors, long vlngOwnId,
+                      bool vblnOwnIsTemplate, long vlngOwnCreditorId) {
     int16_t zip = 0;
     QString city;
     splitLocation(v.location, zip, city);
-    set("CRE_PostAccountNr", v.participantNr);
-    set("CRE_Name", v.name.trimmed());
-    set("CRE_Address1", v.address1.trimmed());
-    set("CRE_Address2", v.address2.trimmed());
-    set("CRE_ZIP", Variant::integer(zip));
-    set("CRE_City", city);
-    set("CRE_Foreign", Variant(false));
-    set("CRE_ClientId", Variant(int64_t(modGlobal::CurrentClientId())));
-    rrsCreditors->Update();
-    return writtenId(rrsCreditors, "CRE_Id");
+    const QString key =
+        modCheck::SqlEquals(QStringLiteral("CRE_PostAccountNr"), v.participantNr) +
+        QStringLiteral(" AND (CRE_BankAccountNr IS NULL OR CRE_BankAccountNr = '') AND "
+                       "CRE_Foreign = False");
+    const int box = v.boxLength;
+    return SharedCreditors::Save(
+        *rrsCreditors, key, shownCreditor(rrsCreditors, key, vlngOwnCreditorId),
+        {{QStringLiteral("CRE_PostAccountNr"), Variant(v.participantNr)},
+         {QStringLiteral("CRE_Name"), Variant(v.name.trimmed()), box},
+         {QStringLiteral("CRE_Address1"), Variant(v.address1.trimmed()), box},
+         {QStringLiteral("CRE_Address2"), Variant(v.address2.trimmed()), box},
+         {QStringLiteral("CRE_ZIP"), Variant::integer(zip)},
+         {QStringLiteral("CRE_City"), Variant(city), SharedRows::CityBoxLength(box, zip)},
+         {QStringLiteral("CRE_Foreign"), Variant(false)},
+         {QStringLiteral("CRE_ClientId"), Variant(int64_t(modGlobal::CurrentClientId()))}},
+        vlngOwnId, vblnOwnIsTemplate);
 }
 
 bool BeneficiaryMemory::Propose(long vlngCreditorId, const QString& vstrReference,
@@ -248,7 +243,8 @@ void BeneficiaryMemory::Remember(long vlngCreditorId, const QString& vstrReferen
 
 // ---- Postal payment instruction ----
 
-long SaveNameKeyPayee(const PayeeValues& v, Recordset& rrsCreditors) {
+long SaveNameKeyPayee(const PayeeValues& v, Recordset& rrsCreditors, long vlngOwnId,
+                      bool vblnOwnIsTemplate, long vlngOwnCreditorId) {
     int16_t zip = 0;
     QString city;
     splitLocation(v.location, zip, city);
@@ -262,23 +258,18 @@ long SaveNameKeyPayee(const PayeeValues& v, Recordset& rrsCreditors) {
                                  : modCheck::SqlEquals(QStringLiteral("CRE_Address2"), address2));
     terms << QStringLiteral("CRE_ZIP = %1").arg(zip)
           << modCheck::SqlEquals(QStringLiteral("CRE_City"), city);
-    rrsCreditors->FindFirst(QStringLiteral("(") + terms.join(QStringLiteral(") AND (")) +
-                            QStringLiteral(")"));
-    if (rrsCreditors->NoMatch())
-        rrsCreditors->AddNew();
-    else
-        rrsCreditors->Edit();
-    const auto set = [&](const char* f, const Variant& value) {
-        rrsCreditors->SetValue(QString::fromLatin1(f), value);
-    };
-    set("CRE_Name", v.name.trimmed());
-    set("CRE_Address1", v.address1.trimmed());
-    set("CRE_Address2", address2);
-    set("CRE_ZIP", Variant::integer(zip));
-    set("CRE_City", city);
-    set("CRE_ClientId", Variant(int64_t(modGlobal::CurrentClientId())));
-    rrsCreditors->Update();
-    return writtenId(rrsCreditors, "CRE_Id");
+    const QString key =
+        QStringLiteral("(") + terms.join(QStringLiteral(") AND (")) + QStringLiteral(")");
+    const int box = v.boxLength;
+    return SharedCreditors::Save(
+        *rrsCreditors, key, shownCreditor(rrsCreditors, key, vlngOwnCreditorId),
+        {{QStringLiteral("CRE_Name"), Variant(v.name.trimmed()), box},
+         {QStringLiteral("CRE_Address1"), Variant(v.address1.trimmed()), box},
+         {QStringLiteral("CRE_Address2"), Variant(address2), box},
+         {QStringLiteral("CRE_ZIP"), Variant::integer(zip)},
+         {QStringLiteral("CRE_City"), Variant(city), SharedRows::CityBoxLength(box, zip)},
+         {QStringLiteral("CRE_ClientId"), Variant(int64_t(modGlobal::CurrentClientId()))}},
+        vlngOwnId, vblnOwnIsTemplate);
 }
 
 } // namespace PostalPayees

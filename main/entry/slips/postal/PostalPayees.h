@@ -37,6 +37,7 @@ struct RedSlipValues {
     QString clearingNr;
     QString bnkName, bnkAddress1, bnkAddress2, bnkLocation;
     QString creName, creAddress1, creAddress2, creLocation;
+    int bankBoxLength = 0, creditorBoxLength = 0; // characters of the boxes (0: no box)
 };
 
 // 212 without a postal account, 213 with a postal and a bank account, else 211.
@@ -49,20 +50,23 @@ int16_t RedSubType(const RedSlipValues& v);
 // that would give other payments or templates another account (SharedCreditors); vlngOwnId
 // and vblnOwnIsTemplate name the row being saved (0 for a new one).
 long SaveRedCreditor(const RedSlipValues& v, Recordset& rrsCreditors, Recordset& rrsBanks,
-                     long vlngOwnId, bool vblnOwnIsTemplate);
+                     long vlngOwnId, bool vblnOwnIsTemplate, long vlngOwnCreditorId = 0);
 
 // ---- Blue slip ----
 
 struct BlueSlipValues {
     QString participantNr; // as shown (formatted)
     QString name, address1, address2, location;
+    int boxLength = 0; // characters of the boxes (0: no box)
 };
 
 // The current client's domestic creditor of a participant number (exact text); its CRE_Id,
 // 0 when none. The recordset stands on the row found.
 long FindCreditorByPostAccount(Recordset& rrsCreditors, const QString& vstrAccount);
 
-long SaveBlueCreditor(const BlueSlipValues& v, Recordset& rrsCreditors);
+// Writes the participant's creditor through the rule of the shared rows (as the red slip).
+long SaveBlueCreditor(const BlueSlipValues& v, Recordset& rrsCreditors, long vlngOwnId = 0,
+                      bool vblnOwnIsTemplate = false, long vlngOwnCreditorId = 0);
 
 // The final-beneficiary memory: one row per creditor and reference digits.
 class BeneficiaryMemory {
@@ -84,10 +88,13 @@ private:
 
 struct PayeeValues {
     QString name, address1, address2, location;
+    int boxLength = 0; // characters of the boxes (0: no box)
 };
 
 // Finds the payee by trimmed name, first and second address line (an empty line matches an
 // empty or missing one), ZIP and city; adds it when none matches. Returns CRE_Id.
-long SaveNameKeyPayee(const PayeeValues& v, Recordset& rrsCreditors);
+// Written through the rule of the shared rows, as the red slip's.
+long SaveNameKeyPayee(const PayeeValues& v, Recordset& rrsCreditors, long vlngOwnId = 0,
+                      bool vblnOwnIsTemplate = false, long vlngOwnCreditorId = 0);
 
 } // namespace PostalPayees

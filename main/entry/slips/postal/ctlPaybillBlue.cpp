@@ -5,7 +5,9 @@
 #include "MQLGlobal.h"
 #include "PayEntryHost.h"
 #include "PostalPayees.h"
+#include "SharedCreditors.h"
 #include "SlipKit.h"
+#include "StoredText.h"
 #include "Variant.h"
 #include "modCheck.h"
 #include "modCheckZipCity.h"
@@ -276,11 +278,11 @@ void ctlPaybillBlue::LoadPayment(Recordset& rs) {
     mblnReferenceEntered = referenceEntered;
     showAmount(rs->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
     txtCRE_PostAccountNr->setText(field(rs, "CRE_PostAccountNr"));
-    txtCRE_Name->setText(field(rs, "CRE_Name"));
-    txtCRE_Address1->setText(field(rs, "CRE_Address1"));
-    txtCRE_Address2->setText(field(rs, "CRE_Address2"));
-    txtCRE_Location->setText(composeZipCity(rs->Value(QStringLiteral("CRE_ZIP")),
-                                            rs->Value(QStringLiteral("CRE_City"))));
+    StoredText::Show(txtCRE_Name, field(rs, "CRE_Name"));
+    StoredText::Show(txtCRE_Address1, field(rs, "CRE_Address1"));
+    StoredText::Show(txtCRE_Address2, field(rs, "CRE_Address2"));
+    StoredText::Show(txtCRE_Location, composeZipCity(rs->Value(QStringLiteral("CRE_ZIP")),
+                                                     rs->Value(QStringLiteral("CRE_City"))));
     txtPAY_ReferenceNr->setText(field(rs, "PAY_ReferenceNr"));
     txtPAY_Beneficiary1->setText(field(rs, "PAY_Beneficiary1"));
     txtPAY_Beneficiary2->setText(field(rs, "PAY_Beneficiary2"));
@@ -377,7 +379,10 @@ bool ctlPaybillBlue::SavePayment(Recordset& rs) {
         v.address1 = txtCRE_Address1->text();
         v.address2 = txtCRE_Address2->text();
         v.location = txtCRE_Location->text();
-        const long creditorId = PostalPayees::SaveBlueCreditor(v, mdsCreditors);
+        v.boxLength = txtCRE_Name->maxLength();
+        const long creditorId =
+            PostalPayees::SaveBlueCreditor(v, mdsCreditors, SharedCreditors::OwnId(*rs), mblnIsPTM,
+                                           SharedCreditors::OwnCreditorId(*rs));
         PostalPayees::BeneficiaryMemory(*modGlobal::Database())
             .Remember(creditorId, txtPAY_ReferenceNr->text(), txtPAY_Beneficiary1->text(),
                       txtPAY_Beneficiary2->text());
@@ -409,11 +414,12 @@ bool ctlPaybillBlue::SavePayment(Recordset& rs) {
 bool ctlPaybillBlue::FindCreditorByAccount(const QString& vstrAccount) {
     if (PostalPayees::FindCreditorByPostAccount(mdsCreditors, vstrAccount) == 0)
         return false;
-    txtCRE_Name->setText(field(mdsCreditors, "CRE_Name"));
-    txtCRE_Address1->setText(field(mdsCreditors, "CRE_Address1"));
-    txtCRE_Address2->setText(field(mdsCreditors, "CRE_Address2"));
-    txtCRE_Location->setText(composeZipCity(mdsCreditors->Value(QStringLiteral("CRE_ZIP")),
-                                            mdsCreditors->Value(QStringLiteral("CRE_City"))));
+    StoredText::Show(txtCRE_Name, field(mdsCreditors, "CRE_Name"));
+    StoredText::Show(txtCRE_Address1, field(mdsCreditors, "CRE_Address1"));
+    StoredText::Show(txtCRE_Address2, field(mdsCreditors, "CRE_Address2"));
+    StoredText::Show(txtCRE_Location,
+                     composeZipCity(mdsCreditors->Value(QStringLiteral("CRE_ZIP")),
+                                    mdsCreditors->Value(QStringLiteral("CRE_City"))));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "PostalPayees.h"
 #include "SharedCreditors.h"
 #include "SlipKit.h"
+#include "StoredText.h"
 #include "Variant.h"
 #include "frmBankList.h"
 #include "modCheck.h"
@@ -399,8 +400,9 @@ void ctlPaybillRed::RefreshControl(bool& vblnDebPost) {
     // debit account cannot hold in the writer's words, where a shorter box would cut it.
     txtCRE_BankAccountNr->setMaxLength(
         modCheck::AccountBoxLength(SlipValidationError::CreditorAccountLength));
+    // A stored text the box shows is not cut by a shorter limit.
     for (QLineEdit* box : {txtBNK_Name, txtBNK_Address1, txtBNK_Address2, txtBNK_Location})
-        box->setMaxLength(bankMax); // QLineEdit cuts a longer text
+        StoredText::Limit(box, bankMax);
     setHelpContext(vblnDebPost ? 1201 : 1200);
 }
 
@@ -425,25 +427,26 @@ void ctlPaybillRed::LoadPayment(Recordset& rdsPAY) {
     const QString location =
         composeZipCity(rs->Value(QStringLiteral("CRE_ZIP")), rs->Value(QStringLiteral("CRE_City")));
     if (field(rs, "CRE_BankAccountNr").isEmpty()) {
-        txtBNK_Name->setText(field(rs, "CRE_Name"));
-        txtBNK_Address1->setText(field(rs, "CRE_Address1"));
-        txtBNK_Address2->setText(field(rs, "CRE_Address2"));
-        txtBNK_Location->setText(location);
+        StoredText::Show(txtBNK_Name, field(rs, "CRE_Name"));
+        StoredText::Show(txtBNK_Address1, field(rs, "CRE_Address1"));
+        StoredText::Show(txtBNK_Address2, field(rs, "CRE_Address2"));
+        StoredText::Show(txtBNK_Location, location);
     } else {
-        txtCRE_Name->setText(field(rs, "CRE_Name"));
-        txtCRE_Address1->setText(field(rs, "CRE_Address1"));
-        txtCRE_Address2->setText(field(rs, "CRE_Address2"));
-        txtCRE_Location->setText(location);
+        StoredText::Show(txtCRE_Name, field(rs, "CRE_Name"));
+        StoredText::Show(txtCRE_Address1, field(rs, "CRE_Address1"));
+        StoredText::Show(txtCRE_Address2, field(rs, "CRE_Address2"));
+        StoredText::Show(txtCRE_Location, location);
         if (hasField(rs, "BNKCRE_Name")) {
             const QString clearing = field(rs, "BNKCRE_ClearingNr");
             txtBNK_ClearingNr->setText(clearing);
             if (clearing.isEmpty())
                 txtCRE_PostAccountNr->setText(field(rs, "BNKCRE_PostAccountNr"));
-            txtBNK_Name->setText(field(rs, "BNKCRE_Name"));
-            txtBNK_Address1->setText(field(rs, "BNKCRE_Address1"));
-            txtBNK_Address2->setText(field(rs, "BNKCRE_Address2"));
-            txtBNK_Location->setText(composeZipCity(rs->Value(QStringLiteral("BNKCRE_ZIP")),
-                                                    rs->Value(QStringLiteral("BNKCRE_City"))));
+            StoredText::Show(txtBNK_Name, field(rs, "BNKCRE_Name"));
+            StoredText::Show(txtBNK_Address1, field(rs, "BNKCRE_Address1"));
+            StoredText::Show(txtBNK_Address2, field(rs, "BNKCRE_Address2"));
+            StoredText::Show(txtBNK_Location,
+                             composeZipCity(rs->Value(QStringLiteral("BNKCRE_ZIP")),
+                                            rs->Value(QStringLiteral("BNKCRE_City"))));
         }
     }
     for (int i = 0; i < 4; ++i)
@@ -585,8 +588,11 @@ bool ctlPaybillRed::SavePayment(Recordset& rrecPayment) {
             PostalPayees::AmountOfBoxes(txtPAY_AmountCHF->text(), txtAmountCents->text());
         if (!amount)
             throw AppError(13);
+        v.bankBoxLength = txtBNK_Name->maxLength();
+        v.creditorBoxLength = txtCRE_Name->maxLength();
         const long creditorId = PostalPayees::SaveRedCreditor(
-            v, mdsCreditors, mdsAllBanks, SharedCreditors::OwnId(*rrecPayment), mblnIsPTM);
+            v, mdsCreditors, mdsAllBanks, SharedCreditors::OwnId(*rrecPayment), mblnIsPTM,
+            SharedCreditors::OwnCreditorId(*rrecPayment));
         const Recordset& rs = rrecPayment;
         rs->SetValue(QStringLiteral("PAY_Type"), Variant::integer(6));
         rs->SetValue(QStringLiteral("PAY_subType"), Variant::integer(PostalPayees::RedSubType(v)));
@@ -641,11 +647,11 @@ void ctlPaybillRed::ShowBank() {
     txtBNK_ClearingNr->setText(field(rs, "BNK_ClearingNr"));
     if (txtBNK_ClearingNr->text().isEmpty())
         txtCRE_PostAccountNr->setText(field(rs, "BNK_PostAccountNr"));
-    txtBNK_Name->setText(field(rs, "BNK_Name"));
-    txtBNK_Address1->setText(field(rs, "BNK_Address1"));
-    txtBNK_Address2->setText(field(rs, "BNK_Address2"));
-    txtBNK_Location->setText(composeZipCity(rs->Value(QStringLiteral("BNK_ZIP")),
-                                            rs->Value(QStringLiteral("BNK_City"))));
+    StoredText::Show(txtBNK_Name, field(rs, "BNK_Name"));
+    StoredText::Show(txtBNK_Address1, field(rs, "BNK_Address1"));
+    StoredText::Show(txtBNK_Address2, field(rs, "BNK_Address2"));
+    StoredText::Show(txtBNK_Location, composeZipCity(rs->Value(QStringLiteral("BNK_ZIP")),
+                                                     rs->Value(QStringLiteral("BNK_City"))));
     mblnClearingChanged = false;
 }
 
@@ -695,15 +701,15 @@ void ctlPaybillRed::ShowCreditor(bool vblnFoundByBankAccount) {
     const QString location =
         composeZipCity(rs->Value(QStringLiteral("CRE_ZIP")), rs->Value(QStringLiteral("CRE_City")));
     if (bankAccount.isEmpty()) {
-        txtBNK_Name->setText(field(rs, "CRE_Name"));
-        txtBNK_Address1->setText(field(rs, "CRE_Address1"));
-        txtBNK_Address2->setText(field(rs, "CRE_Address2"));
-        txtBNK_Location->setText(location);
+        StoredText::Show(txtBNK_Name, field(rs, "CRE_Name"));
+        StoredText::Show(txtBNK_Address1, field(rs, "CRE_Address1"));
+        StoredText::Show(txtBNK_Address2, field(rs, "CRE_Address2"));
+        StoredText::Show(txtBNK_Location, location);
     } else {
-        txtCRE_Name->setText(field(rs, "CRE_Name"));
-        txtCRE_Address1->setText(field(rs, "CRE_Address1"));
-        txtCRE_Address2->setText(field(rs, "CRE_Address2"));
-        txtCRE_Location->setText(location);
+        StoredText::Show(txtCRE_Name, field(rs, "CRE_Name"));
+        StoredText::Show(txtCRE_Address1, field(rs, "CRE_Address1"));
+        StoredText::Show(txtCRE_Address2, field(rs, "CRE_Address2"));
+        StoredText::Show(txtCRE_Location, location);
     }
 }
 

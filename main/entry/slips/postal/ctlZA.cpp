@@ -5,7 +5,9 @@
 #include "LineEditKeyFilter.h"
 #include "PayEntryHost.h"
 #include "PostalPayees.h"
+#include "SharedCreditors.h"
 #include "SlipKit.h"
+#include "StoredText.h"
 #include "Variant.h"
 #include "modCheck.h"
 #include "modCheckZipCity.h"
@@ -225,13 +227,13 @@ void ctlZA::LoadPayment(Recordset& rs) {
     Clear();
     cbosCurrency->setCurrentText(QStringLiteral("CHF"));
     txtAmount->setText(modCheck::FormatAmount(rs->Value(QStringLiteral("PAY_AmountCHF"))));
-    txtCRE_Name->setText(field(rs, "CRE_Name"));
-    txtCRE_Address1->setText(field(rs, "CRE_Address1"));
-    txtCRE_Address2->setText(field(rs, "CRE_Address2"));
+    StoredText::Show(txtCRE_Name, field(rs, "CRE_Name"));
+    StoredText::Show(txtCRE_Address1, field(rs, "CRE_Address1"));
+    StoredText::Show(txtCRE_Address2, field(rs, "CRE_Address2"));
     QString place;
     modCheck::ComposeZipCity(place, int16_t(rs->Value(QStringLiteral("CRE_ZIP")).toLong()),
                              field(rs, "CRE_City"));
-    txtCRE_Location->setText(place);
+    StoredText::Show(txtCRE_Location, place);
     txtPAY_Beneficiary1->setText(field(rs, "PAY_Beneficiary1"));
     txtPAY_Beneficiary2->setText(field(rs, "PAY_Beneficiary2"));
     for (int i = 0; i < 4; ++i)
@@ -291,7 +293,10 @@ bool ctlZA::SavePayment(Recordset& rs) {
         v.address1 = txtCRE_Address1->text();
         v.address2 = txtCRE_Address2->text();
         v.location = txtCRE_Location->text();
-        const long creditorId = PostalPayees::SaveNameKeyPayee(v, mdsCreditors);
+        v.boxLength = txtCRE_Name->maxLength();
+        const long creditorId =
+            PostalPayees::SaveNameKeyPayee(v, mdsCreditors, SharedCreditors::OwnId(*rs), mblnIsPTM,
+                                           SharedCreditors::OwnCreditorId(*rs));
         rs->SetValue(QStringLiteral("PAY_Type"), Variant::integer(3));
         rs->SetValue(QStringLiteral("PAY_CreditorId"), Variant(int64_t(creditorId)));
         rs->SetValue(QStringLiteral("PAY_CountryCode"), Variant(Variant::Null));

@@ -23,14 +23,28 @@ INSERT INTO PmntTemplates (PTM_Id, PTM_ClientId, PTM_CreditorId) VALUES (600, 1,
 
 const QString Iban = QStringLiteral("CH6900700110001234567");
 
+// The beneficiary a slip saves: the account, the bank and the name.
+struct Wanted {
+    QString post, bank, name;
+    long bankId;
+};
+
+SharedRows::Values valuesOf(const Wanted& w) {
+    return {{QStringLiteral("CRE_PostAccountNr"), Variant(w.post)},
+            {QStringLiteral("CRE_BankAccountNr"), Variant(w.bank)},
+            {QStringLiteral("CRE_BankId"),
+             w.bankId ? Variant(int64_t(w.bankId)) : Variant(Variant::Null)},
+            {QStringLiteral("CRE_Name"), Variant(w.name)},
+            {QStringLiteral("CRE_ClientId"), Variant(int64_t(1))}};
+}
+
 struct Case {
     const char* name;
     QString key;
-    SharedCreditors::Account account;
+    Wanted wanted;
     long ownId;
     bool ownIsTemplate;
-    bool edited;
-    long creditorId; // the row open for editing
+    long creditorId; // the row written or taken; 0: a new row
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -48,6 +62,17 @@ protected:
     }
     void TearDown() override { modGlobal::SetDatabase(nullptr); }
 
+    QString creditor(long id) {
+        std::shared_ptr<JetRecordset> rs;
+        EXPECT_TRUE(db.OpenRecordset(
+            rs,
+            QStringLiteral("SELECT CRE_PostAccountNr & '|' & CRE_BankAccountNr & '|' & CRE_BankId "
+                           "& '|' & CRE_Name AS v FROM Creditors WHERE CRE_Id = %1")
+                .arg(id),
+            4));
+        return rs->IsEOF() ? QString() : rs->Value(0).toString();
+    }
+
     TestDatabase testDb{TestDatabase::basicFixture() + QString::fromLatin1(kRows)};
     clsDatabase db;
 };
@@ -56,37 +81,47 @@ const QString byIban = QStringLiteral("CRE_BankAccountNr = 'CH690070011000123456
 const QString byPost = QStringLiteral("CRE_PostAccountNr = '25-7000-6'");
 
 const Case kCases[] = {
-    // A row holding the account already is the one written, used or not.
-    {"SameAccountAtFirstBank", byIban, {QString(), Iban, 1}, 0, false, true, 100},
-    {"SameAccountAtSecondBank", byIban, {QString(), Iban, 2}, 0, false, true, 101},
+    // A row holding the values already is the one taken, used or not.
+    {"SameRowAtFirstBank", byIban, {"", Iban, "Garage", 1}, 0, false, 100},
+    {"SameRowAtSecondBank", byIban, {"", Iban, "Garage", 2}, 0, false, 101},
     // Another bank: row 100 has payment 500 and row 101 template 600; a new row is added.
-    {"OtherBankEveryRowUsed", byIban, {QString(), Iban, 3}, 0, false, false, 0},
+    {"OtherBankEveryRowUsed", byIban, {"", Iban, "Garage", 3}, 0, false, 0},
+    // Another name for the same account is no reason to rename what others use.
+    {"OtherNameEveryRowUsed", byIban, {"", Iban, "Garage Neu AG", 1}, 0, false, 0},
     // The payment being saved does not count: its own row takes the new bank.
-    {"OtherBankOwnPayment", byIban, {QString(), Iban, 3}, 500, false, true, 100},
+    {"OtherBankOwnPayment", byIban, {"", Iban, "Garage", 3}, 500, false, 100},
     // Nor does the template being saved.
-    {"OtherBankOwnTemplate", byIban, {QString(), Iban, 3}, 600, true, true, 101},
+    {"OtherBankOwnTemplate", byIban, {"", Iban, "Garage", 3}, 600, true, 101},
     // A payment id is no template id.
-    {"PaymentIdIsNoTemplateId", byIban, {QString(), Iban, 3}, 600, false, false, 0},
-    // Null and empty columns are the same account.
-    {"NullIsEmpty", byPost, {QStringLiteral("25-7000-6"), QString(), 0}, 0, false, true, 102},
-    {"PostalAccountGetsABankUsed",
-     byPost,
-     {QStringLiteral("25-7000-6"), QString(), 1},
-     0,
-     false,
-     false,
-     0},
+    {"PaymentIdIsNoTemplateId", byIban, {"", Iban, "Garage", 3}, 600, false, 0},
+    // Null and empty columns are the same values.
+    {"NullIsEmpty", byPost, {"25-7000-6", "", "Wasser", 0}, 0, false, 102},
+    {"PostalAccountGetsABankUsed", byPost, {"25-7000-6", "", "Wasser", 1}, 0, false, 0},
 };
 
-TEST_P(SharedCreditorsTest, OpenForSaveKeepsUsedRowsAccounts) {
+TEST_P(SharedCreditorsTest, SaveKeepsUsedRows) {
     const Case& c = GetParam();
+    const QString before[] = {creditor(100), creditor(101), creditor(102)};
     std::shared_ptr<JetRecordset> creditors;
     ASSERT_TRUE(db.OpenRecordset(creditors, QStringLiteral("SELECT * FROM Creditors"), 2));
-    EXPECT_EQ(SharedCreditors::OpenForSave(*creditors, c.key, c.account, c.ownId, c.ownIsTemplate),
-              c.edited);
-    if (c.edited)
-        EXPECT_EQ(creditors->Value(QStringLiteral("CRE_Id")).toLong(), c.creditorId);
-    creditors->CancelUpdate();
+    creditors->FindFirst(c.key);
+    const long shown = long(creditors->Value(QStringLiteral("CRE_Id")).toLong());
+    const long id = SharedCreditors::Save(*creditors, c.key, shown, valuesOf(c.wanted), c.ownId,
+                                          c.ownIsTemplate);
+    if (c.creditorId) {
+        EXPECT_EQ(id, c.creditorId);
+    } else {
+        EXPECT_GT(id, 102);
+    }
+    EXPECT_EQ(creditor(id), c.wanted.post + u'|' + c.wanted.bank + u'|' +
+                                (c.wanted.bankId ? QString::number(c.wanted.bankId) : QString()) +
+                                u'|' + c.wanted.name);
+    // Every other row keeps its values.
+    for (long other = 100; other <= 102; ++other) {
+        if (other != id) {
+            EXPECT_EQ(creditor(other), before[other - 100]) << other;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SharedCreditorsTest, ::testing::ValuesIn(kCases),

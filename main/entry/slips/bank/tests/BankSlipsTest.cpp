@@ -369,10 +369,13 @@ TEST(BankTransferSlipTest, AnIbanSavedWithoutLeavingItsBoxIsStoredPlainInCapital
         auto slip = newTransfer();
         type(*slip, "txtPAY_AmountCHF", QStringLiteral("80.00"));
         type(*slip, "txtCRE_BankAccountNr", QString::fromLatin1(c.typed));
-        type(*slip, "txtCRE_Name", QStringLiteral("Holz AG"));
+        // The fixture's beneficiary and bank as they are stored.
+        type(*slip, "txtCRE_Name", QStringLiteral("Garage Zürichsee"));
+        type(*slip, "txtCRE_Address1", QStringLiteral("Seestrasse 5"));
         type(*slip, "txtCRE_Location", QStringLiteral("8800 Thalwil"));
         type(*slip, "txtBNK_ClearingNr", QStringLiteral("700"));
-        type(*slip, "txtBNK_Name", QStringLiteral("ZKB"));
+        type(*slip, "txtBNK_Name", QStringLiteral("Zürcher Kantonalbank"));
+        type(*slip, "txtBNK_Address1", QStringLiteral("Bahnhofstrasse 9"));
         type(*slip, "txtBNK_Location", QStringLiteral("8001 Zürich"));
         auto pay = s.newPayment(2);
         ASSERT_TRUE(save(*slip, pay));
@@ -470,6 +473,8 @@ TEST(BankTransferSlipTest, InvalidBankIsAskedAndAfterThePickerNotAddedTwice) {
         type(*slip, "txtCRE_Location", QStringLiteral("Chur"));
         type(*slip, "txtBNK_ClearingNr", QStringLiteral("999"));
         type(*slip, "txtBNK_Name", QStringLiteral("Alte Regionalbank"));
+        // What the picker's choice left in the address box is not the bank's.
+        type(*slip, "txtBNK_Address1", QString());
         type(*slip, "txtBNK_Location", QStringLiteral("3000 Bern"));
         ScopedMessageAnswers answers({answer});
         EXPECT_EQ(slip->ValidatePayment(), answer == MQLGlobal::vbYes);
@@ -505,14 +510,28 @@ TEST(BankTransferSlipTest, SaveKeepsTheBanksPostalAccountAndAddsUnknownBanks) {
     auto row = s.paymentRow(s.store(*pay));
     EXPECT_EQ(row->Value(QStringLiteral("PAY_Type")).toLong(), 7);
     EXPECT_EQ(row->Value(QStringLiteral("PAY_SubType")).toLong(), 271);
-    EXPECT_EQ(row->Value(QStringLiteral("PAY_CreditorId")).toLong(), 2);
+    // Another name than the one other payments have: a row of its own, theirs as it was.
+    const long creditor = long(row->Value(QStringLiteral("PAY_CreditorId")).toLong());
+    EXPECT_NE(creditor, 2);
     EXPECT_EQ(row->Value(QStringLiteral("PAY_AmountCHF")).toCurrency(),
               Currency::fromRaw(12345000));
     EXPECT_TRUE(row->Value(QStringLiteral("PAY_AmountInCHF")).toBool());
     EXPECT_EQ(row->Value(QStringLiteral("CRE_Name")).toString(),
               QStringLiteral("Garage Zürichsee AG"));
+    EXPECT_EQ(s.value(QStringLiteral("SELECT CRE_Name FROM Creditors WHERE CRE_Id = 2")).toString(),
+              QStringLiteral("Garage Zürichsee"));
+    // The bank list keeps its row; the bank typed as "ZKB" is a row of its own that keeps the
+    // bank's postal account.
     EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name FROM Banks WHERE BNK_Id = 1")).toString(),
-              QStringLiteral("ZKB"));
+              QStringLiteral("Zürcher Kantonalbank"));
+    const QString bank =
+        QStringLiteral(" FROM Banks INNER JOIN Creditors ON CRE_BankId = BNK_Id WHERE CRE_Id = ") +
+        QString::number(creditor);
+    EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name") + bank).toString(), QStringLiteral("ZKB"));
+    EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_ClearingNr") + bank).toString(),
+              QStringLiteral("700"));
+    EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_PostAccountNr") + bank).toString(),
+              QStringLiteral("80-151-4"));
     EXPECT_EQ(
         s.value(QStringLiteral("SELECT BNK_PostAccountNr FROM Banks WHERE BNK_Id = 1")).toString(),
         QStringLiteral("80-151-4"));

@@ -76,6 +76,7 @@ TEST_F(EntryDialogTest, DomesticTransferIsSavedThroughTheDialog) {
     type(slip, "txtPAY_AmountCHF", QStringLiteral("75.00"));
     type(slip, "txtCRE_BankAccountNr", QStringLiteral("CH9300762011623852957"));
     type(slip, "txtCRE_Name", QStringLiteral("Garage Zürichsee"));
+    type(slip, "txtCRE_Address1", QStringLiteral("Seestrasse 5"));
     type(slip, "txtCRE_Location", QStringLiteral("8800 Thalwil"));
     type(slip, "txtBNK_ClearingNr", QStringLiteral("700"));
     EXPECT_TRUE(f.DataEntered());

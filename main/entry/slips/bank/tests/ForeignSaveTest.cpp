@@ -287,55 +287,66 @@ TEST(ForeignSaveTest, CreditorKeyPerKindFindsForeignCreditorsOnly) {
 TEST(ForeignSaveTest, FindOrAddForeignBankCases) {
     struct Case {
         const char* what;
-        long creditorBankId;
+        long shownBankId;   // the creditor's bank the slip showed
+        long ownCreditorId; // the creditor being saved, 0 for a new one
         const char* clearing;
         const char* swift;
-        bool byCode;     // the SWIFT code names the bank (no address written)
+        bool byCode; // the SWIFT code names the bank (no address written)
+        const char* name;
+        const char* location;
         long expectedId; // 0: a new row
     } cases[] = {
-        {"known clearing number, new creditor", 0, "37040044", "", false, 10},
-        {"clearing number of another foreign bank", 11, "37040044", "", false, 10},
-        {"new clearing number: the creditor's bank takes it", 11, "55555", "", false, 11},
-        {"new clearing number, creditor's bank gone", 77, "55555", "", false, 0},
-        {"no clearing number: the creditor's own bank", 10, "", "", false, 10},
-        {"no clearing number, no bank", 0, "", "", false, 0},
-        {"clearing number of a domestic bank only", 0, "230", "", false, 0},
-        {"same number at home and abroad: the foreign one", 0, "999", "", false, 12},
-        {"SWIFT code of a known foreign bank", 0, "", "BDLYFRPP", true, 11},
-        {"domestic bank as the creditor's bank is left alone", 1, "", "", false, 0},
-        // The clearing number finds the bank, which takes the SWIFT code typed with it.
-        {"known clearing number with a SWIFT code", 0, "37040044", "COBADEFF", true, 10},
-        {"known clearing number with a SWIFT code, creditor at another bank", 11, "37040044",
-         "COBADEFF", true, 10},
-        // A bank named by its code without a clearing number takes the new number.
-        {"new clearing number with the SWIFT code of a known bank", 0, "55555", "BDLYFRPP", true,
-         11},
-        // A bank with another clearing number keeps it: the typed pair is another bank.
-        {"new clearing number with the code of a bank that has another", 0, "55555", "COBADEFFXXX",
-         true, 0},
+        // A bank that holds what was typed is taken, whoever uses it.
+        {"known bank by name as stored", 0, 0, "", "", false, "Banque de Lyon", "Lyon", 11},
+        {"same number at home and abroad: the foreign one", 0, 0, "999", "", false,
+         "Fremde Bank gleicher Nummer", "Wien", 12},
+        {"SWIFT code of a known foreign bank", 0, 0, "", "BDLYFRPP", true, "", "", 11},
+        // The same clearing number at another address is another row: the bank's other
+        // beneficiaries keep theirs.
+        {"known clearing number at another address", 0, 0, "37040044", "", false, "Getippte Bank",
+         "Paris", 0},
+        {"the creditor's bank that others use, another address", 10, 20, "37040044", "", false,
+         "Getippte Bank", "Paris", 0},
+        {"known clearing number with another SWIFT code", 0, 0, "37040044", "COBADEFF", true, "",
+         "", 0},
+        // A bank no one else uses takes the slip's data.
+        {"new clearing number: the creditor's unused bank takes it", 12, 0, "55555", "", false,
+         "Getippte Bank", "Paris", 12},
+        {"new clearing number, creditor's bank gone", 77, 0, "55555", "", false, "Getippte Bank",
+         "Paris", 0},
+        {"no clearing number, no bank", 0, 0, "", "", false, "Getippte Bank", "Paris", 0},
+        {"clearing number of a domestic bank only", 0, 0, "230", "", false, "Getippte Bank",
+         "Paris", 0},
+        {"domestic bank as the creditor's bank is left alone", 1, 0, "", "", false, "Getippte Bank",
+         "Paris", 0},
+        {"new clearing number with the code of a bank that has another", 0, 0, "55555",
+         "COBADEFFXXX", true, "", "", 0},
     };
+    const QString dump = QStringLiteral(
+        "SELECT BNK_Id & ':' & BNK_ClearingNr & '|' & BNK_PostAccountNr & '|' & BNK_Name & '|' & "
+        "BNK_Address1 & '|' & BNK_ZIP & '|' & BNK_City & '|' & BNK_SWIFT & '|' & BNK_Foreign & "
+        "'|' & BNK_Invalid AS v FROM Banks WHERE BNK_Id = ");
     for (const Case& c : cases) {
         SlipSession s;
         auto banks = s.open(QStringLiteral("SELECT * FROM Banks;"));
         const long before = s.count(QStringLiteral("SELECT COUNT(*) FROM Banks;"));
-        const QString nameBefore = c.expectedId == 0
-                                       ? QString()
-                                       : s.value(QStringLiteral("SELECT BNK_Name FROM Banks WHERE "
-                                                                "BNK_Id = ") +
-                                                 QString::number(c.expectedId))
-                                             .toString();
+        const long last = s.count(QStringLiteral("SELECT MAX(BNK_Id) FROM Banks;"));
+        QStringList rows;
+        for (long id = 1; id <= last; ++id)
+            rows << s.value(dump + QString::number(id)).toString();
         modBankSlips::ForeignBankInput in;
         in.clearingNr = QLatin1String(c.clearing);
         in.swift = QLatin1String(c.swift);
         in.writeSwift = c.byCode;
         in.writeAddress = !c.byCode;
-        in.name = QStringLiteral("Getippte Bank");
-        in.location = QStringLiteral("Paris");
-        const long id = modBankSlips::FindOrAddForeignBank(*banks, c.creditorBankId, in);
+        in.name = QString::fromUtf8(c.name);
+        in.location = QString::fromUtf8(c.location);
+        const long id = modBankSlips::FindOrAddForeignBank(*banks, c.shownBankId, in,
+                                                           c.ownCreditorId, 0, false);
         const long after = s.count(QStringLiteral("SELECT COUNT(*) FROM Banks;"));
         if (c.expectedId == 0) {
             EXPECT_EQ(after, before + 1) << c.what;
-            EXPECT_GT(id, 12) << c.what;
+            EXPECT_GT(id, last) << c.what;
         } else {
             EXPECT_EQ(id, c.expectedId) << c.what;
             EXPECT_EQ(after, before) << c.what;
@@ -348,24 +359,21 @@ TEST(ForeignSaveTest, FindOrAddForeignBankCases) {
                 << c.what;
         }
         if (c.byCode) {
-            // A bank named by its code keeps its name and holds the code typed.
-            if (c.expectedId != 0) {
-                EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name") + where).toString(), nameBefore)
-                    << c.what;
-            }
             EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_SWIFT") + where).toString(),
                       QLatin1String(c.swift))
                 << c.what;
         } else {
             EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name") + where).toString(),
-                      QStringLiteral("Getippte Bank"))
+                      QString::fromUtf8(c.name))
                 << c.what;
         }
-        // The domestic banks keep their data.
-        EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name FROM Banks WHERE BNK_Id = 1")).toString(),
-                  QStringLiteral("Zürcher Kantonalbank"));
-        EXPECT_FALSE(
-            s.value(QStringLiteral("SELECT BNK_Foreign FROM Banks WHERE BNK_Id = 4")).toBool());
+        // Every other bank keeps its data.
+        for (long other = 1; other <= last; ++other) {
+            if (other != id) {
+                EXPECT_EQ(s.value(dump + QString::number(other)).toString(), rows[other - 1])
+                    << c.what;
+            }
+        }
     }
 }
 

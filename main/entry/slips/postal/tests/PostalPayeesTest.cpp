@@ -111,7 +111,14 @@ TEST(RedSlipRowsTest, VariantsWriteTheirCreditorAndBankRows) {
 TEST(RedSlipRowsTest, FoundBankKeepsItsOtherIdentifierForEveryClient) {
     PostalSession s;
     Recordsets r;
-    // Found by postal account: its clearing number stays; name and address follow the slip.
+    const QString bankList = s.value(QStringLiteral(
+        "SELECT BNK_ClearingNr & '|' & BNK_PostAccountNr & '|' & BNK_Name & '|' & BNK_ZIP & '|' & "
+        "BNK_Invalid FROM Banks WHERE BNK_Id = 1"));
+    const QString ofCreditor =
+        QStringLiteral("SELECT BNK_ClearingNr & '|' & BNK_PostAccountNr & '|' & BNK_Name FROM "
+                       "Banks INNER JOIN Creditors ON CRE_BankId = BNK_Id WHERE CRE_Id = %1");
+    // Found by postal account and named otherwise: the bank list keeps its row; the bank the
+    // slip names keeps the clearing number of the one found.
     RedSlipValues byPost;
     byPost.postAccountNr = QStringLiteral("80-151-4");
     byPost.bankAccountNr = QStringLiteral("K-1");
@@ -119,44 +126,44 @@ TEST(RedSlipRowsTest, FoundBankKeepsItsOtherIdentifierForEveryClient) {
     byPost.bnkLocation = QStringLiteral("8000 Zürich");
     byPost.creName = QStringLiteral("A");
     byPost.creLocation = QStringLiteral("Zug");
-    SaveRedCreditor(byPost, r.creditors, r.banks, 0, false);
-    EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_ClearingNr & '|' & BNK_PostAccountNr & '|' & "
-                                     "BNK_Name FROM Banks WHERE BNK_Id = 1")),
-              QStringLiteral("700|80-151-4|Kantonalbank Zürich"));
-    // Found by clearing number: its postal account stays.
+    const long first = SaveRedCreditor(byPost, r.creditors, r.banks, 0, false);
+    EXPECT_EQ(s.value(ofCreditor.arg(first)), QStringLiteral("700|80-151-4|Kantonalbank Zürich"));
+    // Found by clearing number: its postal account stays, and the same bank is taken again.
     RedSlipValues byClearing = byPost;
     byClearing.postAccountNr.clear();
     byClearing.clearingNr = QStringLiteral("700");
     byClearing.bankAccountNr = QStringLiteral("K-2");
-    SaveRedCreditor(byClearing, r.creditors, r.banks, 0, false);
-    EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_ClearingNr & '|' & BNK_PostAccountNr FROM Banks "
-                                     "WHERE BNK_Id = 1")),
-              QStringLiteral("700|80-151-4"));
-    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM Banks WHERE BNK_ClearingNr = '700'")),
-              1);
+    const long second = SaveRedCreditor(byClearing, r.creditors, r.banks, 0, false);
+    EXPECT_EQ(s.value(ofCreditor.arg(second)), QStringLiteral("700|80-151-4|Kantonalbank Zürich"));
+    EXPECT_EQ(
+        s.value(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id = %1").arg(first)),
+        s.value(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id = %1").arg(second)));
+    EXPECT_EQ(s.value(QStringLiteral(
+                  "SELECT BNK_ClearingNr & '|' & BNK_PostAccountNr & '|' & BNK_Name & '|' & "
+                  "BNK_ZIP & '|' & BNK_Invalid FROM Banks WHERE BNK_Id = 1")),
+              bankList);
 }
 
-TEST(RedSlipRowsTest, InvalidFlagKeptOnlyForAKnownCreditorWithABank) {
-    struct Case {
-        const char* bankAccount;
-        const char* expectedInvalid;
-    };
-    // KONTO-ALT-1 belongs to a creditor of bank 3; a new account has no old bank.
-    const Case cases[] = {{"KONTO-ALT-1", "1"}, {"KONTO-NEU", "0"}};
-    for (const Case& c : cases) {
+TEST(RedSlipRowsTest, InvalidFlagOfTheBankListStays) {
+    // KONTO-ALT-1 belongs to a creditor of bank 3; a new account has no old bank. Neither
+    // changes the bank list's row.
+    for (const char* account : {"KONTO-ALT-1", "KONTO-NEU"}) {
         PostalSession s;
         Recordsets r;
+        const QString before =
+            s.value(QStringLiteral("SELECT Abs(BNK_Invalid) FROM Banks WHERE BNK_Id = 3"));
         RedSlipValues v;
         v.clearingNr = QStringLiteral("999");
-        v.bankAccountNr = QString::fromLatin1(c.bankAccount);
+        v.bankAccountNr = QString::fromLatin1(account);
         v.bnkName = QStringLiteral("Alte Regionalbank");
         v.bnkLocation = QStringLiteral("3011 Bern");
         v.creName = QStringLiteral("Alte Kundin");
         v.creLocation = QStringLiteral("3011 Bern");
         SaveRedCreditor(v, r.creditors, r.banks, 0, false);
+        EXPECT_EQ(before, QStringLiteral("1"));
         EXPECT_EQ(s.value(QStringLiteral("SELECT Abs(BNK_Invalid) FROM Banks WHERE BNK_Id = 3")),
-                  QString::fromLatin1(c.expectedInvalid))
-            << c.bankAccount;
+                  before)
+            << account;
     }
 }
 

@@ -1,0 +1,26 @@
+#include "StoredText.h"
+
+#include <QLineEdit>
+#include <QString>
+
+#include <algorithm>
+
+namespace StoredText {
+
+namespace {
+const char* const kStored = "storedText";
+}
+
+void Show(QLineEdit* box, const QString& text) {
+    if (text.size() > box->maxLength())
+        box->setMaxLength(int(text.size()));
+    box->setText(text);
+    box->setProperty(kStored, text);
+}
+
+void Limit(QLineEdit* box, int length) {
+    const bool stored = box->text() == box->property(kStored).toString();
+    box->setMaxLength(stored ? std::max(length, int(box->text().size())) : length);
+}
+
+} // namespace StoredText
