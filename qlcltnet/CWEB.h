@@ -41,6 +41,11 @@ public:
     ~CWEB() override;
 
     Q_INVOKABLE QString Data() const;
+    // The body of the last reply as the server sent its bytes, when setKeepBytes was on for
+    // its request (a file is saved as its bytes, never through text); Data still gives it as
+    // text in its charset.
+    QByteArray ReplyBytes() const;
+    void setKeepBytes(bool keep);
     // 0 when the request was started; otherwise the error number (6 port out of range, 13 port
     // not a number, 35764 a request is still running, ...), or -1 from the polling engine.
     Q_INVOKABLE qint32 Navigate(const QString& vstrURL,
@@ -95,6 +100,8 @@ private:
     FNetscape* m_netscape = nullptr;
     std::unique_ptr<ModuleLog> m_log;
     QString m_data;
+    QByteArray m_bytes;
+    bool m_keepBytes = false;
     QString m_httpVersion;
     QString m_statusCode;
     QString m_statusInfo;
