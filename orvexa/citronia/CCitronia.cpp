@@ -155,6 +155,7 @@ qint32 CCitronia::Execute() {
         return 2;
     }
     m_outcome->Reset();
+    m_ownTitle = false;
     m_uploading = false;
     m_uploadSent = false;
     m_progress = std::make_unique<FProgress>([this] { return res(17); });
@@ -192,7 +193,9 @@ qint32 CCitronia::Execute() {
     if (!m_outcome->HasOutcome())
         return m_result;
     WriteLog(QStringLiteral("State Result ") + m_outcome->Message());
-    m_outcome->Show(kTitle);
+    // The bank's verdict and the connector's own refusals under its title; the client's
+    // failures as "orvexa", as its own boxes are.
+    m_outcome->Show(m_ownTitle ? kTitle : QStringLiteral("orvexa"));
     m_result = m_outcome->Result(10);
     return m_result;
 }
@@ -229,6 +232,7 @@ void CCitronia::StepLogin() {
     }
     if (!m_web->Initialized()) {
         m_outcome->Step(TransferOutcome::Rank::NothingSent, res(75));
+        m_ownTitle = true;
         m_continue = false;
         return;
     }
@@ -245,6 +249,7 @@ void CCitronia::StepLogin() {
             WriteLog(QStringLiteral("Login refused: the addresses are not HTTPS"));
             m_outcome->Step(TransferOutcome::Rank::NothingSent, res(79));
         }
+        m_ownTitle = true;
         m_continue = false;
         return;
     }
@@ -351,6 +356,7 @@ void CCitronia::StepDisplayResult() {
     // Only a file the server accepted counts as transmitted; a refused one is not sent.
     m_outcome->Step(m_accepted ? TransferOutcome::Rank::Success : TransferOutcome::Rank::Refused,
                     m_serverMsg.isEmpty() ? m_errorMsg : m_serverMsg);
+    m_ownTitle = true;
     if (m_keepSession)
         OpenSession();
     m_continue = false;

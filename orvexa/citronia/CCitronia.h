@@ -68,6 +68,7 @@ private:
     QByteArray m_content;     // the payment file, read before the login
     std::unique_ptr<TransferOutcome> m_outcome;
     TransferOutcome::Rank m_errorRank = TransferOutcome::Rank::NothingSent;
+    bool m_ownTitle = false; // the outcome is the bank's verdict or the connector's own refusal
     qint32 m_delay = 500;
     QString m_softwareId = QStringLiteral("501");
     QString m_contractNr;
