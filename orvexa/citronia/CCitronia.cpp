@@ -395,7 +395,7 @@ void CCitronia::WaitForServer() {
 void CCitronia::setError(const QString& message) {
     // Once the upload was sent, a failure without the bank's verdict leaves it unknown.
     setError(m_uploadSent ? TransferOutcome::Rank::MayHaveArrived
-                         : TransferOutcome::Rank::NothingSent,
+                          : TransferOutcome::Rank::NothingSent,
              message);
 }
 

@@ -65,7 +65,7 @@ private:
     QString m_sessionUrl;
     bool m_uploading = false;  // the request under way is the upload
     bool m_uploadSent = false; // the upload's request was started: its file may arrive
-    QByteArray m_content;     // the payment file, read before the login
+    QByteArray m_content;      // the payment file, read before the login
     std::unique_ptr<TransferOutcome> m_outcome;
     TransferOutcome::Rank m_errorRank = TransferOutcome::Rank::NothingSent;
     bool m_ownTitle = false; // the outcome is the bank's verdict or the connector's own refusal

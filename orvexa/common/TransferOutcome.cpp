@@ -85,7 +85,8 @@ QString TransferOutcome::UploadStatusWords(int status, const QString& where) con
     else if (RankOfUploadStatus(status) == Rank::Refused)
         words = m_text(kUploadNotTaken).replace(QStringLiteral("%1"), QString::number(status));
     else
-        words = m_text(kUploadAnsweredWithStatus).replace(QStringLiteral("%1"), QString::number(status));
+        words = m_text(kUploadAnsweredWithStatus)
+                    .replace(QStringLiteral("%1"), QString::number(status));
     return words;
 }
 

@@ -492,8 +492,8 @@ void CTalvex::LogoutAfterAbort() {
         });
     m_state = Logout;
     bool done = false;
-    const QMetaObject::Connection finished = connect(
-        mobjWEB.get(), &CWEB::StateChanged, &loop, [&done](qint16 state) { done = state >= 10; });
+    const QMetaObject::Connection finished = connect(mobjWEB.get(), &CWEB::StateChanged, &loop,
+                                                     [&done](qint16 state) { done = state >= 10; });
     if (SendLogout() == 0) {
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         if (!done)

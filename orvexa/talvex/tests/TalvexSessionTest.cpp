@@ -5,8 +5,8 @@
 #include "ComRuntime.h"
 #include "Currency.h"
 #include "DispatchTestSupport.h"
-#include "HostTestSupport.h"
 #include "FifoWatchdog.h"
+#include "HostTestSupport.h"
 #include "IniFile.h"
 #include "JetRecordset.h"
 #include "MLog.h"
@@ -693,9 +693,10 @@ TEST_F(TalvexSessionTest, AnUploadAnsweredWithARedirectIsNoDelivery) {
                                  "of confirming it. The payment file may have arrived: check in "
                                  "your e-banking whether it did before you send it again.")
                       .arg(QString::fromLatin1(code));
-        EXPECT_EQ(boxes.last().prompt,
-                  words + QStringLiteral("\r\n\r\nHTTP Error %1 Moved\r\n")
-                              .arg(QString::fromLatin1(code)));
+        EXPECT_EQ(
+            boxes.last().prompt,
+            words +
+                QStringLiteral("\r\n\r\nHTTP Error %1 Moved\r\n").arg(QString::fromLatin1(code)));
         QStringList paths;
         for (const QString& line : server.takeRequests())
             paths << line.section(u' ', 0, 1);
@@ -1049,8 +1050,8 @@ TEST_P(ESRTargetsTest, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
         for (const QString& prompt : prompts)
             EXPECT_FALSE(prompt.contains(QStringLiteral("will be overwritten")))
                 << prompt.toStdString();
-        EXPECT_EQ(bank.steps(), completed ? QStringList({"security", "login", "esr", "logout"})
-                                          : QStringList());
+        EXPECT_EQ(bank.steps(),
+                  completed ? QStringList({"security", "login", "esr", "logout"}) : QStringList());
     } else {
         EXPECT_EQ(bank.steps(), QStringList({"security", "login", "esr", "logout"}));
     }
@@ -1083,8 +1084,8 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
     const QString transmitted =
         QStringLiteral("Transmission of the payments file '%1' successfull.").arg(payFile);
     const QString esrTarget = home(QStringLiteral("besr.v11"));
-    const QString saved = QStringLiteral("The ESR file %1 has been downloaded with success.")
-                              .arg(esrTarget);
+    const QString saved =
+        QStringLiteral("The ESR file %1 has been downloaded with success.").arg(esrTarget);
     const QString cancelled = QStringLiteral(
         "The transfer was cancelled after the file had been sent. It may have reached the bank: "
         "check in your e-banking whether it arrived before you send it again.");
@@ -1133,13 +1134,12 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
         {"upload taken, logout answers 500", TalvexBankDouble::Upload, TalvexBankDouble::page(0),
          error500, false, 1,
          transmitted + "\r\n\r\n" + later + "HTTP Error 500 Internal Server Error"},
-        {"abort after the upload was sent", TalvexBankDouble::Upload, late, logoutAnswers, true,
-         10, cancelled},
-        {"abort after the upload was sent, logout lost", TalvexBankDouble::Upload, late, lost,
-         true, 10, cancelled + "\r\n\r\n" + later + kInterrupted},
-        {"301 to another host", TalvexBankDouble::Upload,
-         moved("HTTP/1.1 301 Moved Permanently"), logoutAnswers, false, 10,
-         redirected(301, QStringLiteral("Moved Permanently"))},
+        {"abort after the upload was sent", TalvexBankDouble::Upload, late, logoutAnswers, true, 10,
+         cancelled},
+        {"abort after the upload was sent, logout lost", TalvexBankDouble::Upload, late, lost, true,
+         10, cancelled + "\r\n\r\n" + later + kInterrupted},
+        {"301 to another host", TalvexBankDouble::Upload, moved("HTTP/1.1 301 Moved Permanently"),
+         logoutAnswers, false, 10, redirected(301, QStringLiteral("Moved Permanently"))},
         {"302 to another host, logout lost", TalvexBankDouble::Upload, moved("HTTP/1.1 302 Found"),
          lost, false, 10,
          redirected(302, QStringLiteral("Found")) + "\r\n\r\n" + later + kInterrupted},

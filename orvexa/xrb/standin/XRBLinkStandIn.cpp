@@ -14,9 +14,9 @@
 // to another host, port or scheme ends the operation with an error (nothing is sent there),
 // one on the same server is followed, at most 20 times, except that an upload answered 301 or
 // 302 is neither sent again nor taken as delivered: the file may have arrived (and so when a
-// 303 after an upload points elsewhere: the server took it, its answer is not fetched). The proxy is the
-// http:// one that https_proxy (or HTTPS_PROXY) names, unless no_proxy (or NO_PROXY) lists the
-// server; without either, the program's own. The abort check is asked every 100 ms while a
+// 303 after an upload points elsewhere: the server took it, its answer is not fetched). The proxy
+// is the http:// one that https_proxy (or HTTPS_PROXY) names, unless no_proxy (or NO_PROXY) lists
+// the server; without either, the program's own. The abort check is asked every 100 ms while a
 // request waits.
 //   POST /xrb/login    form contract, password, scratch, language, mode
 //   POST /xrb/logout

@@ -1501,7 +1501,7 @@ namespace {
 // list are still saved.
 struct BankNameRow {
     const char* name;
-    QByteArray listed;  // the name the bank's list sends
+    QByteArray listed; // the name the bank's list sends
     QString target;    // what a faulty download would replace ("" for none)
 };
 
@@ -1526,7 +1526,8 @@ TEST_P(XRBBankNamesTest, ARefusedNameIsReportedAndTheOtherFilesAreSaved) {
     // to, and a FIFO of the listed name.
     writeFileBytes(home(QStringLiteral("print90.db")), "SQLite format 3");
     writeFileBytes(home(QStringLiteral("letter.txt")), "the user's letter");
-    ASSERT_TRUE(QFile::link(home(QStringLiteral("letter.txt")), home(QStringLiteral("linked.v11"))));
+    ASSERT_TRUE(
+        QFile::link(home(QStringLiteral("letter.txt")), home(QStringLiteral("linked.v11"))));
     ASSERT_EQ(::mkfifo(QFile::encodeName(home(QStringLiteral("pipe.v11"))).constData(), 0600), 0);
     const QString name = QString::fromLatin1(row.listed);
     const QString why = MQLFile::OutsideNameRefusal(folder, name);
@@ -1537,7 +1538,7 @@ TEST_P(XRBBankNamesTest, ARefusedNameIsReportedAndTheOtherFilesAreSaved) {
     ASSERT_FALSE(contentBefore.startsWith(QLatin1Char('<'))) << contentBefore.toStdString();
 
     scripts["/xrb/esrfiles"].enqueue(ok(row.listed + "\t\tCH93-0076-2011-6238-5295-7\r\n"
-                                                      "good.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
+                                                     "good.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
     scripts["/xrb/esrfile"].enqueue(ok("the bank's bytes\r\n"));
     scripts["/xrb/esrfile"].enqueue(ok("the bank's bytes\r\n"));
     FifoWatchdog watchdog(home(QStringLiteral("pipe.v11")), std::chrono::seconds(10));
@@ -1565,8 +1566,8 @@ TEST_P(XRBBankNamesTest, ARefusedNameIsReportedAndTheOtherFilesAreSaved) {
     EXPECT_TRUE(QFileInfo(home(QStringLiteral("linked.v11"))).isSymLink());
     EXPECT_EQ(databaseContent(f.testDb.path()), contentBefore) << "the database changed";
     EXPECT_FALSE(QFileInfo::exists(home(QStringLiteral("esr/a.v11"))));
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(home(QString())).absolutePath() +
-                                   QStringLiteral("/up.v11")));
+    EXPECT_FALSE(
+        QFileInfo::exists(QFileInfo(home(QString())).absolutePath() + QStringLiteral("/up.v11")));
 }
 
 const BankNameRow kBankNames[] = {
@@ -1669,14 +1670,14 @@ TEST_F(XRBSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSa
         {"upload taken, then the bank is gone", false, ok(), Then::BankGone, false, 1,
          transmitted() + "\r\n\r\n" + later + gone},
         {"abort while the upload waits", false, slow, Then::LogoutAnswers, true, 0, cancelled},
-        {"abort while the upload waits, logout refused", false, slow, Then::LogoutRefused, true,
-         0, cancelled + "\r\n\r\n" + later + "session unknown"},
-        {"301 to another host", false, moved("HTTP/1.1 301 Moved Permanently"),
-         Then::LogoutAnswers, false, 0, redirected(301)},
+        {"abort while the upload waits, logout refused", false, slow, Then::LogoutRefused, true, 0,
+         cancelled + "\r\n\r\n" + later + "session unknown"},
+        {"301 to another host", false, moved("HTTP/1.1 301 Moved Permanently"), Then::LogoutAnswers,
+         false, 0, redirected(301)},
         {"302 to another host, logout refused", false, moved("HTTP/1.1 302 Found"),
          Then::LogoutRefused, false, 0, redirected(302) + "\r\n\r\n" + later + "session unknown"},
-        {"303 to another host", false, moved("HTTP/1.1 303 See Other"), Then::LogoutAnswers,
-         false, 0, seeOther},
+        {"303 to another host", false, moved("HTTP/1.1 303 See Other"), Then::LogoutAnswers, false,
+         0, seeOther},
         {"303 to another host, then the bank is gone", false, moved("HTTP/1.1 303 See Other"),
          Then::BankGone, false, 0, seeOther + "\r\n\r\n" + later + gone},
         {"second ESR file lost, logout refused", true, lost, Then::LogoutRefused, false, 0,
