@@ -371,8 +371,11 @@ void CWEB::mfrmINet_StateChanged(qint16 state) {
         const qint32 number = qint32(m_inet->ResponseCode());
         text = QStringLiteral("Error #%1 %2").arg(number).arg(m_inet->ResponseInfo());
         const QString message = errorMessage(number, text);
+        m_errorMessage = message;
+        const bool told = m_callerTellsErrors;
         emit StateChanged(11);
-        MQLGlobal::ShowMessage(QString(), message, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        if (!told)
+            MQLGlobal::ShowMessage(QString(), message, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         break;
     }
     case 12: {
@@ -424,8 +427,11 @@ void CWEB::mfrmNetscape_StateChanged(qint16 state) {
         const qint32 number = m_netscape->ResponseCode();
         text = QStringLiteral("Error #%1").arg(number);
         const QString message = errorMessage(number, text);
+        m_errorMessage = message;
+        const bool told = m_callerTellsErrors;
         emit StateChanged(11);
-        MQLGlobal::ShowMessage(QString(), message, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        if (!told)
+            MQLGlobal::ShowMessage(QString(), message, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         break;
     }
     case 12:

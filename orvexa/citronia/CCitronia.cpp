@@ -229,6 +229,8 @@ void CCitronia::StepLogin() {
         QObject::connect(m_web.get(), &CWEB::StateChanged,
                          [this](qint16 state) { mobjWEB_StateChanged(state); });
         m_web->setErrorText([this](qint32 number) { return ConnectionErrorText(number); });
+        // Its failures are told with the outcome, in order.
+        m_web->setCallerTellsErrors(true);
     }
     if (!m_web->Initialized()) {
         m_outcome->Step(TransferOutcome::Rank::NothingSent, res(75));
@@ -367,7 +369,6 @@ void CCitronia::StepError() {
         WriteLog(QStringLiteral("State Error") + m_errorMsg);
     else
         WriteLog(QStringLiteral("State Error: Host Error"));
-    // A host error was told by the client's own box; its outcome still counts.
     m_outcome->Step(m_errorRank, m_errorMsg);
     m_continue = false;
 }
@@ -432,7 +433,7 @@ void CCitronia::mobjWEB_StateChanged(qint16 State) {
             if (!m_replyReceived)
                 setError(ConnectionErrorText(12030)); // the reply was cut: in the user's words
         } else if (State == 11) {
-            setError(QString());
+            setError(m_web->ErrorMessage());
         }
     }
     m_done = true;

@@ -224,8 +224,7 @@ qint32 CTalvex::Send(const QString& label, const QString& path, const QString& o
     log(label + QString::number(result));
     // A request that could not even start (no address set) ends the dialogue; the user
     // learns why and where to mend it.
-    // Nothing of it left: a step of the transfer that did not start sent nothing; the logout's
-    // words go below the outcome.
+    // A request that could not start sent nothing; the logout's words go below the outcome.
     const QString own = result != 0 ? ConnectionErrorText(result) : QString();
     if (result != 0) {
         if (m_state == Logout)
@@ -362,6 +361,8 @@ qint32 CTalvex::RunSession() {
                             [this](qint16 state) { mobjWEB_StateChanged(state); });
                     mobjWEB->setErrorText(
                         [this](qint32 number) { return ConnectionErrorText(number); });
+                    // Its failures are told with the outcome, in order.
+                    mobjWEB->setCallerTellsErrors(true);
                 }
                 m_continue = CheckSecurity() == 0;
                 firstPass = false;
@@ -415,7 +416,6 @@ qint32 CTalvex::RunSession() {
                     log(QStringLiteral("State Error: Host Error"));
                 else
                     log(QStringLiteral("State Error") + m_errorText);
-                // A host error was told by the client's own box; its outcome still counts.
                 m_outcome->Step(m_errorRank, m_errorText);
                 if (m_loginSent)
                     LogoutAfterAbort();
@@ -538,6 +538,8 @@ void CTalvex::mobjWEB_StateChanged(qint16 State) {
         // The outcome stays; the logout's failure is told below it.
         if (State == 10 && !m_replyComplete)
             m_outcome->LaterStepFailed(ConnectionErrorText(12030));
+        else if (State == 11)
+            m_outcome->LaterStepFailed(mobjWEB->ErrorMessage());
         else if (State == 12 && mobjWEB->StatusCode() != QStringLiteral("200"))
             m_outcome->LaterStepFailed(QStringLiteral("HTTP Error ") + mobjWEB->StatusCode() +
                                        u' ' + mobjWEB->StatusInfo());
@@ -551,7 +553,7 @@ void CTalvex::mobjWEB_StateChanged(qint16 State) {
             setError(InFlightRank(), ConnectionErrorText(12030));
         }
     } else if (State == 11) {
-        setError(InFlightRank(), QString());
+        setError(InFlightRank(), mobjWEB->ErrorMessage());
     } else if (State == 12) {
         const QString status = mobjWEB->StatusCode();
         if (status != QStringLiteral("200")) {

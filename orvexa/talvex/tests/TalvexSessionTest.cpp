@@ -1116,6 +1116,14 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
     const ScriptedReply error500 =
         ScriptedReply::text("down", "HTTP/1.1 500 Internal Server Error");
     const std::optional<ScriptedReply> logoutAnswers;
+    // A reply that does not come within the client's silence limit, one second here.
+    IniFile net(home(QStringLiteral("QLCltNet.ini")));
+    ASSERT_TRUE(net.writeString(QStringLiteral("General"), QStringLiteral("RequestTimeout"),
+                                QStringLiteral("1")));
+    ScriptedReply silent = TalvexBankDouble::page(0);
+    silent.delayMs = 4000;
+    const QString timedOut =
+        QString(kInterrupted).replace(QStringLiteral("12030"), QStringLiteral("12002"));
     const struct Row {
         const char* name;
         TalvexBankDouble::Step step; // Upload or ESR
@@ -1134,6 +1142,9 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
         {"upload taken, logout answers 500", TalvexBankDouble::Upload, TalvexBankDouble::page(0),
          error500, false, 1,
          transmitted + "\r\n\r\n" + later + "HTTP Error 500 Internal Server Error"},
+        {"upload silent", TalvexBankDouble::Upload, silent, logoutAnswers, false, 10, timedOut},
+        {"upload taken, logout silent", TalvexBankDouble::Upload, TalvexBankDouble::page(0), silent,
+         false, 1, transmitted + "\r\n\r\n" + later + timedOut},
         {"abort after the upload was sent", TalvexBankDouble::Upload, late, logoutAnswers, true, 10,
          cancelled},
         {"abort after the upload was sent, logout lost", TalvexBankDouble::Upload, late, lost, true,
