@@ -28,47 +28,59 @@ QChar character(uchar byte) {
     return QChar(byte);
 }
 
+namespace {
+
+char16_t latin9(uchar byte) {
+    switch (byte) {
+    case 0xA4:
+        return 0x20AC;
+    case 0xA6:
+        return 0x0160;
+    case 0xA8:
+        return 0x0161;
+    case 0xB4:
+        return 0x017D;
+    case 0xB8:
+        return 0x017E;
+    case 0xBC:
+        return 0x0152;
+    case 0xBD:
+        return 0x0153;
+    case 0xBE:
+        return 0x0178;
+    default:
+        return byte;
+    }
+}
+
+// One character per byte, written straight into the text's own buffer.
+template <typename Map> void appendMapped(QString& text, const QByteArray& bytes, Map map) {
+    const qsizetype at = text.size();
+    text.resize(at + bytes.size());
+    char16_t* out = reinterpret_cast<char16_t*>(text.data()) + at;
+    for (const char b : bytes)
+        *out++ = map(uchar(b));
+}
+
+} // namespace
+
+void appendDecoded(QString& text, const QByteArray& bytes) {
+    appendMapped(text, bytes, [](uchar byte) { return char16_t(character(byte).unicode()); });
+}
+
+void appendDecodedLatin9(QString& text, const QByteArray& bytes) {
+    appendMapped(text, bytes, latin9);
+}
+
 QString decode(const QByteArray& bytes) {
     QString text;
-    text.reserve(bytes.size());
-    for (char b : bytes)
-        text.append(character(uchar(b)));
+    appendDecoded(text, bytes);
     return text;
 }
 
 QString decodeLatin9(const QByteArray& bytes) {
     QString text;
-    text.reserve(bytes.size());
-    for (char b : bytes) {
-        switch (uchar(b)) {
-        case 0xA4:
-            text.append(QChar(0x20AC));
-            break;
-        case 0xA6:
-            text.append(QChar(0x0160));
-            break;
-        case 0xA8:
-            text.append(QChar(0x0161));
-            break;
-        case 0xB4:
-            text.append(QChar(0x017D));
-            break;
-        case 0xB8:
-            text.append(QChar(0x017E));
-            break;
-        case 0xBC:
-            text.append(QChar(0x0152));
-            break;
-        case 0xBD:
-            text.append(QChar(0x0153));
-            break;
-        case 0xBE:
-            text.append(QChar(0x0178));
-            break;
-        default:
-            text.append(QChar(uchar(b)));
-        }
-    }
+    appendDecodedLatin9(text, bytes);
     return text;
 }
 

@@ -14,6 +14,10 @@ QString decode(const QByteArray& bytes);
 // Bytes in ISO-8859-15 (Latin-9), which a server names as its charset: Latin-1 but for eight
 // codes, the euro sign at A4 among them.
 QString decodeLatin9(const QByteArray& bytes);
+// The same, written onto the end of text in place: a body read piece by piece becomes text
+// without a second copy of each piece.
+void appendDecoded(QString& text, const QByteArray& bytes);
+void appendDecodedLatin9(QString& text, const QByteArray& bytes);
 // Characters the page lacks become "?".
 QByteArray encode(const QString& text);
 

@@ -209,6 +209,17 @@ void CWEB::requireEngine() const {
         throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
 }
 
+QByteArray CWEB::ReplyBytes() const {
+    // The polling engine gives text only: its bytes are those of its text, one per character.
+    return m_keepBytes && m_useINet ? m_bytes : AnsiText::encode(m_data);
+}
+
+void CWEB::setKeepBytes(bool keep) {
+    m_keepBytes = keep;
+    if (m_inet)
+        m_inet->KeepBytes = keep;
+}
+
 QString CWEB::Data() const {
     requireEngine();
     return m_data;
@@ -360,14 +371,33 @@ void CWEB::mfrmINet_StateChanged(qint16 state) {
         const qint32 number = qint32(m_inet->ResponseCode());
         text = QStringLiteral("Error #%1 %2").arg(number).arg(m_inet->ResponseInfo());
         const QString message = errorMessage(number, text);
+        m_errorMessage = message;
+        const bool told = m_callerTellsErrors;
         emit StateChanged(11);
-        MQLGlobal::ShowMessage(QString(), message, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        if (!told)
+            MQLGlobal::ShowMessage(QString(), message, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         break;
     }
     case 12: {
         log(QStringLiteral("INet Read Data"));
-        // Taken whole rather than copied piece by piece: a large body is held once.
-        m_data = m_inet->TakeText();
+        // Taken whole rather than copied piece by piece: a large body is held once. A body
+        // kept as bytes is also read as text in its charset, for the page's status.
+        if (m_inet->KeepBytes) {
+            m_bytes = m_inet->TakeBytes();
+            switch (m_inet->BodyCharset()) {
+            case HttpResponseReader::Charset::Utf8:
+                m_data = QString::fromUtf8(m_bytes);
+                break;
+            case HttpResponseReader::Charset::Latin9:
+                m_data = AnsiText::decodeLatin9(m_bytes);
+                break;
+            default:
+                m_data = AnsiText::decode(m_bytes);
+            }
+        } else {
+            m_bytes.clear();
+            m_data = m_inet->TakeText();
+        }
         // The reader's status: this reply's own, never read a second time from the text.
         m_httpVersion = m_inet->StatusVersion();
         m_statusCode = QString::number(m_inet->StatusNumber());
@@ -397,12 +427,16 @@ void CWEB::mfrmNetscape_StateChanged(qint16 state) {
         const qint32 number = m_netscape->ResponseCode();
         text = QStringLiteral("Error #%1").arg(number);
         const QString message = errorMessage(number, text);
+        m_errorMessage = message;
+        const bool told = m_callerTellsErrors;
         emit StateChanged(11);
-        MQLGlobal::ShowMessage(QString(), message, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        if (!told)
+            MQLGlobal::ShowMessage(QString(), message, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         break;
     }
     case 12:
         m_data = m_netscape->Data();
+        m_bytes.clear();
         m_statusCode = QString::number(m_netscape->ResponseCode());
         m_statusInfo = m_netscape->ResponseInfo();
         emit StateChanged(12);

@@ -2,9 +2,9 @@
 // The HTTP client of the bank-connector plug-ins (ProgID "QL_INETWEB.CWEB"): one HTTP or HTTPS
 // request at a time, asynchronous; the end of a request comes as StateChanged with 12 (response
 // completed: Data, the status line's parts and the headers can be read), 11 (error; a message
-// box "Host Error #..." follows the client's handler) or 10 (disconnected: the server closed the
-// connection before the response was complete). Events arrive on the client's thread while it
-// processes events.
+// box "Host Error #..." follows the client's handler, unless its caller tells errors itself) or 10
+// (disconnected: the server closed the connection before the response was complete). Events arrive
+// on the client's thread while it processes events.
 //
 // The engine is chosen once, at creation, from "QLCltNet.ini" in the home folder
 // ([General] Component: "INET", "NETSCAPE NAVIGATOR" or empty) and, when that names none, from
@@ -41,6 +41,11 @@ public:
     ~CWEB() override;
 
     Q_INVOKABLE QString Data() const;
+    // The body of the last reply as the server sent its bytes, when setKeepBytes was on for
+    // its request (a file is saved as its bytes, never through text); Data still gives it as
+    // text in its charset.
+    QByteArray ReplyBytes() const;
+    void setKeepBytes(bool keep);
     // 0 when the request was started; otherwise the error number (6 port out of range, 13 port
     // not a number, 35764 a request is still running, ...), or -1 from the polling engine.
     Q_INVOKABLE qint32 Navigate(const QString& vstrURL,
@@ -67,6 +72,11 @@ public:
     // failed request (event 11), by the error number (ResponseCode). An empty text keeps
     // "Host Error #<number> <description>", which is logged in every case.
     void setErrorText(std::function<QString(qint32 number)> text) { m_errorText = std::move(text); }
+    // The caller tells the user of a failed request itself, in order with what else it has to
+    // say (ErrorMessage gives the words): then the client shows no box of its own.
+    void setCallerTellsErrors(bool on) { m_callerTellsErrors = on; }
+    // The words of the last failed request (event 11), as the box would show them.
+    QString ErrorMessage() const { return m_errorMessage; }
     // Ends a running request without an event. The cookies stay, so the next request (a
     // logout after an abort) still belongs to the server's session.
     void Cancel();
@@ -95,6 +105,10 @@ private:
     FNetscape* m_netscape = nullptr;
     std::unique_ptr<ModuleLog> m_log;
     QString m_data;
+    QByteArray m_bytes;
+    bool m_keepBytes = false;
+    bool m_callerTellsErrors = false;
+    QString m_errorMessage;
     QString m_httpVersion;
     QString m_statusCode;
     QString m_statusInfo;

@@ -356,14 +356,22 @@ void FINet::takeText() {
     QByteArray bytes = m_reader.takeBody();
     if (bytes.isEmpty())
         return;
+    // Room for the whole body as its head states it (the reader holds that within its
+    // limit): the pieces go into place without the whole being moved again at every growth.
+    const qint64 stated = m_reader.statedLength();
     if (KeepBytes) {
+        if (stated > m_bytes.capacity())
+            m_bytes.reserve(stated);
         m_bytes += bytes;
         return;
     }
+    if (stated > m_text.capacity())
+        m_text.reserve(stated);
     if (!m_reader.utf8()) {
-        m_text += m_reader.charset() == HttpResponseReader::Charset::Latin9
-                      ? AnsiText::decodeLatin9(bytes)
-                      : AnsiText::decode(bytes);
+        if (m_reader.charset() == HttpResponseReader::Charset::Latin9)
+            AnsiText::appendDecodedLatin9(m_text, bytes);
+        else
+            AnsiText::appendDecoded(m_text, bytes);
         return;
     }
     if (!m_utf8Rest.isEmpty())

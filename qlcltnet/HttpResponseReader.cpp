@@ -320,6 +320,7 @@ bool HttpResponseReader::parseHead(bool& more) {
         m_phase = Phase::ChunkSize;
     } else {
         m_remaining = length;
+        m_statedLength = length;
         m_runsToClose = length < 0;
         m_phase = length == 0 ? Phase::Done : Phase::Body;
     }

@@ -68,6 +68,9 @@ public:
     const QList<std::pair<QByteArray, QByteArray>>& fields() const { return m_fields; }
     Charset charset() const { return m_charset; }
     bool utf8() const { return m_charset == Charset::Utf8; }
+    // The body's length as its Content-Length states it (within the limit), once the head is
+    // read; -1 for chunks, a body that runs to the close, or no body.
+    qint64 statedLength() const { return m_statedLength; }
     // The body had no length and no chunks: it ran to the end of the connection.
     bool runsToClose() const { return m_runsToClose; }
     const QList<QByteArray>& setCookies() const { return m_cookies; }
@@ -91,6 +94,7 @@ private:
     qsizetype m_headScan = 0; // bytes of the head in m_in already looked at
     Phase m_phase = Phase::Head;
     qint64 m_remaining = -1;
+    qint64 m_statedLength = -1;
     bool m_headRequest = false;
     bool m_tunnel = false;
     QByteArray m_head;

@@ -12,6 +12,8 @@
 #include "MBrowser.h"
 #include "MExecute.h"
 #include "MQLGlobal.h"
+#include "OrderFile.h"
+#include "TransferOutcome.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
 
@@ -46,7 +48,9 @@ bool isHttps(const QString& address) {
 
 } // namespace
 
-CCitronia::CCitronia(const CorvexaBase& owner) : m_owner(owner) {}
+CCitronia::CCitronia(const CorvexaBase& owner)
+    : m_owner(owner),
+      m_outcome(std::make_unique<TransferOutcome>([this](int16_t n) { return res(n); })) {}
 
 CCitronia::~CCitronia() = default;
 
@@ -141,6 +145,19 @@ bool CCitronia::Init(qint32 vlngOrderid) {
 qint32 CCitronia::Execute() {
     if (!m_initialized)
         return 2;
+    // Read whole before the login, through the one open of a regular file: a FIFO or a device
+    // is refused at once, and what is sent is what was read here.
+    if (const QString why =
+            OrderFile::Read(m_paymentFile, m_content, [this](int16_t n) { return res(n); });
+        !why.isEmpty()) {
+        WriteLog(QStringLiteral("Payment file refused: ") + m_paymentFile);
+        show(kTitle, why, MQLGlobal::vbCritical);
+        return 2;
+    }
+    m_outcome->Reset();
+    m_ownTitle = false;
+    m_uploading = false;
+    m_uploadSent = false;
     m_progress = std::make_unique<FProgress>([this] { return res(17); });
     m_progress->LoadCaptions();
     m_continue = true;
@@ -172,6 +189,14 @@ qint32 CCitronia::Execute() {
     }
     m_progress->Display(false);
     m_progress.reset();
+    // What the user hears and the result come from every step's outcome, the worst first.
+    if (!m_outcome->HasOutcome())
+        return m_result;
+    WriteLog(QStringLiteral("State Result ") + m_outcome->Message());
+    // The bank's verdict and the connector's own refusals under its title; the client's
+    // failures as "orvexa", as its own boxes are.
+    m_outcome->Show(m_ownTitle ? kTitle : QStringLiteral("orvexa"));
+    m_result = m_outcome->Result(10);
     return m_result;
 }
 
@@ -204,10 +229,12 @@ void CCitronia::StepLogin() {
         QObject::connect(m_web.get(), &CWEB::StateChanged,
                          [this](qint16 state) { mobjWEB_StateChanged(state); });
         m_web->setErrorText([this](qint32 number) { return ConnectionErrorText(number); });
+        // Its failures are told with the outcome, in order.
+        m_web->setCallerTellsErrors(true);
     }
     if (!m_web->Initialized()) {
-        m_progress->Display(false);
-        show(kTitle, res(75), MQLGlobal::vbCritical);
+        m_outcome->Step(TransferOutcome::Rank::NothingSent, res(75));
+        m_ownTitle = true;
         m_continue = false;
         return;
     }
@@ -219,11 +246,12 @@ void CCitronia::StepLogin() {
         // An https address that is no valid address (its port) is told as such.
         if (address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive)) {
             WriteLog(QStringLiteral("Login refused: an address is not valid"));
-            show(kTitle, invalidAddressText(address, login), MQLGlobal::vbCritical);
+            m_outcome->Step(TransferOutcome::Rank::NothingSent, invalidAddressText(address, login));
         } else {
             WriteLog(QStringLiteral("Login refused: the addresses are not HTTPS"));
-            show(kTitle, res(79), MQLGlobal::vbCritical);
+            m_outcome->Step(TransferOutcome::Rank::NothingSent, res(79));
         }
+        m_ownTitle = true;
         m_continue = false;
         return;
     }
@@ -256,11 +284,8 @@ QString CCitronia::invalidAddressText(const QString& address, bool login) const 
 
 void CCitronia::ShowNotStarted(qint32 started) {
     // A request that could not even start ends the session; the user learns why.
-    const QString own = started != 0 ? ConnectionErrorText(started) : QString();
-    if (own.isEmpty())
-        return;
-    m_progress->Display(false);
-    show(QStringLiteral("orvexa"), own, MQLGlobal::vbCritical);
+    if (started != 0)
+        m_outcome->Step(TransferOutcome::Rank::NothingSent, ConnectionErrorText(started));
 }
 
 bool CCitronia::Connect() {
@@ -303,20 +328,7 @@ void CCitronia::StepUpload() {
 }
 
 qint32 CCitronia::SendUpload() {
-    QFile file(m_paymentFile);
-    QByteArray content;
-    if (!file.open(QIODevice::ReadOnly)) {
-        // Nothing half-sent: the user learns which file is missing.
-        m_progress->Display(false);
-        show(kTitle, res(80).replace(QStringLiteral("%1"), m_paymentFile), MQLGlobal::vbCritical);
-        return -1;
-    }
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(32768);
-        if (chunk.isEmpty())
-            break;
-        content += chunk;
-    }
+    const QByteArray& content = m_content;
     CitroniaReply::UploadFields f;
     f.sessionId = m_sessionId;
     f.fileName = m_paymentFile;
@@ -335,32 +347,29 @@ qint32 CCitronia::SendUpload() {
     const qint32 started = m_web->Navigate(m_uploadUrl, QStringLiteral("POST"), body,
                                            QStringLiteral("Connection: Keep-Alive\r\n"));
     WriteLog(QStringLiteral("Upload #") + QString::number(started));
+    // Only a request that started may have reached the bank.
+    m_uploadSent = started == 0;
     ShowNotStarted(started);
     return started;
 }
 
 void CCitronia::StepDisplayResult() {
     WriteLog(QStringLiteral("State DisplayResult"));
-    m_progress->Display(false);
-    if (!m_serverMsg.isEmpty())
-        show(kTitle, m_serverMsg, MQLGlobal::vbInformation);
-    else
-        show(kTitle, m_errorMsg, MQLGlobal::vbCritical);
+    // Only a file the server accepted counts as transmitted; a refused one is not sent.
+    m_outcome->Step(m_accepted ? TransferOutcome::Rank::Success : TransferOutcome::Rank::Refused,
+                    m_serverMsg.isEmpty() ? m_errorMsg : m_serverMsg);
+    m_ownTitle = true;
     if (m_keepSession)
         OpenSession();
     m_continue = false;
-    // Only a file the server accepted counts as transmitted; a refused one is not sent.
-    m_result = m_accepted ? 1 : 10;
 }
 
 void CCitronia::StepError() {
-    m_progress->Display(false);
-    if (!m_errorMsg.isEmpty()) {
+    if (!m_errorMsg.isEmpty())
         WriteLog(QStringLiteral("State Error") + m_errorMsg);
-        show(QStringLiteral("orvexa"), m_errorMsg, MQLGlobal::vbCritical);
-    } else {
+    else
         WriteLog(QStringLiteral("State Error: Host Error"));
-    }
+    m_outcome->Step(m_errorRank, m_errorMsg);
     m_continue = false;
 }
 
@@ -374,12 +383,26 @@ void CCitronia::WaitForServer() {
         if (m_progress && m_progress->isVisible() && m_progress->Abort()) {
             m_done = true;
             m_continue = false;
+            // An upload cancelled after it was sent may still have reached the bank.
+            if (m_uploadSent)
+                m_outcome->Step(TransferOutcome::Rank::MayHaveArrived,
+                                m_outcome->CancelledAfterSendingWords());
+            else
+                m_outcome->Step(TransferOutcome::Rank::NothingSent, QString());
         }
     }
 }
 
 void CCitronia::setError(const QString& message) {
+    // Once the upload was sent, a failure without the bank's verdict leaves it unknown.
+    setError(m_uploadSent ? TransferOutcome::Rank::MayHaveArrived
+                          : TransferOutcome::Rank::NothingSent,
+             message);
+}
+
+void CCitronia::setError(TransferOutcome::Rank rank, const QString& message) {
     m_state = StateError;
+    m_errorRank = rank;
     m_errorMsg = message;
 }
 
@@ -388,8 +411,17 @@ void CCitronia::mobjWEB_StateChanged(qint16 State) {
         if (State == 12) {
             const QString code = m_web->StatusCode();
             if (code != QStringLiteral("200")) {
-                setError(QStringLiteral("HTTP Error ") + code + u' ' + m_web->StatusInfo() +
-                         QStringLiteral("\r\n") + m_web->Data());
+                const QString words = QStringLiteral("HTTP Error ") + code + u' ' +
+                                      m_web->StatusInfo() + QStringLiteral("\r\n") + m_web->Data();
+                // An upload answered otherwise than by the bank's page: what the status says
+                // of the file comes first.
+                if (m_state == StateUpload && m_uploadSent)
+                    setError(TransferOutcome::RankOfUploadStatus(code.toInt()),
+                             m_outcome->UploadStatusWords(
+                                 code.toInt(), m_web->GetHeader(QStringLiteral("Location"))) +
+                                 QStringLiteral("\r\n\r\n") + words);
+                else
+                    setError(words);
             } else {
                 m_replyReceived = true;
                 if (m_state == StateLogin)
@@ -401,7 +433,7 @@ void CCitronia::mobjWEB_StateChanged(qint16 State) {
             if (!m_replyReceived)
                 setError(ConnectionErrorText(12030)); // the reply was cut: in the user's words
         } else if (State == 11) {
-            setError(QString());
+            setError(m_web->ErrorMessage());
         }
     }
     m_done = true;
@@ -438,7 +470,7 @@ void CCitronia::ReadLoginReply(const QString& data) {
     }
     m_errorNumber = r.errorNumber;
     if (m_errorNumber == QStringLiteral("1") || m_errorNumber == QStringLiteral("2")) {
-        m_state = StateError;
+        setError(TransferOutcome::Rank::NothingSent, m_errorMsg);
         return;
     }
     if (m_errorNumber == QStringLiteral("3")) {

@@ -3,6 +3,9 @@
 // the payment file with its fixed-width head, the result and the browser session. It waits for
 // the HTTP client's events in a loop that lets window events run.
 
+#include "TransferOutcome.h"
+
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -48,7 +51,9 @@ private:
     // The address is not valid: which one, and the setting that holds it.
     QString invalidAddressText(const QString& address, bool login) const;
     void ShowNotStarted(qint32 started);
+    // The request in flight failed: once the upload was sent, its file may have arrived.
     void setError(const QString& message);
+    void setError(TransferOutcome::Rank rank, const QString& message);
 
     const CorvexaBase& m_owner;
     std::unique_ptr<FProgress> m_progress;
@@ -58,7 +63,12 @@ private:
     QString m_loginUrl;
     QString m_uploadUrl;
     QString m_sessionUrl;
-    bool m_uploading = false; // the request under way is the upload
+    bool m_uploading = false;  // the request under way is the upload
+    bool m_uploadSent = false; // the upload's request was started: its file may arrive
+    QByteArray m_content;      // the payment file, read before the login
+    std::unique_ptr<TransferOutcome> m_outcome;
+    TransferOutcome::Rank m_errorRank = TransferOutcome::Rank::NothingSent;
+    bool m_ownTitle = false; // the outcome is the bank's verdict or the connector's own refusal
     qint32 m_delay = 500;
     QString m_softwareId = QStringLiteral("501");
     QString m_contractNr;

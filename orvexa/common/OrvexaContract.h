@@ -46,6 +46,11 @@
 // failed after the login was confirmed, 0 Configure with nothing to configure (and the XRB
 // plug-in's failed upload or download after a good login).
 //
+// What a transfer tells the user at its end, and its result, come from one TransferOutcome that the
+// session feeds with every step (the worst first: may have arrived, refused, nothing sent,
+// success; a later step such as the logout only adds its words), and the order's payment file is
+// read through OrderFile before the login. Both live in orvexa/common; a new connector uses them.
+//
 // Widths of windows and controls are kept in twips (1440 per inch at the screen's logical DPI)
 // where the program stores them; a plug-in's own windows use Qt's pixels.
 //

@@ -7,6 +7,8 @@
 #include "MGlobal.h"
 #include "MQLGlobal.h"
 #include "MRAS.h"
+#include "OrderFile.h"
+#include "TransferOutcome.h"
 #include "clsDatabase.h"
 #include "clsMousePointer.h"
 
@@ -302,6 +304,13 @@ void FTransmit::cmdOK_Click() {
     if (!entry.isEmpty() && !MRAS::DialUp(entry))
         return;
 
+    // The client program reads the order file: a FIFO or a device would hold it for ever.
+    if (const QString why = OrderFile::RefuseNotRegular(
+            txtFilename->text(), [this](int16_t n) { return m_owner.GetResText(n); });
+        !why.isEmpty()) {
+        MQLGlobal::ShowMessage(QString(), why, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        return;
+    }
     const QFileInfo program(exePath);
     const QString folder = program.absolutePath();
     if (!MGlobal::CheckClientVersion(folder)) {
@@ -331,10 +340,18 @@ void FTransmit::cmdOK_Click() {
         loop.exec();
     }
     setEnabled(true);
-    if (client->exitStatus() != QProcess::NormalExit || client->exitCode() != 0) {
-        tell(56, QString::number(client->exitCode()));
+    // The client program sends the file itself: ended without its confirmation, it may still
+    // have sent it.
+    TransferOutcome outcome([this](int16_t n) { return m_owner.GetResText(n); });
+    if (client->exitStatus() != QProcess::NormalExit || client->exitCode() != 0)
+        outcome.Step(TransferOutcome::Rank::MayHaveArrived,
+                     m_owner.GetResText(56).replace(QStringLiteral("%1"),
+                                                    QString::number(client->exitCode())));
+    else
+        outcome.Step(TransferOutcome::Rank::Success, QString());
+    outcome.Show(QString());
+    if (outcome.Result(2) != 1)
         return;
-    }
     m_result = 1;
     accept();
 }

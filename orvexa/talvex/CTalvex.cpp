@@ -12,7 +12,9 @@
 #include "JetRecordset.h"
 #include "MQLFile.h"
 #include "MQLGlobal.h"
+#include "OrderFile.h"
 #include "TalvexReply.h"
+#include "TransferOutcome.h"
 #include "Variant.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
@@ -50,7 +52,9 @@ const Institute kInstitutes[] = {
 
 } // namespace
 
-CTalvex::CTalvex(CorvexaBase& owner) : m_owner(owner) {}
+CTalvex::CTalvex(CorvexaBase& owner)
+    : m_owner(owner),
+      m_outcome(std::make_unique<TransferOutcome>([this](int16_t n) { return text(n); })) {}
 
 CTalvex::~CTalvex() {
     try {
@@ -156,6 +160,16 @@ qint32 CTalvex::ExecuteESRDownload(QString& rstrFilename) {
 qint32 CTalvex::ExecutePaymentUpload() {
     log(QStringLiteral("Execute payment transmission"));
     m_operation = 0;
+    // Read whole before the login, through the one open of a regular file: a FIFO or a device
+    // is refused at once, and what is sent is what was read here.
+    if (const QString why =
+            OrderFile::Read(m_fileName, m_fileContent, [this](int16_t n) { return text(n); });
+        !why.isEmpty()) {
+        log(QStringLiteral("Payment file refused: ") + m_fileName);
+        MQLGlobal::ShowMessage(QStringLiteral("orvexa"), why, MQLGlobal::vbCritical,
+                               MQLGlobal::vbOKOnly);
+        return 2;
+    }
     return RunSession();
 }
 
@@ -204,16 +218,19 @@ qint32 CTalvex::Send(const QString& label, const QString& path, const QString& o
                      const QString& data, const QString& header) {
     m_replyComplete = false;
     m_replyEnded = false;
+    // The ESR file's reply is kept as its bytes.
+    mobjWEB->setKeepBytes(m_state == ESRDownload);
     const qint32 result = mobjWEB->Navigate(ExpandURL(path), operation, data, kHeader + header);
     log(label + QString::number(result));
     // A request that could not even start (no address set) ends the dialogue; the user
     // learns why and where to mend it.
+    // A request that could not start sent nothing; the logout's words go below the outcome.
     const QString own = result != 0 ? ConnectionErrorText(result) : QString();
-    if (!own.isEmpty()) {
-        if (m_progress)
-            m_progress->Display(false);
-        MQLGlobal::ShowMessage(QStringLiteral("orvexa"), own, MQLGlobal::vbCritical,
-                               MQLGlobal::vbOKOnly);
+    if (result != 0) {
+        if (m_state == Logout)
+            m_outcome->LaterStepFailed(own.isEmpty() ? QString::number(result) : own);
+        else
+            m_outcome->Step(TransferOutcome::Rank::NothingSent, own);
     }
     return result;
 }
@@ -258,11 +275,8 @@ qint32 CTalvex::SendLogout() {
 }
 
 qint32 CTalvex::SendUpload() {
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the payment file cannot be read");
     // One character per byte, as the client sends it back.
-    const QString content = AnsiText::decode(file.readAll());
+    const QString content = AnsiText::decode(m_fileContent);
     CMultipart_FormData form;
     try {
         form.Add(QStringLiteral("ZV_file"), content, m_fileName);
@@ -298,6 +312,8 @@ qint32 CTalvex::RunSession() {
     qint32 result = 10;
     bool firstPass = true;
     m_loginSent = false;
+    m_uploadSent = false;
+    m_outcome->Reset();
     bool aborted = false;
     m_state = Authorisation;
     try {
@@ -345,6 +361,8 @@ qint32 CTalvex::RunSession() {
                             [this](qint16 state) { mobjWEB_StateChanged(state); });
                     mobjWEB->setErrorText(
                         [this](qint32 number) { return ConnectionErrorText(number); });
+                    // Its failures are told with the outcome, in order.
+                    mobjWEB->setCallerTellsErrors(true);
                 }
                 m_continue = CheckSecurity() == 0;
                 firstPass = false;
@@ -361,6 +379,7 @@ qint32 CTalvex::RunSession() {
                 m_progress->Message(text(99), 255, false);
                 m_progress->Status(text(107));
                 m_continue = SendUpload() == 0;
+                m_uploadSent = m_continue;
                 aborted = !m_continue; // logged in: the session is closed below
                 break;
             case ESRDownload:
@@ -379,9 +398,8 @@ qint32 CTalvex::RunSession() {
                 break;
             case DisplayResult:
                 log(QStringLiteral("State DisplayResult"));
-                m_progress->Display(false);
-                MQLGlobal::ShowMessage(QStringLiteral("orvexa"), m_resultText,
-                                       MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+                // Told after the logout, with whatever it says below.
+                m_outcome->Step(TransferOutcome::Rank::Success, m_resultText);
                 result = 1;
                 m_state = Logout;
                 wait = false;
@@ -394,14 +412,11 @@ qint32 CTalvex::RunSession() {
                 m_continue = SendLogout() == 0;
                 break;
             default: // Error
-                m_progress->Display(false);
-                if (m_errorText.isEmpty()) {
+                if (m_errorText.isEmpty())
                     log(QStringLiteral("State Error: Host Error"));
-                } else {
+                else
                     log(QStringLiteral("State Error") + m_errorText);
-                    MQLGlobal::ShowMessage(QStringLiteral("orvexa"), m_errorText,
-                                           MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
-                }
+                m_outcome->Step(m_errorRank, m_errorText);
                 if (m_loginSent)
                     LogoutAfterAbort();
                 m_continue = false;
@@ -409,9 +424,17 @@ qint32 CTalvex::RunSession() {
             }
             if (m_continue && wait) {
                 m_errorText.clear();
+                const qint32 waitedIn = m_state;
                 WaitForReply();
-                if (!m_continue && m_progress->Abort())
+                if (!m_continue && m_progress->Abort()) {
                     aborted = true;
+                    // An upload cancelled after it was sent may still have reached the bank.
+                    if (waitedIn == Upload && m_uploadSent)
+                        m_outcome->Step(TransferOutcome::Rank::MayHaveArrived,
+                                        m_outcome->CancelledAfterSendingWords());
+                    else if (waitedIn != Logout && waitedIn != DisplayResult)
+                        m_outcome->Step(TransferOutcome::Rank::NothingSent, QString());
+                }
             }
         }
     } catch (...) {
@@ -425,9 +448,15 @@ qint32 CTalvex::RunSession() {
     // Without a logout the bank would keep the session open after an abort.
     if (aborted && m_loginSent && m_state != Logout)
         LogoutAfterAbort();
+    m_progress->Display(false);
     m_progress = nullptr;
     progress.reset();
-    return result;
+    // What the user hears and the result come from every step's outcome, the worst first.
+    if (!m_outcome->HasOutcome())
+        return result;
+    log(QStringLiteral("State Result ") + m_outcome->Message());
+    m_outcome->Show(QStringLiteral("orvexa"));
+    return m_outcome->Result(10);
 }
 
 void CTalvex::WaitForReply() {
@@ -462,13 +491,39 @@ void CTalvex::LogoutAfterAbort() {
                 loop.quit();
         });
     m_state = Logout;
+    bool done = false;
+    const QMetaObject::Connection finished = connect(mobjWEB.get(), &CWEB::StateChanged, &loop,
+                                                     [&done](qint16 state) { done = state >= 10; });
     if (SendLogout() == 0) {
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
+        if (!done)
+            loop.exec();
+        if (!done)
+            m_outcome->LaterStepFailed(ConnectionErrorText(12002));
     }
     disconnect(ended);
+    disconnect(finished);
     if (mobjWEB)
         mobjWEB->Cancel();
+}
+
+void CTalvex::setError(TransferOutcome::Rank rank, const QString& words) {
+    m_state = Error;
+    m_errorRank = rank;
+    m_errorText = words;
+}
+
+TransferOutcome::Rank CTalvex::InFlightRank() const {
+    switch (m_state) {
+    case Upload:
+        // The file was sent: without the bank's page that says otherwise it may have arrived.
+        return TransferOutcome::Rank::MayHaveArrived;
+    case ESRDownload:
+    case AccountTotals:
+        return TransferOutcome::Rank::Refused;
+    default:
+        return TransferOutcome::Rank::NothingSent;
+    }
 }
 
 qint32 CTalvex::GetServerStatus(const QString& body) {
@@ -480,23 +535,40 @@ void CTalvex::mobjWEB_StateChanged(qint16 State) {
         return;
     if (m_state == Logout) {
         m_continue = false;
+        // The outcome stays; the logout's failure is told below it.
+        if (State == 10 && !m_replyComplete)
+            m_outcome->LaterStepFailed(ConnectionErrorText(12030));
+        else if (State == 11)
+            m_outcome->LaterStepFailed(mobjWEB->ErrorMessage());
+        else if (State == 12 && mobjWEB->StatusCode() != QStringLiteral("200"))
+            m_outcome->LaterStepFailed(QStringLiteral("HTTP Error ") + mobjWEB->StatusCode() +
+                                       u' ' + mobjWEB->StatusInfo());
+        m_replyComplete = m_replyComplete || State == 12;
     } else if (m_state == DisplayResult || m_state == Error) {
         // only ends the wait
     } else if (State == 10) {
         if (!m_replyComplete) {
-            m_state = Error;
             // The server went before its reply was whole: said in the user's language, with
             // what to do about a file that may have arrived.
-            m_errorText = ConnectionErrorText(12030);
+            setError(InFlightRank(), ConnectionErrorText(12030));
         }
     } else if (State == 11) {
-        m_state = Error;
-        m_errorText.clear();
+        setError(InFlightRank(), mobjWEB->ErrorMessage());
     } else if (State == 12) {
-        if (mobjWEB->StatusCode() != QStringLiteral("200")) {
-            m_state = Error;
-            m_errorText = QStringLiteral("HTTP Error ") + mobjWEB->StatusCode() + u' ' +
-                          mobjWEB->StatusInfo() + QStringLiteral("\r\n") + mobjWEB->Data();
+        const QString status = mobjWEB->StatusCode();
+        if (status != QStringLiteral("200")) {
+            QString words = QStringLiteral("HTTP Error ") + status + u' ' + mobjWEB->StatusInfo() +
+                            QStringLiteral("\r\n") + mobjWEB->Data();
+            TransferOutcome::Rank rank = InFlightRank();
+            // An upload answered otherwise than by the bank's page: what the status says of
+            // the file comes first.
+            if (m_state == Upload) {
+                rank = TransferOutcome::RankOfUploadStatus(status.toInt());
+                words = m_outcome->UploadStatusWords(
+                            status.toInt(), mobjWEB->GetHeader(QStringLiteral("Location"))) +
+                        QStringLiteral("\r\n\r\n") + words;
+            }
+            setError(rank, words);
         } else {
             m_replyComplete = true;
             HandleReply();
@@ -511,10 +583,7 @@ void CTalvex::HandleReply() {
     const QString body = mobjWEB->Data();
     m_serverStatus = GetServerStatus(body);
     const qint32 status = m_serverStatus;
-    auto fail = [this](const QString& message) {
-        m_state = Error;
-        m_errorText = message;
-    };
+    auto fail = [this](const QString& message) { setError(InFlightRank(), message); };
     auto common = [&]() {
         if (status == 99999)
             fail(text(89, body));
@@ -561,14 +630,17 @@ void CTalvex::HandleReply() {
                 message += QStringLiteral("- ") + text(98) + QStringLiteral("\r\n");
             if (status & 128)
                 message += QStringLiteral("- ") + text(86) + QStringLiteral("\r\n");
-            fail(message.isEmpty() ? text(103, QString::number(status)) : message);
+            // The bank's page says it did not take the file.
+            setError(TransferOutcome::Rank::Refused,
+                     message.isEmpty() ? text(103, QString::number(status)) : message);
         }
         break;
     case ESRDownload:
         if (status < 0) {
             // Written beside the target and renamed when whole: an earlier file survives a
             // download that cannot be saved.
-            const QByteArray bytes = AnsiText::encode(body);
+            // Saved as the bank sent its bytes, whatever charset its head names.
+            const QByteArray bytes = mobjWEB->ReplyBytes();
             if (const QString why = MQLFile::TargetRefusal(m_fileName); !why.isEmpty()) {
                 fail(why);
                 break;
@@ -601,7 +673,7 @@ void CTalvex::HandleReply() {
                 m_resultText = text(90) + u' ' + m_errorText;
                 break;
             default:
-                m_state = Error;
+                setError(InFlightRank(), m_errorText);
             }
         } else if (status == 1) {
             fail(text(94) + QStringLiteral("\r\n"));

@@ -6,6 +6,7 @@
 // progress window's abort button and the HTTP client's events are served meanwhile.
 
 #include "CUserData.h"
+#include "TransferOutcome.h"
 
 #include <QDate>
 #include <QObject>
@@ -75,6 +76,10 @@ private:
     // The user's wording of a failed request, by the HTTP client's error number; empty for a
     // number without one.
     QString ConnectionErrorText(qint32 number) const;
+    // The step in flight ended in an error: its outcome and words.
+    void setError(TransferOutcome::Rank rank, const QString& words);
+    // What a failure of the step in flight means for the transfer.
+    TransferOutcome::Rank InFlightRank() const;
     QString text(int16_t n) const;
     QString text(int16_t n, const QString& arg) const;
     void log(const QString& line) const;
@@ -86,6 +91,7 @@ private:
     QString m_settingsKey; // where the host name is set
     qint32 m_delay = 500;
     QString m_fileName;
+    QByteArray m_fileContent; // the payment file, read before the login
     QDate m_esrDate;
     std::shared_ptr<JetRecordset> m_accounts;
     QString m_userId;
@@ -96,6 +102,9 @@ private:
     CUserData m_userData;
     QString m_userDataFile;
     QString m_errorText;
+    TransferOutcome::Rank m_errorRank = TransferOutcome::Rank::NothingSent;
+    std::unique_ptr<TransferOutcome> m_outcome;
+    bool m_uploadSent = false;
     qint32 m_serverStatus = -1;
     QString m_resultText;
     qint32 m_controlIndex = 0;

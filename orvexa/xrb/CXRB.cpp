@@ -11,13 +11,14 @@
 #include "MProfile.h"
 #include "MQLFile.h"
 #include "MQLGlobal.h"
+#include "OrderFile.h"
+#include "TransferOutcome.h"
 #include "Variant.h"
 #include "clsDatabase.h"
 
 #include <QDate>
 #include <QFileInfo>
 #include <dlfcn.h>
-#include <unistd.h>
 #include <stdexcept>
 
 namespace {
@@ -95,14 +96,14 @@ void CXRB::InitPaymentUpload(qint32 vlngOrderid) {
 qint32 CXRB::ExecutePaymentUpload() {
     log(QStringLiteral("Execute payment transmission"));
     m_operation = 0;
-    // Only a regular file is handed to the component: reading a FIFO or a device would hold
-    // the session until the bank's server gives up. Refused before the login.
-    MQLFile::PathKind kind = MQLFile::PathKind::Unknown;
-    if (const int fd = MQLFile::OpenRegularFile(m_operationText, &kind); fd >= 0)
-        ::close(fd);
-    if (kind == MQLFile::PathKind::NotRegular) {
+    // Only a regular file that can be read is handed to the component: reading a FIFO or a
+    // device would hold the session until the bank's server gives up. Refused before the login.
+    QByteArray content;
+    if (const QString why =
+            OrderFile::Read(m_operationText, content, [this](int16_t n) { return text(n); });
+        !why.isEmpty()) {
         log(QStringLiteral("Payment file refused: ") + m_operationText);
-        message(text(111).replace(QStringLiteral("%1"), m_operationText), MQLGlobal::vbCritical);
+        message(why, MQLGlobal::vbCritical);
         return 10;
     }
     return RunSession();
@@ -224,6 +225,11 @@ qint32 CXRB::RunSession() {
             }
         }
         if (result == 0) {
+            // What the operation and the logout after it say is reported once, at the end, the
+            // worst first: a logout that fails never hides a payment that may have arrived, nor
+            // the files already saved.
+            TransferOutcome outcome([this](int16_t n) { return text(n); });
+            bool listSaved = false;
             progress->Message(text(102), 255, false);
             switch (m_operation) {
             case 0:
@@ -232,44 +238,42 @@ qint32 CXRB::RunSession() {
                 if (m_link->UploadDTA(m_operationText.toStdString(),
                                       NotificationCode(m_notification), std::string())) {
                     log(QStringLiteral("UploadDTA successful"));
-                    progress->Display(false);
-                    message(text(105).replace(QStringLiteral("%1"), m_operationText),
-                            MQLGlobal::vbInformation);
-                    result = 1;
+                    outcome.Step(TransferOutcome::Rank::Success,
+                                 text(105).replace(QStringLiteral("%1"), m_operationText));
                 } else {
-                    m_errorText = QString::fromStdString(m_link->ErrorDescription());
                     log(QStringLiteral("UploadDTA failed"));
+                    // The component does not say whether the file reached the bank; once the
+                    // upload was under way it may have.
+                    outcome.Step(TransferOutcome::Rank::MayHaveArrived, componentError());
                 }
                 break;
             case 1:
                 log(QStringLiteral("State ESR download"));
                 progress->Status(text(91));
                 if (ReceiveESRFiles()) {
-                    progress->Display(false);
-                    FSuccess success([this](int16_t n) { return text(n); });
-                    QString lines = m_downloaded;
-                    success.Execute(lines.replace(u',', QStringLiteral("\r\n")) +
-                                    QStringLiteral("\r\n"));
-                    result = 1;
+                    listSaved = true;
+                    outcome.Step(TransferOutcome::Rank::Success, officialPart(m_errorText));
+                } else {
+                    outcome.Step(TransferOutcome::Rank::Refused, officialPart(m_errorText));
                 }
+                m_errorText.clear();
                 break;
             case 2: {
                 log(QStringLiteral("State update account totals"));
                 progress->Status(text(109));
-                const qint32 outcome = UpdateAccountTotals();
-                progress->Display(false);
-                if (outcome == 1) {
-                    message(text(104).replace(QStringLiteral("%1"), m_operationText),
-                            MQLGlobal::vbInformation);
-                } else if (outcome == 11) {
-                    message(text(93) + u' ' + m_errorText, MQLGlobal::vbInformation);
-                    m_errorText.clear();
-                }
-                result = 1;
+                const qint32 totals = UpdateAccountTotals();
+                if (totals == 1)
+                    outcome.Step(TransferOutcome::Rank::Success,
+                                 text(104).replace(QStringLiteral("%1"), m_operationText));
+                else if (totals == 11)
+                    outcome.Step(TransferOutcome::Rank::Success, text(93) + u' ' + m_errorText);
+                else
+                    outcome.Step(TransferOutcome::Rank::Refused, officialPart(m_errorText));
+                m_errorText.clear();
                 break;
             }
             default:
-                result = 1;
+                outcome.Step(TransferOutcome::Rank::Success, QString());
             }
             log(QStringLiteral("State Logout"));
             m_link->SetAbortCheck({});
@@ -279,9 +283,21 @@ qint32 CXRB::RunSession() {
             if (m_link->Logout()) {
                 log(QStringLiteral("Logout successful"));
             } else {
-                m_errorText = QString::fromStdString(m_link->ErrorDescription());
                 log(QStringLiteral("Logout failed"));
+                outcome.LaterStepFailed(componentError());
             }
+            progress->Display(false);
+            if (listSaved) {
+                FSuccess success([this](int16_t n) { return text(n); });
+                QString lines = m_downloaded;
+                success.Execute(lines.replace(u',', QStringLiteral("\r\n")) +
+                                QStringLiteral("\r\n"));
+            }
+            log(QStringLiteral("State Result ") + outcome.Message());
+            outcome.Show(QStringLiteral("orvexa"));
+            // A failed operation after a good login ends with 0: the login window does not
+            // come again. The balances' result is 1 whatever became of them; the message tells.
+            result = m_operation == 2 ? 1 : outcome.Result(0);
         }
         m_link.reset();
         if (m_library) {
@@ -290,12 +306,8 @@ qint32 CXRB::RunSession() {
         }
         if (!m_errorText.isEmpty()) {
             log(QStringLiteral("State Error") + m_errorText);
-            QString shown = m_errorText;
-            const qsizetype at = shown.indexOf(kOfficial);
-            if (at >= 0)
-                shown = shown.mid(at + kOfficial.size());
             progress->Display(false);
-            message(shown, MQLGlobal::vbCritical);
+            message(officialPart(m_errorText), MQLGlobal::vbCritical);
         }
         // An abort ends the session; the login window does not come again.
         const bool aborted = progress->Abort();
@@ -303,6 +315,15 @@ qint32 CXRB::RunSession() {
         if (result != 10 || aborted)
             return result;
     }
+}
+
+QString CXRB::officialPart(const QString& description) {
+    const qsizetype at = description.indexOf(kOfficial);
+    return at >= 0 ? description.mid(at + kOfficial.size()) : description;
+}
+
+QString CXRB::componentError() const {
+    return officialPart(QString::fromStdString(m_link->ErrorDescription()));
 }
 
 bool CXRB::ReceiveESRFiles() {

@@ -47,6 +47,9 @@ private:
     bool ConnectNetwork();
     bool ReceiveESRFiles();
     qint32 UpdateAccountTotals();
+    // The bank's own words when the component's description holds them, else all of it.
+    static QString officialPart(const QString& description);
+    QString componentError() const;
     QString text(int16_t n) const;
     void log(const QString& line) const;
     void message(const QString& text, int icon) const;

@@ -5,6 +5,7 @@
 #include "CCitronia.h"
 #include "Corvexa.h"
 #include "FTransmit.h"
+#include "FifoWatchdog.h"
 #include "HttpsTestServer.h"
 #include "IniFile.h"
 #include "MBrowser.h"
@@ -28,6 +29,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using citronia::FTransmit;
 
@@ -406,7 +408,11 @@ TEST_F(CitroniaSession, RepliesThatEndTheSession) {
          16},
         {"HTTP 500", QByteArray(),
          ScriptedReply::text("oops", "HTTP/1.1 500 Internal Server Error"), 10,
-         QStringLiteral("HTTP Error 500 Internal Server Error\r\noops"), 16},
+         QStringLiteral("The bank's server answered the upload with status 500 instead of "
+                        "confirming it. The payment file may have arrived: check in your "
+                        "e-banking whether it did before you send it again.\r\n\r\n"
+                        "HTTP Error 500 Internal Server Error\r\noops"),
+         16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -453,7 +459,12 @@ TEST_F(CitroniaSession, AbortWhileWaitingEndsWithoutAcceptance) {
         return uploadReply;
     });
     EXPECT_EQ(plugin.Transmit(1), 10);
-    EXPECT_EQ(boxes.count(), 0);
+    // The file was sent before the abort: the user is told it may have arrived.
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt,
+              QStringLiteral("The transfer was cancelled after the file had been sent. It may "
+                             "have reached the bank: check in your e-banking whether it arrived "
+                             "before you send it again."));
 }
 
 TEST_F(CitroniaSession, AnUntrustedServerCertificateGetsNoCredentials) {
@@ -602,4 +613,103 @@ TEST_F(CitroniaSession, AnOrderWithoutPostalPaymentsIsNotSent) {
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.last().prompt.startsWith(
         QStringLiteral("The order cannot be read; nothing was sent.")));
+}
+
+// Every step that can fail once the upload reached the bank: the user hears that the file may
+// have arrived. The postal dialogue has no logout; the browser session after it says nothing.
+TEST_F(CitroniaSession, AFailureAfterTheBankWasReachedSaysTheFileMayHaveArrived) {
+    const QString interrupted = QStringLiteral(
+        "The connection with the postal bank's server was interrupted or the server did not "
+        "answer in time (error 12030).\nTry again later. If a file was being sent, check in your "
+        "e-banking whether it arrived before you send it again.");
+    const QString cancelled = QStringLiteral(
+        "The transfer was cancelled after the file had been sent. It may have reached the bank: "
+        "check in your e-banking whether it arrived before you send it again.");
+    const QString elsewhere = QStringLiteral("https://elsewhere.example:8443/done");
+    auto moved = [&](const QByteArray& statusLine) {
+        ScriptedReply reply = ScriptedReply::text("moved", statusLine);
+        reply.headers.append(qMakePair(QByteArray("Location"), elsewhere.toLatin1()));
+        return reply;
+    };
+    auto redirected = [](int status, const QString& line) {
+        return QStringLiteral(
+                   "The bank's server answered the upload with status %1 instead of confirming "
+                   "it. The payment file may have arrived: check in your e-banking whether it "
+                   "did before you send it again.\r\n\r\nHTTP Error %1 %2\r\nmoved")
+            .arg(status)
+            .arg(line);
+    };
+    ScriptedReply lost;
+    lost.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
+    ScriptedReply late = ScriptedReply::text(kAccepted);
+    late.delayMs = 3000;
+    const struct Row {
+        const char* name;
+        ScriptedReply reply;
+        bool abort;
+        QString message;
+    } rows[] = {
+        {"upload reply lost", lost, false, interrupted},
+        {"abort after the upload was sent", late, true, cancelled},
+        {"301 to another host", moved("HTTP/1.1 301 Moved Permanently"), false,
+         redirected(301, QStringLiteral("Moved Permanently"))},
+        {"302 to another host", moved("HTTP/1.1 302 Found"), false,
+         redirected(302, QStringLiteral("Found"))},
+        {"303 to another host", moved("HTTP/1.1 303 See Other"), false,
+         QStringLiteral("The bank's server took the payment file (status 303) and points to its "
+                        "answer at another address (%1), which was not followed. The payment "
+                        "file may have arrived: check in your e-banking whether it was accepted "
+                        "before you send it again.\r\n\r\nHTTP Error 303 See Other\r\nmoved")
+             .arg(elsewhere)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTimer abort;
+        QObject::connect(&abort, &QTimer::timeout, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("FProgress") && w->isVisible())
+                    for (auto* b : w->findChildren<QPushButton*>())
+                        b->click();
+        });
+        server.route("POST", kUploadPath, [&](const RecordedRequest&) {
+            if (row.abort)
+                abort.start(50);
+            return row.reply;
+        });
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit({login(ScriptedLogin{.keepSession = false})}), 10);
+        QStringList prompts;
+        for (const MQLGlobal::MessageRequest& r : boxes.requests())
+            prompts << r.prompt;
+        EXPECT_EQ(prompts.join(u'|').toStdString(), row.message.toStdString());
+        if (!boxes.requests().isEmpty()) {
+            EXPECT_EQ(boxes.last().style & 0xF0, 16);
+        }
+    }
+}
+
+// The order's file is read through the program's one open of a regular file, before the
+// login: a FIFO, an endless device or an empty one is refused at once, in words.
+TEST_F(CitroniaSession, AnOrderFileThatIsNoRegularFileIsRefusedBeforeTheLogin) {
+    const QString fifo = testDb.home().file(QStringLiteral("PAY02.EZA"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(path.toStdString());
+        sql("UPDATE Orders SET ORD_FileName='" + path.toUtf8() + "' WHERE ORD_Id=1");
+        seen.clear();
+        FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit({login()}), 2);
+        EXPECT_FALSE(watchdog.stop());
+        EXPECT_TRUE(seen.isEmpty()) << "the login window came";
+        EXPECT_TRUE(server.requests().isEmpty());
+        QStringList prompts;
+        for (const MQLGlobal::MessageRequest& r : boxes.requests())
+            prompts << r.prompt;
+        EXPECT_EQ(prompts,
+                  QStringList({QStringLiteral("The payment file %1 is not an ordinary file but a "
+                                              "folder, a pipe or a device. It is not read; "
+                                              "nothing was sent.")
+                                   .arg(path)}));
+    }
 }

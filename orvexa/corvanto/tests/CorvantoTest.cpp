@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using corvanto::FConfigure;
 using corvanto::FTransmit;
@@ -437,5 +438,52 @@ TEST_F(Corvanto, ScreenshotsInGermanAndFrench) {
             }});
             plugin.Transmit(1);
         }
+    }
+}
+
+// The client program sends the file itself: when it ends without confirming, the file may have
+// reached the bank all the same, and the user is told to look before sending it again. An
+// order file that is no regular file is never handed to it.
+TEST_F(Corvanto, AClientEndWithoutConfirmationMayHaveSentTheFileAndANonFileIsNotHandedOn) {
+    configure(exe);
+    auto transmitOnce = [&] {
+        ModalScript<FTransmit> script({[&](FTransmit& w) {
+            type(w, QStringLiteral("123456"));
+            w.cmdOK->click();
+            w.cmdCancel->click();
+        }});
+        return plugin.Transmit(1);
+    };
+    for (const char* code : {"1", "7"}) {
+        SCOPED_TRACE(code);
+        writeFile(folder + QStringLiteral("/exitcode"), code);
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmitOnce(), 2);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt.toStdString(),
+                  QStringLiteral("CORVANTO ended without confirming the transmission (code %1). "
+                                 "The order stays unsent here; the file may have reached the bank "
+                                 "all the same: check in CORVANTO or your e-banking whether it "
+                                 "arrived before you send it again.")
+                      .arg(QString::fromLatin1(code))
+                      .toStdString());
+        EXPECT_EQ(boxes.last().style & 0xF0, 16);
+    }
+    const QString fifo = testDb.home().file(QStringLiteral("order.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(db.Execute(
+            QStringLiteral("UPDATE Orders SET ORD_Filename='%1' WHERE ORD_Id=1").arg(path)));
+        QFile::remove(folder + QStringLiteral("/arguments.txt"));
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmitOnce(), 2);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt.toStdString(),
+                  QStringLiteral("The payment file %1 is not an ordinary file but a folder, a "
+                                 "pipe or a device. It is not read; nothing was sent.")
+                      .arg(path)
+                      .toStdString());
+        EXPECT_TRUE(recorded().isEmpty()) << "the client program was started";
     }
 }

@@ -5,6 +5,7 @@
 #include "ComRuntime.h"
 #include "Currency.h"
 #include "DispatchTestSupport.h"
+#include "FifoWatchdog.h"
 #include "HostTestSupport.h"
 #include "IniFile.h"
 #include "JetRecordset.h"
@@ -27,7 +28,9 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using ComRuntime::CallType;
 using dispatchtest::DispatchFixture;
@@ -413,21 +416,32 @@ TEST_F(TalvexSessionTest, CancelAndAbortEndWithoutAcceptance) {
         op.abortAt = TalvexBankDouble::Upload;
         ScopedMessageAnswers boxes;
         EXPECT_EQ(transmit(), 10);
-        EXPECT_EQ(boxes.count(), 0);
+        // The file was sent before the abort: the user is told it may have arrived.
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt,
+                  QStringLiteral("The transfer was cancelled after the file had been sent. It may "
+                                 "have reached the bank: check in your e-banking whether it "
+                                 "arrived before you send it again."));
         // The bank's session is closed although the upload's reply was not awaited: the
         // logout carries the session's cookie.
         EXPECT_EQ(bank.steps(), QStringList({"security", "login", "upload", "logout"}));
         EXPECT_TRUE(bank.sessionClosed());
     }
     {
-        // The payment file went missing: the error reaches the caller, the session is closed.
+        // The payment file went missing: it is read before the login, so nothing is sent and
+        // the user is told which file.
         ASSERT_TRUE(QFile::remove(payFile));
         const int before = int(bank.steps().size());
         Operator op({kGood}, bank);
         ScopedMessageAnswers boxes;
-        EXPECT_THROW(transmit(), AppError);
-        EXPECT_EQ(bank.steps().mid(before), QStringList({"security", "login", "logout"}));
-        EXPECT_TRUE(bank.sessionClosed());
+        EXPECT_EQ(transmit(), 2);
+        EXPECT_EQ(op.dialogs, 0);
+        EXPECT_EQ(bank.steps().mid(before), QStringList());
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt,
+                  QStringLiteral("The payment file %1 cannot be read (No such file or "
+                                 "directory); nothing was sent.")
+                      .arg(payFile));
     }
 }
 
@@ -535,6 +549,7 @@ TEST_F(TalvexSessionTest, ValidRepliesInUnusualFormsAreReadAsMeant) {
     QByteArray v11;
     for (int i = 0; i < 28; ++i)
         v11 += QByteArray(98, char('0' + i % 10)) + "\r\n";
+    v11 += QByteArray("\xE4\xFF\x80 Z\xC3\xBCrich \xC3\r\n", 15);
     auto failed = [](const QByteArray& type) {
         const QByteArray page = "<html>Z\xc3\xbcrich</html>";
         return "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html; charset=" + type +
@@ -556,6 +571,12 @@ TEST_F(TalvexSessionTest, ValidRepliesInUnusualFormsAreReadAsMeant) {
          1, QString()},
         {"charset 'utf-8'", "/net-bin/besr.v11", failed("'utf-8'"), 10, failure},
         {"charset utf-8,", "/net-bin/besr.v11", failed("utf-8,"), 10, failure},
+        // A file is saved as its bytes, whatever its head says of them: bytes that are no
+        // UTF-8 stay as they came.
+        {"charset utf-8 with bytes that are no UTF-8", "/net-bin/besr.v11",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+             QByteArray::number(v11.size()) + "\r\n\r\n" + v11,
+         1, QString()},
     };
     const QString target = home(QStringLiteral("credits.v11"));
     for (const auto& c : cases) {
@@ -663,8 +684,19 @@ TEST_F(TalvexSessionTest, AnUploadAnsweredWithARedirectIsNoDelivery) {
         ScopedMessageAnswers boxes;
         EXPECT_EQ(transmit(), 10);
         ASSERT_GE(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt,
-                  QStringLiteral("HTTP Error %1 Moved\r\n").arg(QString::fromLatin1(code)));
+        // 301 and 302 say nothing of the file; 307 asks for it again elsewhere: not taken.
+        const QString words =
+            QByteArray(code) == "307"
+                ? QStringLiteral("The bank's server refused the upload with status 307; the "
+                                 "payment file was not taken.")
+                : QStringLiteral("The bank's server answered the upload with status %1 instead "
+                                 "of confirming it. The payment file may have arrived: check in "
+                                 "your e-banking whether it did before you send it again.")
+                      .arg(QString::fromLatin1(code));
+        EXPECT_EQ(
+            boxes.last().prompt,
+            words +
+                QStringLiteral("\r\n\r\nHTTP Error %1 Moved\r\n").arg(QString::fromLatin1(code)));
         QStringList paths;
         for (const QString& line : server.takeRequests())
             paths << line.section(u' ', 0, 1);
@@ -1018,8 +1050,8 @@ TEST_P(ESRTargetsTest, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
         for (const QString& prompt : prompts)
             EXPECT_FALSE(prompt.contains(QStringLiteral("will be overwritten")))
                 << prompt.toStdString();
-        EXPECT_EQ(bank.steps(), completed ? QStringList({"security", "login", "esr", "logout"})
-                                          : QStringList());
+        EXPECT_EQ(bank.steps(),
+                  completed ? QStringList({"security", "login", "esr", "logout"}) : QStringList());
     } else {
         EXPECT_EQ(bank.steps(), QStringList({"security", "login", "esr", "logout"}));
     }
@@ -1041,3 +1073,153 @@ INSTANTIATE_TEST_SUITE_P(PlaceByTarget, ESRTargetsTest, ::testing::ValuesIn(esrR
                          });
 
 } // namespace
+
+// Every step that can fail once the upload or the ESR request reached the bank: the user
+// hears the worst that may have happened first, and what the logout after it says comes
+// below, never in its place. One box, and the result code.
+TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSays) {
+    const QString later = QStringLiteral(
+        "A later step (the logout or clean-up) failed afterwards; this does not change the "
+        "outcome above: ");
+    const QString transmitted =
+        QStringLiteral("Transmission of the payments file '%1' successfull.").arg(payFile);
+    const QString esrTarget = home(QStringLiteral("besr.v11"));
+    const QString saved =
+        QStringLiteral("The ESR file %1 has been downloaded with success.").arg(esrTarget);
+    const QString cancelled = QStringLiteral(
+        "The transfer was cancelled after the file had been sent. It may have reached the bank: "
+        "check in your e-banking whether it arrived before you send it again.");
+    const QString elsewhere = QStringLiteral("https://elsewhere.example:8443/done");
+    auto moved = [&](const QByteArray& statusLine) {
+        ScriptedReply reply = ScriptedReply::text("moved", statusLine);
+        reply.headers.append(qMakePair(QByteArray("Location"), elsewhere.toLatin1()));
+        return reply;
+    };
+    auto redirected = [](int status, const QString& line) {
+        return QStringLiteral(
+                   "The bank's server answered the upload with status %1 instead of confirming "
+                   "it. The payment file may have arrived: check in your e-banking whether it "
+                   "did before you send it again.\r\n\r\nHTTP Error %1 %2\r\nmoved")
+            .arg(status)
+            .arg(line);
+    };
+    const QString seeOther =
+        QStringLiteral("The bank's server took the payment file (status 303) and points to its "
+                       "answer at another address (%1), which was not followed. The payment "
+                       "file may have arrived: check in your e-banking whether it was accepted "
+                       "before you send it again.\r\n\r\nHTTP Error 303 See Other\r\nmoved")
+            .arg(elsewhere);
+    ScriptedReply lost;
+    lost.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
+    ScriptedReply late = TalvexBankDouble::page(0);
+    late.delayMs = 3000;
+    const ScriptedReply error500 =
+        ScriptedReply::text("down", "HTTP/1.1 500 Internal Server Error");
+    const std::optional<ScriptedReply> logoutAnswers;
+    // A reply that does not come within the client's silence limit, one second here.
+    IniFile net(home(QStringLiteral("QLCltNet.ini")));
+    ASSERT_TRUE(net.writeString(QStringLiteral("General"), QStringLiteral("RequestTimeout"),
+                                QStringLiteral("1")));
+    ScriptedReply silent = TalvexBankDouble::page(0);
+    silent.delayMs = 4000;
+    const QString timedOut =
+        QString(kInterrupted).replace(QStringLiteral("12030"), QStringLiteral("12002"));
+    const struct Row {
+        const char* name;
+        TalvexBankDouble::Step step; // Upload or ESR
+        ScriptedReply reply;
+        std::optional<ScriptedReply> logout;
+        bool abort;
+        qint32 result;
+        QString message;
+    } rows[] = {
+        {"upload reply lost", TalvexBankDouble::Upload, lost, logoutAnswers, false, 10,
+         kInterrupted},
+        {"upload reply lost, logout lost", TalvexBankDouble::Upload, lost, lost, false, 10,
+         kInterrupted + "\r\n\r\n" + later + kInterrupted},
+        {"upload taken, logout lost", TalvexBankDouble::Upload, TalvexBankDouble::page(0), lost,
+         false, 1, transmitted + "\r\n\r\n" + later + kInterrupted},
+        {"upload taken, logout answers 500", TalvexBankDouble::Upload, TalvexBankDouble::page(0),
+         error500, false, 1,
+         transmitted + "\r\n\r\n" + later + "HTTP Error 500 Internal Server Error"},
+        {"upload silent", TalvexBankDouble::Upload, silent, logoutAnswers, false, 10, timedOut},
+        {"upload taken, logout silent", TalvexBankDouble::Upload, TalvexBankDouble::page(0), silent,
+         false, 1, transmitted + "\r\n\r\n" + later + timedOut},
+        {"abort after the upload was sent", TalvexBankDouble::Upload, late, logoutAnswers, true, 10,
+         cancelled},
+        {"abort after the upload was sent, logout lost", TalvexBankDouble::Upload, late, lost, true,
+         10, cancelled + "\r\n\r\n" + later + kInterrupted},
+        {"301 to another host", TalvexBankDouble::Upload, moved("HTTP/1.1 301 Moved Permanently"),
+         logoutAnswers, false, 10, redirected(301, QStringLiteral("Moved Permanently"))},
+        {"302 to another host, logout lost", TalvexBankDouble::Upload, moved("HTTP/1.1 302 Found"),
+         lost, false, 10,
+         redirected(302, QStringLiteral("Found")) + "\r\n\r\n" + later + kInterrupted},
+        {"303 to another host", TalvexBankDouble::Upload, moved("HTTP/1.1 303 See Other"),
+         logoutAnswers, false, 10, seeOther},
+        {"ESR reply lost, logout lost", TalvexBankDouble::ESR, lost, lost, false, 10,
+         kInterrupted + "\r\n\r\n" + later + kInterrupted},
+        {"ESR file saved, logout lost", TalvexBankDouble::ESR,
+         ScriptedReply::text("0020000000000000000000000000\r\n"), lost, false, 1,
+         saved + "\r\n\r\n" + later + kInterrupted},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(esrTarget);
+        TalvexBankDouble server;
+        ASSERT_TRUE(server.start());
+        hosttest::writePlugin(QStringLiteral("dorn"),
+                              {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
+        server.script(row.step, row.reply);
+        if (row.logout)
+            server.script(TalvexBankDouble::Logout, *row.logout);
+        Operator op({kGood}, server);
+        if (row.abort)
+            op.abortAt = row.step;
+        ScopedMessageAnswers boxes;
+        if (row.step == TalvexBankDouble::ESR) {
+            op.esrFile = esrTarget;
+            QVariantList args{QString(), QStringLiteral("DORN")};
+            EXPECT_EQ(ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                                  CallType::Method, args)
+                          .toInt(),
+                      row.result);
+        } else {
+            EXPECT_EQ(transmit(), row.result);
+        }
+        QStringList prompts;
+        for (const MQLGlobal::MessageRequest& r : boxes.requests())
+            prompts << r.prompt;
+        EXPECT_EQ(prompts.join(u'|').toStdString(), row.message.toStdString());
+        if (!boxes.requests().isEmpty()) {
+            EXPECT_EQ(boxes.last().style & 0xF0, row.result == 1 ? 48 : 16);
+        }
+        EXPECT_EQ(server.steps().last(), QStringLiteral("logout"));
+    }
+}
+
+// The order's file is read through the program's one open of a regular file, before the
+// login: a FIFO, an endless device or an empty one is refused at once, in words.
+TEST_F(TalvexSessionTest, APaymentFileThatIsNoRegularFileIsRefusedBeforeTheLogin) {
+    const QString fifo = home(QStringLiteral("order11.dta"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(f.db.Execute(
+            QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10").arg(path)));
+        FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
+        Operator op({kGood}, bank);
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit(), 2);
+        EXPECT_FALSE(watchdog.stop());
+        EXPECT_EQ(op.dialogs, 0);
+        EXPECT_TRUE(bank.steps().isEmpty());
+        QStringList prompts;
+        for (const MQLGlobal::MessageRequest& r : boxes.requests())
+            prompts << r.prompt;
+        EXPECT_EQ(prompts,
+                  QStringList({QStringLiteral("The payment file %1 is not an ordinary file but a "
+                                              "folder, a pipe or a device. It is not read; "
+                                              "nothing was sent.")
+                                   .arg(path)}));
+    }
+}

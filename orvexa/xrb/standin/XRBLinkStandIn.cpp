@@ -13,9 +13,10 @@
 // status, and the message says which. The password goes only to an https address; a redirect
 // to another host, port or scheme ends the operation with an error (nothing is sent there),
 // one on the same server is followed, at most 20 times, except that an upload answered 301 or
-// 302 is neither sent again nor taken as delivered: the file may have arrived. The proxy is the
-// http:// one that https_proxy (or HTTPS_PROXY) names, unless no_proxy (or NO_PROXY) lists the
-// server; without either, the program's own. The abort check is asked every 100 ms while a
+// 302 is neither sent again nor taken as delivered: the file may have arrived (and so when a
+// 303 after an upload points elsewhere: the server took it, its answer is not fetched). The proxy
+// is the http:// one that https_proxy (or HTTPS_PROXY) names, unless no_proxy (or NO_PROXY) lists
+// the server; without either, the program's own. The abort check is asked every 100 ms while a
 // request waits.
 //   POST /xrb/login    form contract, password, scratch, language, mode
 //   POST /xrb/logout
@@ -295,16 +296,22 @@ private:
             const QString location = m_engine.GetHeader(QStringLiteral("Location"));
             if (!isRedirect(status) || location.isEmpty())
                 break;
-            // The form (the password) goes nowhere but to the configured server.
             const QUrl to = url.resolved(QUrl(location));
-            if (to.scheme().compare(origin.scheme(), Qt::CaseInsensitive) != 0 ||
-                to.host().compare(origin.host(), Qt::CaseInsensitive) != 0 ||
-                to.port(443) != origin.port(443))
-                return fail(text(3).arg(to.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+            const QString where = to.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
             // The upload may have been taken: these two (the common answer after a form is
-            // taken) say nothing of that, and sending it again could pay twice.
+            // taken) say nothing of that, and sending it again could pay twice. Wherever they
+            // point, the file may have arrived.
             if (upload && (status == 301 || status == 302))
                 return fail(text(36).arg(status));
+            // The form (the password) goes nowhere but to the configured server.
+            if (to.scheme().compare(origin.scheme(), Qt::CaseInsensitive) != 0 ||
+                to.host().compare(origin.host(), Qt::CaseInsensitive) != 0 ||
+                to.port(443) != origin.port(443)) {
+                // A 303 says the upload was taken, its answer is elsewhere.
+                if (upload && status == 303)
+                    return fail(text(44).arg(where));
+                return fail(text(3).arg(where));
+            }
             if (redirects >= kMaxRedirects)
                 return fail(text(14));
             // 303 says the request was taken and its outcome is elsewhere. The others ask for

@@ -1501,7 +1501,7 @@ namespace {
 // list are still saved.
 struct BankNameRow {
     const char* name;
-    QByteArray listed;  // the name the bank's list sends
+    QByteArray listed; // the name the bank's list sends
     QString target;    // what a faulty download would replace ("" for none)
 };
 
@@ -1526,7 +1526,8 @@ TEST_P(XRBBankNamesTest, ARefusedNameIsReportedAndTheOtherFilesAreSaved) {
     // to, and a FIFO of the listed name.
     writeFileBytes(home(QStringLiteral("print90.db")), "SQLite format 3");
     writeFileBytes(home(QStringLiteral("letter.txt")), "the user's letter");
-    ASSERT_TRUE(QFile::link(home(QStringLiteral("letter.txt")), home(QStringLiteral("linked.v11"))));
+    ASSERT_TRUE(
+        QFile::link(home(QStringLiteral("letter.txt")), home(QStringLiteral("linked.v11"))));
     ASSERT_EQ(::mkfifo(QFile::encodeName(home(QStringLiteral("pipe.v11"))).constData(), 0600), 0);
     const QString name = QString::fromLatin1(row.listed);
     const QString why = MQLFile::OutsideNameRefusal(folder, name);
@@ -1537,7 +1538,7 @@ TEST_P(XRBBankNamesTest, ARefusedNameIsReportedAndTheOtherFilesAreSaved) {
     ASSERT_FALSE(contentBefore.startsWith(QLatin1Char('<'))) << contentBefore.toStdString();
 
     scripts["/xrb/esrfiles"].enqueue(ok(row.listed + "\t\tCH93-0076-2011-6238-5295-7\r\n"
-                                                      "good.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
+                                                     "good.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
     scripts["/xrb/esrfile"].enqueue(ok("the bank's bytes\r\n"));
     scripts["/xrb/esrfile"].enqueue(ok("the bank's bytes\r\n"));
     FifoWatchdog watchdog(home(QStringLiteral("pipe.v11")), std::chrono::seconds(10));
@@ -1565,8 +1566,8 @@ TEST_P(XRBBankNamesTest, ARefusedNameIsReportedAndTheOtherFilesAreSaved) {
     EXPECT_TRUE(QFileInfo(home(QStringLiteral("linked.v11"))).isSymLink());
     EXPECT_EQ(databaseContent(f.testDb.path()), contentBefore) << "the database changed";
     EXPECT_FALSE(QFileInfo::exists(home(QStringLiteral("esr/a.v11"))));
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(home(QString())).absolutePath() +
-                                   QStringLiteral("/up.v11")));
+    EXPECT_FALSE(
+        QFileInfo::exists(QFileInfo(home(QString())).absolutePath() + QStringLiteral("/up.v11")));
 }
 
 const BankNameRow kBankNames[] = {
@@ -1612,5 +1613,126 @@ TEST_F(XRBSessionTest, APaymentFileThatIsNoRegularFileIsRefusedAtOnce) {
                                               "folder, a pipe or a device. It is not read; "
                                               "nothing was sent.")
                                    .arg(path)}));
+    }
+}
+
+// Every step that can fail once the upload or the download reached the server: the user hears
+// the worst that may have happened first, and what the logout after it says comes below,
+// never in its place; the files already saved stay listed. One box, and the result code.
+TEST_F(XRBSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSays) {
+    const QString folder = home(QStringLiteral("esr")) + u'/';
+    const QString later = QStringLiteral(
+        "A later step (the logout or clean-up) failed afterwards; this does not change the "
+        "outcome above: ");
+    const QString gone = QStringLiteral("XRBLink: the bank cannot be reached: no connection to "
+                                        "the server could be made. Nothing was sent.");
+    const QString cancelled = QStringLiteral(
+        "XRBLink: the operation was cancelled. Nothing was saved. If a file was being sent, check "
+        "in your e-banking whether it arrived before you send it again.");
+    const QString elsewhere = QStringLiteral("https://elsewhere.example:8443/done");
+    auto moved = [&](const QByteArray& statusLine) {
+        ScriptedReply reply = ScriptedReply::text("moved", statusLine);
+        reply.headers.append(qMakePair(QByteArray("Location"), elsewhere.toLatin1()));
+        return reply;
+    };
+    auto redirected = [](int status) {
+        return QStringLiteral(
+                   "XRBLink: the bank's server answered the upload with a redirect (status %1) "
+                   "instead of confirming it. The payment file may have arrived: check in your "
+                   "e-banking whether it did before you send it again.")
+            .arg(status);
+    };
+    const QString seeOther =
+        QStringLiteral("XRBLink: the bank's server took the payment file (status 303) and points "
+                       "to its answer at another address (%1), which was not followed. The "
+                       "payment file may have arrived: check in your e-banking whether it was "
+                       "accepted before you send it again.")
+            .arg(elsewhere);
+    ScriptedReply lost;
+    lost.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
+    ScriptedReply slow = ok("taken");
+    slow.delayMs = 3000;
+    enum class Then { LogoutAnswers, LogoutRefused, BankGone };
+    const struct Row {
+        const char* name;
+        bool download;
+        ScriptedReply reply; // to the upload, or to the second ESR file
+        Then then;
+        bool abort;
+        qint32 result;
+        QString message;
+    } rows[] = {
+        {"upload reply lost", false, lost, Then::LogoutAnswers, false, 0, interrupted()},
+        {"upload reply lost, then the bank is gone", false, lost, Then::BankGone, false, 0,
+         interrupted() + "\r\n\r\n" + later + gone},
+        {"upload reply lost, logout refused", false, lost, Then::LogoutRefused, false, 0,
+         interrupted() + "\r\n\r\n" + later + "session unknown"},
+        {"upload taken, logout refused", false, ok(), Then::LogoutRefused, false, 1,
+         transmitted() + "\r\n\r\n" + later + "session unknown"},
+        {"upload taken, then the bank is gone", false, ok(), Then::BankGone, false, 1,
+         transmitted() + "\r\n\r\n" + later + gone},
+        {"abort while the upload waits", false, slow, Then::LogoutAnswers, true, 0, cancelled},
+        {"abort while the upload waits, logout refused", false, slow, Then::LogoutRefused, true, 0,
+         cancelled + "\r\n\r\n" + later + "session unknown"},
+        {"301 to another host", false, moved("HTTP/1.1 301 Moved Permanently"), Then::LogoutAnswers,
+         false, 0, redirected(301)},
+        {"302 to another host, logout refused", false, moved("HTTP/1.1 302 Found"),
+         Then::LogoutRefused, false, 0, redirected(302) + "\r\n\r\n" + later + "session unknown"},
+        {"303 to another host", false, moved("HTTP/1.1 303 See Other"), Then::LogoutAnswers, false,
+         0, seeOther},
+        {"303 to another host, then the bank is gone", false, moved("HTTP/1.1 303 See Other"),
+         Then::BankGone, false, 0, seeOther + "\r\n\r\n" + later + gone},
+        {"second ESR file lost, logout refused", true, lost, Then::LogoutRefused, false, 0,
+         interrupted() + "\r\n\r\n" + folder + "a.v11\r\n\r\n" + later + "session unknown"},
+        {"second ESR file lost, then the bank is gone", true, lost, Then::BankGone, false, 0,
+         interrupted() + "\r\n\r\n" + folder + "a.v11\r\n\r\n" + later + gone},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HttpsTestServer bank;
+        ASSERT_TRUE(bank.start());
+        ASSERT_NO_FATAL_FAILURE(useServer(bank.baseUrl()));
+        bank.route("", "/xrb/login", ok());
+        bank.route("", "/xrb/esrfiles",
+                   ok("a.v11\t\tCH93-0076-2011-6238-5295-7\r\n"
+                      "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
+        int esrFiles = 0;
+        const Row* r = &row;
+        auto step = [&bank, r](const ScriptedReply& reply) {
+            // The bank goes away once it has read the request: nothing answers the logout.
+            if (r->then == Then::BankGone)
+                bank.close();
+            return reply;
+        };
+        bank.route("", "/xrb/esrfile", [&](const RecordedRequest&) {
+            return ++esrFiles == 1 ? ok("first\r\n") : step(row.reply);
+        });
+        bank.route("", "/xrb/upload", [&](const RecordedRequest&) { return step(row.reply); });
+        bank.route("", "/xrb/logout",
+                   row.then == Then::LogoutRefused ? refused("session unknown") : ok());
+        QTimer user;
+        user.setInterval(5);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (!row.abort || bank.requests().isEmpty() ||
+                bank.requests().last().path != QByteArray("/xrb/upload"))
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("FProgress") && w->isVisible())
+                    w->findChild<QPushButton*>()->click();
+        });
+        user.start();
+        Operator op({kGood}, row.download ? folder : QString());
+        ScopedMessageAnswers boxes;
+        if (row.download) {
+            QString files;
+            EXPECT_EQ(esrDownload(files), row.result);
+        } else {
+            EXPECT_EQ(transmit(), row.result);
+        }
+        EXPECT_EQ(prompts(boxes).join(u'|').toStdString(), row.message.toStdString());
+        if (!boxes.requests().isEmpty()) {
+            EXPECT_EQ(boxes.last().style & 0xF0, row.result == 1 ? 48 : 16);
+        }
+        EXPECT_EQ(op.dialogs, 1);
     }
 }

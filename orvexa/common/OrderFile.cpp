@@ -1,0 +1,53 @@
+#include "OrderFile.h"
+
+#include "MQLFile.h"
+
+#include <QFile>
+#include <cerrno>
+#include <unistd.h>
+
+namespace OrderFile {
+
+namespace {
+
+constexpr int16_t kNotRegular = 20081;
+constexpr int16_t kNotReadable = 20091;
+
+QString refusal(const std::function<QString(int16_t)>& text, int16_t number, const QString& path,
+                const QString& reason = QString()) {
+    return text(number).replace(QStringLiteral("%1"), path).replace(QStringLiteral("%2"), reason);
+}
+
+} // namespace
+
+QString Read(const QString& vstrPath, QByteArray& rbytContent,
+             const std::function<QString(int16_t)>& text) {
+    rbytContent.clear();
+    MQLFile::PathKind kind = MQLFile::PathKind::Unknown;
+    const int fd = MQLFile::OpenRegularFile(vstrPath, &kind);
+    if (fd < 0) {
+        const int error = errno;
+        if (kind == MQLFile::PathKind::NotRegular)
+            return refusal(text, kNotRegular, vstrPath);
+        return refusal(text, kNotReadable, vstrPath, qt_error_string(error));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refusal(text, kNotReadable, vstrPath, file.errorString());
+    }
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return refusal(text, kNotReadable, vstrPath, file.errorString());
+    rbytContent = std::move(content);
+    return QString();
+}
+
+QString RefuseNotRegular(const QString& vstrPath, const std::function<QString(int16_t)>& text) {
+    MQLFile::PathKind kind = MQLFile::PathKind::Unknown;
+    if (const int fd = MQLFile::OpenRegularFile(vstrPath, &kind); fd >= 0)
+        ::close(fd);
+    return kind == MQLFile::PathKind::NotRegular ? refusal(text, kNotRegular, vstrPath) : QString();
+}
+
+} // namespace OrderFile
