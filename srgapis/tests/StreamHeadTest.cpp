@@ -1,3 +1,5 @@
+#include "CallWatchdog.h"
+
 #include "CORBA_Exception.h"
 #include "CiMinorCodes.h"
 #include "CiTransport.h"
@@ -212,6 +214,39 @@ TEST(TcpDriver, PeerCloseGivesExactlyOneDisconnectAndAConnectReconnects) {
     EXPECT_EQ(stream.driver->is_open(), 1);
     stream.head->send(srgtest::dataMsg("abcde"));
     EXPECT_EQ(stream.receiveData(5), "abcde");
+}
+
+// A wait that no module limits (nothing awaits a reply with a time-out of its own) still has
+// one: once its connection has kept silent as long as a reply may ("ReplyTimeout"), the
+// connection is given up and the waiting call fails, maybe completed; the next connect works.
+TEST(TcpDriver, AWaitNoModuleLimitsEndsWhenTheConnectionKeptSilentTooLong) {
+    srgtest::ScopedConfig config;
+    config.set("ReplyTimeout", "300");
+    Socat echo("EXEC:cat");
+    TcpStream stream(echo.address());
+    stream.head->connect();
+    stream.head->send(srgtest::dataMsg("hello"));
+    EXPECT_EQ(stream.receiveData(5), "hello");
+    CallWatchdog watchdog(std::chrono::seconds(60));
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        IoMsg* msg = nullptr;
+        stream.head->receive(msg);
+        ADD_FAILURE() << msg->name();
+        IoMsg::delete_unreferenced(msg);
+    } catch (const CORBA_COMM_FAILURE& e) {
+        EXPECT_EQ(e.minor(), CiTransportMinor::TIMEOUT) << std::hex << e.minor();
+        EXPECT_EQ(e.completed(), static_cast<std::uint32_t>(COMPLETED_MAYBE));
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(300));
+    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_EQ(stream.driver->is_open(), 0);
+    EXPECT_EQ(stream.head->upq()->count(), 0);
+
+    stream.head->connect();
+    stream.head->send(srgtest::dataMsg("again"));
+    EXPECT_EQ(stream.receiveData(5), "again");
 }
 
 TEST(TcpDriver, DisconnectRaisesInThePlainHead) {
