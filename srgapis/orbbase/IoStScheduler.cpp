@@ -7,7 +7,6 @@
 #include "IoQueue.h"
 #include "IoTraceGroups.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -276,8 +275,8 @@ void IoStScheduler::pass(std::int32_t myLevel) {
     // at most as long as a reply may keep silent ("ReplyTimeout").
     const bool silenceLimit = waitMs == -1;
     if (silenceLimit)
-        waitMs = static_cast<std::int32_t>(std::min<std::uint32_t>(
-            CiTransportConfig::timeout_ms("ReplyTimeout", DEFAULT_SILENCE_LIMIT_MS), 0x7FFFFFFF));
+        waitMs = static_cast<std::int32_t>(
+            CiTransportConfig::timeout_ms("ReplyTimeout", DEFAULT_SILENCE_LIMIT_MS));
 
     tracer->trace(ioTraceIo(), TRACE_DBG_ME, "calling poll with %ld fds, timout %ld ",
                   static_cast<long>(sockets), static_cast<long>(waitMs));

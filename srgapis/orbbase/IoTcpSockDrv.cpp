@@ -584,6 +584,12 @@ void IoTcpSockDrv::handle_exception() {
 void IoTcpSockDrv::handle_silence() {
     if (m_socket == INVALID_SOCKET)
         return;
+    // Only a connection a call waits on has kept silent too long; an idle one may stay so.
+    IoQueue* top = upq();
+    while (top->next())
+        top = top->next();
+    if (!top->reader_waiting())
+        return;
     tcpTracer()->trace(ioTraceUp(), TRACE_NOTICE,
                        "nothing arrived within the silence limit: the connection is given up");
     close();

@@ -105,6 +105,8 @@ const Speech SPEECHES[] = {
      false},
     {"WholeSecondReply", unaskedReply, false},
     {"Close", nullptr, true},
+    // Nothing said: the connection stays in use.
+    {"Silent", nullptr, false},
 };
 
 void PrintTo(const Transport& transport, std::ostream* os) {
@@ -199,18 +201,22 @@ TEST_P(KeptConnection, WhatTheGatewaySaidWhileTheClientWasIdleAnswersNoLaterCall
     CallWatchdog watchdog(std::chrono::seconds(90));
     ASSERT_NO_THROW(api.doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0));
 
-    // The client sits idle until what the gateway said has reached its socket.
-    const Clock::time_point spoken = Clock::now() + std::chrono::seconds(30);
-    while (gateway->spokeWhileIdle() == 0 && Clock::now() < spoken)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(gateway->spokeWhileIdle(), 1);
-    CiTransport* head = ci_single_session_transport();
-    ASSERT_NE(head, nullptr);
-    pollfd arrived{head->driver()->fd(), POLLIN, 0};
-    ASSERT_EQ(::poll(&arrived, 1, 30000), 1);
+    const bool speaks = speech.octets || speech.close;
+    if (speaks) {
+        // The client sits idle until what the gateway said has reached its socket.
+        const Clock::time_point spoken = Clock::now() + std::chrono::seconds(30);
+        while (gateway->spokeWhileIdle() == 0 && Clock::now() < spoken)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(gateway->spokeWhileIdle(), 1);
+        CiTransport* head = ci_single_session_transport();
+        ASSERT_NE(head, nullptr);
+        pollfd arrived{head->driver()->fd(), POLLIN, 0};
+        ASSERT_EQ(::poll(&arrived, 1, 30000), 1);
+    }
 
-    // The payment goes out on a new connection, not on the one that spoke; the gateway runs it
-    // once and the caller reads the gateway's answer to it. So do the calls after it.
+    // The payment goes out on a new connection, not on the one that spoke (a connection that
+    // said nothing is used again); the gateway runs it once and the caller reads the gateway's
+    // answer to it. So do the calls after it.
     const int payments = 3;
     Clock::time_point start;
     for (int i = 1; i <= payments; ++i) {
@@ -228,7 +234,10 @@ TEST_P(KeptConnection, WhatTheGatewaySaidWhileTheClientWasIdleAnswersNoLaterCall
         EXPECT_EQ(count(*gateway, SUBMIT), std::size_t(i));
         EXPECT_EQ(std::string(data.getPaymentID()), id);
     }
-    EXPECT_GT(connectionOf(*gateway, SUBMIT), connectionOf(*gateway, LOGIN));
+    if (speaks)
+        EXPECT_GT(connectionOf(*gateway, SUBMIT), connectionOf(*gateway, LOGIN));
+    else
+        EXPECT_EQ(connectionOf(*gateway, SUBMIT), connectionOf(*gateway, LOGIN));
 
     start = Clock::now();
     try {
