@@ -357,15 +357,8 @@ void FakeBankGateway::serve(int socket, int number) {
                 m_closeAfterIdle = false;
                 if (!idle.empty() || closeIdle) {
                     // Speaks only to an idle client: a request that comes first is served.
-                    auto end =
-                        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_idlePauseMs);
-                    while (!m_stop && input.empty() && std::chrono::steady_clock::now() < end) {
-                        pollfd p{socket, POLLIN, 0};
-                        if (::poll(&p, 1, 10) > 0)
-                            break;
-                    }
                     pollfd p{socket, POLLIN, 0};
-                    if (!m_stop && input.empty() && ::poll(&p, 1, 0) == 0) {
+                    if (input.empty() && ::poll(&p, 1, m_idlePauseMs) == 0) {
                         if (!idle.empty())
                             connection.write(idle);
                         ++m_spokeWhileIdle;
