@@ -340,11 +340,13 @@ void SessionHandler::raiseAuthenticationAnswer(std::uint32_t minor, const char* 
         digits = std::min(digits, answer.size());
         std::size_t end = answer.find('&', digits);
         // The whole value is the number: one that is not, or lies beyond an int, would be read
-        // as another error ("4294972007" as 4711).
-        std::int64_t errorCode = 0;
-        if (!NumberText::read_signed(std::string_view(answer).substr(
-                                         digits, end == std::string::npos ? end : end - digits),
-                                     INT32_MIN, INT32_MAX, errorCode)) {
+        // as another error ("4294972007" as 4711). A refusal's code is positive: 0 or a
+        // negative one names no refusal a caller could tell apart.
+        std::uint64_t errorCode = 0;
+        if (!NumberText::read_unsigned(std::string_view(answer).substr(
+                                           digits, end == std::string::npos ? end : end - digits),
+                                       10, INT32_MAX, errorCode) ||
+            errorCode == 0) {
             ApiLogger::Instance()->writeToLog(
                 ApiLogger::ERROR, "[msg]:Login failed for unknown reasons! [info]:" + answer);
             throw SaragonException(70009, RWCString("Login failed for unknown reasons!"), SRG_POS,

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <poll.h>
 #include <string>
 
 namespace {
@@ -92,15 +93,35 @@ void HttpTunnelMod::drop_connection() {
     putnext(downq(), close);
 }
 
-void HttpTunnelMod::end_unfinished_connection() {
-    // What comes next on this connection would be read as the rest of the last response. The
+void HttpTunnelMod::end_connection_before_write(const char* why) {
+    // What comes next on this connection would be read as the answer to the request. The
     // connection ends before anything is written to it, and the module above writes the
     // request again on the next one, as after a connection the peer closed while it was idle.
     BcTracer::global()->trace(httpTraceDown(), TRACE_WARN,
-                              "the last response did not end: its connection is closed and the "
-                              "request goes on a new one");
+                              "%s: its connection is closed and the request goes on a new one",
+                              why);
+    m_keptOpen = false;
     drop_connection();
     putnext(upq(), new (memory()) IoDisconnectMsg(memory()));
+}
+
+bool HttpTunnelMod::spoke_while_idle() {
+    if (!m_keptOpen || m_keptConnection != connection_ends())
+        return false;
+    for (IoQueue* next = downq()->next(); next; next = next->next()) {
+        IoModule* below = next->owner();
+        if (!below)
+            continue;
+        if (below->upq()->count() > 0)
+            return true;
+        const int socket = below->fd();
+        if (socket == IoModule::INVALID_SOCKET)
+            continue;
+        // Octets, the peer's end of sending, a reset: any of them makes the connection spent.
+        pollfd p{socket, POLLIN | POLLPRI | POLLRDHUP, 0};
+        return ::poll(&p, 1, 0) != 0;
+    }
+    return false;
 }
 
 void HttpTunnelMod::fail_connection(std::uint32_t minor, std::int32_t completion, const char* why) {
@@ -199,7 +220,11 @@ void HttpTunnelMod::servdown(IoQueue* q) {
         m_authorization = nullptr;
 
     if (q->count() > 0 && response_open()) {
-        end_unfinished_connection();
+        end_connection_before_write("the last response did not end");
+        return;
+    }
+    if (q->count() > 0 && spoke_while_idle()) {
+        end_connection_before_write("the connection spoke while it was idle");
         return;
     }
     IoMsg* msg = q->get();
@@ -311,6 +336,8 @@ void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
     case IoMsg::CONFIRMED_DATA:
         if (msg->num() == m_outgoingNum) {
             m_requestWritten = true;
+            m_keptOpen = true;
+            m_keptConnection = connection_ends();
             // Written completely: the wait for the response begins.
             m_awaitingReply = true;
             m_replyDeadline =

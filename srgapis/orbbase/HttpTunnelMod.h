@@ -20,7 +20,9 @@
 // time-out, a broken or unexpected response, or a response cut short ends the connection; the
 // modules above learn of it by an exception message. A response that has not ended when the
 // next request is to be written (a chunked one without its last chunk) ends its connection
-// too, and the request goes on the next one.
+// too, and the request goes on the next one. So does a kept-open connection on which anything
+// arrived (octets or its end) while no request waited for a response: it is spent, and
+// nothing read on it answers a later request.
 class HttpTunnelMod : public IoAquiMod {
 public:
     HttpTunnelMod(const char* url, IoScheduler* scheduler, BcMemory* memory);
@@ -59,9 +61,12 @@ private:
     // A response is awaited, or has begun and not ended (a chunked one before its last chunk),
     // or octets of one wait for the rest of their piece.
     bool response_open();
-    // Ends a connection whose last response did not end cleanly before the next request is
-    // written to it; the request goes on a new connection.
-    void end_unfinished_connection();
+    // Ends the connection before the next request is written to it (its last response did not
+    // end cleanly, or it spoke while idle); the request goes on a new connection.
+    void end_connection_before_write(const char* why);
+    // The kept-open connection below said something since its last response ended: octets
+    // or its end wait on its socket or in a module below. Looked at without waiting.
+    bool spoke_while_idle();
     // Sets the module's time-out to the nearer of the silence limit and the whole's end.
     void arm_reply_timer();
     // The gateway ends the connection after the response just passed up: it is closed here.
@@ -80,6 +85,10 @@ private:
     bool m_requestWritten = false;
     // A request went out and its response is not complete yet.
     bool m_awaitingReply = false;
+    // A request was written on the connection that is up (counted by connection_ends()): a
+    // new one goes on it only when it has said nothing while idle.
+    bool m_keptOpen = false;
+    std::uint32_t m_keptConnection = 0;
     // The request in flight waits for a GIOP reply (not a oneway call).
     bool m_replyExpected = false;
     std::uint32_t m_replyTimeout = DEFAULT_REPLY_TIMEOUT_MS;

@@ -39,6 +39,9 @@ public:
     virtual std::uint32_t timeout() const = 0;
     virtual void set_timeout(std::uint32_t ms) = 0;
     virtual void handle_timeout() = 0;
+    // A wait of the scheduler that no module's time-out bounded has seen nothing on this
+    // module's socket for the silence limit.
+    virtual void handle_silence() = 0;
     virtual void set_tag(void* tag) = 0;
     virtual void* tag() const = 0;
     virtual IoModule* clone() const = 0;

@@ -34,6 +34,8 @@ public:
     std::uint32_t timeout() const override { return m_timeout; }
     void set_timeout(std::uint32_t ms) override;
     void handle_timeout() override {}
+    // Without a connection of its own the module has nothing to end.
+    void handle_silence() override {}
     void set_tag(void* tag) override { m_tag = tag; }
     void* tag() const override { return m_tag; }
     void push(IoModule* module) override;

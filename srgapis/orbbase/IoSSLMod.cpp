@@ -1,7 +1,5 @@
 #include "IoSSLMod.h"
 
-#include <poll.h>
-
 #include "CiMinorCodes.h"
 #include "CiTransportConfig.h"
 #include "HttpUrl.h"
@@ -418,41 +416,8 @@ void IoSSLMod::putdown(IoQueue* q, IoMsg* msg) {
     }
 }
 
-// Reads what the server sent while the connection was idle before anything is written: a
-// close alert waiting there means the next write would go into a connection that is ending
-// (the peer may keep its socket open a while after the alert), so the connection is ended
-// here and what waits is written after the reconnect instead.
-bool IoSSLMod::serverClosedWhileIdle() {
-    if (m_disconnected || m_pendingConnect || !SSL_is_init_finished(m_ssl))
-        return m_disconnected;
-    IoModule* below = nullptr;
-    for (IoQueue* next = downq()->next(); next; next = next->next()) {
-        IoModule* owner = next->owner();
-        if (owner && owner->fd() != IoModule::INVALID_SOCKET) {
-            below = owner;
-            break;
-        }
-    }
-    if (!below)
-        return false;
-    pollfd p{below->fd(), POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR)))
-        return false;
-    const std::uint64_t connection = m_connection;
-    below->handle_event();
-    if (upq()->count() > 0 && !m_disconnected && connection == m_connection)
-        servup(upq());
-    return m_disconnected || connection != m_connection;
-}
-
 void IoSSLMod::servdown(IoQueue* q) {
     IoTraceCall call(sslTraceDown(), this, "IoSSLMod::servdown");
-    if (q->count() > 0 && serverClosedWhileIdle()) {
-        sslTracer()->trace(sslTraceDown(), TRACE_INFO,
-                           "SSL: the server ended the connection while it was idle");
-        // What waits now is for the next connection.
-        return;
-    }
     while (IoMsg* msg = q->get()) {
         // A write that fails sends its failure up before SSL_write returns, where the module
         // above may drop its own hold of the message.

@@ -52,7 +52,6 @@ private:
     static const char* subjectCN();
     void closeBelow();
     void rethrowPending();
-    bool serverClosedWhileIdle();
     void stopHandshakeClock();
     void endCutWrite();
     static bool refusesHandshake(int alert);

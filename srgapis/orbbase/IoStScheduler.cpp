@@ -1,5 +1,7 @@
 #include "IoStScheduler.h"
 
+#include "CiMinorCodes.h"
+#include "CiTransportConfig.h"
 #include "IoException.h"
 #include "IoModule.h"
 #include "IoQueue.h"
@@ -269,6 +271,13 @@ void IoStScheduler::pass(std::int32_t myLevel) {
         return;
     }
 
+    // No wait is without a limit: when no module's time-out bounds it, the wait for input lasts
+    // at most as long as a reply may keep silent ("ReplyTimeout").
+    const bool silenceLimit = waitMs == -1;
+    if (silenceLimit)
+        waitMs = static_cast<std::int32_t>(
+            CiTransportConfig::timeout_ms("ReplyTimeout", DEFAULT_SILENCE_LIMIT_MS));
+
     tracer->trace(ioTraceIo(), TRACE_DBG_ME, "calling poll with %ld fds, timout %ld ",
                   static_cast<long>(sockets), static_cast<long>(waitMs));
     int n = m_clock->poll(m_pollSet.data(), sockets, waitMs);
@@ -285,7 +294,8 @@ void IoStScheduler::pass(std::int32_t myLevel) {
             return;
         }
         errno = 0;
-        if (waitMs == -1)
+        // A signal does not end the silence: its wait begins again.
+        if (silenceLimit)
             return;
         BcTimeValue then;
         m_clock->now(then);
@@ -300,13 +310,14 @@ void IoStScheduler::pass(std::int32_t myLevel) {
         tracer->trace(ioTraceIo(), TRACE_DBG_ME, "poll returned with %ld events, timout %ld ",
                       static_cast<long>(n), static_cast<long>(waitMs));
     }
-    if (waitMs != -1)
-        m_clock->now(now);
+    if (n == 0 && silenceLimit) {
+        endSilentWait(myLevel);
+        return;
+    }
+    m_clock->now(now);
 
     WalkGuard walking(m_walking);
     for (SchedEntry* e = m_entries; e; e = e->next) {
-        if (n <= 0 && waitMs == -1)
-            break;
         IoModule* m = e->module;
         if (n > 0 && e->pollIndex >= 0 &&
             m_pollSet[static_cast<std::size_t>(e->pollIndex)].revents != 0) {
@@ -343,4 +354,22 @@ void IoStScheduler::pass(std::int32_t myLevel) {
     }
     if (n > 0)
         throw IoException(100, 2, "unhandled scheduler events (%ld)", static_cast<long>(n));
+}
+
+void IoStScheduler::endSilentWait(std::int32_t myLevel) {
+    BcTracer::global()->trace(ioTraceIo(), TRACE_NOTICE,
+                              "nothing arrived within the silence limit and no module limits the "
+                              "wait: its connections are given up");
+    {
+        // Each connection waited on ends the way its module ends a connection that kept silent
+        // too long; the failure goes up to the waiting call.
+        WalkGuard walking(m_walking);
+        for (SchedEntry* e = m_entries; e; e = e->next)
+            if (!e->removed && e->pollIndex >= 0)
+                e->module->handle_silence();
+    }
+    // A wait that none of them ended fails here: it is never begun again without a limit.
+    if (m_level >= myLevel)
+        throw IoException(1, static_cast<std::int32_t>(CiTransportMinor::TIMEOUT), 2,
+                          "IDL:omg.org/CORBA/COMM_FAILURE:1.0");
 }

@@ -30,6 +30,9 @@ public:
     static std::int32_t wait_milliseconds(const BcTimeValue& deadline, const BcTimeValue& now);
     // Consecutive failed polls after which the loop gives up.
     static constexpr int POLL_FAILURE_LIMIT = 100;
+    // The longest wait for input that no module's time-out bounds, unless "ReplyTimeout" sets
+    // another: a wait without any limit is never made.
+    static constexpr std::uint32_t DEFAULT_SILENCE_LIMIT_MS = 120000;
 
 private:
     struct SchedEntry {
@@ -45,6 +48,8 @@ private:
     };
 
     void pass(std::int32_t myLevel);
+    // The wait without a module's limit has seen no input for the silence limit.
+    void endSilentWait(std::int32_t myLevel);
     void update();
     void popMarked();
     SchedEntry* find(IoModule* module) const;

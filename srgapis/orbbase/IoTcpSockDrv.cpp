@@ -580,3 +580,21 @@ void IoTcpSockDrv::handle_exception() {
     close();
     putnext(upq(), new (memory()) IoDisconnectMsg(memory()));
 }
+
+void IoTcpSockDrv::handle_silence() {
+    if (m_socket == INVALID_SOCKET)
+        return;
+    // Only a connection a call waits on has kept silent too long; an idle one may stay so.
+    IoQueue* top = upq();
+    while (top->next())
+        top = top->next();
+    if (!top->reader_waiting())
+        return;
+    tcpTracer()->trace(ioTraceUp(), TRACE_NOTICE,
+                       "nothing arrived within the silence limit: the connection is given up");
+    close();
+    // Whatever was written on it may have reached the peer.
+    putnext(upq(),
+            new (memory()) IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinor::TIMEOUT), 2,
+                                       "IDL:omg.org/CORBA/COMM_FAILURE:1.0", memory()));
+}

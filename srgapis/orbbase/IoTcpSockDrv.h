@@ -19,6 +19,9 @@ public:
     int fd() const override { return m_socket; }
     void handle_event() override;
     void handle_exception() override;
+    // The connection kept silent while a call waited on it with no other limit: it is given up
+    // and the call fails, maybe completed.
+    void handle_silence() override;
 
     int open() override;
     void close() override;

@@ -27,21 +27,3 @@ bool NumberText::read_unsigned(std::string_view text, int base, std::uint64_t ma
     value = result;
     return true;
 }
-
-bool NumberText::read_signed(std::string_view text, std::int64_t min, std::int64_t max,
-                             std::int64_t& value) {
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative)
-        text.remove_prefix(1);
-    std::uint64_t magnitude = 0;
-    const std::uint64_t limit = negative ? (min < 0 ? std::uint64_t(-(min + 1)) + 1 : 0)
-                                         : (max > 0 ? std::uint64_t(max) : 0);
-    if (!read_unsigned(text, 10, limit, magnitude))
-        return false;
-    const std::int64_t result = negative ? (magnitude == 0 ? 0 : -std::int64_t(magnitude - 1) - 1)
-                                         : std::int64_t(magnitude);
-    if (result < min || result > max)
-        return false;
-    value = result;
-    return true;
-}

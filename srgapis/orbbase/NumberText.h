@@ -14,10 +14,6 @@ public:
     // above max.
     static bool read_unsigned(std::string_view text, int base, std::uint64_t max,
                               std::uint64_t& value);
-    // A decimal number with an optional leading minus; false when the text is anything else
-    // or its value lies outside min and max.
-    static bool read_signed(std::string_view text, std::int64_t min, std::int64_t max,
-                            std::int64_t& value);
     // A decimal digit, or a hexadecimal one for base 16.
     static int digit(char c, int base);
 };

@@ -351,6 +351,21 @@ void FakeBankGateway::serve(int socket, int number) {
                     }
                     return;
                 }
+                std::string idle;
+                idle.swap(m_idleOctets);
+                const bool closeIdle = m_closeAfterIdle;
+                m_closeAfterIdle = false;
+                if (!idle.empty() || closeIdle) {
+                    // Speaks only to an idle client: a request that comes first is served.
+                    pollfd p{socket, POLLIN, 0};
+                    if (input.empty() && ::poll(&p, 1, m_idlePauseMs) == 0) {
+                        if (!idle.empty())
+                            connection.write(idle);
+                        ++m_spokeWhileIdle;
+                        if (closeIdle)
+                            return;
+                    }
+                }
                 continue;
             }
         }
@@ -362,6 +377,8 @@ void FakeBankGateway::serve(int socket, int number) {
 }
 
 std::string FakeBankGateway::respond(const std::string& head, const std::string& body, int number) {
+    m_idleOctets.clear();
+    m_closeAfterIdle = false;
     Request request;
     request.head = head;
     request.connection = number;
@@ -410,9 +427,19 @@ std::string FakeBankGateway::respond(const std::string& head, const std::string&
     m_pieces = answer.pieces;
     m_pauseMs = answer.pauseMs;
     m_closeDelayMs = answer.closeDelayMs;
+    m_idleOctets = answer.idleOctets ? answer.idleOctets(request) : std::string();
+    m_idlePauseMs = answer.idlePauseMs;
+    m_closeAfterIdle = answer.closeAfterIdle;
     std::string response =
         framed(request.responseExpected ? giopReply(request, answer) : "", answer.framing);
     return answer.shape ? answer.shape(response) : response;
+}
+
+std::string FakeBankGateway::response(const Request& request, const Answer& answer,
+                                      std::uint32_t requestId) {
+    Request other = request;
+    other.requestId = requestId;
+    return framed(giopReply(other, answer), answer.framing);
 }
 
 std::string FakeBankGateway::framed(const std::string& reply, Framing framing) {

@@ -65,6 +65,13 @@ public:
         // With After::Close: the pause between the response and the close, in which the
         // client's next request may arrive and is not read.
         int closeDelayMs = 0;
+        // With After::Keep: the octets written on the connection, made from the request just
+        // answered, once the pause has passed while the client sits idle (a balancer's 408,
+        // stray octets, a reply nobody asked for); with closeAfterIdle the connection is closed
+        // after them. Unset and without the close: nothing is sent.
+        std::function<std::string(const Request&)> idleOctets;
+        int idlePauseMs = 300;
+        bool closeAfterIdle = false;
     };
 
     struct Request {
@@ -101,6 +108,8 @@ public:
     void answer(const std::string& operation, const Answer& answer);
     std::vector<Request> requests();
     int connections() const { return m_connections; }
+    // How often the gateway has spoken (written idle octets or closed) on an idle connection.
+    int spokeWhileIdle() const { return m_spokeWhileIdle; }
     // The intake of the next connection; the ones after it take their requests whole.
     void failNextIntake(Intake intake);
 
@@ -120,6 +129,10 @@ public:
     static Answer disconnect();
     // The HTTP response carrying the GIOP message in the framing given.
     static std::string framed(const std::string& giop, Framing framing);
+    // The whole HTTP response the answer makes to the request (its shape left out), with the
+    // request id given.
+    static std::string response(const Request& request, const Answer& answer,
+                                std::uint32_t requestId);
 
 private:
     void run();
@@ -144,4 +157,8 @@ private:
     int m_pieces = 1;
     int m_pauseMs = 0;
     int m_closeDelayMs = 0;
+    std::string m_idleOctets; // made by respond from the answer
+    int m_idlePauseMs = 0;
+    bool m_closeAfterIdle = false;
+    std::atomic<int> m_spokeWhileIdle{0};
 };

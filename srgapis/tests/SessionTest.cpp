@@ -209,10 +209,22 @@ TEST_F(SessionTest, RefusalsBecomeTheGatewaysErrors) {
     const Row rows[] = {
         {RESOLVE_STR, "qelwebapperror=Wrong password&qelweberrorcode=12&qelwebinternalmsg=pw-check",
          12, "Wrong password", "pw-check"},
-        {JAVA_LOGIN, "qelwebapperror=Locked&qelweberrorcode=-5&qelwebinternalmsg=lock&x=1", -5,
+        {JAVA_LOGIN, "qelwebapperror=Locked&qelweberrorcode=5&qelwebinternalmsg=lock&x=1", 5,
          "Locked", "lock"},
-        {JAVA_LOGIN, "qelwebapperror=Min&qelweberrorcode=-2147483648&", INT32_MIN, "Min", nullptr},
+        {JAVA_LOGIN, "qelwebapperror=Max&qelweberrorcode=2147483647&", INT32_MAX, "Max", nullptr},
         {JAVA_LOGIN, "qelweberror=strange", 70009, "Login failed for unknown reasons!", nullptr},
+        // A refusal's code is a positive number: 0 (however written) and a negative one say no
+        // refusal a caller could tell apart.
+        {JAVA_LOGIN, "qelwebapperror=Zero&qelweberrorcode=0&", 70009,
+         "Login failed for unknown reasons!", nullptr},
+        {JAVA_LOGIN, "qelwebapperror=Zeros&qelweberrorcode=000&", 70009,
+         "Login failed for unknown reasons!", nullptr},
+        {JAVA_LOGIN, "qelwebapperror=MinusZero&qelweberrorcode=-0&", 70009,
+         "Login failed for unknown reasons!", nullptr},
+        {JAVA_LOGIN, "qelwebapperror=Locked&qelweberrorcode=-5&qelwebinternalmsg=lock&x=1", 70009,
+         "Login failed for unknown reasons!", nullptr},
+        {JAVA_LOGIN, "qelwebapperror=Min&qelweberrorcode=-2147483648&", 70009,
+         "Login failed for unknown reasons!", nullptr},
         // An error code is the whole value, digits only within an int: anything else is no
         // code, and 2^32 + 4711 is not 4711.
         {JAVA_LOGIN, "qelwebapperror=Wrapped&qelweberrorcode=4294972007&", 70009,

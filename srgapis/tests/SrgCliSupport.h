@@ -29,26 +29,30 @@ inline void putIor(QEL_Codec& codec, const std::string& text) {
     record._put(codec);
 }
 
+// The login's answer: the service's reference and "Anna Muster" with one account.
+inline FakeBankGateway::Answer loginAnswer() {
+    std::string service = orbsupport::iiopIor("srg.example", 2809, "Service",
+                                              "IDL:SaragonService/SaragonService_0_0:1.0");
+    return FakeBankGateway::result([service](QEL_Codec& c) {
+        c.put_string(service.c_str(), 0);
+        SessionService_ClientInfo info;
+        for (CORBA_String_mgr_1_0* text :
+             {&info.formOfAddress, &info.address, &info.language.name, &info.infoText})
+            *text = CORBA_string_dup("");
+        info.name = CORBA_string_dup("Anna Muster");
+        info.loginTime = {{14, 12, 2026}, {9, 0, 0}};
+        info.nrOfAccounts = 1;
+        info._put(c);
+        QELWEB_NameValueList()._put(c);
+    });
+}
+
 inline void answerEntryAndLogin(FakeBankGateway& gateway) {
     std::string entry =
         orbsupport::iiopIor("srg.example", 2809, "SrgEntry", "IDL:SrgFactory/SrgEntry_1_0:1.0");
-    std::string service = orbsupport::iiopIor("srg.example", 2809, "Service",
-                                              "IDL:SaragonService/SaragonService_0_0:1.0");
     gateway.answer("resolve_str!3ca25a25122322ace60",
                    FakeBankGateway::result([entry](QEL_Codec& c) { putIor(c, entry); }));
-    gateway.answer(
-        "javaLogin!57d63a8112d114ad440", FakeBankGateway::result([service](QEL_Codec& c) {
-            c.put_string(service.c_str(), 0);
-            SessionService_ClientInfo info;
-            for (CORBA_String_mgr_1_0* text :
-                 {&info.formOfAddress, &info.address, &info.language.name, &info.infoText})
-                *text = CORBA_string_dup("");
-            info.name = CORBA_string_dup("Anna Muster");
-            info.loginTime = {{14, 12, 2026}, {9, 0, 0}};
-            info.nrOfAccounts = 1;
-            info._put(c);
-            QELWEB_NameValueList()._put(c);
-        }));
+    gateway.answer("javaLogin!57d63a8112d114ad440", loginAnswer());
 }
 
 // One value of the ORB's context, as a program's configuration would set it.

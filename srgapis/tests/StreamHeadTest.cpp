@@ -1,3 +1,5 @@
+#include "CallWatchdog.h"
+
 #include "CORBA_Exception.h"
 #include "CiMinorCodes.h"
 #include "CiTransport.h"
@@ -212,6 +214,57 @@ TEST(TcpDriver, PeerCloseGivesExactlyOneDisconnectAndAConnectReconnects) {
     EXPECT_EQ(stream.driver->is_open(), 1);
     stream.head->send(srgtest::dataMsg("abcde"));
     EXPECT_EQ(stream.receiveData(5), "abcde");
+}
+
+// A wait that no module limits (nothing awaits a reply with a time-out of its own) still has
+// one: once its connection has kept silent as long as a reply may ("ReplyTimeout"), the
+// connection is given up and the waiting call fails, maybe completed; the next connect works.
+// Another connection of the same scheduler that sits idle meanwhile is no part of the wait and
+// stays as it is.
+TEST(TcpDriver, AWaitNoModuleLimitsEndsWhenTheConnectionKeptSilentTooLong) {
+    srgtest::ScopedConfig config;
+    config.set("ReplyTimeout", "300");
+    Socat echo("EXEC:cat");
+    TcpStream stream(echo.address());
+    stream.head->connect();
+    stream.head->send(srgtest::dataMsg("hello"));
+    EXPECT_EQ(stream.receiveData(5), "hello");
+    IoSockAddr idleAddress(echo.address().c_str(), mem());
+    auto* idleDriver = new IoTcpSockDrv(&stream.scheduler, &idleAddress, mem());
+    idleDriver->set_receive_mode(0, 0);
+    auto* idle = new CiTransport(idleDriver, mem());
+    idle->connect();
+    CallWatchdog watchdog(std::chrono::seconds(60));
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        IoMsg* msg = nullptr;
+        stream.head->receive(msg);
+        ADD_FAILURE() << msg->name();
+        IoMsg::delete_unreferenced(msg);
+    } catch (const CORBA_COMM_FAILURE& e) {
+        EXPECT_EQ(e.minor(), CiTransportMinor::TIMEOUT) << std::hex << e.minor();
+        EXPECT_EQ(e.completed(), static_cast<std::uint32_t>(COMPLETED_MAYBE));
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(300));
+    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_EQ(stream.driver->is_open(), 0);
+    EXPECT_EQ(stream.head->upq()->count(), 0);
+
+    stream.head->connect();
+    stream.head->send(srgtest::dataMsg("again"));
+    EXPECT_EQ(stream.receiveData(5), "again");
+
+    EXPECT_EQ(idleDriver->is_open(), 1);
+    EXPECT_EQ(idle->upq()->count(), 0);
+    idle->send(srgtest::dataMsg("still"));
+    IoMsg* echoed = nullptr;
+    idle->receive(echoed);
+    ASSERT_EQ(echoed->type(), IoMsg::DATA);
+    EXPECT_EQ(srgtest::text(echoed), "still");
+    IoMsg::delete_unreferenced(echoed);
+    delete idle;
+    delete idleDriver;
 }
 
 TEST(TcpDriver, DisconnectRaisesInThePlainHead) {
