@@ -4,6 +4,7 @@
 // next write has run.
 
 #include "FileSizeLimit.h"
+#include "KilledChild.h"
 #include "MQLGlobal.h"
 #include "PrintReport.h"
 #include "PrintTestSupport.h"
@@ -26,15 +27,11 @@
 #include <fcntl.h>
 #include <iostream>
 #include <optional>
-#include <poll.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -204,60 +201,17 @@ TEST(PrintToFileChild, DISABLED_Write) {
 
 namespace {
 
-struct ChildEnd {
-    bool killed = false;
-    int exitCode = -1;
-    qint64 micros = 0; // from its ready byte to its end
-};
+using ChildEnd = killed_child::End;
 
 // Runs the child; killAfterMicros >= 0 kills it that long after its ready byte.
 ChildEnd runChild(const QString& target, int rows, qint64 killAfterMicros) {
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return {};
-    // Everything the child needs is made before fork: after it only async-signal-safe calls.
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("QL_PDF_", 0) != 0)
-            env.emplace_back(*e);
-    env.push_back("QL_PDF_TARGET=" + target.toStdString());
-    env.push_back("QL_PDF_ROWS=" + std::to_string(rows));
-    env.push_back("QL_PDF_READY=" + std::to_string(ready[1]));
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    const char* argv[] = {"pdf-child", "--gtest_filter=PrintToFileChild.DISABLED_Write",
-                          "--gtest_also_run_disabled_tests", nullptr};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        if (quiet >= 0) {
-            ::dup2(quiet, 1);
-            ::dup2(quiet, 2);
-        }
-        ::execve("/proc/self/exe", const_cast<char* const*>(argv), envp.data());
-        ::_exit(127);
-    }
-    ::close(ready[1]);
-    pollfd p{ready[0], POLLIN, 0};
-    char byte = 0;
-    QElapsedTimer timer;
-    const bool started = ::poll(&p, 1, 60000) == 1 && ::read(ready[0], &byte, 1) == 1;
-    timer.start();
-    if (started && killAfterMicros >= 0) {
-        ::usleep(useconds_t(killAfterMicros));
-        ::kill(pid, SIGKILL);
-    }
-    ::close(ready[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ChildEnd end;
-    end.micros = timer.nsecsElapsed() / 1000;
-    end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return end;
+    killed_child::Child c;
+    c.args = {"--gtest_filter=PrintToFileChild.DISABLED_Write", "--gtest_also_run_disabled_tests"};
+    c.dropPrefix = "QL_PDF_";
+    c.env = {"QL_PDF_TARGET=" + target.toStdString(), "QL_PDF_ROWS=" + std::to_string(rows)};
+    c.readyVariable = "QL_PDF_READY";
+    c.startLimitMs = 60000;
+    return killed_child::Run(c, killAfterMicros);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "FileLock.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
+#include "KilledChild.h"
 #include "MLog.h"
 #include "MQLFile.h"
 #include "OldDatabaseBuilder.h"
@@ -1348,61 +1349,18 @@ TEST(BackupDrives, DriveLettersStandForTheirMappedFolders) {
 
 namespace {
 
-struct TrialRun {
-    bool killed = false;
-    int exitCode = -1;
-    qint64 micros = 0;
-};
+using TrialRun = killed_child::End;
 
 // Runs the trial program; killAfterMicros >= 0 kills it that long after it began its work.
 TrialRun runTrial(const QStringList& args, qint64 killAfterMicros, rlim_t fileSizeLimit = 0) {
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return {};
-    std::vector<std::string> argStore{QL_BACKUP_TRIAL};
+    killed_child::Child c;
+    c.program = QL_BACKUP_TRIAL;
     for (const QString& a : args)
-        argStore.push_back(a.toStdString());
-    std::vector<char*> argv;
-    for (std::string& a : argStore)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string readyEnv = "QL_TRIAL_READY=" + std::to_string(ready[1]);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        ::putenv(const_cast<char*>(readyEnv.c_str()));
-        if (fileSizeLimit > 0) {
-            // A disk that holds no more than this per file: writes past it fail (EFBIG).
-            ::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{fileSizeLimit, fileSizeLimit};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        if (quiet >= 0) {
-            ::dup2(quiet, 1);
-            ::dup2(quiet, 2);
-        }
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(ready[1]);
-    pollfd p{ready[0], POLLIN, 0};
-    char byte = 0;
-    QElapsedTimer timer;
-    const bool started = ::poll(&p, 1, 20000) == 1 && ::read(ready[0], &byte, 1) == 1;
-    timer.start();
-    if (started && killAfterMicros >= 0) {
-        ::usleep(useconds_t(killAfterMicros));
-        ::kill(pid, SIGKILL);
-    }
-    ::close(ready[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    TrialRun run;
-    run.micros = timer.nsecsElapsed() / 1000;
-    run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+        c.args.push_back(a.toStdString());
+    c.readyVariable = "QL_TRIAL_READY";
+    // A disk that holds no more than this per file: writes past it fail (EFBIG).
+    c.fileSizeLimit = fileSizeLimit;
+    return killed_child::Run(c, killAfterMicros);
 }
 
 // A database of a few megabytes whose one client carries the given name.

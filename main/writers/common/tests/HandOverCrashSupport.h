@@ -8,11 +8,11 @@
 // ("pending", "committed", "published" or empty) and QL_HANDOVER_READY (a descriptor on which
 // it writes one byte right before the write begins).
 
+#include "KilledChild.h"
 #include "OrderFileHandOver.h"
 
 #include <QByteArray>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 
@@ -20,79 +20,26 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace handover_crash {
 
-struct ChildResult {
-    bool killed = false;    // ended by SIGKILL (its own or the parent's)
-    int exitCode = -1;      // when it ended by itself
-    qint64 writeMicros = 0; // from the ready byte to its end
-};
+using ChildResult = killed_child::End;
 
 // Runs the child test; killAfterMicros >= 0 kills it that long after its ready byte.
 inline ChildResult runChild(const char* childTest, const QString& database, const QString& file,
                             const char* stopAt, qint64 killAfterMicros) {
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return {};
-    // Everything the child needs is made before fork: after it only async-signal-safe calls.
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        if (entry.rfind("QL_HANDOVER_", 0) != 0)
-            env.push_back(entry);
-    }
-    env.push_back("QL_HANDOVER_DB=" + database.toStdString());
-    env.push_back("QL_HANDOVER_FILE=" + file.toStdString());
-    env.push_back(std::string("QL_HANDOVER_STOP=") + stopAt);
-    env.push_back("QL_HANDOVER_READY=" + std::to_string(ready[1]));
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    const std::string filter = std::string("--gtest_filter=") + childTest;
-    const char* argv[] = {"handover-child", filter.c_str(), "--gtest_also_run_disabled_tests",
-                          nullptr};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        if (quiet >= 0) {
-            ::dup2(quiet, 1);
-            ::dup2(quiet, 2);
-        }
-        ::execve("/proc/self/exe", const_cast<char* const*>(argv), envp.data());
-        ::_exit(127);
-    }
-    ::close(ready[1]);
-    ChildResult result;
-    pollfd p{ready[0], POLLIN, 0};
-    char byte = 0;
-    QElapsedTimer timer;
-    if (::poll(&p, 1, 20000) == 1 && ::read(ready[0], &byte, 1) == 1) {
-        timer.start();
-        if (killAfterMicros >= 0) {
-            ::usleep(useconds_t(killAfterMicros));
-            ::kill(pid, SIGKILL);
-        }
-    } else {
-        timer.start();
-    }
-    ::close(ready[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.writeMicros = timer.nsecsElapsed() / 1000;
-    result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    killed_child::Child c;
+    c.args = {std::string("--gtest_filter=") + childTest, "--gtest_also_run_disabled_tests"};
+    c.dropPrefix = "QL_HANDOVER_";
+    c.env = {"QL_HANDOVER_DB=" + database.toStdString(), "QL_HANDOVER_FILE=" + file.toStdString(),
+             std::string("QL_HANDOVER_STOP=") + stopAt};
+    c.readyVariable = "QL_HANDOVER_READY";
+    return killed_child::Run(c, killAfterMicros);
 }
 
 // In the child: stops the process with SIGKILL at the step QL_HANDOVER_STOP names, then tells

@@ -336,7 +336,7 @@ TEST_F(DTACrashTest, RandomKillsLeaveAWholeOrderOrNone) {
     const auto reference =
         handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "", -1);
     ASSERT_EQ(reference.exitCode, 0);
-    const qint64 span = std::max<qint64>(reference.writeMicros * 13 / 10, 2000);
+    const qint64 span = std::max<qint64>(reference.micros * 13 / 10, 2000);
     QRandomGenerator random(handover_crash::seed());
     int written = 0;
     int unwritten = 0;

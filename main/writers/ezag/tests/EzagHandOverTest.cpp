@@ -189,7 +189,7 @@ TEST_F(EzagCrashTest, RandomKillsLeaveAWholeOrderOrNone) {
     const auto reference = run("", -1);
     ASSERT_EQ(reference.exitCode, 0);
     complete = readAll(file);
-    const qint64 span = std::max<qint64>(reference.writeMicros * 13 / 10, 2000);
+    const qint64 span = std::max<qint64>(reference.micros * 13 / 10, 2000);
     QRandomGenerator random(handover_crash::seed());
     int written = 0;
     int unwritten = 0;
@@ -210,7 +210,7 @@ TEST_F(EzagCrashTest, RandomKillsLeaveAWholeOrderOrNone) {
             break;
     }
     std::printf("EZAG random kills: %d written, %d unwritten (write %lld us)\n", written, unwritten,
-                static_cast<long long>(reference.writeMicros));
+                static_cast<long long>(reference.micros));
     RecordProperty("written", written);
     RecordProperty("unwritten", unwritten);
 }
