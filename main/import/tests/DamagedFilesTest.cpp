@@ -446,7 +446,7 @@ TEST_F(DamagedFilesTest, DTA) {
                          "position 390.")},
          // "Łódź" in UTF-8: C5 81 holds a code the code page leaves undefined.
          {"UTF-8 letter with an undefined byte",
-          closedDTA(p1 + QByteArray(p2).replace(360, 12, "\xc5\x81\xc3\xb3d\xc5\xba     ") + p3),
+          closedDTA(p1 + QByteArray(p2).replace(360, 12, "\xc5\x81\xc3\xb3" "d\xc5\xba     ") + p3),
           QStringLiteral("The file is written in UTF-8, not in Windows-1252 (ANSI) as the format "
                          "wants: record 2, position 362 (byte 129).")},
          // Text written as UTF-8 is refused whole, also where each byte is a Windows-1252
