@@ -3,6 +3,7 @@
 #include "BcBaseMemory.h"
 #include "CORBA_Exception.h"
 #include "CiTransportConfig.h"
+#include "FuzzSrgTracer.h"
 #include "HttpResponse.h"
 #include "IoDataMsg.h"
 
@@ -36,6 +37,7 @@ void checkStatus(const std::string& received, std::uint16_t status) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    quietSrgTracer();
     if (size == 0)
         return 0;
     // The first byte chooses how the rest arrives: in pieces of 1 to 256 bytes.

@@ -3,6 +3,7 @@
 
 #include "BcBaseMemory.h"
 #include "CORBA_Exception.h"
+#include "FuzzSrgTracer.h"
 #include "IoDataMsg.h"
 #include "ProxyProto.h"
 
@@ -12,6 +13,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    quietSrgTracer();
     if (size == 0)
         return 0;
     // The first byte chooses the reader (bits 0-1) and the piece size (the rest).

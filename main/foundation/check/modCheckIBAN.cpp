@@ -15,8 +15,17 @@ bool ibanLetter(QChar c) {
     return c >= u'A' && c <= u'Z';
 }
 
+// Only a to z are made capitals: a letter whose capital is an IBAN's ("ß" as "SS", a long s, a
+// dotless i) would change the account written instead of spelling it.
+QChar asciiUpper(QChar c) {
+    return c >= u'a' && c <= u'z' ? QChar(c.unicode() - (u'a' - u'A')) : c;
+}
+
 QString compactUpper(const QString& text) {
-    return WithoutGroupBlanks(text).toUpper();
+    QString out = WithoutGroupBlanks(text);
+    for (QChar& c : out)
+        c = asciiUpper(c);
+    return out;
 }
 
 // The length of an IBAN in each country of the IBAN registry (ISO 13616), by country code.
@@ -44,8 +53,8 @@ constexpr CountryLength ibanLengths[] = {
 int IBANLength(const QString& vstrCountry) {
     if (vstrCountry.size() != 2)
         return 0;
-    const char16_t first = vstrCountry.at(0).toUpper().unicode();
-    const char16_t second = vstrCountry.at(1).toUpper().unicode();
+    const char16_t first = asciiUpper(vstrCountry.at(0)).unicode();
+    const char16_t second = asciiUpper(vstrCountry.at(1)).unicode();
     for (const CountryLength& c : ibanLengths)
         if (c.code[0] == first && c.code[1] == second)
             return c.length;

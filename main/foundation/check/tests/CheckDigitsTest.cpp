@@ -412,6 +412,26 @@ TEST(IBAN, AnIBANHasTheLengthOfItsCountry) {
     EXPECT_EQ(IBANLength(QStringLiteral("C")), 0);
 }
 
+// Only A to Z count as an IBAN's letters, in either case: a letter whose capital is one of them
+// ("ß" as "SS", a long s, a dotless i) changes the account written, it does not spell it.
+TEST(IBAN, OnlyTheLettersAToZSpellAnIBAN) {
+    const char* const cases[] = {
+        "GB72BA\u00df60161331926819",             // GB72BASS60161331926819
+        "GB72 BA\u017fS 6016 1331 9268 19",       // long s
+        "\u0131T60 X054 2811 1010 0000 0123 456", // dotless i
+    };
+    for (const char* in : cases) {
+        const QString text = QString::fromUtf8(in);
+        EXPECT_FALSE(IsIBAN(text)) << in;
+        EXPECT_EQ(PlainIBAN(text), text) << in;
+        EXPECT_EQ(FormatIBAN(text), text) << in;
+    }
+    EXPECT_TRUE(IsIBAN(QStringLiteral("GB72BASS60161331926819")));
+    EXPECT_TRUE(IsIBAN(QStringLiteral("it60 x054 2811 1010 0000 0123 456")));
+    EXPECT_EQ(IBANLength(QString::fromUtf8("\u0131T")), 0);
+    EXPECT_EQ(IBANLength(QString::fromUtf8("\u017fE")), 0);
+}
+
 TEST(AccountCheck, AnAccountPassesTheCheckDigitsItCarries) {
     const struct {
         const char* account;
