@@ -122,7 +122,8 @@ protected:
     const srgtest::TestPki& pki = srgtest::TestPki::instance();
 
     ~KeptConnection() override {
-        for (const char* name : {"WebProxyAddr", "SocksAddr", "AllowPlainHttp", "ReplyTimeout"})
+        for (const char* name : {"WebProxyAddr", "SocksAddr", "AllowPlainHttp", "ReplyTimeout",
+                                 "multisession", "start_new_session"})
             srgcli_test::setContextValue("", name, "");
     }
 
@@ -249,6 +250,125 @@ TEST_P(KeptConnection, WhatTheGatewaySaidWhileTheClientWasIdleAnswersNoLaterCall
     EXPECT_EQ(count(*gateway, LOGOUT), 1u);
     for (const Gateway::Request& r : gateway->requests())
         EXPECT_EQ(r.error, "") << r.operation;
+}
+
+// Two sessions on the library's one scheduler, each with its own gateway and connection: the
+// first on the single-session transport, the second on a multi-session one. The second's gateway
+// speaks while that session is idle; the first session's payment, whose wait polls both
+// connections, ends as its own gateway ran it. Then the second session's payment goes out on a
+// new connection (on the one in use when its gateway said nothing), and both logouts end.
+TEST_P(KeptConnection, WhatAnIdleSessionsGatewaySaysEndsNoCallOfAnotherSession) {
+    const Transport& transport = std::get<0>(GetParam());
+    const Speech& speech = std::get<1>(GetParam());
+    const char* peer = transport.way == Way::Socks     ? "microsocks"
+                       : transport.way == Way::Connect ? "tinyproxy"
+                                                       : nullptr;
+    if (peer && !srgtest::haveProgram(peer))
+        GTEST_SKIP() << peer << " is not installed";
+
+    auto newGateway = [&] {
+        return transport.tls
+                   ? std::make_unique<Gateway>(pki.path("server.pem"), pki.path("server.key"))
+                   : std::make_unique<Gateway>();
+    };
+    std::unique_ptr<Gateway> waited = newGateway();
+    std::unique_ptr<Gateway> idle = newGateway();
+    for (Gateway* gateway : {waited.get(), idle.get()}) {
+        srgcli_test::answerEntryAndLogin(*gateway);
+        gateway->answer(LOGOUT, Gateway::result(nullptr));
+    }
+    Gateway::Answer login = srgcli_test::loginAnswer();
+    login.idleOctets = speech.octets;
+    login.closeAfterIdle = speech.close;
+    idle->answer(LOGIN, login);
+    srgtest::TempDir dir;
+    std::unique_ptr<srgtest::PeerProcess> proxy = startProxy(transport.way, dir);
+
+    int argc = 1;
+    auto session = [&](Gateway& gateway) {
+        auto api = std::make_unique<ServerApi>(argc, arguments, SessionHandler::GATEWAY);
+        api->setNewProxy(SessionHandler::NO_PROXY, "");
+        api->setNewServerAddress(gateway.url(transport.tls ? "localhost" : "127.0.0.1").c_str());
+        if (proxy)
+            api->setNewProxy(transport.way == Way::Socks ? SessionHandler::SOCKS_PROXY
+                                                         : SessionHandler::WEB_PROXY,
+                             ((transport.way == Way::Socks ? "socks5://127.0.0.1:"
+                                                           : "http://127.0.0.1:") +
+                              std::to_string(proxy->port()))
+                                 .c_str());
+        return api;
+    };
+    CallWatchdog watchdog(std::chrono::seconds(120));
+    std::unique_ptr<ServerApi> first = session(*waited);
+    if (transport.tls)
+        srgcli_test::trustTestGateway(pki);
+    else
+        srgcli_test::setContextValue("", "AllowPlainHttp", "yes");
+    srgcli_test::setContextValue("", "ReplyTimeout", "5000");
+    ASSERT_NO_THROW(first->doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0));
+    // The second session gets a transport of its own.
+    srgcli_test::setContextValue("", "multisession", "y");
+    srgcli_test::setContextValue("", "start_new_session", "y");
+    std::unique_ptr<ServerApi> second = session(*idle);
+    ASSERT_NO_THROW(second->doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0));
+    CiTransport* single = ci_single_session_transport();
+    CiTransport* multi = ci_multi_session_transport();
+    ASSERT_NE(multi, nullptr);
+    ASSERT_NE(single, multi);
+
+    auto pay = [&](ServerApi& api, Gateway& gateway, const std::string& id, std::size_t nth) {
+        SCOPED_TRACE("payment " + id);
+        gateway.answer(SUBMIT, submitted(id));
+        NormalSubmitData data;
+        const Clock::time_point start = Clock::now();
+        try {
+            api.getPaymentOrderHandler()->submitPayment(data);
+        } catch (const SaragonException& e) {
+            ADD_FAILURE() << e.getMessage() << " (" << e.getCompletionText() << ")";
+        }
+        EXPECT_LT(Clock::now() - start, MARGIN);
+        EXPECT_EQ(count(gateway, SUBMIT), nth);
+        EXPECT_EQ(std::string(data.getPaymentID()), id);
+    };
+    // The first session's connection was closed by the second's login (another gateway): this
+    // payment opens a new one, which the next payment uses again. The idle session's gateway
+    // may speak during either.
+    pay(*first, *waited, "PAID-FIRST-1", 1);
+
+    const bool speaks = speech.octets || speech.close;
+    if (speaks) {
+        // What the idle session's gateway said waits on its socket before the other's payment.
+        const Clock::time_point spoken = Clock::now() + std::chrono::seconds(30);
+        while (idle->spokeWhileIdle() == 0 && Clock::now() < spoken)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(idle->spokeWhileIdle(), 1);
+        pollfd arrived{multi->driver()->fd(), POLLIN, 0};
+        ASSERT_EQ(::poll(&arrived, 1, 30000), 1);
+    }
+
+    pay(*first, *waited, "PAID-FIRST-2", 2);
+    EXPECT_EQ(count(*idle, SUBMIT), 0u);
+    pay(*second, *idle, "PAID-SECOND", 1);
+    EXPECT_EQ(count(*waited, SUBMIT), 2u);
+    if (speaks)
+        EXPECT_GT(connectionOf(*idle, SUBMIT), connectionOf(*idle, LOGIN));
+    else
+        EXPECT_EQ(connectionOf(*idle, SUBMIT), connectionOf(*idle, LOGIN));
+
+    for (auto [api, gateway] : {std::pair{first.get(), waited.get()}, {second.get(), idle.get()}}) {
+        SCOPED_TRACE(api == first.get() ? "first logout" : "second logout");
+        const Clock::time_point start = Clock::now();
+        try {
+            api->getSessionHandler()->doLogout();
+        } catch (const SaragonException& e) {
+            ADD_FAILURE() << "logout: " << e.getMessage() << " (" << e.getCompletionText() << ")";
+        }
+        EXPECT_LT(Clock::now() - start, MARGIN);
+        EXPECT_EQ(count(*gateway, LOGOUT), 1u);
+    }
+    for (Gateway* gateway : {waited.get(), idle.get()})
+        for (const Gateway::Request& r : gateway->requests())
+            EXPECT_EQ(r.error, "") << r.operation;
 }
 
 std::string rowName(const ::testing::TestParamInfo<std::tuple<Transport, Speech>>& info) {
