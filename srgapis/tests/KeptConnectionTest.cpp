@@ -3,7 +3,8 @@
 // for, or its close. On every way to the gateway (plain or TLS, direct, through an HTTP CONNECT
 // proxy or a SOCKS 5 proxy) the next payment goes out on a new connection, the gateway runs it
 // once and the caller reads the gateway's own answer; nothing said on the old connection answers
-// it, and every call and the logout end within their limits.
+// it, nor ends a call of another session meanwhile, and every call and the logout end within
+// their limits.
 
 #include "ApiTestSupport.h"
 #include "CallWatchdog.h"
@@ -147,6 +148,37 @@ protected:
             std::vector<std::string>{"tinyproxy", "-d", "-c", file}, port);
     }
 
+    std::unique_ptr<Gateway> newGateway(const Transport& transport) {
+        return transport.tls
+                   ? std::make_unique<Gateway>(pki.path("server.pem"), pki.path("server.key"))
+                   : std::make_unique<Gateway>();
+    }
+
+    // The session's gateway, reached the transport's way.
+    static void pointAt(ServerApi& api, const Transport& transport, Gateway& gateway,
+                        const srgtest::PeerProcess* proxy) {
+        api.setNewProxy(SessionHandler::NO_PROXY, "");
+        api.setNewServerAddress(gateway.url(transport.tls ? "localhost" : "127.0.0.1").c_str());
+        if (proxy)
+            api.setNewProxy(
+                transport.way == Way::Socks ? SessionHandler::SOCKS_PROXY
+                                            : SessionHandler::WEB_PROXY,
+                ((transport.way == Way::Socks ? "socks5://127.0.0.1:" : "http://127.0.0.1:") +
+                 std::to_string(proxy->port()))
+                    .c_str());
+    }
+
+    // The client sits idle until what the gateway said has reached the transport's socket.
+    static void awaitSpeech(Gateway& gateway, CiTransport* transport) {
+        const Clock::time_point spoken = Clock::now() + std::chrono::seconds(30);
+        while (gateway.spokeWhileIdle() == 0 && Clock::now() < spoken)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(gateway.spokeWhileIdle(), 1);
+        ASSERT_NE(transport, nullptr);
+        pollfd arrived{transport->driver()->fd(), POLLIN, 0};
+        ASSERT_EQ(::poll(&arrived, 1, 30000), 1);
+    }
+
     static std::size_t count(Gateway& gateway, const char* operation) {
         std::size_t n = 0;
         for (const Gateway::Request& r : gateway.requests())
@@ -170,9 +202,7 @@ TEST_P(KeptConnection, WhatTheGatewaySaidWhileTheClientWasIdleAnswersNoLaterCall
     if (peer && !srgtest::haveProgram(peer))
         GTEST_SKIP() << peer << " is not installed";
 
-    std::unique_ptr<Gateway> gateway =
-        transport.tls ? std::make_unique<Gateway>(pki.path("server.pem"), pki.path("server.key"))
-                      : std::make_unique<Gateway>();
+    std::unique_ptr<Gateway> gateway = newGateway(transport);
     srgcli_test::answerEntryAndLogin(*gateway);
     Gateway::Answer login = srgcli_test::loginAnswer();
     login.idleOctets = speech.octets;
@@ -184,35 +214,20 @@ TEST_P(KeptConnection, WhatTheGatewaySaidWhileTheClientWasIdleAnswersNoLaterCall
 
     int argc = 1;
     ServerApi api(argc, arguments, SessionHandler::GATEWAY);
-    api.setNewProxy(SessionHandler::NO_PROXY, "");
-    api.setNewServerAddress(gateway->url(transport.tls ? "localhost" : "127.0.0.1").c_str());
+    pointAt(api, transport, *gateway, proxy.get());
     if (transport.tls)
         srgcli_test::trustTestGateway(pki);
     else
         srgcli_test::setContextValue("", "AllowPlainHttp", "yes");
     // Short, so that a call that waits for what never comes ends within the test.
     srgcli_test::setContextValue("", "ReplyTimeout", "5000");
-    if (proxy)
-        api.setNewProxy(
-            transport.way == Way::Socks ? SessionHandler::SOCKS_PROXY : SessionHandler::WEB_PROXY,
-            ((transport.way == Way::Socks ? "socks5://127.0.0.1:" : "http://127.0.0.1:") +
-             std::to_string(proxy->port()))
-                .c_str());
 
     CallWatchdog watchdog(std::chrono::seconds(90));
     ASSERT_NO_THROW(api.doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0));
 
     const bool speaks = speech.octets || speech.close;
     if (speaks) {
-        // The client sits idle until what the gateway said has reached its socket.
-        const Clock::time_point spoken = Clock::now() + std::chrono::seconds(30);
-        while (gateway->spokeWhileIdle() == 0 && Clock::now() < spoken)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_EQ(gateway->spokeWhileIdle(), 1);
-        CiTransport* head = ci_single_session_transport();
-        ASSERT_NE(head, nullptr);
-        pollfd arrived{head->driver()->fd(), POLLIN, 0};
-        ASSERT_EQ(::poll(&arrived, 1, 30000), 1);
+        ASSERT_NO_FATAL_FAILURE(awaitSpeech(*gateway, ci_single_session_transport()));
     }
 
     // The payment goes out on a new connection, not on the one that spoke (a connection that
@@ -254,9 +269,10 @@ TEST_P(KeptConnection, WhatTheGatewaySaidWhileTheClientWasIdleAnswersNoLaterCall
 
 // Two sessions on the library's one scheduler, each with its own gateway and connection: the
 // first on the single-session transport, the second on a multi-session one. The second's gateway
-// speaks while that session is idle; the first session's payment, whose wait polls both
-// connections, ends as its own gateway ran it. Then the second session's payment goes out on a
-// new connection (on the one in use when its gateway said nothing), and both logouts end.
+// speaks while that session is idle; the first session's payments, whose waits run the scheduler
+// both connections share, end as their own gateway ran them. Then the second session's payment
+// goes out on a new connection (on the same one where its gateway said nothing) and ends as that
+// gateway ran it, and both logouts end within their limits.
 TEST_P(KeptConnection, WhatAnIdleSessionsGatewaySaysEndsNoCallOfAnotherSession) {
     const Transport& transport = std::get<0>(GetParam());
     const Speech& speech = std::get<1>(GetParam());
@@ -266,13 +282,8 @@ TEST_P(KeptConnection, WhatAnIdleSessionsGatewaySaysEndsNoCallOfAnotherSession) 
     if (peer && !srgtest::haveProgram(peer))
         GTEST_SKIP() << peer << " is not installed";
 
-    auto newGateway = [&] {
-        return transport.tls
-                   ? std::make_unique<Gateway>(pki.path("server.pem"), pki.path("server.key"))
-                   : std::make_unique<Gateway>();
-    };
-    std::unique_ptr<Gateway> waited = newGateway();
-    std::unique_ptr<Gateway> idle = newGateway();
+    std::unique_ptr<Gateway> waited = newGateway(transport);
+    std::unique_ptr<Gateway> idle = newGateway(transport);
     for (Gateway* gateway : {waited.get(), idle.get()}) {
         srgcli_test::answerEntryAndLogin(*gateway);
         gateway->answer(LOGOUT, Gateway::result(nullptr));
@@ -287,15 +298,7 @@ TEST_P(KeptConnection, WhatAnIdleSessionsGatewaySaysEndsNoCallOfAnotherSession) 
     int argc = 1;
     auto session = [&](Gateway& gateway) {
         auto api = std::make_unique<ServerApi>(argc, arguments, SessionHandler::GATEWAY);
-        api->setNewProxy(SessionHandler::NO_PROXY, "");
-        api->setNewServerAddress(gateway.url(transport.tls ? "localhost" : "127.0.0.1").c_str());
-        if (proxy)
-            api->setNewProxy(transport.way == Way::Socks ? SessionHandler::SOCKS_PROXY
-                                                         : SessionHandler::WEB_PROXY,
-                             ((transport.way == Way::Socks ? "socks5://127.0.0.1:"
-                                                           : "http://127.0.0.1:") +
-                              std::to_string(proxy->port()))
-                                 .c_str());
+        pointAt(*api, transport, gateway, proxy.get());
         return api;
     };
     CallWatchdog watchdog(std::chrono::seconds(120));
@@ -336,14 +339,9 @@ TEST_P(KeptConnection, WhatAnIdleSessionsGatewaySaysEndsNoCallOfAnotherSession) 
     pay(*first, *waited, "PAID-FIRST-1", 1);
 
     const bool speaks = speech.octets || speech.close;
+    // What the idle session's gateway said waits on its socket before the other's payment.
     if (speaks) {
-        // What the idle session's gateway said waits on its socket before the other's payment.
-        const Clock::time_point spoken = Clock::now() + std::chrono::seconds(30);
-        while (idle->spokeWhileIdle() == 0 && Clock::now() < spoken)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_EQ(idle->spokeWhileIdle(), 1);
-        pollfd arrived{multi->driver()->fd(), POLLIN, 0};
-        ASSERT_EQ(::poll(&arrived, 1, 30000), 1);
+        ASSERT_NO_FATAL_FAILURE(awaitSpeech(*idle, multi));
     }
 
     pay(*first, *waited, "PAID-FIRST-2", 2);
