@@ -6,6 +6,7 @@
 #include "IoModule.h"
 #include "IoQueue.h"
 #include "IoTraceGroups.h"
+#include "IoTransport.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,15 @@ bool later(const BcTimeValue& a, const BcTimeValue& b) {
 
 bool same(const BcTimeValue& a, const BcTimeValue& b) {
     return a.sec == b.sec && a.usec == b.usec;
+}
+
+// The module belongs to a stream whose head no call waits on: a kept-open connection between
+// two calls. Modules without a stream head are not streams' and are always served.
+bool idleStream(IoModule* module) {
+    IoQueue* top = module->upq();
+    while (top->next())
+        top = top->next();
+    return dynamic_cast<IoTransport*>(top->owner()) && !top->reader_waiting();
 }
 
 // Marks a walk over the entries, during which no entry may be freed.
@@ -242,7 +252,10 @@ void IoStScheduler::pass(std::int32_t myLevel) {
         IoModule* m = e->module;
         ++visited;
         int fd = m->fd();
-        if (fd != IoModule::INVALID_SOCKET) {
+        // What the peer of an idle connection says is not read in another call's wait: it
+        // stays on that socket, where the look before the connection's next request finds it
+        // and the connection is spent. Read here, it could end or answer the waiting call.
+        if (fd != IoModule::INVALID_SOCKET && !idleStream(m)) {
             if (m_pollSet.size() <= static_cast<std::size_t>(sockets))
                 m_pollSet.resize(m_pollSet.size() + 16);
             m_pollSet[static_cast<std::size_t>(sockets)] = IoPollEntry{fd, IoClock::POLL_READ, 0};

@@ -9,7 +9,9 @@
 #include <vector>
 
 // The single-thread scheduler: a pass runs the wanted service routines; when none ran it
-// polls the modules' sockets until the nearest time-out and handles input and time-outs.
+// polls the modules' sockets until the nearest time-out and handles input and time-outs. The
+// socket of a stream no call waits on (an idle kept-open connection) is not polled: what
+// arrives there is left to the look before that stream's next request.
 class IoStScheduler : public IoScheduler {
 public:
     explicit IoStScheduler(BcMemory* memory, IoClock* clock = nullptr);

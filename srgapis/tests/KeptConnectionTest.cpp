@@ -3,7 +3,8 @@
 // for, or its close. On every way to the gateway (plain or TLS, direct, through an HTTP CONNECT
 // proxy or a SOCKS 5 proxy) the next payment goes out on a new connection, the gateway runs it
 // once and the caller reads the gateway's own answer; nothing said on the old connection answers
-// it, and every call and the logout end within their limits.
+// it, nor ends a call of another session meanwhile, and every call and the logout end within
+// their limits.
 
 #include "ApiTestSupport.h"
 #include "CallWatchdog.h"
@@ -122,7 +123,8 @@ protected:
     const srgtest::TestPki& pki = srgtest::TestPki::instance();
 
     ~KeptConnection() override {
-        for (const char* name : {"WebProxyAddr", "SocksAddr", "AllowPlainHttp", "ReplyTimeout"})
+        for (const char* name : {"WebProxyAddr", "SocksAddr", "AllowPlainHttp", "ReplyTimeout",
+                                 "multisession", "start_new_session"})
             srgcli_test::setContextValue("", name, "");
     }
 
@@ -144,6 +146,37 @@ protected:
         srgtest::writeFile(file, conf);
         return std::make_unique<srgtest::PeerProcess>(
             std::vector<std::string>{"tinyproxy", "-d", "-c", file}, port);
+    }
+
+    std::unique_ptr<Gateway> newGateway(const Transport& transport) {
+        return transport.tls
+                   ? std::make_unique<Gateway>(pki.path("server.pem"), pki.path("server.key"))
+                   : std::make_unique<Gateway>();
+    }
+
+    // The session's gateway, reached the transport's way.
+    static void pointAt(ServerApi& api, const Transport& transport, Gateway& gateway,
+                        const srgtest::PeerProcess* proxy) {
+        api.setNewProxy(SessionHandler::NO_PROXY, "");
+        api.setNewServerAddress(gateway.url(transport.tls ? "localhost" : "127.0.0.1").c_str());
+        if (proxy)
+            api.setNewProxy(
+                transport.way == Way::Socks ? SessionHandler::SOCKS_PROXY
+                                            : SessionHandler::WEB_PROXY,
+                ((transport.way == Way::Socks ? "socks5://127.0.0.1:" : "http://127.0.0.1:") +
+                 std::to_string(proxy->port()))
+                    .c_str());
+    }
+
+    // The client sits idle until what the gateway said has reached the transport's socket.
+    static void awaitSpeech(Gateway& gateway, CiTransport* transport) {
+        const Clock::time_point spoken = Clock::now() + std::chrono::seconds(30);
+        while (gateway.spokeWhileIdle() == 0 && Clock::now() < spoken)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(gateway.spokeWhileIdle(), 1);
+        ASSERT_NE(transport, nullptr);
+        pollfd arrived{transport->driver()->fd(), POLLIN, 0};
+        ASSERT_EQ(::poll(&arrived, 1, 30000), 1);
     }
 
     static std::size_t count(Gateway& gateway, const char* operation) {
@@ -169,9 +202,7 @@ TEST_P(KeptConnection, WhatTheGatewaySaidWhileTheClientWasIdleAnswersNoLaterCall
     if (peer && !srgtest::haveProgram(peer))
         GTEST_SKIP() << peer << " is not installed";
 
-    std::unique_ptr<Gateway> gateway =
-        transport.tls ? std::make_unique<Gateway>(pki.path("server.pem"), pki.path("server.key"))
-                      : std::make_unique<Gateway>();
+    std::unique_ptr<Gateway> gateway = newGateway(transport);
     srgcli_test::answerEntryAndLogin(*gateway);
     Gateway::Answer login = srgcli_test::loginAnswer();
     login.idleOctets = speech.octets;
@@ -183,35 +214,20 @@ TEST_P(KeptConnection, WhatTheGatewaySaidWhileTheClientWasIdleAnswersNoLaterCall
 
     int argc = 1;
     ServerApi api(argc, arguments, SessionHandler::GATEWAY);
-    api.setNewProxy(SessionHandler::NO_PROXY, "");
-    api.setNewServerAddress(gateway->url(transport.tls ? "localhost" : "127.0.0.1").c_str());
+    pointAt(api, transport, *gateway, proxy.get());
     if (transport.tls)
         srgcli_test::trustTestGateway(pki);
     else
         srgcli_test::setContextValue("", "AllowPlainHttp", "yes");
     // Short, so that a call that waits for what never comes ends within the test.
     srgcli_test::setContextValue("", "ReplyTimeout", "5000");
-    if (proxy)
-        api.setNewProxy(
-            transport.way == Way::Socks ? SessionHandler::SOCKS_PROXY : SessionHandler::WEB_PROXY,
-            ((transport.way == Way::Socks ? "socks5://127.0.0.1:" : "http://127.0.0.1:") +
-             std::to_string(proxy->port()))
-                .c_str());
 
     CallWatchdog watchdog(std::chrono::seconds(90));
     ASSERT_NO_THROW(api.doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0));
 
     const bool speaks = speech.octets || speech.close;
     if (speaks) {
-        // The client sits idle until what the gateway said has reached its socket.
-        const Clock::time_point spoken = Clock::now() + std::chrono::seconds(30);
-        while (gateway->spokeWhileIdle() == 0 && Clock::now() < spoken)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_EQ(gateway->spokeWhileIdle(), 1);
-        CiTransport* head = ci_single_session_transport();
-        ASSERT_NE(head, nullptr);
-        pollfd arrived{head->driver()->fd(), POLLIN, 0};
-        ASSERT_EQ(::poll(&arrived, 1, 30000), 1);
+        ASSERT_NO_FATAL_FAILURE(awaitSpeech(*gateway, ci_single_session_transport()));
     }
 
     // The payment goes out on a new connection, not on the one that spoke (a connection that
@@ -249,6 +265,108 @@ TEST_P(KeptConnection, WhatTheGatewaySaidWhileTheClientWasIdleAnswersNoLaterCall
     EXPECT_EQ(count(*gateway, LOGOUT), 1u);
     for (const Gateway::Request& r : gateway->requests())
         EXPECT_EQ(r.error, "") << r.operation;
+}
+
+// Two sessions on the library's one scheduler, each with its own gateway and connection: the
+// first on the single-session transport, the second on a multi-session one. The second's gateway
+// speaks while that session is idle; the first session's payments, whose waits run the scheduler
+// both connections share, end as their own gateway ran them. Then the second session's payment
+// goes out on a new connection (on the same one where its gateway said nothing) and ends as that
+// gateway ran it, and both logouts end within their limits.
+TEST_P(KeptConnection, WhatAnIdleSessionsGatewaySaysEndsNoCallOfAnotherSession) {
+    const Transport& transport = std::get<0>(GetParam());
+    const Speech& speech = std::get<1>(GetParam());
+    const char* peer = transport.way == Way::Socks     ? "microsocks"
+                       : transport.way == Way::Connect ? "tinyproxy"
+                                                       : nullptr;
+    if (peer && !srgtest::haveProgram(peer))
+        GTEST_SKIP() << peer << " is not installed";
+
+    std::unique_ptr<Gateway> waited = newGateway(transport);
+    std::unique_ptr<Gateway> idle = newGateway(transport);
+    for (Gateway* gateway : {waited.get(), idle.get()}) {
+        srgcli_test::answerEntryAndLogin(*gateway);
+        gateway->answer(LOGOUT, Gateway::result(nullptr));
+    }
+    Gateway::Answer login = srgcli_test::loginAnswer();
+    login.idleOctets = speech.octets;
+    login.closeAfterIdle = speech.close;
+    idle->answer(LOGIN, login);
+    srgtest::TempDir dir;
+    std::unique_ptr<srgtest::PeerProcess> proxy = startProxy(transport.way, dir);
+
+    int argc = 1;
+    auto session = [&](Gateway& gateway) {
+        auto api = std::make_unique<ServerApi>(argc, arguments, SessionHandler::GATEWAY);
+        pointAt(*api, transport, gateway, proxy.get());
+        return api;
+    };
+    CallWatchdog watchdog(std::chrono::seconds(120));
+    std::unique_ptr<ServerApi> first = session(*waited);
+    if (transport.tls)
+        srgcli_test::trustTestGateway(pki);
+    else
+        srgcli_test::setContextValue("", "AllowPlainHttp", "yes");
+    srgcli_test::setContextValue("", "ReplyTimeout", "5000");
+    ASSERT_NO_THROW(first->doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0));
+    // The second session gets a transport of its own.
+    srgcli_test::setContextValue("", "multisession", "y");
+    srgcli_test::setContextValue("", "start_new_session", "y");
+    std::unique_ptr<ServerApi> second = session(*idle);
+    ASSERT_NO_THROW(second->doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0));
+    CiTransport* single = ci_single_session_transport();
+    CiTransport* multi = ci_multi_session_transport();
+    ASSERT_NE(multi, nullptr);
+    ASSERT_NE(single, multi);
+
+    auto pay = [&](ServerApi& api, Gateway& gateway, const std::string& id, std::size_t nth) {
+        SCOPED_TRACE("payment " + id);
+        gateway.answer(SUBMIT, submitted(id));
+        NormalSubmitData data;
+        const Clock::time_point start = Clock::now();
+        try {
+            api.getPaymentOrderHandler()->submitPayment(data);
+        } catch (const SaragonException& e) {
+            ADD_FAILURE() << e.getMessage() << " (" << e.getCompletionText() << ")";
+        }
+        EXPECT_LT(Clock::now() - start, MARGIN);
+        EXPECT_EQ(count(gateway, SUBMIT), nth);
+        EXPECT_EQ(std::string(data.getPaymentID()), id);
+    };
+    // The first session's connection was closed by the second's login (another gateway): this
+    // payment opens a new one, which the next payment uses again. The idle session's gateway
+    // may speak during either.
+    pay(*first, *waited, "PAID-FIRST-1", 1);
+
+    const bool speaks = speech.octets || speech.close;
+    // What the idle session's gateway said waits on its socket before the other's payment.
+    if (speaks) {
+        ASSERT_NO_FATAL_FAILURE(awaitSpeech(*idle, multi));
+    }
+
+    pay(*first, *waited, "PAID-FIRST-2", 2);
+    EXPECT_EQ(count(*idle, SUBMIT), 0u);
+    pay(*second, *idle, "PAID-SECOND", 1);
+    EXPECT_EQ(count(*waited, SUBMIT), 2u);
+    if (speaks)
+        EXPECT_GT(connectionOf(*idle, SUBMIT), connectionOf(*idle, LOGIN));
+    else
+        EXPECT_EQ(connectionOf(*idle, SUBMIT), connectionOf(*idle, LOGIN));
+
+    for (auto [api, gateway] : {std::pair{first.get(), waited.get()}, {second.get(), idle.get()}}) {
+        SCOPED_TRACE(api == first.get() ? "first logout" : "second logout");
+        const Clock::time_point start = Clock::now();
+        try {
+            api->getSessionHandler()->doLogout();
+        } catch (const SaragonException& e) {
+            ADD_FAILURE() << "logout: " << e.getMessage() << " (" << e.getCompletionText() << ")";
+        }
+        EXPECT_LT(Clock::now() - start, MARGIN);
+        EXPECT_EQ(count(*gateway, LOGOUT), 1u);
+    }
+    for (Gateway* gateway : {waited.get(), idle.get()})
+        for (const Gateway::Request& r : gateway->requests())
+            EXPECT_EQ(r.error, "") << r.operation;
 }
 
 std::string rowName(const ::testing::TestParamInfo<std::tuple<Transport, Speech>>& info) {

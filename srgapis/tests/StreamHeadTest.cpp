@@ -19,6 +19,7 @@
 #include <csignal>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -263,6 +264,39 @@ TEST(TcpDriver, AWaitNoModuleLimitsEndsWhenTheConnectionKeptSilentTooLong) {
     ASSERT_EQ(echoed->type(), IoMsg::DATA);
     EXPECT_EQ(srgtest::text(echoed), "still");
     IoMsg::delete_unreferenced(echoed);
+    delete idle;
+    delete idleDriver;
+}
+
+// A call's wait reads only connections a call waits on. What the peer of an idle connection of
+// the same scheduler says meanwhile stays on that connection's socket, where the look before its
+// next request finds it: it reaches neither that connection's head nor the waiting call. The
+// idle connection's own call reads it.
+TEST(TcpDriver, AnIdleConnectionIsNotReadWhileAnotherCallWaits) {
+    Socat echo("EXEC:cat");
+    Socat speaker("SYSTEM:sleep 0.2; echo spoken; exec cat");
+    TcpStream stream(echo.address());
+    stream.head->connect();
+    IoSockAddr idleAddress(speaker.address().c_str(), mem());
+    auto* idleDriver = new IoTcpSockDrv(&stream.scheduler, &idleAddress, mem());
+    idleDriver->set_receive_mode(0, 0);
+    auto* idle = new CiTransport(idleDriver, mem());
+    idle->connect();
+    pollfd spoken{idleDriver->fd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&spoken, 1, 30000), 1);
+
+    CallWatchdog watchdog(std::chrono::seconds(60));
+    stream.head->send(srgtest::dataMsg("hello"));
+    EXPECT_EQ(stream.receiveData(5), "hello");
+    EXPECT_EQ(idle->upq()->count(), 0);
+    char waiting[16];
+    EXPECT_EQ(::recv(idleDriver->fd(), waiting, sizeof waiting, MSG_PEEK | MSG_DONTWAIT), 7);
+
+    IoMsg* msg = nullptr;
+    idle->receive(msg);
+    ASSERT_EQ(msg->type(), IoMsg::DATA);
+    EXPECT_EQ(srgtest::text(msg), "spoken\n");
+    IoMsg::delete_unreferenced(msg);
     delete idle;
     delete idleDriver;
 }
