@@ -231,7 +231,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (!TestCertificates::shared().ok())
         return 1;
-    server();
+    // One read before the measured ones: the server's first reply carries its start-up.
+    bareRead(latin(8, false));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

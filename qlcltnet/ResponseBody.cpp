@@ -36,6 +36,27 @@ bool continuation(char c) {
 constexpr qsizetype kBlock = qsizetype(2) << 20;
 constexpr qsizetype kLarge = qsizetype(32) << 20;
 
+// Room for more units (bytes or characters) on the end of the body. A body of stated length
+// (the reader holds it within its limit) gets room for all of it once, with a character to
+// spare, as a decoder may ask for one more than the bytes it is given: the pieces go into place
+// without the whole being moved again. Any other doubles its room; past a megabyte into a room
+// the C library maps on its own, which then grows without its contents being copied.
+template <typename Array> void makeRoom(Array& body, qsizetype more, qint64 stated) {
+    const qsizetype unit = sizeof(*body.constData());
+    if (stated >= 0) {
+        if (stated + 4 > body.capacity())
+            body.reserve(stated + 4);
+        return;
+    }
+    const qsizetype want = body.size() + more + 1;
+    if (want <= body.capacity())
+        return;
+    qsizetype room = std::max(want, body.capacity() * 2);
+    if (body.size() * unit >= (qsizetype(1) << 20))
+        room = std::max(room, kLarge / unit + 1);
+    body.reserve(room);
+}
+
 } // namespace
 
 void ResponseBody::reset(bool keepBytes) {
@@ -52,22 +73,15 @@ void ResponseBody::append(const QByteArray& piece, HttpResponseReader::Charset c
                           qint64 stated) {
     if (piece.isEmpty())
         return;
-    // Room for the whole body as its head states it (the reader holds that within its limit):
-    // the pieces go into place without the whole being moved again at every growth.
     if (m_keepBytes) {
-        if (stated > m_bytes.capacity())
-            m_bytes.reserve(stated);
-        if (m_bytes.capacity() >= m_bytes.size() + piece.size())
-            prepare(m_bytes.data(), m_bytes.capacity(), m_bytes.size() + piece.size(), stated >= 0);
+        makeRoom(m_bytes, piece.size(), stated);
+        prepare(m_bytes.data(), m_bytes.capacity(), m_bytes.size() + piece.size(), stated >= 0);
         m_bytes += piece;
         return;
     }
-    // A decoder may ask for a character more than the bytes it is given.
-    if (stated >= 0 && stated + 4 > m_text.capacity())
-        m_text.reserve(stated + 4);
-    if (m_text.capacity() >= m_text.size() + piece.size() + 1)
-        prepare(reinterpret_cast<char*>(m_text.data()), m_text.capacity() * 2,
-                (m_text.size() + piece.size() + 1) * 2, stated >= 0);
+    makeRoom(m_text, piece.size(), stated);
+    prepare(reinterpret_cast<char*>(m_text.data()), m_text.capacity() * 2,
+            (m_text.size() + piece.size() + 1) * 2, stated >= 0);
     switch (charset) {
     case HttpResponseReader::Charset::Utf8:
         appendUtf8(piece);
