@@ -44,11 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (body.size() > bytes.size() || reader.head().size() > bytes.size()))
         std::abort();
     text.finish();
-    const QString whole = reader.charset() == HttpResponseReader::Charset::Utf8
-                              ? QString::fromUtf8(body)
-                          : reader.charset() == HttpResponseReader::Charset::Latin9
-                              ? AnsiText::decodeLatin9(body)
-                              : AnsiText::decode(body);
+    const QString whole =
+        reader.charset() == HttpResponseReader::Charset::Utf8     ? QString::fromUtf8(body)
+        : reader.charset() == HttpResponseReader::Charset::Latin9 ? AnsiText::decodeLatin9(body)
+                                                                  : AnsiText::decode(body);
     if (text.takeText() != whole || kept.takeBytes() != body)
         std::abort();
     HttpResponseReader tunnel;

@@ -133,6 +133,14 @@ void ResponseBody::finish() {
         decodeUtf8(std::exchange(m_utf8Rest, QByteArray()));
 }
 
+QString ResponseBody::textOf(const QByteArray& bytes, HttpResponseReader::Charset charset) {
+    ResponseBody body;
+    body.reset(false);
+    body.append(bytes, charset, bytes.size());
+    body.finish();
+    return body.takeText();
+}
+
 QString ResponseBody::takeText() {
     m_room = nullptr;
     return std::exchange(m_text, QString());

@@ -19,6 +19,8 @@ public:
     // The body ended: a character cut at its very end is decoded as it stands.
     void finish();
     const QString& text() const { return m_text; }
+    // The text of a whole body kept as bytes, decoded in the same way.
+    static QString textOf(const QByteArray& bytes, HttpResponseReader::Charset charset);
     QString takeText();
     QByteArray takeBytes();
 

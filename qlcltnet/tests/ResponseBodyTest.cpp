@@ -56,6 +56,7 @@ TEST(ResponseBodyTest, TheTextIsTheWholeBodyDecodedAtOnceHoweverTheBodyIsCut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString expected = whole(c.bytes, c.charset);
+        EXPECT_EQ(ResponseBody::textOf(c.bytes, c.charset), expected) << "kept as bytes";
         const qsizetype size = c.bytes.size();
         for (bool stated : {false, true}) {
             // Every cut in two and in three, and every byte on its own.
