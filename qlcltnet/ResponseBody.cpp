@@ -10,6 +10,9 @@
 #ifdef __linux__
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 #endif
 
 namespace {
@@ -57,6 +60,31 @@ template <typename Array> void makeRoom(Array& body, qsizetype more, qint64 stat
     body.reserve(room);
 }
 
+#ifdef __linux__
+// The bounds of the memory mapping that holds the address, as the system lists it.
+bool mappingOf(const void* address, quintptr& first, quintptr& last) {
+    std::FILE* maps = std::fopen("/proc/self/maps", "re");
+    if (!maps)
+        return false;
+    const quintptr at = reinterpret_cast<quintptr>(address);
+    bool found = false;
+    char line[512];
+    bool lineStart = true; // a line longer than the buffer goes on in the next read
+    while (!found && std::fgets(line, sizeof line, maps)) {
+        unsigned long long start = 0, end = 0;
+        if (lineStart && std::sscanf(line, "%llx-%llx", &start, &end) == 2 && start <= at &&
+            at < end) {
+            first = quintptr(start);
+            last = quintptr(end);
+            found = true;
+        }
+        lineStart = std::strchr(line, '\n') != nullptr;
+    }
+    std::fclose(maps);
+    return found;
+}
+#endif
+
 } // namespace
 
 void ResponseBody::reset(bool keepBytes) {
@@ -75,13 +103,13 @@ void ResponseBody::append(const QByteArray& piece, HttpResponseReader::Charset c
         return;
     if (m_keepBytes) {
         makeRoom(m_bytes, piece.size(), stated);
-        prepare(m_bytes.data(), m_bytes.capacity(), m_bytes.size() + piece.size(), stated >= 0);
+        prepare(m_bytes.data(), m_bytes.capacity(), m_bytes.size() + piece.size());
         m_bytes += piece;
         return;
     }
     makeRoom(m_text, piece.size(), stated);
     prepare(reinterpret_cast<char*>(m_text.data()), m_text.capacity() * 2,
-            (m_text.size() + piece.size() + 1) * 2, stated >= 0);
+            (m_text.size() + piece.size() + 1) * 2);
     switch (charset) {
     case HttpResponseReader::Charset::Utf8:
         appendUtf8(piece);
@@ -151,7 +179,7 @@ QByteArray ResponseBody::takeBytes() {
     return std::exchange(m_bytes, QByteArray());
 }
 
-void ResponseBody::prepare(char* data, qsizetype capacity, qsizetype end, bool fixed) {
+void ResponseBody::prepare(char* data, qsizetype capacity, qsizetype end) {
 #ifdef __linux__
     // A fresh page costs more to map, one fault at a time, than its bytes cost to decode: the
     // pages ahead are mapped a block per call, in large pages where the system offers them.
@@ -166,13 +194,12 @@ void ResponseBody::prepare(char* data, qsizetype capacity, qsizetype end, bool f
     if (data != m_room) { // a new room, or the old one moved
         m_room = data;
         m_ready = 0;
-        // Not for a room that may still grow: advice on part of it splits its mapping, which
-        // then can no longer grow in place.
-        if (fixed && capacity >= kLarge) {
-            char* from = down(data + page - 1, page);
-            char* to = down(data + capacity, page);
-            if (to > from)
-                madvise(from, size_t(to - from), MADV_HUGEPAGE);
+        // Large pages for the whole mapping that holds the room, when it holds little else:
+        // advice on part of one splits it, and a split mapping can no longer grow in place.
+        if (capacity >= kLarge) {
+            quintptr first = 0, last = 0;
+            if (mappingOf(data, first, last) && last - first <= quintptr(capacity + 2 * page))
+                madvise(reinterpret_cast<void*>(first), size_t(last - first), MADV_HUGEPAGE);
         }
     }
     if (end <= m_ready)
@@ -187,6 +214,5 @@ void ResponseBody::prepare(char* data, qsizetype capacity, qsizetype end, bool f
     Q_UNUSED(data);
     Q_UNUSED(capacity);
     Q_UNUSED(end);
-    Q_UNUSED(fixed);
 #endif
 }

@@ -27,9 +27,8 @@ public:
 private:
     void appendUtf8(QByteArrayView piece);
     void decodeUtf8(QByteArrayView bytes);
-    // Makes the pages of a large body's room ready ahead of the bytes written into it; fixed:
-    // the room holds the whole body and will not grow.
-    void prepare(char* data, qsizetype capacity, qsizetype end, bool fixed);
+    // Makes the pages of a large body's room ready ahead of the bytes written into it.
+    void prepare(char* data, qsizetype capacity, qsizetype end);
 
     bool m_keepBytes = false;
     QString m_text;
