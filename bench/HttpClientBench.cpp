@@ -1,8 +1,10 @@
 // The HTTP client's engine (FINet, under CWEB) reading a large body over TLS on loopback,
 // against a bare read of the same stream from the same server process in the same run: a socket
-// that sends the same request and throws away what it reads. "x_bare" is the engine's time over the
-// bare read's. The body as text (what the connectors read, Windows-1252 and UTF-8) and as
-// bytes (a file saved as it came); 8 MB and 40 MB, the size of the largest ESR files.
+// set up as the engine's (the same read buffer) that sends the same request and throws away what
+// it reads. "x_bare" is the engine's time over the bare read's. The body as text (what the
+// connectors read, Windows-1252 and UTF-8) and as bytes (a file saved as it came); 8 MB and
+// 40 MB, the size of the largest ESR files; with a Content-Length and in chunks of 8 KiB (the
+// hard case: many chunks to each read).
 
 #include "FINet.h"
 #include "ScriptedServerProcess.h"
@@ -24,6 +26,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr qsizetype kChunk = 8 * 1024;
+
+QString path(int size, const char* charset, bool chunked) {
+    return QStringLiteral("/%1/%2/%3")
+        .arg(size)
+        .arg(QLatin1String(charset))
+        .arg(chunked ? QStringLiteral("chunked") : QStringLiteral("length"));
+}
+
 // ESR-like records with a few bytes beyond ASCII, the body's size in MB.
 QByteArray body(int megabytes) {
     QByteArray record = QByteArray("0020100037260000000", 19) + QByteArray(79, '5') + "\xE4\r\n";
@@ -43,12 +54,22 @@ struct Server {
     Server() {
         for (int size : {8, 40}) {
             const QByteArray text = body(size);
-            for (const char* charset : {"windows-1252", "utf-8"})
-                process.raw(
-                    QStringLiteral("/%1/%2").arg(size).arg(QLatin1String(charset)),
+            QByteArray chunks;
+            for (qsizetype at = 0; at < text.size(); at += kChunk) {
+                const QByteArray piece = text.mid(at, kChunk);
+                chunks += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+            }
+            chunks += "0\r\n\r\n";
+            for (const char* charset : {"windows-1252", "utf-8"}) {
+                const QByteArray head =
                     "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=" + QByteArray(charset) +
-                        "\r\nContent-Length: " + QByteArray::number(text.size()) +
-                        "\r\nConnection: close\r\n\r\n" + text);
+                    "\r\nConnection: close\r\n";
+                process.raw(path(size, charset, false),
+                            head + "Content-Length: " + QByteArray::number(text.size()) +
+                                "\r\n\r\n" + text);
+                process.raw(path(size, charset, true),
+                            head + "Transfer-Encoding: chunked\r\n\r\n" + chunks);
+            }
         }
         QString error;
         if (!process.start({QStringLiteral("--http1-only")}, error))
@@ -63,9 +84,9 @@ Server& server() {
     return s;
 }
 
-// Seconds per read of the bare stream, by size: the floor of the same run.
-std::map<int, double>& floors() {
-    static std::map<int, double> f;
+// Seconds per read of the bare stream, by size and framing: the floor of the same run.
+std::map<std::pair<int, bool>, double>& floors() {
+    static std::map<std::pair<int, bool>, double> f;
     return f;
 }
 
@@ -80,6 +101,7 @@ QSslConfiguration trusting() {
 qint64 bareRead(const QByteArray& path, bool keep = false) {
     QSslSocket socket;
     socket.setSslConfiguration(trusting());
+    socket.setReadBufferSize(256 * 1024); // as the engine reads
     qint64 bytes = 0;
     QByteArray kept;
     if (keep)
@@ -128,11 +150,13 @@ qint64 engineRead(const QByteArray& path, bool keepBytes) {
     return keepBytes ? engine.TakeBytes().size() : engine.TakeText().size();
 }
 
-template <typename Read> void measure(benchmark::State& state, int size, Read read, bool floor) {
+template <typename Read> void measure(benchmark::State& state, Read read, bool floor) {
+    const int size = int(state.range(0));
+    const bool chunked = state.range(1) != 0;
     double total = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        const qint64 got = read();
+        const qint64 got = read(size, chunked);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (got < (qint64(size) << 20)) {
             state.SkipWithError("the body did not arrive whole");
@@ -143,78 +167,63 @@ template <typename Read> void measure(benchmark::State& state, int size, Read re
     }
     const double perRead = total / double(state.iterations());
     state.SetBytesProcessed(state.iterations() * (qint64(size) << 20));
+    state.SetLabel(chunked ? "chunked" : "length");
     if (floor)
-        floors()[size] = perRead;
-    else if (floors().count(size))
-        state.counters["x_bare"] = perRead / floors()[size];
+        floors()[{size, chunked}] = perRead;
+    else if (floors().count({size, chunked}))
+        state.counters["x_bare"] = perRead / floors()[{size, chunked}];
+}
+
+QByteArray latin(int size, bool chunked) {
+    return path(size, "windows-1252", chunked).toLatin1();
+}
+
+QByteArray utf8(int size, bool chunked) {
+    return path(size, "utf-8", chunked).toLatin1();
 }
 
 void BM_BareTlsRead(benchmark::State& state) {
-    const int size = int(state.range(0));
-    const QByteArray path = "/" + QByteArray::number(size) + "/windows-1252";
     measure(
-        state, size, [&] { return bareRead(path); }, true);
+        state, [](int size, bool chunked) { return bareRead(latin(size, chunked)); }, true);
 }
 
 void BM_BareTlsReadKept(benchmark::State& state) {
-    const int size = int(state.range(0));
-    const QByteArray path = "/" + QByteArray::number(size) + "/windows-1252";
     measure(
-        state, size, [&] { return bareRead(path, true); }, false);
+        state, [](int size, bool chunked) { return bareRead(latin(size, chunked), true); }, false);
 }
 
 void BM_EngineText1252(benchmark::State& state) {
-    const int size = int(state.range(0));
-    const QByteArray path = "/" + QByteArray::number(size) + "/windows-1252";
     measure(
-        state, size, [&] { return engineRead(path, false); }, false);
+        state, [](int size, bool chunked) { return engineRead(latin(size, chunked), false); },
+        false);
 }
 
 void BM_EngineTextUtf8(benchmark::State& state) {
-    const int size = int(state.range(0));
-    const QByteArray path = "/" + QByteArray::number(size) + "/utf-8";
     measure(
-        state, size, [&] { return engineRead(path, false); }, false);
+        state, [](int size, bool chunked) { return engineRead(utf8(size, chunked), false); },
+        false);
 }
 
 void BM_EngineBytes(benchmark::State& state) {
-    const int size = int(state.range(0));
-    const QByteArray path = "/" + QByteArray::number(size) + "/windows-1252";
     measure(
-        state, size, [&] { return engineRead(path, true); }, false);
+        state, [](int size, bool chunked) { return engineRead(latin(size, chunked), true); },
+        false);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"MB", "chunked"});
+    for (int chunked : {0, 1})
+        for (int size : {8, 40})
+            b->Args({size, chunked});
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 }
 
 // The floor first: the others are measured against it.
-BENCHMARK(BM_BareTlsRead)
-    ->Arg(8)
-    ->Arg(40)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(BM_BareTlsReadKept)
-    ->Arg(8)
-    ->Arg(40)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(BM_EngineText1252)
-    ->Arg(8)
-    ->Arg(40)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(BM_EngineTextUtf8)
-    ->Arg(8)
-    ->Arg(40)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(BM_EngineBytes)
-    ->Arg(8)
-    ->Arg(40)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_BareTlsRead)->Apply(sizes);
+BENCHMARK(BM_BareTlsReadKept)->Apply(sizes);
+BENCHMARK(BM_EngineText1252)->Apply(sizes);
+BENCHMARK(BM_EngineTextUtf8)->Apply(sizes);
+BENCHMARK(BM_EngineBytes)->Apply(sizes);
 
 } // namespace
 
@@ -222,7 +231,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (!TestCertificates::shared().ok())
         return 1;
-    server();
+    // One read before the measured ones: the server's first reply carries its start-up.
+    bareRead(latin(8, false));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

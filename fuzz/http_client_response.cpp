@@ -1,8 +1,12 @@
 // Feeds arbitrary bytes, cut into pieces, to the HTTP client's response reader, then closes
 // the connection; a complete response must never come with a body larger than what was fed.
-// The same bytes go to a reader of a proxy's CONNECT reply, which keeps no body at all.
+// The body, taken piece by piece as the client takes it, must become the text and the bytes of
+// the whole body at once. The same bytes go to a reader of a proxy's CONNECT reply, which keeps
+// no body at all.
 
+#include "AnsiText.h"
 #include "HttpResponseReader.h"
+#include "ResponseBody.h"
 
 #include <QByteArray>
 #include <cstddef>
@@ -18,14 +22,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     HttpResponseReader reader;
     reader.reset(head);
+    ResponseBody text, kept;
+    text.reset(false);
+    kept.reset(true);
+    QByteArray body;
+    const auto take = [&] {
+        const QByteArray piece = reader.takeBody();
+        body += piece;
+        text.append(piece, reader.charset(), reader.statedLength());
+        kept.append(piece, reader.charset(), reader.statedLength());
+    };
     HttpResponseReader::Result result = HttpResponseReader::Result::NeedMore;
     for (qsizetype at = 0; at < bytes.size() && result == HttpResponseReader::Result::NeedMore;
-         at += step)
+         at += step) {
         result = reader.feed(bytes.mid(at, step));
+        take();
+    }
     if (result == HttpResponseReader::Result::NeedMore)
         result = reader.closed();
     if (result == HttpResponseReader::Result::Complete &&
-        (reader.body().size() > bytes.size() || reader.head().size() > bytes.size()))
+        (body.size() > bytes.size() || reader.head().size() > bytes.size()))
+        std::abort();
+    text.finish();
+    const QString whole =
+        reader.charset() == HttpResponseReader::Charset::Utf8     ? QString::fromUtf8(body)
+        : reader.charset() == HttpResponseReader::Charset::Latin9 ? AnsiText::decodeLatin9(body)
+                                                                  : AnsiText::decode(body);
+    if (text.takeText() != whole || kept.takeBytes() != body)
         std::abort();
     HttpResponseReader tunnel;
     tunnel.resetForTunnel();

@@ -1,5 +1,7 @@
 #include "AnsiText.h"
 
+#include <array>
+
 namespace {
 
 // 0x80 to 0x9F; 0 where Windows-1252 leaves the code undefined (kept as the control character).
@@ -53,23 +55,36 @@ char16_t latin9(uchar byte) {
     }
 }
 
-// One character per byte, written straight into the text's own buffer.
-template <typename Map> void appendMapped(QString& text, const QByteArray& bytes, Map map) {
+using Table = std::array<char16_t, 256>;
+
+template <typename Map> Table tableOf(Map map) {
+    Table table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table[byte] = map(uchar(byte));
+    return table;
+}
+
+// One character per byte, looked up in the page's table and written straight into the text's
+// own buffer.
+void appendMapped(QString& text, const QByteArray& bytes, const Table& table) {
     const qsizetype at = text.size();
     text.resize(at + bytes.size());
     char16_t* out = reinterpret_cast<char16_t*>(text.data()) + at;
     for (const char b : bytes)
-        *out++ = map(uchar(b));
+        *out++ = table[uchar(b)];
 }
 
 } // namespace
 
 void appendDecoded(QString& text, const QByteArray& bytes) {
-    appendMapped(text, bytes, [](uchar byte) { return char16_t(character(byte).unicode()); });
+    static const Table table =
+        tableOf([](uchar byte) { return char16_t(character(byte).unicode()); });
+    appendMapped(text, bytes, table);
 }
 
 void appendDecodedLatin9(QString& text, const QByteArray& bytes) {
-    appendMapped(text, bytes, latin9);
+    static const Table table = tableOf(latin9);
+    appendMapped(text, bytes, table);
 }
 
 QString decode(const QByteArray& bytes) {

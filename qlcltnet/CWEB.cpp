@@ -7,6 +7,7 @@
 #include "MProfile.h"
 #include "MQLGlobal.h"
 #include "ModuleLog.h"
+#include "ResponseBody.h"
 #include "UrlParts.h"
 #include "clsRegistry.h"
 
@@ -384,16 +385,7 @@ void CWEB::mfrmINet_StateChanged(qint16 state) {
         // kept as bytes is also read as text in its charset, for the page's status.
         if (m_inet->KeepBytes) {
             m_bytes = m_inet->TakeBytes();
-            switch (m_inet->BodyCharset()) {
-            case HttpResponseReader::Charset::Utf8:
-                m_data = QString::fromUtf8(m_bytes);
-                break;
-            case HttpResponseReader::Charset::Latin9:
-                m_data = AnsiText::decodeLatin9(m_bytes);
-                break;
-            default:
-                m_data = AnsiText::decode(m_bytes);
-            }
+            m_data = ResponseBody::textOf(m_bytes, m_inet->BodyCharset());
         } else {
             m_bytes.clear();
             m_data = m_inet->TakeText();

@@ -32,19 +32,6 @@ QByteArray requestTarget(const QString& path) {
     return out.isEmpty() ? QByteArray("/") : out;
 }
 
-// Where a UTF-8 sequence that the bytes end in before it is complete begins; the size when
-// they end on a whole character (or on bytes that are no UTF-8 at all).
-qsizetype wholeUtf8End(const QByteArray& bytes) {
-    for (qsizetype i = bytes.size() - 1; i >= 0 && i >= bytes.size() - 4; --i) {
-        const uchar c = uchar(bytes.at(i));
-        if ((c & 0xC0) == 0x80)
-            continue;
-        const qsizetype need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        return bytes.size() - i < need ? i : bytes.size();
-    }
-    return bytes.size();
-}
-
 } // namespace
 
 FINet::FINet(QObject* parent) : QObject(parent) {
@@ -198,9 +185,7 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
     m_statusReason.clear();
     m_fields.clear();
     m_headers.clear();
-    m_text.clear();
-    m_bytes.clear();
-    m_utf8Rest.clear();
+    m_body.reset(KeepBytes);
     m_chunkAt = 0;
     m_executing = true;
 
@@ -353,32 +338,7 @@ void FINet::onReadyRead() {
 
 void FINet::takeText() {
     // The body becomes text as it comes, so it is never held as bytes and as text at once.
-    QByteArray bytes = m_reader.takeBody();
-    if (bytes.isEmpty())
-        return;
-    // Room for the whole body as its head states it (the reader holds that within its
-    // limit): the pieces go into place without the whole being moved again at every growth.
-    const qint64 stated = m_reader.statedLength();
-    if (KeepBytes) {
-        if (stated > m_bytes.capacity())
-            m_bytes.reserve(stated);
-        m_bytes += bytes;
-        return;
-    }
-    if (stated > m_text.capacity())
-        m_text.reserve(stated);
-    if (!m_reader.utf8()) {
-        if (m_reader.charset() == HttpResponseReader::Charset::Latin9)
-            AnsiText::appendDecodedLatin9(m_text, bytes);
-        else
-            AnsiText::appendDecoded(m_text, bytes);
-        return;
-    }
-    if (!m_utf8Rest.isEmpty())
-        bytes.prepend(std::exchange(m_utf8Rest, QByteArray()));
-    const qsizetype end = wholeUtf8End(bytes);
-    m_utf8Rest = bytes.mid(end);
-    m_text += QString::fromUtf8(bytes.constData(), end);
+    m_body.append(m_reader.takeBody(), m_reader.charset(), m_reader.statedLength());
 }
 
 void FINet::handle(HttpResponseReader::Result result) {
@@ -549,17 +509,14 @@ void FINet::finish(qint16 state, long code, const QString& info) {
         m_statusVersion = QString::fromLatin1(m_reader.version());
         m_statusReason = AnsiText::decode(m_reader.reason());
         takeText();
-        if (!m_utf8Rest.isEmpty()) // a character cut at the end of the body
-            m_text += QString::fromUtf8(std::exchange(m_utf8Rest, QByteArray()));
+        m_body.finish();
         m_chunkAt = 0;
         m_responseCode = 0;
         m_responseInfo.clear();
         m_statusNumber = m_reader.status();
         emit StateChanged(8);
     } else {
-        m_text.clear(); // what came of a failed response is no response
-        m_bytes.clear();
-        m_utf8Rest.clear();
+        m_body.reset(KeepBytes); // what came of a failed response is no response
         m_responseCode = code;
         m_responseInfo = info;
     }
@@ -568,18 +525,17 @@ void FINet::finish(qint16 state, long code, const QString& info) {
 }
 
 QString FINet::TakeText() {
-    QString rest = m_chunkAt == 0 ? std::exchange(m_text, QString()) : m_text.mid(m_chunkAt);
-    m_text.clear();
-    m_chunkAt = 0;
-    return rest;
+    QString all = m_body.takeText();
+    const qsizetype at = std::exchange(m_chunkAt, 0);
+    return at == 0 ? all : all.mid(at);
 }
 
 QByteArray FINet::TakeBytes() {
-    return std::exchange(m_bytes, QByteArray());
+    return m_body.takeBytes();
 }
 
 QString FINet::GetChunk(int maxChars) {
-    const QString piece = m_text.mid(m_chunkAt, maxChars);
+    const QString piece = m_body.text().mid(m_chunkAt, maxChars);
     m_chunkAt += piece.size();
     return piece;
 }

@@ -37,6 +37,7 @@
 // sent to the server.
 
 #include "HttpResponseReader.h"
+#include "ResponseBody.h"
 
 #include <QByteArray>
 #include <QList>
@@ -169,9 +170,7 @@ private:
 
     // the last response, as the members above return it
     QString m_headers;
-    QString m_text;
-    QByteArray m_bytes;
-    QByteArray m_utf8Rest; // the start of a character whose other bytes are still to come
+    ResponseBody m_body;
     qsizetype m_chunkAt = 0;
     long m_responseCode = 0;
     QString m_responseInfo;

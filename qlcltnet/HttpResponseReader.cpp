@@ -163,22 +163,27 @@ qsizetype HttpResponseReader::undecidedHead() const {
     return interimStatus(statusLine(m_in.left(end)).code) ? m_in.size() : 0;
 }
 
-bool HttpResponseReader::addBody(const QByteArray& bytes) {
-    m_bodySize += bytes.size();
+bool HttpResponseReader::addBody(qint64 size) {
+    m_bodySize += size;
     if (m_bodySize > kMaxBody) {
         m_refusal = Refusal::TooLarge;
         return false;
     }
-    m_body += bytes;
+    // A read that is body alone is passed on as it came; a piece of one (chunks, the end of a
+    // head) is copied once, into the body.
+    if (m_at == 0 && size == m_in.size())
+        m_body += std::exchange(m_in, QByteArray());
+    else
+        m_body += QByteArrayView(m_in).sliced(m_at, size);
+    m_at = m_in.isEmpty() ? 0 : m_at + size;
     return true;
 }
 
 bool HttpResponseReader::takeOwed() {
     // Taken as it comes: a large body or chunk is never held twice. Within the limit, as the
     // length or chunk size owed was checked against it.
-    const qint64 take = qMin<qint64>(m_remaining, m_in.size());
-    addBody(take == m_in.size() ? std::exchange(m_in, QByteArray()) : m_in.left(take));
-    m_in.remove(0, take);
+    const qint64 take = qMin<qint64>(m_remaining, unread());
+    addBody(take);
     m_remaining -= take;
     return m_remaining == 0;
 }
@@ -240,7 +245,7 @@ bool HttpResponseReader::parseHead(bool& more) {
     if (end > kMaxHead)
         return false;
     const QByteArray head = m_in.left(end + 2);
-    m_in.remove(0, end + 4);
+    m_at = end + 4;
     m_headScan = 0;
     // Every line ends in CR LF here (headEnd): one LF each once they are made plain.
     const QList<QByteArray> lines = QByteArray(head).replace("\r\n", "\n").chopped(1).split('\n');
@@ -313,7 +318,7 @@ bool HttpResponseReader::parseHead(bool& more) {
         m_phase = Phase::Done;
         // Only a refusal's body is of no interest; an open tunnel carries nothing yet.
         if (m_status < 200 || m_status > 299)
-            m_in.clear();
+            m_at = m_in.size();
     } else if (m_headRequest || m_status == 204 || m_status == 304) {
         m_phase = Phase::Done;
     } else if (chunked) {
@@ -328,9 +333,25 @@ bool HttpResponseReader::parseHead(bool& more) {
 }
 
 HttpResponseReader::Result HttpResponseReader::parse() {
+    const Result result = parseSteps();
+    // What was read is dropped once per feed, not at every chunk: a read holding many small
+    // chunks is not moved again for each of them.
+    if (m_at >= m_in.size())
+        m_in = QByteArray();
+    else if (m_at > 0)
+        m_in.remove(0, m_at);
+    m_at = 0;
+    return result;
+}
+
+HttpResponseReader::Result HttpResponseReader::parseSteps() {
     for (;;) {
         switch (m_phase) {
         case Phase::Head: {
+            if (m_at > 0) { // an interim reply's head came before
+                m_in.remove(0, m_at);
+                m_at = 0;
+            }
             bool more = false;
             if (!parseHead(more))
                 return refuse(m_refusal == Refusal::None ? Refusal::Framing : m_refusal);
@@ -340,7 +361,7 @@ HttpResponseReader::Result HttpResponseReader::parse() {
         }
         case Phase::Body:
             if (m_remaining < 0) {
-                if (!addBody(std::exchange(m_in, QByteArray())))
+                if (!addBody(unread()))
                     return refuse(Refusal::TooLarge);
                 return Result::NeedMore; // until the server closes
             } else {
@@ -350,14 +371,14 @@ HttpResponseReader::Result HttpResponseReader::parse() {
                 continue;
             }
         case Phase::ChunkSize: {
-            const qsizetype end = m_in.indexOf("\r\n");
+            const qsizetype end = lineEnd();
             if (end < 0 || end > kMaxLine) {
-                if (end < 0 && m_in.size() <= kMaxLine)
+                if (end < 0 && unread() <= kMaxLine)
                     return Result::NeedMore;
                 return refuse(Refusal::Framing);
             }
-            QByteArray sizeText = m_in.left(end);
-            m_in.remove(0, end + 2);
+            QByteArray sizeText = m_in.mid(m_at, end);
+            m_at += end + 2;
             const qsizetype semicolon = sizeText.indexOf(';');
             if (semicolon >= 0)
                 sizeText.truncate(semicolon);
@@ -376,29 +397,31 @@ HttpResponseReader::Result HttpResponseReader::parse() {
             m_phase = Phase::ChunkEnd;
             continue;
         }
-        case Phase::ChunkEnd:
-            if (m_in.size() < 2 && QByteArrayView("\r\n").startsWith(m_in))
+        case Phase::ChunkEnd: {
+            const QByteArrayView rest = QByteArrayView(m_in).sliced(m_at);
+            if (rest.size() < 2 && QByteArrayView("\r\n").startsWith(rest))
                 return Result::NeedMore;
-            if (!m_in.startsWith("\r\n"))
+            if (!rest.startsWith("\r\n"))
                 return refuse(Refusal::Framing);
-            m_in.remove(0, 2);
+            m_at += 2;
             m_phase = Phase::ChunkSize;
             continue;
+        }
         case Phase::ChunkTrailer: {
             // Trailer lines are a second head: capped like one, in total, whatever one line's
             // length.
-            const qsizetype end = m_in.indexOf("\r\n");
+            const qsizetype end = lineEnd();
             if (end < 0 || m_trailerSize + end + 2 > kMaxHead) {
-                if (end < 0 && m_trailerSize + m_in.size() <= kMaxHead)
+                if (end < 0 && m_trailerSize + unread() <= kMaxHead)
                     return Result::NeedMore;
                 return refuse(Refusal::Framing);
             }
             // Trailer fields are not used, but are lines like a head's: whole, never folded.
-            const QByteArray line = m_in.left(end);
+            const QByteArray line = m_in.mid(m_at, end);
             if (end > 0 && (line.startsWith(' ') || line.startsWith('\t') ||
                             line.indexOf(':') <= 0 || line.contains('\n') || line.contains('\r')))
                 return refuse(Refusal::Malformed);
-            m_in.remove(0, end + 2);
+            m_at += end + 2;
             m_trailerSize += end + 2;
             if (end == 0)
                 m_phase = Phase::Done;
@@ -406,10 +429,10 @@ HttpResponseReader::Result HttpResponseReader::parse() {
         }
         case Phase::Done:
             if (m_tunnel && (m_status < 200 || m_status > 299))
-                m_in.clear(); // a proxy's refusal: only its head counts
+                m_at = m_in.size(); // a proxy's refusal: only its head counts
             // The connection carries this one response: a byte past its end means the
             // framing lies.
-            return m_in.isEmpty() ? Result::Complete : refuse(Refusal::Framing);
+            return unread() == 0 ? Result::Complete : refuse(Refusal::Framing);
         case Phase::Failed:
             return Result::Invalid;
         }

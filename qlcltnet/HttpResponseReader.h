@@ -85,12 +85,20 @@ private:
     Result refuse(Refusal why);
     // Bytes in m_in that belong to a head whose status line does not yet show a final reply.
     qsizetype undecidedHead() const;
-    // Appends to the body; false past the limit.
-    bool addBody(const QByteArray& bytes);
+    Result parseSteps();
+    // Moves the next size unread bytes to the body; false past the limit.
+    bool addBody(qint64 size);
+    qsizetype unread() const { return m_in.size() - m_at; }
+    // Where the next CR LF starts, counted from the first unread byte; -1 when none has come.
+    qsizetype lineEnd() const {
+        const qsizetype end = m_in.indexOf("\r\n", m_at);
+        return end < 0 ? -1 : end - m_at;
+    }
     // Takes what has come of the m_remaining octets owed; true once all of them are in.
     bool takeOwed();
 
     QByteArray m_in;
+    qsizetype m_at = 0;       // bytes at the start of m_in already read (dropped once per feed)
     qsizetype m_headScan = 0; // bytes of the head in m_in already looked at
     Phase m_phase = Phase::Head;
     qint64 m_remaining = -1;

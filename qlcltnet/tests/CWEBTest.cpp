@@ -152,8 +152,19 @@ TEST_F(CWEBTest, BodiesInPiecesAndCharacterSets) {
         server.route("GET", "/utf8/" + QByteArray(form).toPercentEncoding(), reply);
     }
     server.route("GET", "/empty", ScriptedReply::text(""));
+    // A byte at a time: characters and a mark cut between reads come out as in the whole body.
+    ScriptedReply trickled = ScriptedReply::text(
+        "\xEF\xBB\xBFZ\xC3\xBCrich\xEF\xBB\xBF 5 \xE2\x82\xAC \xF0\x9F\x92\xB6");
+    trickled.headers = {{"Content-Type", "text/plain; charset=utf-8"}};
+    trickled.trickleMs = 1;
+    trickled.tricklePiece = 1;
+    server.route("GET", "/trickled", trickled);
 
     auto web = makeClient();
+    ASSERT_EQ(web->Navigate(url(QStringLiteral("/trickled"))), 0);
+    EXPECT_EQ(wait(), QList<qint16>{12});
+    EXPECT_EQ(web->Data(),
+              QString::fromUtf8("Z\xC3\xBCrich\xEF\xBB\xBF 5 \xE2\x82\xAC \xF0\x9F\x92\xB6"));
     ASSERT_EQ(web->Navigate(url(QStringLiteral("/chunked"))), 0);
     EXPECT_EQ(wait(), QList<qint16>{12});
     EXPECT_EQ(web->Data(), QString(1500, u'x') + QChar(0xE9) + QChar(0x20AC));

@@ -44,6 +44,15 @@ TEST(HttpResponseReaderTest, FramingAndLimits) {
          "1\r\n\r\n",
          false, R::Complete, "hello!", 200},
         {"until close", "HTTP/1.1 200 OK\r\n\r\nto the end", false, R::Complete, "to the end", 200},
+        // Many chunks to a read, after an interim reply; and a byte past the last one.
+        {"interim, then many chunks",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             QByteArray("3\r\nabc\r\n").repeated(40) + "0\r\n\r\n",
+         false, R::Complete, QByteArray("abc").repeated(40), 200},
+        {"many chunks, a byte past the end",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             QByteArray("3\r\nabc\r\n").repeated(40) + "0\r\n\r\nX",
+         false, R::Invalid, "", 200},
         {"interim first",
          "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 1\r\n\r\nx", false,
          R::Complete, "x", 201},

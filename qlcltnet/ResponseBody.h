@@ -1,0 +1,40 @@
+#pragma once
+// A response's body as it arrives, each piece written once, straight into its place: as text in
+// the body's charset (Windows-1252 unless the reply names Latin-9 or UTF-8), or as the bytes sent.
+// The room for a body of stated length is taken once. A UTF-8 character cut between two pieces
+// is completed from the next one, so the text is the same however the body was cut: that of the
+// whole body decoded at once.
+
+#include "HttpResponseReader.h"
+
+#include <QByteArray>
+#include <QString>
+
+class ResponseBody {
+public:
+    // Starts a new body, kept as bytes or as text.
+    void reset(bool keepBytes);
+    // The next piece; stated is the length the head states (-1 when it states none).
+    void append(const QByteArray& piece, HttpResponseReader::Charset charset, qint64 stated);
+    // The body ended: a character cut at its very end is decoded as it stands.
+    void finish();
+    const QString& text() const { return m_text; }
+    // The text of a whole body kept as bytes, decoded in the same way.
+    static QString textOf(const QByteArray& bytes, HttpResponseReader::Charset charset);
+    QString takeText();
+    QByteArray takeBytes();
+
+private:
+    void appendUtf8(QByteArrayView piece);
+    void decodeUtf8(QByteArrayView bytes);
+    // Makes the pages of a large body's room ready ahead of the bytes written into it.
+    void prepare(char* data, qsizetype capacity, qsizetype end);
+
+    bool m_keepBytes = false;
+    QString m_text;
+    QByteArray m_bytes;
+    QByteArray m_utf8Rest; // the start of a character whose other bytes are still to come
+    bool m_utf8Started = false;
+    const char* m_room = nullptr; // the room whose pages m_ready counts
+    qsizetype m_ready = 0;
+};

@@ -1,0 +1,107 @@
+#include "ResponseBody.h"
+#include "AnsiText.h"
+
+#include <gtest/gtest.h>
+
+#include <QList>
+
+namespace {
+
+using Charset = HttpResponseReader::Charset;
+
+// The body's text as it is when decoded whole, at once.
+QString whole(const QByteArray& bytes, Charset charset) {
+    switch (charset) {
+    case Charset::Utf8:
+        return QString::fromUtf8(bytes);
+    case Charset::Latin9:
+        return AnsiText::decodeLatin9(bytes);
+    default:
+        return AnsiText::decode(bytes);
+    }
+}
+
+// The body as it arrives in the given pieces, with or without its length stated.
+QString inPieces(const QList<QByteArray>& pieces, Charset charset, bool stated) {
+    qint64 length = 0;
+    for (const QByteArray& piece : pieces)
+        length += piece.size();
+    ResponseBody body;
+    body.reset(false);
+    for (const QByteArray& piece : pieces)
+        body.append(piece, charset, stated ? length : -1);
+    body.finish();
+    return body.takeText();
+}
+
+} // namespace
+
+TEST(ResponseBodyTest, TheTextIsTheWholeBodyDecodedAtOnceHoweverTheBodyIsCut) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        Charset charset;
+    } cases[] = {
+        {"UTF-8 letters", "Z\xC3\xBCrich, 5 \xE2\x82\xAC, \xF0\x9F\x92\xB6 fr", Charset::Utf8},
+        // A mark at the start is no character; one inside the text is one.
+        {"UTF-8 marks", "\xEF\xBB\xBFZahlung\xEF\xBB\xBF f\xC3\xBCr", Charset::Utf8},
+        {"UTF-8 damaged", "a\xC3(\xE2\x82z\x80\xBF\xF0\x9F\x92\xED\xA0\x80\xC0\xAF\xFF",
+         Charset::Utf8},
+        {"UTF-8 stray continuations", "\xC3\xBC\x80\x80\x80\x80\xBC\xE2\x82\xAC\xAC",
+         Charset::Utf8},
+        {"UTF-8 cut at the end", "ok \xF0\x9F\x92", Charset::Utf8},
+        {"Windows-1252", "\x80\x81\x8A\x9F\xA4\xE4\xFF abc", Charset::Unnamed},
+        {"Latin-9", "\xA4\xA6\xA8\xB4\xB8\xBC\xBD\xBE\xE4", Charset::Latin9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString expected = whole(c.bytes, c.charset);
+        EXPECT_EQ(ResponseBody::textOf(c.bytes, c.charset), expected) << "kept as bytes";
+        const qsizetype size = c.bytes.size();
+        for (bool stated : {false, true}) {
+            // Every cut in two and in three, and every byte on its own.
+            for (qsizetype first = 0; first <= size; ++first) {
+                for (qsizetype second = first; second <= size; ++second) {
+                    const QList<QByteArray> pieces = {c.bytes.left(first),
+                                                      c.bytes.mid(first, second - first),
+                                                      c.bytes.mid(second)};
+                    ASSERT_EQ(inPieces(pieces, c.charset, stated), expected)
+                        << "cut at " << first << " and " << second << (stated ? ", stated" : "");
+                }
+            }
+            QList<QByteArray> bytes;
+            for (char b : c.bytes)
+                bytes << QByteArray(1, b);
+            EXPECT_EQ(inPieces(bytes, c.charset, stated), expected) << "byte by byte";
+        }
+    }
+}
+
+TEST(ResponseBodyTest, ALargeBodyComesWholeAsTextOrAsItsBytes) {
+    // Past the sizes from which the room is mapped ahead and on its own, with its length
+    // stated and without.
+    QByteArray record = "Zahlung f\xC3\xBCr M\xC3\xBCller \xE2\x82\xAC 1'234.50\r\n";
+    QByteArray bytes = record.repeated((qsizetype(34) << 20) / record.size() + 1);
+    for (int i = 0; i < 256; ++i) // every byte value once, inside
+        bytes[bytes.size() / 2 + i] = char(i);
+    // Pieces of different sizes, cutting characters here and there.
+    QList<QByteArray> pieces;
+    for (qsizetype at = 0, n = 0; at < bytes.size(); ++n) {
+        const qsizetype size = (n % 3 + 1) * 100003;
+        pieces << bytes.mid(at, size);
+        at += size;
+    }
+    for (bool stated : {false, true}) {
+        SCOPED_TRACE(stated ? "length stated" : "no length");
+        for (Charset charset : {Charset::Utf8, Charset::Unnamed}) {
+            EXPECT_TRUE(inPieces(pieces, charset, stated) == whole(bytes, charset));
+        }
+        ResponseBody body;
+        body.reset(true);
+        for (const QByteArray& piece : pieces)
+            body.append(piece, Charset::Utf8, stated ? bytes.size() : -1);
+        body.finish();
+        EXPECT_TRUE(body.text().isEmpty());
+        EXPECT_TRUE(body.takeBytes() == bytes);
+    }
+}
