@@ -26,6 +26,20 @@ constexpr int16_t TitleIncompleteData = 1519;
 constexpr int16_t MsgCharacter = 21717;
 constexpr int16_t MsgNotDigit = 21718;
 constexpr int16_t MsgTooLong = 21719;
+constexpr int16_t TextVisibleCharacter = 21721;
+constexpr int16_t TextInvisibleCharacter = 21722;
+
+// The character at the position as the user's language names it; one no one sees by its code
+// and in words.
+QString describe(const QString& text, qsizetype position) {
+    QString visible = modResourceString::GetResText(TextVisibleCharacter);
+    QString invisible = modResourceString::GetResText(TextInvisibleCharacter);
+    if (visible.isEmpty())
+        visible = QStringLiteral("«%1» (%2)");
+    if (invisible.isEmpty())
+        invisible = QStringLiteral("%1");
+    return BoxRule::DescribeCharacter(text, position, visible, invisible);
+}
 
 void showRefusal(const QString& words) {
     MQLGlobal::ShowMessage(modResourceString::GetResText(TitleIncompleteData), words,
@@ -258,11 +272,11 @@ QString refusal(const QLineEdit* box, const QString& vstrText, const BoxRule::Sp
         return QString();
     case BoxRule::Fault::Character:
         return modResourceString::GetResText(MsgCharacter)
-            .arg(BoxName(box), BoxRule::DescribeCharacter(vstrText, f.position))
+            .arg(BoxName(box), describe(vstrText, f.position))
             .arg(f.position + 1);
     case BoxRule::Fault::NotDigit:
         return modResourceString::GetResText(MsgNotDigit)
-            .arg(BoxName(box), BoxRule::DescribeCharacter(vstrText, f.position))
+            .arg(BoxName(box), describe(vstrText, f.position))
             .arg(f.position + 1);
     case BoxRule::Fault::TooLong:
         return modResourceString::GetResText(MsgTooLong)

@@ -10,6 +10,7 @@
 #include "BoxGuard.h"
 #include "FPayFrame.h"
 #include "FileText.h"
+#include "MQLGlobal.h"
 #include "PayEntryControl.h"
 #include "PostalSlips.h"
 #include "ScopedMessageAnswers.h"
@@ -23,8 +24,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -294,4 +298,105 @@ TEST_F(BoxRuleWalk, EveryMasterDataBoxRefusesOrCarriesWhatIsPasted) {
     EXPECT_GE(windowsWalked.size(), 6) << windowsWalked.join(' ').toStdString();
     EXPECT_GT(walk.boxes, 10);
     EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join('\n').toStdString();
+}
+
+// The road a user takes, on the screen: the demo home in German and in French, a red slip opened
+// from the payments window, a soft hyphen pasted into its name box and a letter into the bank
+// slip's clearing box. The message boxes the user gets are written to PNG files: each names the
+// box in the program's language, leaves no placeholder and shows its whole text.
+TEST_F(BoxRuleWalk, RefusalsOnTheScreenNameTheBoxInTheUsersLanguage) {
+    const QString folder = QStringLiteral(QL_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    struct Language {
+        int16_t code;
+        const char* letter;
+        const char* nameBox; // how the box is named in the language
+        const char* clearingBox;
+        const char* invisible; // a character no one sees is said to be one
+    };
+    const Language languages[] = {{7, "de", "Name", "Clearing", "unsichtbar"},
+                                  {12, "fr", "nom", "clearing", "invisible"}};
+    for (const Language& l : languages) {
+        SCOPED_TRACE(l.letter);
+        AppHome home;
+        AppHome::setUser(QStringLiteral("Language"), l.code);
+        ASSERT_TRUE(AppHome::start());
+        ASSERT_EQ(modResourceString::GetLanguage(), l.code);
+        MQLGlobal::setRealMessageBoxesInTests(true);
+        ASSERT_TRUE(modGlobal::ShowWorkWindow(modGlobal::EditPaymentsIndex));
+        auto* w =
+            qobject_cast<frmEditPayments*>(modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex));
+        ASSERT_NE(w, nullptr);
+        // Every message box that shows: its words, a picture, and whether it shows them whole.
+        QStringList shown;
+        QStringList clipped;
+        QTimer boxes;
+        boxes.setInterval(20);
+        QObject::connect(&boxes, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(top);
+                if (!box || !box->isVisible())
+                    continue;
+                const QString name = QStringLiteral("refusal-%1-%2.png")
+                                         .arg(QLatin1String(l.letter))
+                                         .arg(shown.size() + 1);
+                shown << box->windowTitle() + QStringLiteral(" | ") + box->text();
+                EXPECT_TRUE(box->grab().save(folder + u'/' + name)) << name.toStdString();
+                for (QLabel* label : box->findChildren<QLabel*>())
+                    if (!label->text().isEmpty() &&
+                        (label->width() < label->minimumSizeHint().width() ||
+                         label->height() < label->heightForWidth(label->width())))
+                        clipped << name + QStringLiteral(": ") + label->text();
+                if (box->width() < box->minimumSizeHint().width())
+                    clipped << name;
+                box->defaultButton()->click();
+            }
+        });
+        boxes.start();
+        bool walked = false;
+        whenEntryShown(w, [&](FPayFrame* f) {
+            CloseOthers others([f](QWidget* d) { return d == f; });
+            ASSERT_TRUE(f->SetPayType(QStringLiteral("ES")) && f->PayEntry());
+            auto* name = f->PayEntry()->findChild<QLineEdit*>(QStringLiteral("txtCRE_Name"));
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            QGuiApplication::clipboard()->setText(QString::fromUtf8("Garage Zürich") +
+                                                  QChar(0x00AD) + QStringLiteral("see"));
+            QTest::keySequence(name, QKeySequence::Paste);
+            EXPECT_EQ(name->text(), QString());
+            // The bank slip, with the first debit account that takes it.
+            bool bank = false;
+            for (int i = 0; i < f->cbosUSDAccountNr()->count() && !bank; ++i) {
+                f->cbosUSDAccountNr()->setCurrentIndex(i);
+                f->SelectDebitAccount(f->cbosUSDAccountNrText());
+                bank = f->SetPayType(QStringLiteral("BANK")) && f->PayEntry();
+            }
+            ASSERT_TRUE(bank);
+            auto* clearing =
+                f->PayEntry()->findChild<QLineEdit*>(QStringLiteral("txtBNK_ClearingNr"));
+            ASSERT_NE(clearing, nullptr);
+            clearing->setFocus();
+            QGuiApplication::clipboard()->setText(QStringLiteral("47I1"));
+            QTest::keySequence(clearing, QKeySequence::Paste);
+            EXPECT_EQ(clearing->text(), QString());
+            walked = true;
+            f->SetDataEntered(false);
+            f->cmdCancel()->click();
+        });
+        modRegistryApp::SetRegString(QStringLiteral("Options\\FPayFrame"),
+                                     QStringLiteral("LastPayType"), QStringLiteral("ES"));
+        w->cmdAdd()->click();
+        MQLGlobal::setRealMessageBoxesInTests(false);
+        EXPECT_TRUE(walked);
+        ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown.at(0).contains(QLatin1String(l.nameBox))) << shown.at(0).toStdString();
+        EXPECT_TRUE(shown.at(0).contains(QLatin1String(l.invisible))) << shown.at(0).toStdString();
+        EXPECT_TRUE(shown.at(1).contains(QLatin1String(l.clearingBox), Qt::CaseInsensitive))
+            << shown.at(1).toStdString();
+        for (const QString& words : shown)
+            EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("%\\d"))))
+                << words.toStdString();
+        EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'\n').toStdString();
+        modMain::Shutdown();
+    }
 }
