@@ -212,10 +212,21 @@ void Guard(QWidget* window) {
     installFilter();
 }
 
+void Leave(QWidget* widget) {
+    if (widget)
+        widget->setProperty(GuardedProperty, false);
+}
+
 bool IsGuarded(const QLineEdit* box) {
-    for (const QObject* o = box; o; o = o->parent())
-        if (o->property(GuardedProperty).toBool())
-            return true;
+    // What a password box holds is no stored text and is never shown in a message.
+    if (box->echoMode() != QLineEdit::Normal)
+        return false;
+    // The nearest that says decides: a part left out of a guarded window stays out.
+    for (const QObject* o = box; o; o = o->parent()) {
+        const QVariant guarded = o->property(GuardedProperty);
+        if (guarded.isValid())
+            return guarded.toBool();
+    }
     return false;
 }
 
@@ -296,7 +307,7 @@ bool WindowPasses(QWidget* window) {
         // A box of a window opened from this one (a picker) is that window's; a hidden box is
         // one the window's current kind neither shows nor stores.
         if (box->isReadOnly() || box->text().isEmpty() || box->window() != window->window() ||
-            !box->isVisibleTo(window))
+            !box->isVisibleTo(window) || !IsGuarded(box))
             continue;
         const QString words = Refusal(box, box->text());
         if (words.isEmpty())
