@@ -26,6 +26,20 @@ constexpr int16_t TitleIncompleteData = 1519;
 constexpr int16_t MsgCharacter = 21717;
 constexpr int16_t MsgNotDigit = 21718;
 constexpr int16_t MsgTooLong = 21719;
+constexpr int16_t TextVisibleCharacter = 21721;
+constexpr int16_t TextInvisibleCharacter = 21722;
+
+// The character at the position as the user's language names it; one no one sees by its code
+// and in words.
+QString describe(const QString& text, qsizetype position) {
+    QString visible = modResourceString::GetResText(TextVisibleCharacter);
+    QString invisible = modResourceString::GetResText(TextInvisibleCharacter);
+    if (visible.isEmpty())
+        visible = QStringLiteral("«%1» (%2)");
+    if (invisible.isEmpty())
+        invisible = QStringLiteral("%1");
+    return BoxRule::DescribeCharacter(text, position, visible, invisible);
+}
 
 void showRefusal(const QString& words) {
     MQLGlobal::ShowMessage(modResourceString::GetResText(TitleIncompleteData), words,
@@ -198,10 +212,21 @@ void Guard(QWidget* window) {
     installFilter();
 }
 
+void Leave(QWidget* widget) {
+    if (widget)
+        widget->setProperty(GuardedProperty, false);
+}
+
 bool IsGuarded(const QLineEdit* box) {
-    for (const QObject* o = box; o; o = o->parent())
-        if (o->property(GuardedProperty).toBool())
-            return true;
+    // What a password box holds is no stored text and is never shown in a message.
+    if (box->echoMode() != QLineEdit::Normal)
+        return false;
+    // The nearest that says decides: a part left out of a guarded window stays out.
+    for (const QObject* o = box; o; o = o->parent()) {
+        const QVariant guarded = o->property(GuardedProperty);
+        if (guarded.isValid())
+            return guarded.toBool();
+    }
     return false;
 }
 
@@ -258,11 +283,11 @@ QString refusal(const QLineEdit* box, const QString& vstrText, const BoxRule::Sp
         return QString();
     case BoxRule::Fault::Character:
         return modResourceString::GetResText(MsgCharacter)
-            .arg(BoxName(box), BoxRule::DescribeCharacter(vstrText, f.position))
+            .arg(BoxName(box), describe(vstrText, f.position))
             .arg(f.position + 1);
     case BoxRule::Fault::NotDigit:
         return modResourceString::GetResText(MsgNotDigit)
-            .arg(BoxName(box), BoxRule::DescribeCharacter(vstrText, f.position))
+            .arg(BoxName(box), describe(vstrText, f.position))
             .arg(f.position + 1);
     case BoxRule::Fault::TooLong:
         return modResourceString::GetResText(MsgTooLong)
@@ -282,7 +307,7 @@ bool WindowPasses(QWidget* window) {
         // A box of a window opened from this one (a picker) is that window's; a hidden box is
         // one the window's current kind neither shows nor stores.
         if (box->isReadOnly() || box->text().isEmpty() || box->window() != window->window() ||
-            !box->isVisibleTo(window))
+            !box->isVisibleTo(window) || !IsGuarded(box))
             continue;
         const QString words = Refusal(box, box->text());
         if (words.isEmpty())

@@ -26,7 +26,10 @@ inline constexpr char KindProperty[] = "boxKind";
 
 // Puts the window's boxes under the rule.
 void Guard(QWidget* window);
-// Whether the box lies in a window under the rule.
+// Leaves a box, or a part of a window, out of the rule: one that holds no text a row stores (a
+// path, a URL, a search criterion). A password box is left out by itself.
+void Leave(QWidget* widget);
+// Whether the box lies in a window under the rule and is not left out.
 bool IsGuarded(const QLineEdit* box);
 
 // The column, kind and lengths of a box.

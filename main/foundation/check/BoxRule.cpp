@@ -150,7 +150,8 @@ Finding Check(const QString& vstrText, const Spec& spec) {
     return f;
 }
 
-QString DescribeCharacter(const QString& vstrText, qsizetype vlngPosition) {
+QString DescribeCharacter(const QString& vstrText, qsizetype vlngPosition,
+                          const QString& visibleForm, const QString& invisibleForm) {
     if (vlngPosition < 0 || vlngPosition >= vstrText.size())
         return QString();
     char32_t code = vstrText.at(vlngPosition).unicode();
@@ -165,7 +166,10 @@ QString DescribeCharacter(const QString& vstrText, qsizetype vlngPosition) {
                                .toUpper();
     const bool visible = QChar::isPrint(code) && QChar::category(code) != QChar::Other_Format &&
                          !QChar::isSpace(code);
-    return visible ? QStringLiteral("«%1» (%2)").arg(shown, number) : number;
+    return visible ? QString(visibleForm)
+                         .replace(QLatin1String("%1"), shown)
+                         .replace(QLatin1String("%2"), number)
+                   : QString(invisibleForm).replace(QLatin1String("%1"), number);
 }
 
 } // namespace BoxRule

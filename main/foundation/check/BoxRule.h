@@ -48,7 +48,10 @@ struct Finding {
 // the lengths.
 Finding Check(const QString& vstrText, const Spec& spec);
 
-// A character as a message names it: "«x» (U+0078)", or "U+00AD" for one no one sees.
-QString DescribeCharacter(const QString& vstrText, qsizetype vlngPosition);
+// A character as a message names it: visibleForm with the character and its code ("«x»
+// (U+0078)"), or invisibleForm with the code alone for one no one sees ("U+00AD (invisible)").
+QString DescribeCharacter(const QString& vstrText, qsizetype vlngPosition,
+                          const QString& visibleForm = QStringLiteral("«%1» (%2)"),
+                          const QString& invisibleForm = QStringLiteral("%1"));
 
 } // namespace BoxRule

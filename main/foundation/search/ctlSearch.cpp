@@ -1,5 +1,6 @@
 #include "ctlSearch.h"
 
+#include "BoxGuard.h"
 #include "JetError.h"
 #include "JetField.h"
 #include "JetRecordset.h"
@@ -44,6 +45,8 @@ ctlSearch::ctlSearch(QWidget* parent) : QWidget(parent) {
     m_label->setAutoFillBackground(false);
     m_text = new QLineEdit(this);
     m_text->installEventFilter(this);
+    // A search criterion is no stored text: it goes through the quoting helper, whatever it holds.
+    BoxGuard::Leave(this);
     setFocusProxy(m_text);
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);

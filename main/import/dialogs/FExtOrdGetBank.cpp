@@ -1,6 +1,7 @@
 #include "FExtOrdGetBank.h"
 
 #include "AppError.h"
+#include "BoxGuard.h"
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
 #include "clsDatabase.h"
@@ -143,6 +144,9 @@ FExtOrdGetBank::FExtOrdGetBank(clsDatabase& db, QWidget* parent) : QDialog(paren
     right->addStretch();
     right->addLayout(buttons);
     grid->addLayout(right, 1, 1);
+
+    // The bank typed here becomes a row that order files and other payments use.
+    BoxGuard::Guard(this);
 
     connect(txtBNK_ClearingNr, &QLineEdit::textChanged, this,
             [this] { txtBNK_ClearingNr_Change(); });
@@ -293,6 +297,8 @@ void FExtOrdGetBank::cmdOk_Click() {
                                MQLGlobal::vbOKOnly);
         focus->setFocus();
     };
+    if (!BoxGuard::WindowPasses(this))
+        return;
     const qsizetype length = txtBNK_ClearingNr->text().size();
     if (length < 3 || length > 5) {
         refuse(MsgClearingNr, txtBNK_ClearingNr);

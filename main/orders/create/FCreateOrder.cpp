@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "AppError.h"
+#include "BoxGuard.h"
 #include "COrvexa.h"
 #include "ComRuntime.h"
 #include "JetRecordset.h"
@@ -25,8 +26,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -161,6 +162,11 @@ FCreateOrder::FCreateOrder(QWidget* parent) : QDialog(parent) {
     connect(cmdCalendar, &QToolButton::clicked, this, &FCreateOrder::cmdCalendar_Click);
     txtORD_Description->installEventFilter(this);
     txtORD_TotPayments->installEventFilter(this);
+    lblORD_Description->setBuddy(txtORD_Description);
+    lblORD_Filename->setBuddy(txtORD_Filename);
+    // The name is stored with the order and goes where it goes; the file name is a path.
+    BoxGuard::Guard(this);
+    BoxGuard::Leave(txtORD_Filename);
     grdsCurrencyAmount->installEventFilter(this);
 }
 
@@ -340,6 +346,8 @@ int16_t FCreateOrder::Execute(const QList<modGlobal::CurrencyTotalsEntry>& rvntC
 
 void FCreateOrder::cmdOk_Click() {
     Hourglass busy;
+    if (!BoxGuard::WindowPasses(this))
+        return;
     if (txtORD_Description->text().trimmed().isEmpty()) {
         focusBox(txtORD_Description);
         MQLGlobal::ShowMessage(GetResText(1519), GetResText(1717), MQLGlobal::vbInformation,
@@ -418,8 +426,8 @@ void FCreateOrder::cmdOk_Click() {
         // A folder is no order file: refused by its name, never made "Data.ezag" or "Data/.dta".
         const QString typedPath = MQLFile::MapDrivePath(typed);
         if (file.isEmpty() || QFileInfo(typedPath).isDir()) {
-            const QString folder = MQLFile::MapDrivePath(cut < 0 || !file.isEmpty() ? typed
-                                                                                   : typed.left(cut));
+            const QString folder =
+                MQLFile::MapDrivePath(cut < 0 || !file.isEmpty() ? typed : typed.left(cut));
             if (!MQLFile::RefuseTarget(folder, GetResText(1430)))
                 MQLGlobal::ShowMessage(GetResText(1430),
                                        modResourceString::GetResTextArgs(

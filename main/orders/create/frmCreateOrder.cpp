@@ -1,5 +1,6 @@
 #include "frmCreateOrder.h"
 
+#include "BoxGuard.h"
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
 #include "clsDatabase.h"
@@ -27,7 +28,11 @@ frmCreateOrder::frmCreateOrder(QWidget* parent) : QDialog(parent) {
     fraORD_Description = new QGroupBox(this);
     lblORD_Description = new QLabel(fraORD_Description);
     txtORD_Description = new QLineEdit(fraORD_Description);
+    txtORD_Description->setObjectName(QStringLiteral("txtORD_Description"));
     txtORD_Description->setMaxLength(35);
+    lblORD_Description->setBuddy(txtORD_Description);
+    // The name is stored with the order and goes where it goes.
+    BoxGuard::Guard(this);
     fraOrder = new QGroupBox(this);
     lblORD_TotPayments = new QLabel(fraOrder);
     txtORD_TotPayments = new QLineEdit(fraOrder);
@@ -101,6 +106,8 @@ int16_t frmCreateOrder::Execute(int16_t vnPayType,
 }
 
 void frmCreateOrder::cmdOK_Click() {
+    if (!BoxGuard::WindowPasses(this))
+        return;
     const QString name = txtORD_Description->text();
     if (name.trimmed().isEmpty()) {
         txtORD_Description->setFocus();

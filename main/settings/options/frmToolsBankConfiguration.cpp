@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "BankConfiguration.h"
+#include "BoxGuard.h"
 #include "COrvexa.h"
 #include "CommonDialog.h"
 #include "MQLGlobal.h"
@@ -120,6 +121,11 @@ void frmToolsBankConfiguration::build() {
         box->setMaxLength(5);
         box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWW")) + 12);
     }
+    m_lblSender->setBuddy(m_txtSender);
+    m_lblOrder->setBuddy(m_txtOrder);
+    // The identifications head every record of an order file; the folder and the address are
+    // no stored text of a file and stay out of the rule.
+    BoxGuard::Guard(m_fraIdent);
     ident->addWidget(m_lblSender, 0, 0);
     ident->addWidget(m_txtSender, 0, 1);
     ident->addWidget(m_lblOrder, 1, 0);
@@ -362,6 +368,14 @@ bool frmToolsBankConfiguration::save() {
     // OK and Enter leave the address box without a focus change.
     if (m_txtMacroDirectory->hasFocus())
         txtMacroDirectory_LostFocus();
+    // A refused identification is shown on its page.
+    for (QLineEdit* box : {m_txtSender, m_txtOrder})
+        if (!BoxGuard::Refusal(box, box->text()).isEmpty()) {
+            m_tabs->setCurrentWidget(m_fraIdent->parentWidget());
+            break;
+        }
+    if (!BoxGuard::WindowPasses(m_fraIdent))
+        return false;
     m_config->DTADirectory = m_txtDTAPath->text();
     m_config->SenderIdentification = m_txtSender->text();
     m_config->OrderIdentification = m_txtOrder->text();

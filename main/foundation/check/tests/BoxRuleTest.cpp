@@ -213,6 +213,43 @@ TEST(BoxGuardEntry, RefusedInWordsBeforeTheBoxTakesIt) {
     EXPECT_TRUE(BoxGuard::WindowPasses(&window));
 }
 
+// A guarded window's boxes that hold no stored text (a password, a path, a search criterion) keep
+// what the user pastes: the rule is the order files', not theirs. The box a window leaves out and
+// a password box take a soft hyphen and a tab without a word, and storing the window passes.
+TEST(BoxGuardEntry, PasswordsPathsAndSearchCriteriaAreLeftOut) {
+    QWidget window;
+    BoxGuard::Guard(&window);
+    auto* name = new QLineEdit(&window);
+    name->setObjectName("txtCRE_Name");
+    auto* password = new QLineEdit(&window);
+    password->setObjectName("txtPassword");
+    password->setEchoMode(QLineEdit::Password);
+    auto* pathRow = new QWidget(&window);
+    auto* path = new QLineEdit(pathRow);
+    path->setObjectName("txtDTAPath");
+    BoxGuard::Leave(pathRow);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QString odd = QString("a") + kSoftHyphen + "\tb";
+    ScopedMessageAnswers answers;
+    for (QLineEdit* box : {password, path}) {
+        box->setFocus();
+        QGuiApplication::clipboard()->setText(odd);
+        QTest::keySequence(box, QKeySequence::Paste);
+        EXPECT_EQ(box->text(), odd) << box->objectName().toStdString();
+        EXPECT_FALSE(BoxGuard::IsGuarded(box)) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(answers.count(), 0);
+    EXPECT_TRUE(BoxGuard::WindowPasses(&window));
+    // The window's own boxes stay under the rule.
+    EXPECT_TRUE(BoxGuard::IsGuarded(name));
+    name->setFocus();
+    QTest::keySequence(name, QKeySequence::Paste);
+    EXPECT_EQ(name->text(), QString());
+    EXPECT_EQ(answers.count(), 1);
+}
+
 TEST(SqlQuotingControls, EqualsCarriesEveryCharacter) {
     using modCheck::SqlEquals;
     EXPECT_EQ(SqlEquals("CRE_BankAccountNr", QString("ab") + QChar(0) + "c"),

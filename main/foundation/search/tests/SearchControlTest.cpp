@@ -1,5 +1,7 @@
+#include "BoxGuard.h"
 #include "FrenchTypography.h"
 #include "JetRecordset.h"
+#include "MQLGlobal.h"
 #include "RecordsetTableModel.h"
 #include "SearchGridView.h"
 #include "TestDatabase.h"
@@ -10,6 +12,7 @@
 #include "modSystemMetrics.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -161,6 +164,26 @@ TEST_F(SearchWindow, TypedQuotesAndPatternCharactersAreSearchedLiterally) {
     EXPECT_EQ(ActiveSearchControl, search);
 }
 
+// A window whose boxes hold what order files carry searches with whatever the user pastes: a
+// criterion is no stored text.
+TEST_F(SearchWindow, ASearchInAWindowUnderTheBoxRuleTakesWhatIsPasted) {
+    BoxGuard::Guard(&window);
+    ctlSearch* search = open('o');
+    ASSERT_NE(search, nullptr);
+    int messages = 0;
+    const auto previous = MQLGlobal::setMessageHandler([&](const MQLGlobal::MessageRequest&) {
+        ++messages;
+        return int(MQLGlobal::vbOK);
+    });
+    const QString pasted = QStringLiteral("'B") + QChar(0x00AD) + QStringLiteral("\tr");
+    QGuiApplication::clipboard()->setText(pasted);
+    search->textBox()->setFocus();
+    QTest::keySequence(search->textBox(), QKeySequence::Paste);
+    MQLGlobal::setMessageHandler(previous);
+    EXPECT_EQ(messages, 0);
+    EXPECT_EQ(search->text(), QStringLiteral("o") + pasted);
+}
+
 TEST_F(SearchWindow, AnIbanIsFoundTypedAsTheListShowsItInGroupsOfFour) {
     int garage = -1, supplier = -1;
     for (int r = 0; r < names.size(); ++r) {
@@ -221,8 +244,13 @@ TEST_F(SearchWindow, AnAccountColumnFindsPostalAccountsAndIBANsInEveryForm) {
             {"DE89 3704 0044", supplier},
             {"de89370400440532013000", supplier},
             // pasted with no-break spaces between the groups
-            {"CH93\xa0" "0076\xa0" "2011", garage},
-            {"DE89\xa0" "3704", supplier},
+            {"CH93\xa0"
+             "0076\xa0"
+             "2011",
+             garage},
+            {"DE89\xa0"
+             "3704",
+             supplier},
             {"01-", postal},
         };
         ctlSearch* search = open('c', QString::fromLatin1(sort));

@@ -1,5 +1,6 @@
 // The import's dialogs, driven offscreen through their public members: the bank dialog, the
 // country dialog, the DTA conversion dialog, and the import asking through them.
+#include "BoxGuard.h"
 #include "CExternalOrders.h"
 #include "FExtOrdDTAToEZAG.h"
 #include "FExtOrdGetBank.h"
@@ -16,12 +17,14 @@
 #include "modResourceString.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -215,6 +218,71 @@ TEST_F(ImportDialogsTest, BankDialogWithASWIFTCodeAndCancel) {
     EXPECT_EQ(q.swift, QStringLiteral("UBSWCHZH80A"));
     EXPECT_EQ(q.name, QString());
     EXPECT_EQ(q.location, QString());
+}
+
+// The bank the user names becomes a Banks row that order files and other payments use: its boxes
+// take only what an order file carries, a clearing number only digits, refused in words naming
+// the box, at entry and again on OK.
+TEST_F(ImportDialogsTest, BankDialogRefusesWhatAnOrderFileCannotCarry) {
+    FExtOrdGetBank dialog(db);
+    ImportResolver::BankQuestion q = bankQuestion();
+    q.name.clear(); // the bank boxes are open for typing
+    const QString softHyphen = QStringLiteral("Garage Z") + QChar(0xFC) + QStringLiteral("rich") +
+                               QChar(0x00AD) + QStringLiteral("see");
+    QStringList pasteFaults;
+    DialogAnswer<FExtOrdGetBank> answer([&](FExtOrdGetBank& d) {
+        ASSERT_TRUE(d.BankAddressEnabled());
+        struct Row {
+            QLineEdit* box;
+            QString paste;
+        };
+        const Row rows[] = {{d.txtBNK_Name, softHyphen},
+                            {d.txtBNK_Address1, QStringLiteral("a\tb")},
+                            {d.txtBNK_Address2, QStringLiteral("a\r\nb")},
+                            {d.txtBNK_Location, QStringLiteral("8000 Z") + QChar(0x0085)},
+                            {d.txtBNK_ClearingNr, QStringLiteral("7O0")},
+                            {d.txtBNK_ClearingNr, QString::fromUtf8("\xEF\xBC\x94\xEF\xBC\x97")}};
+        for (const Row& r : rows) {
+            const QString before = r.box->text();
+            const int asked = answers.count();
+            r.box->setFocus();
+            QGuiApplication::clipboard()->setText(r.paste);
+            QTest::keySequence(r.box, QKeySequence::Paste);
+            const QString name = r.box->objectName() + u' ' + r.paste;
+            if (answers.count() != asked + 1 || r.box->text() != before)
+                pasteFaults << name + QStringLiteral(": taken without a word");
+            else if (!answers.last().prompt.contains(BoxGuard::BoxName(r.box)))
+                pasteFaults << name + QStringLiteral(": refusal names no box: ") +
+                                   answers.last().prompt;
+        }
+        // What reaches a box some other way is refused on OK, and the box named.
+        d.txtBNK_ClearingNr->setText(QStringLiteral("47I1"));
+        d.txtBNK_Name->setText(QStringLiteral("Neue Bank"));
+        d.txtBNK_Location->setText(QStringLiteral("3000 Bern"));
+        const int asked = answers.count();
+        d.cmdOk->click();
+        EXPECT_TRUE(d.isVisible());
+        ASSERT_EQ(answers.count(), asked + 1);
+        EXPECT_TRUE(answers.last().prompt.contains(BoxGuard::BoxName(d.txtBNK_ClearingNr)))
+            << answers.last().prompt.toStdString();
+        // An unknown number gives the file's texts back: the bank is typed again.
+        d.txtBNK_ClearingNr->setText(QStringLiteral("4711"));
+        d.txtBNK_Name->setText(QStringLiteral("Neue Bank"));
+        d.txtBNK_Location->setText(QStringLiteral("3000 Bern"));
+        d.txtBNK_Address1->setText(QStringLiteral("Weg") + QChar(0x00AD) + u'1');
+        d.cmdOk->click();
+        EXPECT_TRUE(d.isVisible());
+        ASSERT_EQ(answers.count(), asked + 2);
+        EXPECT_TRUE(answers.last().prompt.contains(BoxGuard::BoxName(d.txtBNK_Address1)))
+            << answers.last().prompt.toStdString();
+        d.txtBNK_Address1->setText(QStringLiteral("Weg 1"));
+        d.cmdOk->click();
+    });
+    ASSERT_TRUE(dialog.Execute(q)) << prompts().join(u'\n').toStdString();
+    EXPECT_TRUE(pasteFaults.isEmpty()) << pasteFaults.join(u'\n').toStdString();
+    EXPECT_EQ(q.clearingNr, QStringLiteral("4711"));
+    EXPECT_EQ(q.name, QStringLiteral("Neue Bank"));
+    EXPECT_EQ(q.address1, QStringLiteral("Weg 1"));
 }
 
 TEST_F(ImportDialogsTest, CountryListFollowsServiceCurrencyAndLanguage) {

@@ -5,9 +5,11 @@
 #include "PluginFixture.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,6 +126,50 @@ TEST_F(CreateOrderDialogTest, NamesAreUniquePerClientIgnoringCase) {
                 : GetResText(1578).replace(QStringLiteral("%1"), u'"' + typed + u'"');
         EXPECT_EQ(answers.last().prompt, expected) << c.typed;
         EXPECT_EQ(out.description, QStringLiteral("in name")) << "a refusal writes nothing back";
+    }
+}
+
+// An order's name is stored with the order and goes where the order goes: it holds only what an
+// order file carries, refused in words naming the box, pasted or stored. The file name is a path:
+// what the user pastes there is the file's business, not the rule's.
+TEST_F(CreateOrderDialogTest, TheNameHoldsOnlyWhatAnOrderFileCarries) {
+    const QString softHyphen = QStringLiteral("L") + QChar(0xF6) + QStringLiteral("hne") +
+                               QChar(0x00AD) + QStringLiteral("Mai");
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {{"soft hyphen", softHyphen},
+                 {"tab", QStringLiteral("a\tb")},
+                 {"C1", QStringLiteral("a") + QChar(0x0085)},
+                 {"emoji", QString::fromUtf8("a\xF0\x9F\x98\x80")}};
+    for (const auto& c : cases) {
+        const int before = answers.count();
+        QString pastedName, pastedPath;
+        const Outcome out = run(0, 0, 0, [&](FCreateOrder& d) {
+            d.txtORD_Description->clear();
+            d.txtORD_Description->setFocus();
+            QGuiApplication::clipboard()->setText(c.text);
+            QTest::keySequence(d.txtORD_Description, QKeySequence::Paste);
+            pastedName = d.txtORD_Description->text();
+            d.txtORD_Filename->clear();
+            d.txtORD_Filename->setFocus();
+            QTest::keySequence(d.txtORD_Filename, QKeySequence::Paste);
+            pastedPath = d.txtORD_Filename->text();
+            d.txtORD_Filename->clear();
+            // Put there by code, it is refused on OK.
+            d.txtORD_Description->setText(c.text);
+            d.cmdOK->click();
+            EXPECT_TRUE(d.isVisible()) << c.what;
+        });
+        EXPECT_EQ(pastedName, QString()) << c.what;
+        EXPECT_EQ(pastedPath, c.text) << c.what;
+        EXPECT_EQ(out.result, 2) << c.what;
+        EXPECT_EQ(out.description, QStringLiteral("in name")) << c.what;
+        ASSERT_EQ(answers.count(), before + 2) << c.what;
+        for (int i = before; i < answers.count(); ++i)
+            EXPECT_TRUE(
+                answers.requests().at(i).prompt.contains(GetResText(341).remove(u':').trimmed()))
+                << c.what << ": " << answers.requests().at(i).prompt.toStdString();
     }
 }
 

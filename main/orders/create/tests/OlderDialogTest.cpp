@@ -64,6 +64,23 @@ TEST_F(OlderDialogTest, ANewNameIsKeptAnExistingOneRefusedCancelEmpties) {
     EXPECT_EQ(answers.last().prompt, GetResText(1717));
 }
 
+// The name is stored with the order: a character an order file cannot carry is refused on OK,
+// naming the box, and nothing comes back.
+TEST_F(OlderDialogTest, ANameAnOrderFileCannotCarryIsRefusedNamingTheBox) {
+    QString name = QStringLiteral("alt");
+    EXPECT_EQ(run(2, name,
+                  [&](frmCreateOrder& f) {
+                      f.txtORD_Description->setText(QStringLiteral("Neu") + QChar(0x00AD));
+                      f.cmdOK->click();
+                      EXPECT_TRUE(f.isVisible());
+                  }),
+              2);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.contains(GetResText(341).remove(u':').trimmed()))
+        << answers.last().prompt.toStdString();
+    EXPECT_EQ(name, QString());
+}
+
 TEST_F(OlderDialogTest, Screenshots) {
     const QString folder = QStringLiteral(QL_SCREENSHOT_DIR);
     QDir().mkpath(folder);

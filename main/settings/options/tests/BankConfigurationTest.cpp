@@ -3,6 +3,7 @@
 // edited by the next, the DTA folder; and the window over them.
 
 #include "BankConfiguration.h"
+#include "BoxGuard.h"
 #include "CBankEntries.h"
 #include "COrvexa.h"
 #include "CommonDialog.h"
@@ -22,6 +23,7 @@
 #include "modResourceString.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -305,6 +307,52 @@ TEST_F(BankConfigurationTest, WindowSavesOnlyOnApplyOrOkAndSelectingABankChanges
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(telekurs(1), (QStringList{QStringLiteral("1|AB|ORD01")}));
     EXPECT_EQ(storedEntry(kZKB), QStringLiteral("1|https://zkb.example|"));
+}
+
+// The sender and order identifications head every record of a DTA file: they take only what the
+// file carries, refused in words naming the box, pasted or put there otherwise; the window shows
+// the box on OK and stores nothing. The folder is a path: a paste there is the folder's business.
+TEST_F(BankConfigurationTest, IdentificationsTakeOnlyWhatAnOrderFileCarries) {
+    frmToolsBankConfiguration window;
+    window.Load();
+    showActive(window);
+    const QStringList stored = telekurs(1);
+    ScopedMessageAnswers answers;
+    const QString odd = QStringLiteral("A") + QChar(0x00AD) + QStringLiteral("\tB");
+    QGuiApplication::clipboard()->setText(odd);
+    window.tabsBankConfiguration()->setCurrentIndex(2);
+    for (QLineEdit* box :
+         {window.txtDTA_SenderIdentification(), window.txtDTA_OrderIdentification()}) {
+        const QString before = box->text();
+        box->setFocus();
+        box->end(false);
+        QTest::keySequence(box, QKeySequence::Paste);
+        EXPECT_EQ(box->text(), before) << box->objectName().toStdString();
+    }
+    ASSERT_EQ(answers.count(), 2);
+    EXPECT_TRUE(answers.requests().at(0).prompt.contains(QStringLiteral("U+00AD")))
+        << answers.requests().at(0).prompt.toStdString();
+    window.tabsBankConfiguration()->setCurrentIndex(1);
+    window.txtDTAPath()->setFocus();
+    window.txtDTAPath()->clear();
+    QTest::keySequence(window.txtDTAPath(), QKeySequence::Paste);
+    EXPECT_EQ(window.txtDTAPath()->text(), odd);
+    EXPECT_EQ(answers.count(), 2);
+    window.txtDTAPath()->clear();
+
+    // Put there another way and stored from another page: refused, the box shown.
+    window.tabsBankConfiguration()->setCurrentIndex(0);
+    window.txtDTA_OrderIdentification()->setText(QStringLiteral("O") + QChar(0x0085));
+    window.cmdOK_Click();
+    EXPECT_NE(window.result(), QDialog::Accepted);
+    ASSERT_EQ(answers.count(), 3);
+    EXPECT_EQ(window.tabsBankConfiguration()->currentIndex(), 2);
+    EXPECT_TRUE(
+        answers.last().prompt.contains(BoxGuard::BoxName(window.txtDTA_OrderIdentification())))
+        << answers.last().prompt.toStdString();
+    EXPECT_NE(BoxGuard::BoxName(window.txtDTA_OrderIdentification()),
+              window.txtDTA_OrderIdentification()->objectName());
+    EXPECT_EQ(telekurs(1), stored);
 }
 
 TEST_F(BankConfigurationTest, WindowTakesTheFolderPartOfATypedOrChosenFolder) {
