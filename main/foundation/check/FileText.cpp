@@ -42,8 +42,9 @@ int Windows1252Code(QChar vchrChar) {
     const char16_t u = vchrChar.unicode();
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
         return u;
+    // The five codes the page leaves free are no character of it.
     for (int i = 0; i < 32; ++i)
-        if (high[i] == u)
+        if (high[i] == u && u != 0x80 + i)
             return 0x80 + i;
     return -1;
 }

@@ -1,5 +1,7 @@
 #include "clsConvertString.h"
 
+#include "FileText.h"
+
 #include <algorithm>
 
 void clsConvertString::AllowedChr(const QString& vstrTable) {
@@ -43,17 +45,6 @@ qsizetype clsConvertString::ConvertInto(char16_t* out, QStringView text) const {
 }
 
 int clsConvertString::windows1252Code(QChar ch) {
-    const char16_t u = ch.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return u;
-    // The signs Windows-1252 puts at 0x80-0x9F.
-    static const char16_t high[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    for (int i = 0; i < 32; ++i) {
-        if (high[i] != 0 && high[i] == u)
-            return 0x80 + i;
-    }
-    return -1;
+    // The same code page the import reads and the windows hold their boxes to.
+    return FileText::Windows1252Code(ch);
 }
