@@ -85,7 +85,8 @@ bool LooksLikeIBAN(const QString& vstrText);
 // A valid IBAN in groups of four ("CH93 0076 2011 6238 5295 7"); any other text unchanged.
 QString FormatIBAN(const QString& vstrText);
 // The one form in which an IBAN is stored and compared: a valid IBAN without blanks, in
-// capitals, however it was typed or read; any other text unchanged.
+// capitals, however it was typed or read; any other text with the blanks between its groups
+// (IsGroupBlank) made plain blanks.
 QString PlainIBAN(const QString& vstrText);
 // A bank's BIC (SWIFT code), blanks around it ignored: four letters for the bank, two for its
 // country, two letters or digits for its place and optionally three more for a branch, all in

@@ -125,7 +125,14 @@ QString FormatIBAN(const QString& vstrText) {
 }
 
 QString PlainIBAN(const QString& vstrText) {
-    return IsIBAN(vstrText) ? compactUpper(vstrText) : vstrText;
+    if (IsIBAN(vstrText))
+        return compactUpper(vstrText);
+    // Another account keeps its groups, set apart by plain blanks.
+    QString out = vstrText;
+    for (QChar& c : out)
+        if (IsGroupBlank(c))
+            c = u' ';
+    return out;
 }
 
 bool IsBIC(const QString& vstrText) {
