@@ -1,6 +1,7 @@
 #include "ctlPaybillRed.h"
 
 #include "AppError.h"
+#include "BoxGuard.h"
 #include "Currency.h"
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
@@ -221,6 +222,10 @@ void ctlPaybillRed::wireHandlers() {
 
     // Variant rules.
     connect(txtCRE_PostAccountNr, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // With a postal account the upper block names the payee, not a bank.
+        txtBNK_Name->setProperty(BoxGuard::ColumnProperty,
+                                 text.isEmpty() ? QVariant()
+                                                : QVariant(QStringLiteral("CRE_Name")));
         if (!text.isEmpty()) {
             txtBNK_ClearingNr->clear();
             m_clearing->setShown(false);

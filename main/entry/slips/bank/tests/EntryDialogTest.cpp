@@ -12,6 +12,7 @@
 #include "modRegistryApp.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
@@ -219,12 +220,17 @@ TEST_F(EntryDialogTest, AForeignPostalTransferTakesNoAccountLongerThanItsColumn)
     ASSERT_EQ(slip->subType(), 143);
     auto* box = slip->findChild<QLineEdit*>(QStringLiteral("txtCRE_AccountNr"));
     ASSERT_NE(box, nullptr);
-    // Typed: the twelfth character is refused in words.
+    // Typed, the twelfth character is not typed, without a message; pasted, the whole IBAN is
+    // refused in words.
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("DE893704004"));
-    EXPECT_EQ(answers.count(), 0) << lastMessage(answers);
     QTest::keyClicks(box, QStringLiteral("4"));
     EXPECT_EQ(box->text(), QStringLiteral("DE893704004"));
+    EXPECT_EQ(answers.count(), 0) << lastMessage(answers);
+    box->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    QTest::keySequence(box, QKeySequence::Paste);
+    EXPECT_EQ(box->text(), QString());
     ASSERT_EQ(answers.count(), 1);
     EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral("11"))) << lastMessage(answers);
     // Put there by code: refused when the dialog stores it; nothing is stored.
