@@ -5,6 +5,7 @@
 #include "PostalSlipSupport.h"
 #include "TestSlipHost.h"
 
+#include "BoxGuard.h"
 #include "JetRecordset.h"
 #include "MHelp.h"
 #include "ScopedMessageAnswers.h"
@@ -440,6 +441,22 @@ TEST(RedSlipTest, AmountBoxesTakeDigitsAndNormaliseTheCents) {
         h.leaveTo(h.box("txtPAY_AmountCHF"));
         EXPECT_EQ(h.box("txtAmountCents")->text(), QString::fromLatin1(c.shown)) << c.typed;
     }
+}
+
+// The red slip's upper block holds the bank when a clearing number is given and the payee when a
+// postal account is: a message names its name box for what it holds, and tells it from the
+// beneficiary's.
+TEST(RedSlipTest, TheUpperNameBoxIsNamedForWhatItHolds) {
+    PostalSession s;
+    Hosted<ctlPaybillRed> h;
+    QLineEdit* upper = h.box("txtBNK_Name");
+    h.box("txtBNK_ClearingNr")->setText(QStringLiteral("700"));
+    EXPECT_EQ(BoxGuard::BoxName(upper), QStringLiteral("Name der Bank"));
+    EXPECT_EQ(BoxGuard::BoxName(h.box("txtCRE_Name")), QString::fromUtf8("Name des Begünstigten"));
+    h.box("txtCRE_PostAccountNr")->setText(QStringLiteral("80-151-4"));
+    EXPECT_EQ(BoxGuard::BoxName(upper), QString::fromUtf8("Name des Begünstigten"));
+    h.box("txtCRE_PostAccountNr")->clear();
+    EXPECT_EQ(BoxGuard::BoxName(upper), QStringLiteral("Name der Bank"));
 }
 
 TEST(RedSlipTest, RefreshControlCutsBankTextsForABankDebitAccount) {
