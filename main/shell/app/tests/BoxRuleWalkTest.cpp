@@ -644,6 +644,8 @@ TEST_F(BoxRuleWalk, RefusalsOnTheScreenNameTheBoxInTheUsersLanguage) {
                                                       QChar(0x00AD) + QStringLiteral("see"));
                 QTest::keySequence(name, QKeySequence::Paste);
                 EXPECT_EQ(name->text(), QString());
+                // The user goes on once the dialog is active again.
+                ASSERT_TRUE(QTest::qWaitForWindowActive(f));
                 ASSERT_TRUE(showKind(f, QStringLiteral("BANK")));
                 auto* clearing =
                     f->PayEntry()->findChild<QLineEdit*>(QStringLiteral("txtBNK_ClearingNr"));
@@ -655,6 +657,7 @@ TEST_F(BoxRuleWalk, RefusalsOnTheScreenNameTheBoxInTheUsersLanguage) {
                 QGuiApplication::clipboard()->setText(QStringLiteral("47I1"));
                 QTest::keySequence(clearing, QKeySequence::Paste);
                 EXPECT_EQ(clearing->text(), QString());
+                ASSERT_TRUE(QTest::qWaitForWindowActive(f));
                 // A bank of the bank list, looked up when the box is left.
                 QTest::keyClicks(clearing, QStringLiteral("8243"));
                 QTest::keyClick(clearing, Qt::Key_Tab);
