@@ -125,10 +125,15 @@ QString FormatIBAN(const QString& vstrText) {
 }
 
 QString PlainIBAN(const QString& vstrText) {
-    if (IsIBAN(vstrText))
-        return compactUpper(vstrText);
+    return IsIBAN(vstrText) ? compactUpper(vstrText) : vstrText;
+}
+
+QString StoredAccountNr(const QString& vstrText) {
+    const QString account = vstrText.trimmed();
+    if (IsIBAN(account))
+        return compactUpper(account);
     // Another account keeps its groups, set apart by plain blanks.
-    QString out = vstrText;
+    QString out = account;
     for (QChar& c : out)
         if (IsGroupBlank(c))
             c = u' ';

@@ -23,12 +23,19 @@ bool ShownWindows::eventFilter(QObject* watched, QEvent* event) {
     m_windows << QPointer<QWidget>(window);
     if (m_act) {
         // Queued: a modal window is answered from its own loop, which starts after its showing.
+        // Queued twice: this filter sees the event before the window does, and what the window
+        // queues on being shown (a check, a message) runs first, as it would before a user acts.
         QPointer<QWidget> shown(window);
         QMetaObject::invokeMethod(
             this,
             [this, shown] {
-                if (shown && shown->isVisible())
-                    m_act(shown);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, shown] {
+                        if (shown && shown->isVisible())
+                            m_act(shown);
+                    },
+                    Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
     }

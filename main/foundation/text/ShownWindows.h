@@ -2,9 +2,9 @@
 // For tests: sees each window as it opens, as the user does, without a timer looking for it.
 // While it lives, every top-level window that is shown (a message box, a dialog, a main window;
 // menus and tool tips aside) is recorded, and the function given is called with it from the
-// event loop that runs once it is on the screen: a modal window's own loop, so that the function
-// may answer it. A test waits for what it expects (QTest::qWaitFor runs events until a condition
-// holds), never for a timer to find a window.
+// event loop that runs once it is on the screen and what its showing queued has run: a modal
+// window's own loop, so that the function may answer it. A test waits for what it expects
+// (QTest::qWaitFor runs events until a condition holds), never for a timer to find a window.
 
 #include <QList>
 #include <QObject>
@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class ShownWindows : public QObject {
 public:
@@ -33,6 +34,23 @@ public:
             if (auto* t = qobject_cast<T*>(w.data()))
                 out << t;
         return out;
+    }
+
+    // Calls act once, with the next window of type T that shows (modal only, when asked); the
+    // watch stays until then, or until its owner goes.
+    template <typename T>
+    static void next(std::function<void(T*)> act, bool modalOnly = false,
+                     QObject* owner = nullptr) {
+        auto watch = std::make_shared<QPointer<ShownWindows>>();
+        *watch = new ShownWindows([watch, modalOnly, act = std::move(act)](QWidget* shown) {
+            auto* window = qobject_cast<T*>(shown);
+            if (!window || !*watch || (modalOnly && !shown->isModal()))
+                return;
+            (*watch)->deleteLater();
+            *watch = nullptr;
+            act(window);
+        });
+        (*watch)->setParent(owner);
     }
 
 protected:

@@ -204,7 +204,7 @@ void BankSlipBase::showAccountNr(QLineEdit* box, const QString& number) {
 }
 
 QString BankSlipBase::accountNr(const QLineEdit* box) {
-    return modCheck::PlainIBAN(box->text().trimmed());
+    return modCheck::StoredAccountNr(box->text());
 }
 
 void BankSlipBase::onLeave(QLineEdit* box, std::function<void()> handler) {

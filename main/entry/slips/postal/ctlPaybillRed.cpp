@@ -40,7 +40,7 @@ void showRedSlipBankAccount(QLineEdit* box, const QString& number) {
 }
 
 QString redSlipBankAccount(const QLineEdit* box) {
-    return modCheck::PlainIBAN(box->text().trimmed());
+    return modCheck::StoredAccountNr(box->text());
 }
 
 const QColor kLightRed(255, 240, 240);
@@ -496,7 +496,7 @@ bool ctlPaybillRed::ValidatePayment() {
                     txtCRE_BankAccountNr);
                 // EZAG for a postal debit account, DTA for a bank.
                 SlipValidationError::RequireOrderFileField(
-                    modCheck::PlainIBAN(txtCRE_BankAccountNr->text().trimmed()),
+                    modCheck::StoredAccountNr(txtCRE_BankAccountNr->text()),
                     dialogDebPost() ? OrderFileFields::EZAGAccount
                                     : OrderFileFields::DTADomesticAccount,
                     txtCRE_BankAccountNr);

@@ -337,7 +337,7 @@ TEST(IBAN, CheckedModulo97ShownInGroupsOfFourAndStoredPlainInCapitals) {
     }
 }
 
-// The blanks a document or a web page sets between an account's groups: an IBAN is stored
+// The blanks a document or a web page sets between an account's groups: a slip stores an IBAN
 // without them, another account with plain blanks in their place, never with the character.
 TEST(IBAN, GroupBlanksOfADocumentAreStoredPlain) {
     const struct {
@@ -353,7 +353,7 @@ TEST(IBAN, GroupBlanksOfADocumentAreStoredPlain) {
     };
     for (const auto& c : cases) {
         const QString in = QString::fromUtf16(c.in);
-        EXPECT_EQ(PlainIBAN(in), QString::fromUtf16(c.plain)) << in.toStdString();
+        EXPECT_EQ(StoredAccountNr(in), QString::fromUtf16(c.plain)) << in.toStdString();
     }
 }
 

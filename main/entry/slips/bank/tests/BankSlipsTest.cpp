@@ -6,6 +6,7 @@
 #include "BankSlips.h"
 #include "PayEntryHost.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "SlipControls.h"
 #include "ctlAUS.h"
 #include "ctlBAC.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -273,8 +273,11 @@ TEST(BankTransferSlipTest, BankPickerFillsTheBank) {
     SlipSession s;
     auto slip = newTransfer();
     type(*slip, "txtBNK_ClearingNr", QStringLiteral("70"));
-    QTimer::singleShot(0, qApp, [&] {
-        slip->bankList()->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    // The picker answered as it shows: OK, then Cancel.
+    const char* button = "cmdOK";
+    ShownWindows picker([&](QWidget* window) {
+        if (auto* list = qobject_cast<frmBankList*>(window))
+            list->findChild<QPushButton*>(QLatin1String(button))->click();
     });
     slip->findChild<QPushButton*>(QStringLiteral("cmdDebBankList"))->click();
     EXPECT_EQ(text(*slip, "txtBNK_ClearingNr"), QStringLiteral("700"));
@@ -283,9 +286,7 @@ TEST(BankTransferSlipTest, BankPickerFillsTheBank) {
 
     // Cancelled: nothing changes.
     type(*slip, "txtBNK_Name", QStringLiteral("Getippt"));
-    QTimer::singleShot(0, qApp, [&] {
-        slip->bankList()->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
-    });
+    button = "cmdCancel";
     slip->ShowBankList();
     EXPECT_EQ(text(*slip, "txtBNK_Name"), QStringLiteral("Getippt"));
 }
@@ -468,11 +469,14 @@ TEST(BankTransferSlipTest, InvalidBankIsAskedAndAfterThePickerNotAddedTwice) {
         SlipSession s;
         auto slip = newTransfer();
         // A choice in the picker swaps the lookup list for the valid banks only.
-        QTimer::singleShot(0, qApp, [&] {
-            slip->bankList()->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-        });
-        type(*slip, "txtBNK_ClearingNr", QStringLiteral("230"));
-        slip->ShowBankList();
+        {
+            ShownWindows picker([](QWidget* window) {
+                if (auto* list = qobject_cast<frmBankList*>(window))
+                    list->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            });
+            type(*slip, "txtBNK_ClearingNr", QStringLiteral("230"));
+            slip->ShowBankList();
+        }
         type(*slip, "txtPAY_AmountCHF", QStringLiteral("10"));
         type(*slip, "txtCRE_BankAccountNr", QStringLiteral("CH5604835012345678009"));
         type(*slip, "txtCRE_Name", QStringLiteral("Neu"));
