@@ -8,6 +8,7 @@
 #include "MGlobal.h"
 #include "MQLGlobal.h"
 #include "ModalScript.h"
+#include "OutcomeWords.h"
 #include "ScopedMessageAnswers.h"
 #include "TempHome.h"
 #include "TestDatabase.h"
@@ -31,6 +32,8 @@
 
 using corvanto::FConfigure;
 using corvanto::FTransmit;
+using outcomewords::Lead;
+using outcomewords::told;
 namespace MGlobal = corvanto::MGlobal;
 
 namespace {
@@ -125,7 +128,8 @@ TEST_F(Corvanto, TheStandInGetsThePartsCommandLineAndOnlyAConfirmedEndCounts) {
     }
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.last().prompt.startsWith(
-        QStringLiteral("CORVANTO ended without confirming the transmission (code 1).")));
+        told(Lead::UploadMayHaveArrived,
+             QStringLiteral("CORVANTO ended without confirming the transmission (code 1)."))));
     EXPECT_EQ(recorded().mid(9), (QStringList{"-dtaavis", "SS", "-dtaexpress", "Yes"}));
 }
 
@@ -461,29 +465,42 @@ TEST_F(Corvanto, AClientEndWithoutConfirmationMayHaveSentTheFileAndANonFileIsNot
         EXPECT_EQ(transmitOnce(), 2);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt.toStdString(),
-                  QStringLiteral("CORVANTO ended without confirming the transmission (code %1). "
-                                 "The order stays unsent here; the file may have reached the bank "
-                                 "all the same: check in CORVANTO or your e-banking whether it "
-                                 "arrived before you send it again.")
-                      .arg(QString::fromLatin1(code))
+                  told(Lead::UploadMayHaveArrived,
+                       QStringLiteral("CORVANTO ended without confirming the transmission (code "
+                                      "%1). The order stays unsent here; check in CORVANTO too "
+                                      "whether the file arrived.")
+                           .arg(QString::fromLatin1(code)))
                       .toStdString());
         EXPECT_EQ(boxes.last().style & 0xF0, 16);
     }
     const QString fifo = testDb.home().file(QStringLiteral("order.fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
-        SCOPED_TRACE(path.toStdString());
+    // An order file of 0 bytes is damaged: the client program would send it all the same.
+    const QString empty = testDb.home().file(QStringLiteral("CAFFÈ–BAR 0.dta"));
+    writeFile(empty, QByteArray());
+    const QString notAFile = QStringLiteral(
+        "The payment file %1 is not an ordinary file but a folder, a pipe or a device; it is not "
+        "read.");
+    const struct {
+        QString path;
+        QString refusal;
+    } refused[] = {
+        {fifo, notAFile.arg(fifo)},
+        {QStringLiteral("/dev/zero"), notAFile.arg(QStringLiteral("/dev/zero"))},
+        {empty, QStringLiteral("The payment file %1 is empty (0 bytes); an empty order file is "
+                               "damaged and is not sent.")
+                    .arg(empty)},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.path.toStdString());
         ASSERT_TRUE(db.Execute(
-            QStringLiteral("UPDATE Orders SET ORD_Filename='%1' WHERE ORD_Id=1").arg(path)));
+            QStringLiteral("UPDATE Orders SET ORD_Filename='%1' WHERE ORD_Id=1").arg(row.path)));
         QFile::remove(folder + QStringLiteral("/arguments.txt"));
         ScopedMessageAnswers boxes;
         EXPECT_EQ(transmitOnce(), 2);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt.toStdString(),
-                  QStringLiteral("The payment file %1 is not an ordinary file but a folder, a "
-                                 "pipe or a device. It is not read; nothing was sent.")
-                      .arg(path)
-                      .toStdString());
+                  told(Lead::UploadNotSent, row.refusal).toStdString());
         EXPECT_TRUE(recorded().isEmpty()) << "the client program was started";
     }
 }

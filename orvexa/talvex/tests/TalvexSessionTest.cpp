@@ -11,6 +11,7 @@
 #include "JetRecordset.h"
 #include "MLog.h"
 #include "MQLFile.h"
+#include "OutcomeWords.h"
 #include "ScopedMessageAnswers.h"
 #include "ScriptedServerProcess.h"
 #include "TalvexBankDouble.h"
@@ -34,6 +35,8 @@
 
 using ComRuntime::CallType;
 using dispatchtest::DispatchFixture;
+using outcomewords::Lead;
+using outcomewords::told;
 
 namespace {
 
@@ -178,7 +181,8 @@ protected:
             EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
             EXPECT_EQ(saved.readAll(), v11);
         } else {
-            EXPECT_EQ(boxes.count() ? boxes.last().prompt : QString(), message);
+            EXPECT_EQ(boxes.count() ? boxes.last().prompt : QString(),
+                      told(Lead::ESRFailed, message.trimmed()));
             EXPECT_FALSE(QFile::exists(target));
         }
     }
@@ -257,43 +261,57 @@ TEST_F(TalvexSessionTest, ServerOutcomesGiveTheirMessagesAndResults) {
     ScriptedReply dropped;
     dropped.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
     const Case cases[] = {
+        // The bank's page says it did not take the file.
         {"upload status 3", TalvexBankDouble::Upload, status(3), 10,
-         QStringLiteral("The file contains erroneous payments.\r\n- Payments have to be signed on "
-                        "the bank site.\r\n"),
+         told(Lead::UploadRefused,
+              QStringLiteral("The file contains erroneous payments.\r\n- Payments have to be "
+                             "signed on the bank site.")),
          throughUpload},
         {"upload status 132", TalvexBankDouble::Upload, status(132), 10,
-         QStringLiteral("- Payments of the file have been refused.\r\n- The bank server has "
-                        "detected a possible dubble transmission of the payments file.\r\n"),
+         told(Lead::UploadRefused,
+              QStringLiteral("- Payments of the file have been refused.\r\n- The bank server has "
+                             "detected a possible dubble transmission of the payments file.")),
          throughUpload},
         {"upload status 8", TalvexBankDouble::Upload, status(8), 10,
-         QStringLiteral("The server returns the error code 8."), throughUpload},
+         told(Lead::UploadRefused, QStringLiteral("The server returns the error code 8.")),
+         throughUpload},
+        // A page that says nothing readable of the file: it may have arrived.
         {"upload fatal", TalvexBankDouble::Upload, status(99999, "db gone"), 10,
-         QStringLiteral("Fatal error:\n\n") + QString::fromLatin1(status(99999, "db gone").body),
+         told(Lead::UploadMayHaveArrived,
+              QStringLiteral("Fatal error:\n\n") +
+                  QString::fromLatin1(status(99999, "db gone").body).trimmed()),
          throughUpload},
         {"upload without status", TalvexBankDouble::Upload, status(-1, "hello"), 10,
-         QStringLiteral("The answer format from server is unknown.\n\n") +
-             QString::fromLatin1(status(-1, "hello").body),
+         told(Lead::UploadMayHaveArrived,
+              QStringLiteral("The answer format from server is unknown.\n\n") +
+                  QString::fromLatin1(status(-1, "hello").body).trimmed()),
          throughUpload},
         {"security key too short",
          TalvexBankDouble::Security,
          status(1),
          10,
-         QStringLiteral("The lenght of the cryptographic key is too short.\n\nThe used "
-                        "cryptographic method does not correspond to the banc requirements."),
+         told(Lead::UploadNotSent,
+              QStringLiteral("The lenght of the cryptographic key is too short.\n\nThe used "
+                             "cryptographic method does not correspond to the banc "
+                             "requirements.")),
          {"security"}},
         {"login status followed by a dash",
          TalvexBankDouble::Login,
          ScriptedReply::text("<!-- ORVEXA STATUS=0-->"),
          10,
-         QStringLiteral("The answer format from server is unknown.\n\n<!-- ORVEXA STATUS=0-->"),
+         told(Lead::UploadNotSent,
+              QStringLiteral("The answer format from server is unknown.\n\n<!-- ORVEXA "
+                             "STATUS=0-->")),
          {"security", "login", "logout"}},
         {"login HTTP 500",
          TalvexBankDouble::Login,
          ScriptedReply::text(body500.toLatin1(), "HTTP/1.1 500 Internal Server Error"),
          10,
-         QStringLiteral("HTTP Error 500 Internal Server Error\r\n") + body500,
+         told(Lead::UploadNotSent,
+              QStringLiteral("HTTP Error 500 Internal Server Error\r\n") + body500),
          {"security", "login", "logout"}},
-        {"upload dropped", TalvexBankDouble::Upload, dropped, 10, kInterrupted, toLogout},
+        {"upload dropped", TalvexBankDouble::Upload, dropped, 10,
+         told(Lead::UploadMayHaveArrived, kInterrupted), toLogout},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,22 +346,24 @@ TEST_F(TalvexSessionTest, ESRAndBalanceOutcomesGiveTheirMessages) {
     const QStringList esrSteps{"security", "login", "esr", "logout"};
     const QStringList totalsSteps{"security", "login", "totals", "logout"};
     const Case cases[] = {
-        {"esr status 1", true, TalvexBankDouble::ESR, 1, QStringLiteral("No PSR data available."),
-         esrSteps},
+        {"esr status 1", true, TalvexBankDouble::ESR, 1,
+         told(Lead::ESRFailed, QStringLiteral("No PSR data available.")), esrSteps},
         {"esr status 2", true, TalvexBankDouble::ESR, 2,
-         QStringLiteral("You are not authorized to download PSR files! Please contact your bank."),
+         told(Lead::ESRFailed, QStringLiteral("You are not authorized to download PSR files! "
+                                              "Please contact your bank.")),
          esrSteps},
         {"esr status 0", true, TalvexBankDouble::ESR, 0,
-         QStringLiteral("The server returns the error code 0."), esrSteps},
+         told(Lead::ESRFailed, QStringLiteral("The server returns the error code 0.")), esrSteps},
         {"totals status 1", false, TalvexBankDouble::Totals, 1,
-         QStringLiteral("No authorised account\r\n"), totalsSteps},
+         told(Lead::BalancesFailed, QStringLiteral("No authorised account")), totalsSteps},
         {"totals status 7", false, TalvexBankDouble::Totals, 7,
-         QStringLiteral("The server returns the error code 7."), totalsSteps},
+         told(Lead::BalancesFailed, QStringLiteral("The server returns the error code 7.")),
+         totalsSteps},
         {"security status 5",
          false,
          TalvexBankDouble::Security,
          5,
-         QStringLiteral("The server returns the error code 5."),
+         told(Lead::BalancesFailed, QStringLiteral("The server returns the error code 5.")),
          {"security"}},
     };
     ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")));
@@ -418,10 +438,7 @@ TEST_F(TalvexSessionTest, CancelAndAbortEndWithoutAcceptance) {
         EXPECT_EQ(transmit(), 10);
         // The file was sent before the abort: the user is told it may have arrived.
         ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt,
-                  QStringLiteral("The transfer was cancelled after the file had been sent. It may "
-                                 "have reached the bank: check in your e-banking whether it "
-                                 "arrived before you send it again."));
+        EXPECT_EQ(boxes.last().prompt, outcomewords::words(Lead::CancelledAfterSending));
         // The bank's session is closed although the upload's reply was not awaited: the
         // logout carries the session's cookie.
         EXPECT_EQ(bank.steps(), QStringList({"security", "login", "upload", "logout"}));
@@ -439,9 +456,9 @@ TEST_F(TalvexSessionTest, CancelAndAbortEndWithoutAcceptance) {
         EXPECT_EQ(bank.steps().mid(before), QStringList());
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt,
-                  QStringLiteral("The payment file %1 cannot be read (No such file or "
-                                 "directory); nothing was sent.")
-                      .arg(payFile));
+                  told(Lead::UploadNotSent, QStringLiteral("The payment file %1 cannot be read "
+                                                           "(No such file or directory).")
+                                                .arg(payFile)));
     }
 }
 
@@ -530,8 +547,13 @@ TEST_F(TalvexSessionTest, AReplyWhoseBytesBelieItsFramingIsRefused) {
                          .toInt();
         }
         EXPECT_EQ(result, 10);
-        EXPECT_EQ(boxes.count() ? boxes.last().prompt : QString(),
-                  QString(kInterrupted).replace(QStringLiteral("12030"), QStringLiteral("12152")));
+        const Lead lead = c.op == Upload ? Lead::UploadMayHaveArrived
+                          : c.op == ESR  ? Lead::ESRFailed
+                                         : Lead::BalancesFailed;
+        EXPECT_EQ(
+            boxes.count() ? boxes.last().prompt : QString(),
+            told(lead,
+                 QString(kInterrupted).replace(QStringLiteral("12030"), QStringLiteral("12152"))));
         EXPECT_FALSE(QFile::exists(target));
         std::shared_ptr<JetRecordset> check;
         ASSERT_TRUE(
@@ -659,8 +681,10 @@ TEST_F(TalvexSessionTest, InterimRepliesInPiecesDoNotHoldTheRequestPastItsSilenc
                   .toInt(),
               10);
     ASSERT_GE(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().prompt,
-              QString(kInterrupted).replace(QStringLiteral("12030"), QStringLiteral("12002")));
+    EXPECT_EQ(
+        boxes.last().prompt,
+        told(Lead::ESRFailed,
+             QString(kInterrupted).replace(QStringLiteral("12030"), QStringLiteral("12002"))));
     EXPECT_FALSE(QFile::exists(target));
 }
 
@@ -693,10 +717,9 @@ TEST_F(TalvexSessionTest, AnUploadAnsweredWithARedirectIsNoDelivery) {
                                  "of confirming it. The payment file may have arrived: check in "
                                  "your e-banking whether it did before you send it again.")
                       .arg(QString::fromLatin1(code));
-        EXPECT_EQ(
-            boxes.last().prompt,
-            words +
-                QStringLiteral("\r\n\r\nHTTP Error %1 Moved\r\n").arg(QString::fromLatin1(code)));
+        EXPECT_EQ(boxes.last().prompt,
+                  words +
+                      QStringLiteral("\r\n\r\nHTTP Error %1 Moved").arg(QString::fromLatin1(code)));
         QStringList paths;
         for (const QString& line : server.takeRequests())
             paths << line.section(u' ', 0, 1);
@@ -734,8 +757,7 @@ TEST_F(TalvexSessionTest, ESRDownloadSavesTheBodyByteForByte) {
     EXPECT_EQ(field(esr, QStringLiteral("mode")), QStringLiteral("2"));
     EXPECT_EQ(field(esr, QStringLiteral("datum_bis")),
               QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
-    EXPECT_EQ(boxes.last().prompt,
-              QStringLiteral("The ESR file %1 has been downloaded with success.").arg(target));
+    EXPECT_EQ(boxes.last().prompt, outcomewords::words(Lead::ESRDone, 9, target));
 }
 
 TEST_F(TalvexSessionTest, ACutESRReplyIsNoDownloadAndTheEarlierFileStays) {
@@ -780,11 +802,9 @@ TEST_F(TalvexSessionTest, ACutESRReplyIsNoDownloadAndTheEarlierFileStays) {
         EXPECT_TRUE(server.sessionClosed());
         ASSERT_EQ(boxes.count(), 2); // the window's overwrite warning first
         if (c.saved) {
-            EXPECT_EQ(
-                boxes.last().prompt,
-                QStringLiteral("The ESR file %1 has been downloaded with success.").arg(target));
+            EXPECT_EQ(boxes.last().prompt, outcomewords::words(Lead::ESRDone, 9, target));
         } else {
-            EXPECT_EQ(boxes.last().prompt, kInterrupted);
+            EXPECT_EQ(boxes.last().prompt, told(Lead::ESRFailed, kInterrupted));
             EXPECT_EQ(boxes.last().style & 0xF0, 16);
         }
         // No temporary file is left beside the target.
@@ -816,12 +836,15 @@ TEST_F(TalvexSessionTest, AnUnreachableOrMissingBankAddressIsExplainedInTheUsers
         EXPECT_EQ(transmit(), 10);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt,
-                  QStringLiteral("L'adresse du serveur e-banking de la banque n'est pas définie ou "
-                                 "le serveur est injoignable.\nAdresse : %1\nVérifiez la connexion "
-                                 "réseau et le paramètre machine \"Fully Qualified Domain Name\" "
-                                 "sous SOFTWARE\\vandel\\orvexa\\dorn ; il contient l'adresse du "
-                                 "serveur.")
-                      .arg(c.shown));
+                  told(Lead::UploadNotSent,
+                       QStringLiteral("L'adresse du serveur e-banking de la banque n'est pas "
+                                      "définie ou le serveur est injoignable.\nAdresse : "
+                                      "%1\nVérifiez la connexion réseau et le paramètre machine "
+                                      "\"Fully Qualified Domain Name\" sous "
+                                      "SOFTWARE\\vandel\\orvexa\\dorn ; il contient l'adresse "
+                                      "du serveur.")
+                           .arg(c.shown),
+                       12));
         EXPECT_EQ(boxes.last().style & 0xF0, 16);
         EXPECT_FALSE(boxes.last().prompt.contains(QStringLiteral("Host Error")));
     }
@@ -861,7 +884,7 @@ TEST_F(TalvexSessionTest, ABankAddressWithABadPortIsNamedWithItsSetting) {
         ScopedMessageAnswers boxes;
         EXPECT_EQ(transmit(), 10);
         ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt, c.expected);
+        EXPECT_EQ(boxes.last().prompt, told(Lead::UploadNotSent, c.expected, c.language));
         EXPECT_EQ(boxes.last().style & 0xF0, 16);
     }
     EXPECT_TRUE(bank.steps().isEmpty());
@@ -895,9 +918,8 @@ TEST_F(TalvexSessionTest, BalancesAreWrittenIntoTheAccountsAndAMissingOneIsRepor
     EXPECT_EQ(bank.steps(), QStringList({"security", "login", "totals", "logout"}));
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().prompt,
-              QStringLiteral("Not all the account balances have been updated successfully! The "
-                             "following error occured: Account 55-555555-5 not found in the "
-                             "account informations of your bank!"));
+              told(Lead::BalancesPartly, QStringLiteral("Account 55-555555-5 not found in the "
+                                                        "account informations of your bank!")));
     std::shared_ptr<JetRecordset> check;
     ASSERT_TRUE(f.db.OpenRecordset(check,
                                    QStringLiteral("SELECT USD_Saldo, USD_SaldoDateTime FROM "
@@ -1040,9 +1062,10 @@ TEST_P(ESRTargetsTest, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
     QStringList prompts;
     for (const auto& request : boxes.requests())
         prompts << request.prompt;
-    const QString shown =
-        completed ? QStringLiteral("The ESR file %1 has been downloaded with success.").arg(today)
-                  : why;
+    // The login window refuses by itself; a refusal after the download comes with its outcome.
+    const QString shown = completed ? outcomewords::words(Lead::ESRDone, 9, today)
+                          : window  ? why
+                                    : told(Lead::ESRFailed, why);
     EXPECT_TRUE(prompts.contains(shown)) << "the refusal was not shown: " << shown.toStdString()
                                          << "\nshown: " << prompts.join(u'\n').toStdString();
     if (window) {
@@ -1084,11 +1107,8 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
     const QString transmitted =
         QStringLiteral("Transmission of the payments file '%1' successfull.").arg(payFile);
     const QString esrTarget = home(QStringLiteral("besr.v11"));
-    const QString saved =
-        QStringLiteral("The ESR file %1 has been downloaded with success.").arg(esrTarget);
-    const QString cancelled = QStringLiteral(
-        "The transfer was cancelled after the file had been sent. It may have reached the bank: "
-        "check in your e-banking whether it arrived before you send it again.");
+    const QString saved = outcomewords::words(Lead::ESRDone, 9, esrTarget);
+    const QString cancelled = outcomewords::words(Lead::CancelledAfterSending);
     const QString elsewhere = QStringLiteral("https://elsewhere.example:8443/done");
     auto moved = [&](const QByteArray& statusLine) {
         ScriptedReply reply = ScriptedReply::text("moved", statusLine);
@@ -1096,19 +1116,12 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
         return reply;
     };
     auto redirected = [](int status, const QString& line) {
-        return QStringLiteral(
-                   "The bank's server answered the upload with status %1 instead of confirming "
-                   "it. The payment file may have arrived: check in your e-banking whether it "
-                   "did before you send it again.\r\n\r\nHTTP Error %1 %2\r\nmoved")
-            .arg(status)
-            .arg(line);
+        return told(Lead::AnsweredWithStatus,
+                    QStringLiteral("HTTP Error %1 %2\r\nmoved").arg(status).arg(line), 9,
+                    QString::number(status));
     };
-    const QString seeOther =
-        QStringLiteral("The bank's server took the payment file (status 303) and points to its "
-                       "answer at another address (%1), which was not followed. The payment "
-                       "file may have arrived: check in your e-banking whether it was accepted "
-                       "before you send it again.\r\n\r\nHTTP Error 303 See Other\r\nmoved")
-            .arg(elsewhere);
+    const QString seeOther = told(
+        Lead::TakenElsewhere, QStringLiteral("HTTP Error 303 See Other\r\nmoved"), 9, elsewhere);
     ScriptedReply lost;
     lost.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
     ScriptedReply late = TalvexBankDouble::page(0);
@@ -1124,6 +1137,7 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
     silent.delayMs = 4000;
     const QString timedOut =
         QString(kInterrupted).replace(QStringLiteral("12030"), QStringLiteral("12002"));
+    const QString lostUpload = told(Lead::UploadMayHaveArrived, kInterrupted);
     const struct Row {
         const char* name;
         TalvexBankDouble::Step step; // Upload or ESR
@@ -1133,16 +1147,16 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
         qint32 result;
         QString message;
     } rows[] = {
-        {"upload reply lost", TalvexBankDouble::Upload, lost, logoutAnswers, false, 10,
-         kInterrupted},
+        {"upload reply lost", TalvexBankDouble::Upload, lost, logoutAnswers, false, 10, lostUpload},
         {"upload reply lost, logout lost", TalvexBankDouble::Upload, lost, lost, false, 10,
-         kInterrupted + "\r\n\r\n" + later + kInterrupted},
+         lostUpload + "\r\n\r\n" + later + kInterrupted},
         {"upload taken, logout lost", TalvexBankDouble::Upload, TalvexBankDouble::page(0), lost,
          false, 1, transmitted + "\r\n\r\n" + later + kInterrupted},
         {"upload taken, logout answers 500", TalvexBankDouble::Upload, TalvexBankDouble::page(0),
          error500, false, 1,
          transmitted + "\r\n\r\n" + later + "HTTP Error 500 Internal Server Error"},
-        {"upload silent", TalvexBankDouble::Upload, silent, logoutAnswers, false, 10, timedOut},
+        {"upload silent", TalvexBankDouble::Upload, silent, logoutAnswers, false, 10,
+         told(Lead::UploadMayHaveArrived, timedOut)},
         {"upload taken, logout silent", TalvexBankDouble::Upload, TalvexBankDouble::page(0), silent,
          false, 1, transmitted + "\r\n\r\n" + later + timedOut},
         {"abort after the upload was sent", TalvexBankDouble::Upload, late, logoutAnswers, true, 10,
@@ -1157,7 +1171,7 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
         {"303 to another host", TalvexBankDouble::Upload, moved("HTTP/1.1 303 See Other"),
          logoutAnswers, false, 10, seeOther},
         {"ESR reply lost, logout lost", TalvexBankDouble::ESR, lost, lost, false, 10,
-         kInterrupted + "\r\n\r\n" + later + kInterrupted},
+         told(Lead::ESRFailed, kInterrupted) + "\r\n\r\n" + later + kInterrupted},
         {"ESR file saved, logout lost", TalvexBankDouble::ESR,
          ScriptedReply::text("0020000000000000000000000000\r\n"), lost, false, 1,
          saved + "\r\n\r\n" + later + kInterrupted},
@@ -1217,9 +1231,10 @@ TEST_F(TalvexSessionTest, APaymentFileThatIsNoRegularFileIsRefusedBeforeTheLogin
         for (const MQLGlobal::MessageRequest& r : boxes.requests())
             prompts << r.prompt;
         EXPECT_EQ(prompts,
-                  QStringList({QStringLiteral("The payment file %1 is not an ordinary file but a "
-                                              "folder, a pipe or a device. It is not read; "
-                                              "nothing was sent.")
-                                   .arg(path)}));
+                  QStringList({told(Lead::UploadNotSent,
+                                    QStringLiteral("The payment file %1 is not an ordinary file "
+                                                   "but a folder, a pipe or a device; it is not "
+                                                   "read.")
+                                        .arg(path))}));
     }
 }

@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "JetRecordset.h"
 #include "MQLFile.h"
+#include "OutcomeWords.h"
 #include "ScopedMessageAnswers.h"
 #include "ScriptedServerProcess.h"
 #include "TargetKinds.h"
@@ -32,6 +33,8 @@
 
 using ComRuntime::CallType;
 using dispatchtest::DispatchFixture;
+using outcomewords::Lead;
+using outcomewords::told;
 
 namespace {
 
@@ -333,7 +336,7 @@ TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
         QString files;
         EXPECT_EQ(esrDownload(files), 0);
         EXPECT_TRUE(files.isEmpty());
-        EXPECT_EQ(prompts(boxes), QStringList({"No PSR data available."}));
+        EXPECT_EQ(prompts(boxes), QStringList({told(Lead::ESRFailed, "No PSR data available.")}));
     }
     {
         // The second file fails: the first one stays and the message names it; an earlier
@@ -349,7 +352,8 @@ TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
         QString files;
         EXPECT_EQ(esrDownload(files), 0);
         EXPECT_EQ(prompts(boxes),
-                  QStringList({QStringLiteral("line down\r\n\r\n") + folder + "a.v11"}));
+                  QStringList({told(Lead::ESRFailed,
+                                    QStringLiteral("line down\r\n\r\n") + folder + "a.v11")}));
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("a.v11")));
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
@@ -379,9 +383,8 @@ TEST_F(XRBSessionTest, BalancesFollowTheSignAndDateRules) {
                   .toInt(),
               1);
     EXPECT_EQ(prompts(boxes),
-              QStringList({"Not all the account balances have been updated successfully! The "
-                           "following error occured: Account 55-555555-5 not found in the "
-                           "account informations of your bank!"}));
+              QStringList({told(Lead::BalancesPartly, "Account 55-555555-5 not found in the "
+                                                      "account informations of your bank!")}));
     struct Expected {
         const char16_t* amount;
         QDate date;
@@ -411,8 +414,8 @@ TEST_F(XRBSessionTest, AMissingComponentEndsAtOnceWithItsError) {
     EXPECT_EQ(transmit(), 10);
     EXPECT_EQ(op.dialogs, 1);
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(
-        boxes.last().prompt.startsWith(QStringLiteral("Error 429: XRBLink cannot be loaded: ")))
+    EXPECT_TRUE(boxes.last().prompt.startsWith(
+        told(Lead::UploadNotSent, QStringLiteral("Error 429: XRBLink cannot be loaded: "))))
         << boxes.last().prompt.toStdString();
     EXPECT_TRUE(server.requests().isEmpty());
 }
@@ -576,7 +579,9 @@ TEST_F(XRBSessionTest, TheComponentLibraryPassesTheChecksOfEveryPlugin) {
             EXPECT_EQ(result, 10);
             ASSERT_EQ(boxes.count(), 1);
             EXPECT_TRUE(boxes.last().prompt.startsWith(
-                QStringLiteral("Error 429: XRBLink cannot be loaded: Component library refused, ")))
+                told(Lead::UploadNotSent,
+                     QStringLiteral("Error 429: XRBLink cannot be loaded: Component library "
+                                    "refused, "))))
                 << boxes.last().prompt.toStdString();
             EXPECT_TRUE(boxes.last().prompt.contains(QString::fromLatin1(c.refusal)));
             EXPECT_EQ(server.requests().size(), before);
@@ -722,7 +727,10 @@ TEST_F(XRBSessionTest, ACutOrSilentReplyFailsInTheUsersLanguageAndKeepsTheEarlie
             EXPECT_TRUE(op.successList.isEmpty()) << op.successList.toStdString();
         }
         ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt, c.message);
+        EXPECT_EQ(boxes.last().prompt.toStdString(),
+                  told(c.step == Step::Balances ? Lead::BalancesFailed : Lead::ESRFailed, c.message,
+                       c.language)
+                      .toStdString());
         EXPECT_EQ(boxes.last().style & 0xF0, 16);
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
@@ -851,7 +859,10 @@ TEST_F(XRBSessionTest, AReplyWhoseBytesBelieItsFramingIsRefusedAndKeepsTheEarlie
             EXPECT_TRUE(files.isEmpty()) << files.toStdString();
             EXPECT_TRUE(op.successList.isEmpty()) << op.successList.toStdString();
         }
-        EXPECT_EQ(prompts(boxes), QStringList({c.message}));
+        const Lead lead = c.step == Step::Upload     ? Lead::UploadMayHaveArrived
+                          : c.step == Step::Balances ? Lead::BalancesFailed
+                                                     : Lead::ESRFailed;
+        EXPECT_EQ(prompts(boxes), QStringList({told(lead, c.message)}));
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
         earlier.close();
@@ -907,32 +918,32 @@ TEST_F(XRBSessionTest, AFailedOperationSaysWhatHappened) {
              a << QStringLiteral("--redirect") << QStringLiteral("/xrb/esrfile")
                << QStringLiteral("302") << QStringLiteral("/xrb/esrfile");
          },
-         9, redirects},
+         9, told(Lead::ESRFailed, redirects)},
         {"a whole HTTP/1.0 reply without a length", Step::File,
          raw("/xrb/esrfile", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + esr), 9,
-         noLength},
+         told(Lead::ESRFailed, noLength)},
         {"upload answered 500 without a body", Step::Upload,
          raw("/xrb/upload", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"), 9,
-         status(500)},
+         told(Lead::AnsweredWithStatus, status(500), 9, "500")},
         {"upload answered 204", Step::Upload, raw("/xrb/upload", "HTTP/1.1 204 No Content\r\n\r\n"),
-         9, status(204)},
+         9, told(Lead::AnsweredWithStatus, status(204), 9, "204")},
         {"the ESR file answered 201", Step::File,
          raw("/xrb/esrfile", "HTTP/1.1 201 Created\r\nContent-Length: " +
                                  QByteArray::number(esr.size()) + "\r\n\r\n" + esr),
-         9, status(201)},
+         9, told(Lead::ESRFailed, status(201))},
         {"an error described in Latin-1", Step::Upload,
          raw("/xrb/upload",
              described("Content-Type: text/plain; charset=iso-8859-1\r\n", "Vertrag gesperrt: Z\xfc"
                                                                            "rich.")),
-         9, QStringLiteral("Vertrag gesperrt: Zürich.")},
+         9, told(Lead::NotTakenWithStatus, QStringLiteral("Vertrag gesperrt: Zürich."), 9, "409")},
         {"an error described in ISO-8859-15", Step::Upload,
          raw("/xrb/upload",
              described("Content-Type: text/plain; charset=ISO-8859-15\r\n", "Geb\xfchr: 5 \xa4.")),
-         9, QStringLiteral("Gebühr: 5 €.")},
+         9, told(Lead::NotTakenWithStatus, QStringLiteral("Gebühr: 5 €."), 9, "409")},
         {"an error described in UTF-8 without a charset", Step::Upload,
          raw("/xrb/upload", described("", "Vertrag gesperrt: Z\xc3\xbc"
                                           "rich.")),
-         9, QStringLiteral("Vertrag gesperrt: Zürich.")},
+         9, told(Lead::NotTakenWithStatus, QStringLiteral("Vertrag gesperrt: Zürich."), 9, "409")},
         {"a trailer line of 2,000 bytes", Step::File,
          raw("/xrb/esrfile", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
                                  QByteArray::number(esr.size(), 16) + "\r\n" + esr +
@@ -944,7 +955,7 @@ TEST_F(XRBSessionTest, AFailedOperationSaysWhatHappened) {
              a << QStringLiteral("--slow-interim") << QStringLiteral("/xrb/esrfile")
                << QStringLiteral("6");
          },
-         9, interrupted(), 2},
+         9, told(Lead::ESRFailed, interrupted()), 2},
         {"a whole reply on a connection the server keeps open", Step::File,
          [&esr](Http2Server& s, QStringList&) {
              s.raw(QStringLiteral("/xrb/esrfile"),
@@ -955,6 +966,7 @@ TEST_F(XRBSessionTest, AFailedOperationSaysWhatHappened) {
          9, QString(), 2},
         {"a server of another authority, in German", Step::File, [](Http2Server&, QStringList&) {},
          7,
+         // The login fails: the login window comes again.
          QStringLiteral("XRBLink: Die Bank ist nicht erreichbar: Das Zertifikat des Servers ist "
                         "von keiner vertrauenswürdigen Stelle bestätigt. Es wurde nichts "
                         "gesendet.")},
@@ -1191,14 +1203,16 @@ TEST_F(XRBSessionTest, ATricklingServerIsHeldNoLongerThanTheLimitOrTheUsersAbort
         QString message;
     } cases[] = {
         {"a limit of one second", "1", false,
-         QStringLiteral("XRBLink: the reply of the bank's server took longer than 1 seconds in all "
-                        "and was abandoned ([Server] TransferTimeout in XRBLink.ini). Nothing was "
-                        "saved. If a file was being sent, check in your e-banking whether it "
-                        "arrived.")},
+         told(Lead::ESRFailed,
+              QStringLiteral("XRBLink: the reply of the bank's server took longer than 1 seconds "
+                             "in all and was abandoned ([Server] TransferTimeout in XRBLink.ini). "
+                             "Nothing was saved. If a file was being sent, check in your "
+                             "e-banking whether it arrived."))},
         {"the abort button", "900", true,
-         QStringLiteral("XRBLink: the operation was cancelled. Nothing was saved. If a file was "
-                        "being sent, check in your e-banking whether it arrived before you send "
-                        "it again.")},
+         told(Lead::ESRCancelled,
+              QStringLiteral("XRBLink: the operation was cancelled. Nothing was saved. If a file "
+                             "was being sent, check in your e-banking whether it arrived before "
+                             "you send it again."))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1427,13 +1441,14 @@ TEST_F(XRBSessionTest, AnUploadAnswered301Or302IsNeitherSentAgainNorTakenAsDeliv
         Operator op({kGood});
         ScopedMessageAnswers boxes;
         EXPECT_NE(transmit(), 1);
+        const QString status = QString::fromLatin1(c.statusLine.mid(9, 3));
         EXPECT_EQ(prompts(boxes),
-                  QStringList({QStringLiteral(
-                                   "XRBLink: the bank's server answered the upload with a "
-                                   "redirect (status %1) instead of confirming it. The payment "
-                                   "file may have arrived: check in your e-banking whether it did "
-                                   "before you send it again.")
-                                   .arg(c.statusLine.mid(9, 3).constData())}));
+                  QStringList({told(Lead::AnsweredWithStatus,
+                                    QStringLiteral("XRBLink: the bank's server answered the upload "
+                                                   "with a redirect (status %1); it was not "
+                                                   "followed, so that the file is not sent twice.")
+                                        .arg(status),
+                                    9, status)}));
         EXPECT_EQ(paths().mid(before), QStringList({"login", "upload", "logout"}));
     }
 }
@@ -1460,10 +1475,11 @@ TEST_F(XRBSessionTest, AnESRFileOverTheSizeLimitIsRefusedAndKeepsTheEarlierFile)
     EXPECT_TRUE(files.isEmpty());
     EXPECT_TRUE(op.successList.isEmpty());
     EXPECT_EQ(prompts(boxes),
-              QStringList({QStringLiteral(
-                  "XRBLink: the reply of the bank's server is larger than 256 MiB and was "
-                  "refused. Nothing was saved. If a file was being sent, check in your e-banking "
-                  "whether it arrived.")}));
+              QStringList({told(Lead::ESRFailed,
+                                QStringLiteral("XRBLink: the reply of the bank's server is larger "
+                                               "than 256 MiB and was refused. Nothing was saved. "
+                                               "If a file was being sent, check in your "
+                                               "e-banking whether it arrived."))}));
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"c.v11"}));
@@ -1558,7 +1574,9 @@ TEST_P(XRBBankNamesTest, ARefusedNameIsReportedAndTheOtherFilesAreSaved) {
     // The refused name is reported by name.
     const QStringList shown = prompts(boxes);
     ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-    EXPECT_EQ(shown[0], QStringLiteral("These files of the bank were not saved:\r\n") + why);
+    EXPECT_EQ(shown[0], told(Lead::ESRDone,
+                             QStringLiteral("These files of the bank were not saved:\r\n") + why, 9,
+                             folder + QStringLiteral("good.v11")));
     // What the name stands for is as it was.
     if (!target.isEmpty())
         EXPECT_EQ(stateOf(target), targetBefore) << "the target changed";
@@ -1609,10 +1627,11 @@ TEST_F(XRBSessionTest, APaymentFileThatIsNoRegularFileIsRefusedAtOnce) {
         EXPECT_EQ(op.dialogs, 0);
         EXPECT_TRUE(server.requests().isEmpty());
         EXPECT_EQ(prompts(boxes),
-                  QStringList({QStringLiteral("The payment file %1 is not an ordinary file but a "
-                                              "folder, a pipe or a device. It is not read; "
-                                              "nothing was sent.")
-                                   .arg(path)}));
+                  QStringList({told(Lead::UploadNotSent,
+                                    QStringLiteral("The payment file %1 is not an ordinary file "
+                                                   "but a folder, a pipe or a device; it is not "
+                                                   "read.")
+                                        .arg(path))}));
     }
 }
 
@@ -1636,18 +1655,19 @@ TEST_F(XRBSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSa
         return reply;
     };
     auto redirected = [](int status) {
-        return QStringLiteral(
-                   "XRBLink: the bank's server answered the upload with a redirect (status %1) "
-                   "instead of confirming it. The payment file may have arrived: check in your "
-                   "e-banking whether it did before you send it again.")
-            .arg(status);
+        return told(Lead::AnsweredWithStatus,
+                    QStringLiteral("XRBLink: the bank's server answered the upload with a "
+                                   "redirect (status %1); it was not followed, so that the file "
+                                   "is not sent twice.")
+                        .arg(status),
+                    9, QString::number(status));
     };
     const QString seeOther =
-        QStringLiteral("XRBLink: the bank's server took the payment file (status 303) and points "
-                       "to its answer at another address (%1), which was not followed. The "
-                       "payment file may have arrived: check in your e-banking whether it was "
-                       "accepted before you send it again.")
-            .arg(elsewhere);
+        told(Lead::TakenElsewhere,
+             QStringLiteral("XRBLink: the bank's answer at the other address (%1) was not fetched.")
+                 .arg(elsewhere),
+             9, elsewhere);
+    const QString lostUpload = told(Lead::UploadMayHaveArrived, interrupted());
     ScriptedReply lost;
     lost.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
     ScriptedReply slow = ok("taken");
@@ -1662,18 +1682,19 @@ TEST_F(XRBSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSa
         qint32 result;
         QString message;
     } rows[] = {
-        {"upload reply lost", false, lost, Then::LogoutAnswers, false, 0, interrupted()},
+        {"upload reply lost", false, lost, Then::LogoutAnswers, false, 0, lostUpload},
         {"upload reply lost, then the bank is gone", false, lost, Then::BankGone, false, 0,
-         interrupted() + "\r\n\r\n" + later + gone},
+         lostUpload + "\r\n\r\n" + later + gone},
         {"upload reply lost, logout refused", false, lost, Then::LogoutRefused, false, 0,
-         interrupted() + "\r\n\r\n" + later + "session unknown"},
+         lostUpload + "\r\n\r\n" + later + "session unknown"},
         {"upload taken, logout refused", false, ok(), Then::LogoutRefused, false, 1,
          transmitted() + "\r\n\r\n" + later + "session unknown"},
         {"upload taken, then the bank is gone", false, ok(), Then::BankGone, false, 1,
          transmitted() + "\r\n\r\n" + later + gone},
-        {"abort while the upload waits", false, slow, Then::LogoutAnswers, true, 0, cancelled},
+        {"abort while the upload waits", false, slow, Then::LogoutAnswers, true, 0,
+         told(Lead::CancelledAfterSending, cancelled)},
         {"abort while the upload waits, logout refused", false, slow, Then::LogoutRefused, true, 0,
-         cancelled + "\r\n\r\n" + later + "session unknown"},
+         told(Lead::CancelledAfterSending, cancelled) + "\r\n\r\n" + later + "session unknown"},
         {"301 to another host", false, moved("HTTP/1.1 301 Moved Permanently"), Then::LogoutAnswers,
          false, 0, redirected(301)},
         {"302 to another host, logout refused", false, moved("HTTP/1.1 302 Found"),
@@ -1683,9 +1704,11 @@ TEST_F(XRBSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSa
         {"303 to another host, then the bank is gone", false, moved("HTTP/1.1 303 See Other"),
          Then::BankGone, false, 0, seeOther + "\r\n\r\n" + later + gone},
         {"second ESR file lost, logout refused", true, lost, Then::LogoutRefused, false, 0,
-         interrupted() + "\r\n\r\n" + folder + "a.v11\r\n\r\n" + later + "session unknown"},
+         told(Lead::ESRFailed, interrupted() + "\r\n\r\n" + folder + "a.v11") + "\r\n\r\n" + later +
+             "session unknown"},
         {"second ESR file lost, then the bank is gone", true, lost, Then::BankGone, false, 0,
-         interrupted() + "\r\n\r\n" + folder + "a.v11\r\n\r\n" + later + gone},
+         told(Lead::ESRFailed, interrupted() + "\r\n\r\n" + folder + "a.v11") + "\r\n\r\n" + later +
+             gone},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
