@@ -13,6 +13,7 @@
 #include "OutcomeWords.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
+#include "UploadAnswers.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
 
@@ -699,7 +700,13 @@ TEST_F(CitroniaSession, AFailureAfterTheBankWasReachedSaysTheFileMayHaveArrived)
 TEST_F(CitroniaSession, AnOrderFileThatIsNoRegularFileIsRefusedBeforeTheLogin) {
     const QString fifo = testDb.home().file(QStringLiteral("PAY02.EZA"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
+    const QString empty = testDb.home().file(QStringLiteral("ZAHLUNG ’ 03.EZA"));
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    for (const QString& path :
+         {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null"), empty}) {
         SCOPED_TRACE(path.toStdString());
         sql("UPDATE Orders SET ORD_FileName='" + path.toUtf8() + "' WHERE ORD_Id=1");
         seen.clear();
@@ -712,11 +719,78 @@ TEST_F(CitroniaSession, AnOrderFileThatIsNoRegularFileIsRefusedBeforeTheLogin) {
         QStringList prompts;
         for (const MQLGlobal::MessageRequest& r : boxes.requests())
             prompts << r.prompt;
-        EXPECT_EQ(prompts,
-                  QStringList({told(Lead::UploadNotSent,
-                                    QStringLiteral("The payment file %1 is not an ordinary file "
-                                                   "but a folder, a pipe or a device; it is not "
-                                                   "read.")
-                                        .arg(path))}));
+        const QString refusal =
+            path == empty
+                ? QStringLiteral("The payment file %1 is empty (0 bytes); an empty order file is "
+                                 "damaged and is not sent.")
+                : QStringLiteral("The payment file %1 is not an ordinary file but a folder, a "
+                                 "pipe or a device; it is not read.");
+        EXPECT_EQ(prompts, QStringList({told(Lead::UploadNotSent, refusal.arg(path))}));
+    }
+}
+
+// Every answer the postal bank's server may give to an upload: the user reads the outcome's
+// words first (it may have arrived, it was not taken, it was delivered), then what the bank
+// said, never the bank's page alone; in German and in English, with the result code.
+TEST_F(CitroniaSession, EveryAnswerToAnUploadIsToldInTheOutcomesWordsFirst) {
+    using namespace uploadanswers;
+    for (const qint16 language : {qint16(7), qint16(9)}) {
+        const bool german = language == 7;
+        const QString lost =
+            german ? QStringLiteral("Die Verbindung mit dem Server der Postbank wurde "
+                                    "unterbrochen, oder der Server hat nicht rechtzeitig "
+                                    "geantwortet (Fehler 12030).\nVersuchen Sie es später noch "
+                                    "einmal. Wurde eine Datei gesendet, prüfen Sie im E-Banking, "
+                                    "ob sie angekommen ist, bevor Sie sie nochmals senden.")
+                   : QStringLiteral("The connection with the postal bank's server was "
+                                    "interrupted or the server did not answer in time (error "
+                                    "12030).\nTry again later. If a file was being sent, check in "
+                                    "your e-banking whether it arrived before you send it again.");
+        for (const Answer& a : all()) {
+            SCOPED_TRACE(std::string(a.name) + (german ? ", German" : ", English"));
+            uploadReply = reply(a, kAccepted);
+            const int uploadsBefore = int(uploads().size());
+            ScopedMessageAnswers boxes;
+            const qint32 result = transmit({login(ScriptedLogin{.keepSession = false})}, language);
+            const QString page = QString::fromUtf8(uploadanswers::page(a, kAccepted));
+            QString said;
+            if (a.fault != Fault::None)
+                said = lost;
+            else if (a.status == 200)
+                said = QStringLiteral("Response from server") +
+                       (page.isEmpty() ? QString() : QStringLiteral(" \r\n\r\n") + page);
+            else
+                said = QStringLiteral("HTTP Error %1 %2")
+                           .arg(a.status)
+                           .arg(QString::fromLatin1(reason(a.status))) +
+                       (page.isEmpty() ? QString() : QStringLiteral("\r\n") + page);
+            const QString status = QString::number(a.status);
+            QString expected;
+            switch (a.means) {
+            case Means::Taken:
+                expected = outcomewords::words(Lead::UploadDone, language, paymentFile);
+                break;
+            case Means::MayHaveArrived:
+                expected = told(Lead::UploadMayHaveArrived, said, language);
+                break;
+            case Means::AnsweredWithStatus:
+                expected = told(Lead::AnsweredWithStatus, said, language, status);
+                break;
+            case Means::TakenElsewhere:
+                expected = told(Lead::TakenElsewhere, said, language, elsewhere());
+                break;
+            case Means::NotTaken:
+                expected = told(Lead::NotTakenWithStatus, said, language, status);
+                break;
+            }
+            const bool delivered = a.means == Means::Taken;
+            EXPECT_EQ(result, delivered ? 1 : 10);
+            QStringList prompts;
+            for (const MQLGlobal::MessageRequest& r : boxes.requests())
+                prompts << r.prompt;
+            EXPECT_EQ(prompts.join(u'|').toStdString(), expected.toStdString());
+            EXPECT_EQ(boxes.count() ? boxes.last().style & 0xF0 : 0, delivered ? 64 : 16);
+            EXPECT_EQ(int(uploads().size()), uploadsBefore + 1); // sent once, never again
+        }
     }
 }

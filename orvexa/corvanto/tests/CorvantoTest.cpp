@@ -458,21 +458,38 @@ TEST_F(Corvanto, AClientEndWithoutConfirmationMayHaveSentTheFileAndANonFileIsNot
         }});
         return plugin.Transmit(1);
     };
-    for (const char* code : {"1", "7"}) {
-        SCOPED_TRACE(code);
-        writeFile(folder + QStringLiteral("/exitcode"), code);
+    // The client program's end is its answer: in German and in English, the outcome's words
+    // come first, then what became of the client.
+    const struct {
+        const char* code;
+        qint16 language;
+        QString said; // %1 the code
+    } ends[] = {
+        {"1", 9,
+         QStringLiteral("CORVANTO ended without confirming the transmission (code %1). The order "
+                        "stays unsent here; check in CORVANTO too whether the file arrived.")},
+        {"7", 9,
+         QStringLiteral("CORVANTO ended without confirming the transmission (code %1). The order "
+                        "stays unsent here; check in CORVANTO too whether the file arrived.")},
+        {"1", 7,
+         QStringLiteral("CORVANTO wurde beendet, ohne die Übermittlung zu bestätigen (Code %1). "
+                        "Der Auftrag bleibt hier ungesendet; prüfen Sie auch in CORVANTO, ob die "
+                        "Datei angekommen ist.")},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(std::string(end.code) + (end.language == 7 ? ", German" : ", English"));
+        plugin.Initialize(db.Session(), end.language, 1, 1, true, testDb.home().path());
+        writeFile(folder + QStringLiteral("/exitcode"), end.code);
         ScopedMessageAnswers boxes;
         EXPECT_EQ(transmitOnce(), 2);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt.toStdString(),
-                  told(Lead::UploadMayHaveArrived,
-                       QStringLiteral("CORVANTO ended without confirming the transmission (code "
-                                      "%1). The order stays unsent here; check in CORVANTO too "
-                                      "whether the file arrived.")
-                           .arg(QString::fromLatin1(code)))
+                  told(Lead::UploadMayHaveArrived, end.said.arg(QString::fromLatin1(end.code)),
+                       end.language)
                       .toStdString());
         EXPECT_EQ(boxes.last().style & 0xF0, 16);
     }
+    plugin.Initialize(db.Session(), 9, 1, 1, true, testDb.home().path());
     const QString fifo = testDb.home().file(QStringLiteral("order.fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     // An order file of 0 bytes is damaged: the client program would send it all the same.

@@ -16,6 +16,7 @@
 #include "ScriptedServerProcess.h"
 #include "TalvexBankDouble.h"
 #include "TargetKinds.h"
+#include "UploadAnswers.h"
 #include "clsRegistry.h"
 #include "modGlobal.h"
 #include "modRegistryApp.h"
@@ -1216,7 +1217,13 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
 TEST_F(TalvexSessionTest, APaymentFileThatIsNoRegularFileIsRefusedBeforeTheLogin) {
     const QString fifo = home(QStringLiteral("order11.dta"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
+    const QString empty = home(QStringLiteral("CAFFÈ–BAR « 12 ».dta"));
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    for (const QString& path :
+         {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null"), empty}) {
         SCOPED_TRACE(path.toStdString());
         ASSERT_TRUE(f.db.Execute(
             QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10").arg(path)));
@@ -1230,11 +1237,159 @@ TEST_F(TalvexSessionTest, APaymentFileThatIsNoRegularFileIsRefusedBeforeTheLogin
         QStringList prompts;
         for (const MQLGlobal::MessageRequest& r : boxes.requests())
             prompts << r.prompt;
-        EXPECT_EQ(prompts,
-                  QStringList({told(Lead::UploadNotSent,
-                                    QStringLiteral("The payment file %1 is not an ordinary file "
-                                                   "but a folder, a pipe or a device; it is not "
-                                                   "read.")
-                                        .arg(path))}));
+        const QString refusal =
+            path == empty
+                ? QStringLiteral("The payment file %1 is empty (0 bytes); an empty order file is "
+                                 "damaged and is not sent.")
+                : QStringLiteral("The payment file %1 is not an ordinary file but a folder, a "
+                                 "pipe or a device; it is not read.");
+        EXPECT_EQ(prompts, QStringList({told(Lead::UploadNotSent, refusal.arg(path))}));
+    }
+}
+
+// A request the user aborts ends with words that say what became of it, whatever the
+// operation: the ESR data and the balances were not fetched, the payment file not sent. The
+// bank's session is closed.
+TEST_F(TalvexSessionTest, AnAbortedRequestEndsInTheOutcomesWords) {
+    ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")));
+    ASSERT_TRUE(f.db.Execute(QStringLiteral(
+        "INSERT INTO UserDebitors (USD_DebitorId, USD_AccountNr) VALUES (1, '12-345678-9')")));
+    const QString target = home(QStringLiteral("credits.v11"));
+    enum class Op { Upload, ESR, Totals };
+    const struct {
+        const char* name;
+        Op op;
+        TalvexBankDouble::Step abortAt;
+        qint16 language;
+        Lead lead;
+    } rows[] = {
+        {"ESR download", Op::ESR, TalvexBankDouble::ESR, 9, Lead::ESRCancelled},
+        {"ESR download, in German", Op::ESR, TalvexBankDouble::ESR, 7, Lead::ESRCancelled},
+        {"balances", Op::Totals, TalvexBankDouble::Totals, 9, Lead::BalancesCancelled},
+        {"balances, in German", Op::Totals, TalvexBankDouble::Totals, 7, Lead::BalancesCancelled},
+        {"upload, during the login", Op::Upload, TalvexBankDouble::Login, 9, Lead::Cancelled},
+        {"upload, during the login, in German", Op::Upload, TalvexBankDouble::Login, 7,
+         Lead::Cancelled},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), row.language, 1, 1, true, home(QString())});
+        TalvexBankDouble server;
+        ASSERT_TRUE(server.start());
+        hosttest::writePlugin(QStringLiteral("dorn"),
+                              {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
+        ScriptedReply late = TalvexBankDouble::page(0);
+        late.delayMs = 4000;
+        server.script(row.abortAt, late);
+        Operator op({kGood}, server);
+        op.abortAt = row.abortAt;
+        ScopedMessageAnswers boxes;
+        qint32 result = 0;
+        if (row.op == Op::Upload) {
+            result = transmit();
+        } else if (row.op == Op::ESR) {
+            op.esrFile = target;
+            QVariantList args{QString(), QStringLiteral("DORN")};
+            result = ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                                 CallType::Method, args)
+                         .toInt();
+        } else {
+            std::shared_ptr<JetRecordset> accounts;
+            ASSERT_TRUE(
+                f.db.OpenRecordset(accounts, QStringLiteral("SELECT * FROM UserDebitors"), 2));
+            result = ComRuntime::CallByName(plugin.get(), QStringLiteral("AccountTotals"),
+                                            CallType::Method,
+                                            {QVariant::fromValue(accounts), QStringLiteral("DORN")})
+                         .toInt();
+        }
+        EXPECT_EQ(result, 10);
+        EXPECT_EQ(op.abortAt, -1) << "the abort button was not pressed";
+        ASSERT_GE(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt.toStdString(),
+                  outcomewords::words(row.lead, row.language).toStdString());
+        EXPECT_EQ(boxes.last().style & 0xF0, 16);
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(server.steps().last(), QStringLiteral("logout"));
+        // A login whose answer never came gave no session to close.
+        EXPECT_EQ(server.sessionClosed(), row.abortAt != TalvexBankDouble::Login);
+    }
+}
+
+// Every answer a bank's server may give to an upload: the user reads the outcome's words first
+// (it may have arrived, it was not taken, it was delivered), then what the bank said, never the
+// bank's page alone; in German and in English, with the result code.
+TEST_F(TalvexSessionTest, EveryAnswerToAnUploadIsToldInTheOutcomesWordsFirst) {
+    using namespace uploadanswers;
+    const QByteArray accepted = TalvexBankDouble::page(0).body;
+    for (const qint16 language : {qint16(7), qint16(9)}) {
+        const bool german = language == 7;
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), language, 1, 1, true, home(QString())});
+        const QString unknown = german
+                                    ? QStringLiteral("Das Antwortformat des Servers ist "
+                                                     "unbekannt.")
+                                    : QStringLiteral("The answer format from server is unknown.");
+        const QString lost =
+            german ? QStringLiteral("Die Verbindung mit dem Server der Bank wurde unterbrochen, "
+                                    "oder der Server hat nicht rechtzeitig geantwortet (Fehler "
+                                    "12030).\nVersuchen Sie es später noch einmal. Wurde eine "
+                                    "Datei gesendet, prüfen Sie im E-Banking, ob sie angekommen "
+                                    "ist, bevor Sie sie nochmals senden.")
+                   : kInterrupted;
+        for (const Answer& a : all()) {
+            SCOPED_TRACE(std::string(a.name) + (german ? ", German" : ", English"));
+            TalvexBankDouble server;
+            ASSERT_TRUE(server.start());
+            hosttest::writePlugin(
+                QStringLiteral("dorn"),
+                {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
+            server.script(TalvexBankDouble::Upload, reply(a, accepted));
+            Operator op({kGood}, server);
+            ScopedMessageAnswers boxes;
+            const qint32 result = transmit();
+            const QString page = QString::fromUtf8(uploadanswers::page(a, accepted));
+            QString said;
+            if (a.fault != Fault::None)
+                said = lost;
+            else if (a.status == 200)
+                said = page.isEmpty() ? unknown : unknown + QStringLiteral("\n\n") + page;
+            else
+                said = QStringLiteral("HTTP Error %1 %2")
+                           .arg(a.status)
+                           .arg(QString::fromLatin1(reason(a.status))) +
+                       (page.isEmpty() ? QString() : QStringLiteral("\r\n") + page);
+            const QString status = QString::number(a.status);
+            QString expected;
+            switch (a.means) {
+            case Means::Taken:
+                expected = outcomewords::words(Lead::UploadDone, language, payFile);
+                break;
+            case Means::MayHaveArrived:
+                expected = told(Lead::UploadMayHaveArrived, said, language);
+                break;
+            case Means::AnsweredWithStatus:
+                expected = told(Lead::AnsweredWithStatus, said, language, status);
+                break;
+            case Means::TakenElsewhere:
+                expected = told(Lead::TakenElsewhere, said, language, elsewhere());
+                break;
+            case Means::NotTaken:
+                expected = told(Lead::NotTakenWithStatus, said, language, status);
+                break;
+            }
+            const bool delivered = a.means == Means::Taken;
+            EXPECT_EQ(result, delivered ? 1 : 10);
+            QStringList prompts;
+            for (const MQLGlobal::MessageRequest& r : boxes.requests())
+                prompts << r.prompt;
+            EXPECT_EQ(prompts.join(u'|').toStdString(), expected.toStdString());
+            EXPECT_EQ(boxes.count() ? boxes.last().style & 0xF0 : 0, delivered ? 64 : 16);
+            // Sent once, never again, and the session closed.
+            EXPECT_EQ(server.steps(), QStringList({"security", "login", "upload", "logout"}));
+            EXPECT_TRUE(server.sessionClosed());
+        }
     }
 }

@@ -13,6 +13,7 @@
 #include "ScopedMessageAnswers.h"
 #include "ScriptedServerProcess.h"
 #include "TargetKinds.h"
+#include "UploadAnswers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,6 +66,8 @@ public:
                 return;
             modal->setProperty("answered", true);
             ++dialogs;
+            if (onLogin)
+                onLogin();
             const Login login = m_logins.isEmpty() ? Login{{}, {}, {}, true} : m_logins.takeFirst();
             if (login.cancel) {
                 modal->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
@@ -86,6 +89,7 @@ public:
     int dialogs = 0;
     int notification = -1;
     QString successList;
+    std::function<void()> onLogin; // while a login window is open
 
 private:
     QList<Login> m_logins;
@@ -1615,10 +1619,29 @@ INSTANTIATE_TEST_SUITE_P(ListedName, XRBBankNamesTest, ::testing::ValuesIn(kBank
 TEST_F(XRBSessionTest, APaymentFileThatIsNoRegularFileIsRefusedAtOnce) {
     const QString fifo = home(QStringLiteral("order11.dta"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
-        SCOPED_TRACE(path.toStdString());
+    // An order file of 0 bytes is damaged, whatever its name.
+    const QString empty = home(QStringLiteral("ŠKODA CŒUR 0.dta"));
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString notAFile = QStringLiteral(
+        "The payment file %1 is not an ordinary file but a folder, a pipe or a device; it is not "
+        "read.");
+    const struct {
+        QString path;
+        QString refusal;
+    } rows[] = {
+        {fifo, notAFile.arg(fifo)},
+        {QStringLiteral("/dev/zero"), notAFile.arg(QStringLiteral("/dev/zero"))},
+        {empty, QStringLiteral("The payment file %1 is empty (0 bytes); an empty order file is "
+                               "damaged and is not sent.")
+                    .arg(empty)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
         ASSERT_TRUE(f.db.Execute(
-            QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10").arg(path)));
+            QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10").arg(row.path)));
         FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
         Operator op({kGood});
         ScopedMessageAnswers boxes;
@@ -1626,12 +1649,159 @@ TEST_F(XRBSessionTest, APaymentFileThatIsNoRegularFileIsRefusedAtOnce) {
         EXPECT_FALSE(watchdog.stop());
         EXPECT_EQ(op.dialogs, 0);
         EXPECT_TRUE(server.requests().isEmpty());
-        EXPECT_EQ(prompts(boxes),
-                  QStringList({told(Lead::UploadNotSent,
-                                    QStringLiteral("The payment file %1 is not an ordinary file "
-                                                   "but a folder, a pipe or a device; it is not "
-                                                   "read.")
-                                        .arg(path))}));
+        EXPECT_EQ(prompts(boxes).join(u'|').toStdString(),
+                  told(Lead::UploadNotSent, row.refusal).toStdString());
+    }
+}
+
+// The component sends the bytes that were read and checked before the login, never the file
+// opened again by its name: what happens to the file while the login window is open changes
+// nothing of what reaches the bank.
+TEST_F(XRBSessionTest, TheComponentSendsTheBytesReadBeforeTheLogin) {
+    QFile file(payFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray read = file.readAll();
+    file.close();
+    const QByteArray path = QFile::encodeName(payFile);
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;
+    } rows[] = {
+        {"written anew",
+         [&] {
+             QFile changed(payFile);
+             ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+             changed.write("01000000      00000240418     000099999999999\r\n");
+         }},
+        {"emptied", [&] { ASSERT_TRUE(QFile::resize(payFile, 0)); }},
+        {"removed", [&] { ASSERT_TRUE(QFile::remove(payFile)); }},
+        {"a FIFO in its place",
+         [&] {
+             ASSERT_TRUE(QFile::remove(payFile));
+             ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(payFile);
+        QFile original(payFile);
+        ASSERT_TRUE(original.open(QIODevice::WriteOnly));
+        original.write(read);
+        original.close();
+        const qsizetype before = server.requests().size();
+        FifoWatchdog watchdog(payFile, std::chrono::seconds(10));
+        Operator op({kGood});
+        op.onLogin = row.meanwhile;
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit(), 1);
+        EXPECT_FALSE(watchdog.stop()) << "the file was opened again";
+        EXPECT_EQ(prompts(boxes), QStringList({transmitted()}));
+        const QList<RecordedRequest> seen = server.requests().mid(before);
+        ASSERT_EQ(seen.size(), 3);
+        EXPECT_EQ(seen[1].path, QByteArray("/xrb/upload"));
+        EXPECT_EQ(seen[1].query, QByteArray("notification=0&name=order10.dta"));
+        EXPECT_EQ(seen[1].body, read);
+    }
+    QFile::remove(payFile);
+}
+
+// Every answer a bank's server may give to an upload: the user reads the outcome's words first
+// (it may have arrived, it was not taken, it was delivered), then what the bank or the component
+// said, never the bank's page alone; in German and in English, with the result code.
+TEST_F(XRBSessionTest, EveryAnswerToAnUploadIsToldInTheOutcomesWordsFirst) {
+    using namespace uploadanswers;
+    const QString elsewhereAddress = elsewhere();
+    for (const qint16 language : {qint16(7), qint16(9)}) {
+        const bool german = language == 7;
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), language, 1, 1, true, home(QString())});
+        // The component's own words, in the language the login gave it.
+        const QString lost =
+            german ? QStringLiteral("XRBLink: Die Verbindung mit dem Server der Bank wurde "
+                                    "unterbrochen, oder der Server hat nicht rechtzeitig "
+                                    "geantwortet. Es wurde nichts gespeichert. Wurde eine Datei "
+                                    "gesendet, prüfen Sie im E-Banking, ob sie angekommen ist.")
+                   : interrupted();
+        auto bare = [german](int status) {
+            return (german ? QStringLiteral("XRBLink: Der Server der Bank hat mit dem Status %1 "
+                                            "geantwortet, ohne die verlangten Daten und ohne "
+                                            "Beschreibung eines Fehlers. Es wurde nichts "
+                                            "gespeichert. Wurde eine Datei gesendet, prüfen Sie "
+                                            "im E-Banking, ob sie angekommen ist.")
+                           : QStringLiteral("XRBLink: the bank's server answered with status %1, "
+                                            "without the data asked for and without a "
+                                            "description of an error. Nothing was saved. If a "
+                                            "file was being sent, check in your e-banking "
+                                            "whether it arrived."))
+                .arg(status);
+        };
+        const QString redirected =
+            german ? QStringLiteral("XRBLink: Der Server der Bank hat auf die Übermittlung mit "
+                                    "einer Weiterleitung (Status 302) geantwortet; ihr wurde "
+                                    "nicht gefolgt, damit die Datei nicht zweimal gesendet wird.")
+                   : QStringLiteral("XRBLink: the bank's server answered the upload with a "
+                                    "redirect (status 302); it was not followed, so that the "
+                                    "file is not sent twice.");
+        const QString notFetched =
+            (german ? QStringLiteral("XRBLink: Die Antwort der Bank an der anderen Adresse (%1) "
+                                     "wurde nicht abgeholt.")
+                    : QStringLiteral("XRBLink: the bank's answer at the other address (%1) was "
+                                     "not fetched."))
+                .arg(elsewhereAddress);
+        const QString sentOn =
+            (german ? QStringLiteral("XRBLink: Der Server der Bank hat die Anfrage an eine andere "
+                                     "Adresse weitergeleitet (%1); ihr wurde nicht gefolgt")
+                    : QStringLiteral("XRBLink: the bank's server sent the request on to another "
+                                     "address (%1); it was not followed"))
+                .arg(elsewhereAddress);
+        for (const Answer& a : all()) {
+            SCOPED_TRACE(std::string(a.name) + (german ? ", German" : ", English"));
+            scripts["/xrb/upload"].enqueue(reply(a, "taken"));
+            const qsizetype before = server.requests().size();
+            Operator op({kGood});
+            ScopedMessageAnswers boxes;
+            const qint32 result = transmit();
+            // The component takes every whole 200 as the bank's acceptance.
+            const bool delivered = a.status == 200 && a.fault == Fault::None;
+            QString said;
+            if (a.fault != Fault::None)
+                said = lost;
+            else if (a.status == 302)
+                said = redirected;
+            else if (a.status == 303)
+                said = notFetched;
+            else if (a.status == 307)
+                said = sentOn;
+            else if (a.body == Body::None)
+                said = bare(a.status);
+            else
+                said = QString::fromUtf8(page(a, "taken"));
+            const QString status = QString::number(a.status);
+            QString expected;
+            switch (delivered ? Means::Taken : a.means) {
+            case Means::Taken:
+                expected = outcomewords::words(Lead::UploadDone, language, payFile);
+                break;
+            case Means::MayHaveArrived:
+                expected = told(Lead::UploadMayHaveArrived, said, language);
+                break;
+            case Means::AnsweredWithStatus:
+                expected = told(Lead::AnsweredWithStatus, said, language, status);
+                break;
+            case Means::TakenElsewhere:
+                expected = told(Lead::TakenElsewhere, said, language, elsewhereAddress);
+                break;
+            case Means::NotTaken:
+                expected = told(Lead::NotTakenWithStatus, said, language, status);
+                break;
+            }
+            EXPECT_EQ(result, delivered ? 1 : 0);
+            EXPECT_EQ(prompts(boxes).join(u'|').toStdString(), expected.toStdString());
+            EXPECT_EQ(boxes.count() ? boxes.last().style & 0xF0 : 0, delivered ? 64 : 16);
+            // Sent once, never again, and the session closed.
+            EXPECT_EQ(paths().mid(before), QStringList({"login", "upload", "logout"}));
+        }
     }
 }
 
