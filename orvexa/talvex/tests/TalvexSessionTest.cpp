@@ -1306,10 +1306,12 @@ TEST_F(TalvexSessionTest, AnAbortedRequestEndsInTheOutcomesWords) {
         }
         EXPECT_EQ(result, 10);
         EXPECT_EQ(op.abortAt, -1) << "the abort button was not pressed";
-        ASSERT_GE(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt.toStdString(),
+        QStringList prompts;
+        for (const MQLGlobal::MessageRequest& r : boxes.requests())
+            prompts << r.prompt;
+        EXPECT_EQ(prompts.join(u'|').toStdString(),
                   outcomewords::words(row.lead, row.language).toStdString());
-        EXPECT_EQ(boxes.last().style & 0xF0, 16);
+        EXPECT_EQ(boxes.count() ? boxes.last().style & 0xF0 : 0, 16);
         EXPECT_FALSE(QFile::exists(target));
         EXPECT_EQ(server.steps().last(), QStringLiteral("logout"));
         // A login whose answer never came gave no session to close.

@@ -1697,7 +1697,9 @@ TEST_F(XRBSessionTest, TheComponentSendsTheBytesReadBeforeTheLogin) {
         EXPECT_FALSE(watchdog.stop()) << "the file was opened again";
         EXPECT_EQ(prompts(boxes), QStringList({transmitted()}));
         const QList<RecordedRequest> seen = server.requests().mid(before);
-        ASSERT_EQ(seen.size(), 3);
+        EXPECT_EQ(seen.size(), 3);
+        if (seen.size() != 3)
+            continue;
         EXPECT_EQ(seen[1].path, QByteArray("/xrb/upload"));
         EXPECT_EQ(seen[1].query, QByteArray("notification=0&name=order10.dta"));
         EXPECT_EQ(seen[1].body, read);
