@@ -191,8 +191,8 @@ inline QString words(Lead lead, qint16 language = 9, const QString& arg = QStrin
 // The outcome's words, then what the bank said (left out when it said nothing).
 inline QString told(Lead lead, const QString& said, qint16 language = 9,
                     const QString& arg = QString()) {
-    const QString lead_ = words(lead, language, arg);
-    return said.isEmpty() ? lead_ : lead_ + QStringLiteral("\r\n\r\n") + said;
+    const QString first = words(lead, language, arg);
+    return said.isEmpty() ? first : first + QStringLiteral("\r\n\r\n") + said;
 }
 
 } // namespace outcomewords

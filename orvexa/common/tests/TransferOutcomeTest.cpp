@@ -314,12 +314,15 @@ TEST(OrderFileTest, OnlyARegularFileWithContentIsReadAndEveryOtherPathIsRefusedI
     } rows[] = {
         {file, QString(), bytes},
         {named, QString(), "\n"},
-        {empty, empty + QStringLiteral(" is empty.")},
-        {fifo, fifo + QStringLiteral(" is no regular file.")},
-        {QStringLiteral("/dev/zero"), QStringLiteral("/dev/zero is no regular file.")},
-        {QStringLiteral("/dev/null"), QStringLiteral("/dev/null is no regular file.")},
-        {dir.path(), dir.path() + QStringLiteral(" is no regular file.")},
-        {missing, missing + QStringLiteral(" cannot be read (No such file or directory).")},
+        {empty, empty + QStringLiteral(" is empty."), QByteArray()},
+        {fifo, fifo + QStringLiteral(" is no regular file."), QByteArray()},
+        {QStringLiteral("/dev/zero"), QStringLiteral("/dev/zero is no regular file."),
+         QByteArray()},
+        {QStringLiteral("/dev/null"), QStringLiteral("/dev/null is no regular file."),
+         QByteArray()},
+        {dir.path(), dir.path() + QStringLiteral(" is no regular file."), QByteArray()},
+        {missing, missing + QStringLiteral(" cannot be read (No such file or directory)."),
+         QByteArray()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path.toStdString());

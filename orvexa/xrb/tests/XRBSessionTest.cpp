@@ -1707,6 +1707,29 @@ TEST_F(XRBSessionTest, TheComponentSendsTheBytesReadBeforeTheLogin) {
     QFile::remove(payFile);
 }
 
+// The bank went away after the login: the component says the upload never left, and the user
+// is told the file was not sent, not that it may have arrived. The logout's failure follows.
+TEST_F(XRBSessionTest, AnUploadThatNeverLeftIsToldAsNotSent) {
+    HttpsTestServer bank;
+    ASSERT_TRUE(bank.start());
+    ASSERT_NO_FATAL_FAILURE(useServer(bank.baseUrl()));
+    bank.route("", "/xrb/login", [&bank](const RecordedRequest&) {
+        bank.close(); // answers this request, takes no other connection
+        return ok();
+    });
+    Operator op({kGood});
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(transmit(), 0);
+    const QString gone = QStringLiteral("XRBLink: the bank cannot be reached: no connection to "
+                                        "the server could be made. Nothing was sent.");
+    EXPECT_EQ(prompts(boxes).join(u'|').toStdString(),
+              (told(Lead::UploadNotSent, gone) + QStringLiteral("\r\n\r\n") +
+               outcomewords::words(Lead::LaterStep, 9, gone))
+                  .toStdString());
+    ASSERT_EQ(bank.requests().size(), 1);
+    EXPECT_EQ(bank.requests()[0].path, QByteArray("/xrb/login"));
+}
+
 // Every answer a bank's server may give to an upload: the user reads the outcome's words first
 // (it may have arrived, it was not taken, it was delivered), then what the bank or the component
 // said, never the bank's page alone; in German and in English, with the result code.
