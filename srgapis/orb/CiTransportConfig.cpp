@@ -103,11 +103,23 @@ bool CiTransportConfig::number(const char* name, std::uint64_t& value) {
         value = read;
         return true;
     }
-    // The text may be anything a user typed: it is traced with its length only when long.
+    // The text may be anything a user typed: its first 40 octets are traced, control
+    // characters as \xNN, so that the trace keeps one line.
+    std::string shown;
+    for (const char* p = text; *p && p - text < 40; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == 0x7F) {
+            static const char HEX[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += HEX[c >> 4];
+            shown += HEX[c & 15];
+        } else {
+            shown += *p;
+        }
+    }
     BcTracer::global()->trace(s_context, TRACE_ERROR,
-                              "setting %s refused: '%.40s' is not a decimal number from %llu to "
-                              "%llu",
-                              name, text, static_cast<unsigned long long>(setting->least),
+                              "setting %s refused: '%s' is not a decimal number from %llu to %llu",
+                              name, shown.c_str(), static_cast<unsigned long long>(setting->least),
                               static_cast<unsigned long long>(setting->most));
     ci_raise<CORBA_BAD_PARAM>(setting->minor, COMPLETED_NO);
 }
