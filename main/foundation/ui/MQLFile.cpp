@@ -1,5 +1,7 @@
 #include "MQLFile.h"
 
+#include "UserFileWriter.h"
+
 #include "AppError.h"
 #include "FileLock.h"
 #include "HomeFolder.h"
@@ -404,8 +406,8 @@ QList<std::pair<QString, KeptFile>> keptFiles() {
          home.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive))
         if (const KeptFile kind = homeFileKind(file.fileName()); kind != KeptFile::None)
             kept.append({file.filePath(), kind});
-    for (const QFileInfo& file : QDir(home.filePath(kUserData))
-                                     .entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+    for (const QFileInfo& file :
+         QDir(home.filePath(kUserData)).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
         kept.append({file.filePath(), KeptFile::ConnectorData});
     return kept;
 }
@@ -519,11 +521,33 @@ QString shownName(const QString& name) {
 
 } // namespace
 
-int KeepTargetMode(int vFd, const QString& vstrTarget) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(vstrTarget).constData(), &st) != 0)
-        return errno == ENOENT ? 0 : errno;
-    return ::fchmod(vFd, st.st_mode & 0777) == 0 ? 0 : errno;
+QString WriteFailureText(const UserFileWriter& vWriter) {
+    const QString path = vWriter.target();
+    const int error = vWriter.error();
+    const auto file = [&path] {
+        return QList<std::pair<QString, Variant>>{{QStringLiteral("%1"), Variant(path)}};
+    };
+    switch (vWriter.failure()) {
+    case UserFileWriter::Failure::None:
+        return QString();
+    case UserFileWriter::Failure::DanglingLink:
+        return modResourceString::GetResTextArgs(22091, file());
+    case UserFileWriter::Failure::NoFolder:
+        return modResourceString::GetResTextArgs(22117, file());
+    case UserFileWriter::Failure::NotRegular:
+        if (const QString what = NotRegularText(path); !what.isEmpty())
+            return what;
+        break;
+    default:
+        break;
+    }
+    if (error == ENAMETOOLONG)
+        return modResourceString::GetResTextArgs(22105, file());
+    if (error == ENOSPC || error == EDQUOT)
+        return modResourceString::GetResTextArgs(22107, file());
+    return modResourceString::GetResTextArgs(
+        22106, {{QStringLiteral("%1"), Variant(path)},
+                {QStringLiteral("%2"), Variant(QString::fromLocal8Bit(std::strerror(error)))}});
 }
 
 QString OutsideNameRefusal(const QString& vstrFolder, const QString& vstrName) {

@@ -6,6 +6,8 @@
 
 #include <QChar>
 #include <QString>
+
+class UserFileWriter;
 #include <cstdint>
 #include <sys/types.h>
 
@@ -97,10 +99,10 @@ QString KeptFileText(KeptFile vKind);
 // before it asks whether to overwrite. vintKeptMessage: the message (with %1 the path, %2
 // what it is) for a kept file.
 QString TargetRefusal(const QString& vstrPath, int16_t vintKeptMessage = 22110);
-// Gives the temporary file (fd) that is about to replace the target the permissions of the
-// file it replaces, so that a private file stays private (and one others may read stays so).
-// A target not there yet leaves the temporary's own. 0, or the errno.
-int KeepTargetMode(int vFd, const QString& vstrTarget);
+// Why the one way of writing a user's file (UserFileWriter) did not put the file in place, in
+// the user's language, naming the file: a full disk as such, any other cause in the system's
+// words; the earlier file is said to be unchanged, as it is.
+QString WriteFailureText(const UserFileWriter& vWriter);
 
 // Why a file that an outside list names (a bank's list of files to download) may not be
 // written under that name in the chosen folder ("" when it may): the name must be one plain
