@@ -214,7 +214,7 @@ bool UserFileWriter::start(const QString& target, Access access, bool named) {
 
     // Private while it is written when it replaces a file or is private by design; a new file
     // is made as the system makes new files there (umask, default ACL).
-    const mode_t mode = there || access == Access::Private ? 0600 : 0666;
+    const mode_t mode = there || access != Access::Ordinary ? 0600 : 0666;
     int fd = -1;
     if (!named) {
         fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
@@ -300,7 +300,7 @@ bool UserFileWriter::giveAttributes() {
             groupKept = true;
     }
     QByteArray acl;
-    if (m_access == Access::Private) {
+    if (m_access == Access::OwnerOnly) {
         // Whatever it replaces, it is its owner's alone.
         ::fremovexattr(m_fd, kAccessAcl);
         if (::fchmod(m_fd, 0600) != 0)

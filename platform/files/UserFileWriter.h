@@ -10,7 +10,8 @@
 // A replaced file keeps its mode, its access ACL and, where the system lets it, its owner and
 // group; the new file is never more open than the earlier one (when its group cannot be kept
 // the group class gets no rights). A new file gets what the umask or the folder's default ACL
-// gives a new file (0666 at most), a private one 0600.
+// gives a new file (0666 at most), a private one 0600; a file that holds a whole database's
+// worth of secrets is 0600 whatever it replaces.
 //
 // A file with several names (hard links) is replaced under the name written: its other names
 // keep the earlier file. It is never written in place, which would leave it half-written
@@ -27,8 +28,9 @@
 class UserFileWriter {
 public:
     enum class Access {
-        Ordinary, // a new file as the umask makes it
-        Private,  // a new file readable by its owner alone (a backup set, stored logins)
+        Ordinary,  // a new file as the umask makes it
+        Private,   // a new file readable by its owner alone (stored logins, settings)
+        OwnerOnly, // its owner's alone whatever it replaces (a backup set, the workgroup file)
     };
     // The step that failed, for the words of a message.
     enum class Failure {

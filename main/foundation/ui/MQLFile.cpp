@@ -562,11 +562,9 @@ QString OutsideNameRefusal(const QString& vstrFolder, const QString& vstrName) {
     QString folder = MapDrivePath(vstrFolder);
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    const QString path = folder + vstrName;
-    struct stat own {};
-    if (::lstat(QFile::encodeName(path).constData(), &own) == 0 && S_ISLNK(own.st_mode))
-        return modResourceString::GetResTextArgs(22097, {{QStringLiteral("%1"), Variant(path)}});
-    return TargetRefusal(path);
+    // A link of that name is a target like any other: the file it names is replaced and the
+    // link stays, as for a name the user typed.
+    return TargetRefusal(folder + vstrName);
 }
 
 bool RefuseTarget(const QString& vstrPath, const QString& vstrTitle) {

@@ -106,8 +106,9 @@ QString WriteFailureText(const UserFileWriter& vWriter);
 
 // Why a file that an outside list names (a bank's list of files to download) may not be
 // written under that name in the chosen folder ("" when it may): the name must be one plain
-// name (not empty, "." or "..", no "/" or "\", no control character), must not be a link, and
-// the file is a target like any other (TargetRefusal), whose name the file system there takes.
+// name (not empty, "." or "..", no "/" or "\", no control character), and the file is a target
+// like any other (TargetRefusal), whose name the file system there takes; a link of that name
+// is followed as every writer follows one.
 QString OutsideNameRefusal(const QString& vstrFolder, const QString& vstrName);
 // TargetRefusal shown through the message helper under vstrTitle; true when refused.
 bool RefuseTarget(const QString& vstrPath, const QString& vstrTitle);

@@ -1528,6 +1528,8 @@ TEST_P(XRBBankNamesTest, ARefusedNameIsReportedAndTheOtherFilesAreSaved) {
     writeFileBytes(home(QStringLiteral("letter.txt")), "the user's letter");
     ASSERT_TRUE(
         QFile::link(home(QStringLiteral("letter.txt")), home(QStringLiteral("linked.v11"))));
+    ASSERT_TRUE(
+        QFile::link(home(QStringLiteral("missing.v11")), home(QStringLiteral("nowhere.v11"))));
     ASSERT_EQ(::mkfifo(QFile::encodeName(home(QStringLiteral("pipe.v11"))).constData(), 0600), 0);
     const QString name = QString::fromLatin1(row.listed);
     const QString why = MQLFile::OutsideNameRefusal(folder, name);
@@ -1575,7 +1577,8 @@ const BankNameRow kBankNames[] = {
     {"MachineSettings", "machine.reg", QStringLiteral("machine.reg")},
     {"PrintDatabase", "print90.db", QStringLiteral("print90.db")},
     {"ComponentSettings", "XRBLink.ini", QStringLiteral("XRBLink.ini")},
-    {"Link", "linked.v11", QStringLiteral("linked.v11")},
+    // A link that leads somewhere is followed, as every writer follows one.
+    {"LinkToNowhere", "nowhere.v11", QStringLiteral("nowhere.v11")},
     {"Fifo", "pipe.v11", QStringLiteral("pipe.v11")},
     {"Slash", "esr/a.v11", QString()},
     {"Up", "../up.v11", QString()},

@@ -65,7 +65,9 @@ TEST_F(UserFileWriterTest, ModeOfNewAndReplacedFiles) {
         {"replaces 0640", 077, UserFileWriter::Access::Ordinary, 0640, 0640},
         {"replaces 0664", 022, UserFileWriter::Access::Ordinary, 0664, 0664},
         {"replaces 0400", 022, UserFileWriter::Access::Ordinary, 0400, 0400},
-        {"private replaces 0644", 022, UserFileWriter::Access::Private, 0644, 0600},
+        {"new owner-only, umask 002", 002, UserFileWriter::Access::OwnerOnly, 0, 0600},
+        {"private replaces 0644", 022, UserFileWriter::Access::Private, 0644, 0644},
+        {"owner-only replaces 0644", 022, UserFileWriter::Access::OwnerOnly, 0644, 0600},
     };
     int n = 0;
     for (const Case& c : cases) {
