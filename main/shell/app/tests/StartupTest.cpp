@@ -25,6 +25,9 @@
 #include <QLineEdit>
 #include <QProcess>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 bool indexOrdered(const QStringList& lines, const QStringList& expected, QString* missing) {
@@ -179,6 +182,28 @@ TEST(Startup, NoInstalledClientEndsTheProgramWithTheMessageAndAnErrorCode) {
     EXPECT_FALSE(lines.contains(QStringLiteral("Main window loaded")));
     // A start that never finished neither counts nor backs up.
     EXPECT_FALSE(modRegistryApp::GetProgramCalls().has_value());
+}
+
+// Under a limit of the file size (ulimit -f) a write past it fails: the program goes on and
+// ends as it would, not killed by the signal that the limit sends by default.
+TEST(Startup, AFileSizeLimitEndsNoWriteWithoutAWord) {
+    AppHome home(DatabaseKind::Empty, true);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLORA_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QUILLORA_TEST_MODE"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    // The signal as a shell leaves it, and a limit the log and the settings soon reach.
+    program.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    program.start(QStringLiteral(QL_QUILLORA_PATH), {});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_NE(program.exitCode(), 0);
 }
 
 TEST(Startup, MissingDatabaseFileShowsTheInitialisationErrorAndEnds) {
