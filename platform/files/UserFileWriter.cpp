@@ -285,6 +285,17 @@ bool UserFileWriter::truncate(qint64 length) {
     return true;
 }
 
+bool UserFileWriter::rewindTo(qint64 length) {
+    if (m_state != State::Writing || (m_failure != Failure::None && m_failure != Failure::Write))
+        return false;
+    if (::ftruncate(m_fd, off_t(length)) != 0 || ::lseek(m_fd, off_t(length), SEEK_SET) < 0)
+        return false;
+    m_position = length;
+    m_failure = Failure::None;
+    m_error = 0;
+    return true;
+}
+
 bool UserFileWriter::giveAttributes() {
     struct stat earlier {};
     if (::stat(m_resolved.constData(), &earlier) != 0 || !S_ISREG(earlier.st_mode))

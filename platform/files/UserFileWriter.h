@@ -70,6 +70,9 @@ public:
     bool writeAt(qint64 offset, const char* data, qint64 length);
     // Cuts the file to length and goes on writing from there.
     bool truncate(qint64 length);
+    // After a write that did not fit (a full volume): the file is cut back to length, as it was
+    // before that write, and the writer goes on from there. False when it cannot be cut.
+    bool rewindTo(qint64 length);
     // Where the next write goes.
     qint64 position() const { return m_position; }
     // A failure met outside the writer (a thread of the caller's that wrote through

@@ -541,13 +541,18 @@ QString WriteFailureText(const UserFileWriter& vWriter) {
     default:
         break;
     }
-    if (error == ENAMETOOLONG)
-        return modResourceString::GetResTextArgs(22105, file());
-    if (error == ENOSPC || error == EDQUOT)
-        return modResourceString::GetResTextArgs(22107, file());
+    return WriteFailureText(path, error);
+}
+
+QString WriteFailureText(const QString& vstrPath, int vintError) {
+    const QList<std::pair<QString, Variant>> file{{QStringLiteral("%1"), Variant(vstrPath)}};
+    if (vintError == ENAMETOOLONG)
+        return modResourceString::GetResTextArgs(22105, file);
+    if (vintError == ENOSPC || vintError == EDQUOT)
+        return modResourceString::GetResTextArgs(22107, file);
     return modResourceString::GetResTextArgs(
-        22106, {{QStringLiteral("%1"), Variant(path)},
-                {QStringLiteral("%2"), Variant(QString::fromLocal8Bit(std::strerror(error)))}});
+        22106, {{QStringLiteral("%1"), Variant(vstrPath)},
+                {QStringLiteral("%2"), Variant(QString::fromLocal8Bit(std::strerror(vintError)))}});
 }
 
 QString OutsideNameRefusal(const QString& vstrFolder, const QString& vstrName) {

@@ -103,6 +103,8 @@ QString TargetRefusal(const QString& vstrPath, int16_t vintKeptMessage = 22110);
 // the user's language, naming the file: a full disk as such, any other cause in the system's
 // words; the earlier file is said to be unchanged, as it is.
 QString WriteFailureText(const UserFileWriter& vWriter);
+// The same for a write of the file at vstrPath that failed with the system's error number.
+QString WriteFailureText(const QString& vstrPath, int vintError);
 
 // Why a file that an outside list names (a bank's list of files to download) may not be
 // written under that name in the chosen folder ("" when it may): the name must be one plain

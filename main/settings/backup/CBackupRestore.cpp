@@ -12,6 +12,7 @@
 #include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "RegistryHive.h"
+#include "UserFileWriter.h"
 #include "clsDatabase.h"
 #include "frmProgress.h"
 #include "frmSelectClient.h"
@@ -285,44 +286,8 @@ void removeCompanions(const QString& database) {
         QFile::remove(database + QLatin1String(side));
 }
 
-// A volume written under a temporary name beside its target and renamed into place when
-// complete: an existing set of that name survives a failed backup.
-// On a hard disk the set is one file: the caller renames it once the whole set is written
-// (renameOnFinish false), so a volume that filled the disk never takes the set's name.
-class RenamingVolumeSink : public VolumeSink {
-public:
-    RenamingVolumeSink(const QString& target, bool renameOnFinish)
-        : m_target(target), m_temp(target + QStringLiteral(".part")), m_sink(m_temp),
-          m_renameOnFinish(renameOnFinish) {}
-    ~RenamingVolumeSink() override {
-        // Only what this sink made goes: a name it refused to write through stays.
-        if (!m_done && m_sink.openError() == 0)
-            QFile::remove(m_temp);
-    }
-    int openError() const { return m_sink.openError(); }
-    int write(const char* data, qint64 length) override { return m_sink.write(data, length); }
-    int rewrite(qint64 offset, const char* data, qint64 length) override {
-        return m_sink.rewrite(offset, data, length);
-    }
-    int finish() override {
-        if (const int error = m_sink.finish(); error != 0)
-            return error;
-        if (m_renameOnFinish && !renameInPlace(m_temp, m_target))
-            return errorNumberOf(errno);
-        m_done = true;
-        return 0;
-    }
-
-private:
-    QString m_target;
-    QString m_temp;
-    FileVolumeSink m_sink;
-    bool m_renameOnFinish;
-    bool m_done = false;
-};
-
-// The note of a running operation: the temporary volume file it may leave behind. Made new
-// beside the database: a link of its name is removed, never written through.
+// The note of a running operation: the set it writes, whose temporaries a kill may leave
+// behind. Made new beside the database: a link of its name is removed, never written through.
 void writeNote(const QString& database, const QString& tempVolume) {
     const int fd = MQLFile::CreateNewFile(CBackupRestore::SideFile(database, QStringLiteral("OPS")),
                                           0600, MQLFile::Leftover::DatabaseWorkFile);
@@ -621,6 +586,10 @@ int CBackupRestore::message(int number, int style, const QString& arg1, const QS
     return MQLGlobal::ShowMessage(m_title, text, style, 0);
 }
 
+void CBackupRestore::failureBox(int error, int number, const QString& words) {
+    modGlobal::ShowError(error, res(number) + QLatin1Char('\n') + words, MQLGlobal::vbOKOnly);
+}
+
 void CBackupRestore::errorBox(int error, int number, const QString& arg1) {
     QString text = res(number);
     if (!arg1.isNull())
@@ -698,7 +667,7 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
     // Keeps a restore in another program away while the set is written.
     FileLock lock;
     lock.tryLock(database, FileLock::Mode::Shared);
-    writeNote(database, target + QStringLiteral(".part"));
+    writeNote(database, target);
     const QString snapshot = SideFile(database, QStringLiteral("SNP"));
     bool ok = false;
     LockedDatabaseReader locked;
@@ -724,10 +693,15 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         Progress progress(m_parent, m_title);
         SetWriter writer;
         writer.OneVolume(!m_diskette);
+        // The set of a hard disk is one file, put in place once the whole set is written: a
+        // volume that filled the disk never takes the set's name. A diskette's volume goes in
+        // place when it is full.
+        std::shared_ptr<UserFileWriter> setFile;
+        std::shared_ptr<UserFileWriter> volumeFile; // the one written last
         auto openVolume = [&](int volume) -> std::unique_ptr<VolumeSink> {
             if (volume > 1 && !m_diskette) {
                 // The set of a hard disk is one file: a full disk ends the backup.
-                errorBox(kDiskFull, 1651);
+                failureBox(kDiskFull, 1651, MQLFile::WriteFailureText(target, ENOSPC));
                 return nullptr;
             }
             if (volume > 1)
@@ -781,17 +755,26 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
                         return nullptr;
                     }
                 }
-                auto sink = std::make_unique<RenamingVolumeSink>(target, m_diskette);
-                if (sink->openError() != 0) {
-                    errorBox(errorNumberOf(sink->openError()), 1568);
+                volumeFile = std::make_shared<UserFileWriter>();
+                if (!volumeFile->open(target, UserFileWriter::Access::OwnerOnly)) {
+                    failureBox(errorNumberOf(volumeFile->error()), 1568,
+                               MQLFile::WriteFailureText(*volumeFile));
                     return nullptr;
                 }
+                if (!m_diskette)
+                    setFile = volumeFile;
+                auto sink = std::make_unique<FileVolumeSink>(volumeFile, m_diskette);
                 if (clear) {
-                    // The set's place as the clearing sees it: its folder spelled canonically.
+                    // The set's place as the clearing sees it: its folder spelled canonically,
+                    // and its temporary where the disk needs one with a name.
                     const QFileInfo set(target);
                     const QString place = QFileInfo(set.absolutePath()).canonicalFilePath() +
                                           QLatin1Char('/') + set.fileName();
-                    clearDisk(folder, {place, place + QStringLiteral(".part")});
+                    QStringList spared{place};
+                    if (const QByteArray temp = volumeFile->temporaryName(); !temp.isEmpty())
+                        spared << place + QFile::decodeName(
+                                              temp.mid(volumeFile->resolvedTarget().size()));
+                    clearDisk(folder, spared);
                 }
                 return sink;
             }
@@ -799,19 +782,23 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         const int result =
             writer.Write(*payload, length, openVolume, [&](int percent) { progress.set(percent); });
         ok = result == 0;
-        const QString temp = target + QStringLiteral(".part");
-        // A failed volume removed its own temporary file; a name it refused is not ours.
-        if (!m_diskette && ok && !renameInPlace(temp, target)) {
-            errorBox(errorNumberOf(errno), 1568);
+        if (!m_diskette && ok && setFile && !setFile->commit()) {
+            failureBox(errorNumberOf(setFile->error()), 1568, MQLFile::WriteFailureText(*setFile));
             ok = false;
-            QFile::remove(temp);
         }
+        // The message names the set's file.
+        const QString words = volumeFile && volumeFile->error() != 0
+                                  ? MQLFile::WriteFailureText(*volumeFile)
+                                  : target;
+        // What was not put in place goes with its writer; an earlier set stays as it was.
+        setFile.reset();
+        volumeFile.reset();
         if (result == 1566)
             errorBox(writer.LastError(), 1566);
         else if (result == 1568 && writer.LastError() == kDiskFull)
-            errorBox(kDiskFull, 1651);
+            failureBox(kDiskFull, 1651, MQLFile::WriteFailureText(target, ENOSPC));
         else if (result == 1568)
-            errorBox(writer.LastError() ? writer.LastError() : 57, 1568);
+            failureBox(writer.LastError() ? writer.LastError() : 57, 1568, words);
     }
     locked.close();
     snapshotPayload.reset();
@@ -1260,11 +1247,14 @@ void CBackupRestore::CleanUpInterrupted(const QString& vstrDatabase) {
     QFile file;
     if (const int fd = MQLFile::OpenRegularFile(note);
         fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const QString temp = QFile::decodeName(file.read(4096)).trimmed();
+        const QString set = QFile::decodeName(file.read(4096)).trimmed();
         file.close();
-        // Only a temporary volume the note names is taken, nothing else.
-        if (temp.endsWith(QStringLiteral(".part")))
-            QFile::remove(temp);
+        // Only the temporaries of the set the note names that no writer holds are taken (an
+        // earlier version's note names its temporary volume).
+        if (set.endsWith(QStringLiteral(".part")))
+            QFile::remove(set);
+        else if (!set.isEmpty())
+            UserFileWriter::removeLeftovers(set);
     }
     bool any = false;
     for (const char* suffix : {"NEW", "SNP", "TMP", "OLD"}) {

@@ -77,6 +77,8 @@ private:
     int message(int number, int style, const QString& arg1 = QString(),
                 const QString& arg2 = QString());
     void errorBox(int error, int number, const QString& arg1 = QString());
+    // The message of the number with the words that name the file and why below it.
+    void failureBox(int error, int number, const QString& words);
     // Shows why (when not empty) as the refusal of the path; true when it did.
     bool refused(const QString& why, const QString& path);
     QString findDiskette();
