@@ -13,6 +13,7 @@
 #include <optional>
 
 class CommonDialog;
+class UserFileWriter;
 class QWidget;
 
 class CBackupRestore {
@@ -65,9 +66,11 @@ public:
     static QString TargetRefusal(const QString& vstrPath);
 
 private:
-    bool readSet(const QString& setPath, const QString& newFile, QString& setHeader);
+    // Reads the set into the one way's temporary beside the database.
+    bool readSet(const QString& setPath, UserFileWriter& newFile, QString& setHeader);
     // payloadCheck: the result of the integrity check already made on the same bytes, if any.
-    bool checkRestored(const QString& newFile, const std::optional<QString>& payloadCheck);
+    // newFile: the restored file's name, as the system spells it.
+    bool checkRestored(const QByteArray& newFile, const std::optional<QString>& payloadCheck);
     void cleanUpClients();
     // Converts the database of an older set (or of the Windows program) into the current one
     // through the conversion component; true when it completed.
