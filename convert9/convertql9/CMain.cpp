@@ -326,32 +326,21 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     // The current database stays locked for the whole run; the run fills a copy of it.
     if (!m_current->OpenDatabase(true, false, true))
         return failWith(42);
-    m_copyPath = m_currentPath + QStringLiteral(".converting");
-    QFile::remove(m_copyPath);
-    {
-        // The copy is made with the current file's permissions (owner-only, as a rule), so
-        // the converted database is never readable by more users than the one it replaces.
-        struct stat current {};
-        const QByteArray copy = QFile::encodeName(m_copyPath);
-        const int fd = ::stat(QFile::encodeName(m_currentPath).constData(), &current) == 0
-                           ? ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
-                           : -1;
-        const bool made = fd >= 0 && ::fchmod(fd, current.st_mode & 07777) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        if (!made) {
-            MLog::WriteLog(QStringLiteral("The working copy %1 cannot be made: %2")
-                               .arg(m_copyPath, QString::fromLocal8Bit(std::strerror(errno))));
-            QFile::remove(m_copyPath);
-            return failWith(42);
-        }
+    // The copy is made beside the file the current database's name leads to, owner-only while
+    // it is written; it takes that file's place with its mode, ACL and owner, so a link the
+    // user made to the database stays one and the converted database is never more open.
+    if (!m_copy.openNamed(m_currentPath)) {
+        MLog::WriteLog(QStringLiteral("The working copy cannot be made: ") + m_copy.errorString());
+        return failWith(42);
     }
+    m_copyPath = QFile::decodeName(m_copy.temporaryName());
     try {
         SqliteStatement vacuum(m_current->Database()->handle(), QStringLiteral("VACUUM INTO ?"));
-        vacuum.bindText(1, m_copyPath);
+        // The name as the system spells it.
+        const QByteArray name = m_copy.temporaryName();
+        sqlite3_bind_text(vacuum.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         vacuum.step();
     } catch (const JetError&) {
-        QFile::remove(m_copyPath);
         return failWith(42);
     }
     m_new = std::make_unique<clsDatabase>();
@@ -481,17 +470,13 @@ bool CMain::ReplaceCurrent() {
     const QString system = m_current->SystemDataBaseName();
     ConversionSteps::DetachOld(*m_new);
     m_new->CloseDataBase();
-    // Renamed while the current database is still locked, so nobody opens it between.
-    const bool ok = syncPathToDisk(m_copyPath) &&
-                    std::rename(QFile::encodeName(m_copyPath).constData(),
-                                QFile::encodeName(m_currentPath).constData()) == 0;
-    if (!ok) {
+    // Put in place while the current database is still locked, so nobody opens it between.
+    if (!m_copy.commit()) {
         MLog::WriteLog(QStringLiteral("The converted database cannot replace %1: %2")
-                           .arg(m_currentPath, QString::fromLocal8Bit(std::strerror(errno))));
+                           .arg(m_currentPath, m_copy.errorString()));
         failWith(103, m_currentPath);
         return false;
     }
-    syncPathToDisk(QFileInfo(m_currentPath).absolutePath());
     m_replaced = true;
     if (convertStepHook)
         convertStepHook(Step::Replaced);
@@ -535,11 +520,10 @@ void CMain::CloseDatabases() {
         m_current->CloseDataBase();
         m_current.reset();
     }
-    if (!m_copyPath.isEmpty()) {
-        if (QFile::exists(m_copyPath))
-            QFile::remove(m_copyPath);
+    // The copy goes unless it took the current database's place.
+    m_copy.cancel();
+    if (!m_copyPath.isEmpty())
         QFile::remove(m_copyPath + QStringLiteral(".lock")); // the lock file of our own copy
-    }
     m_copyPath.clear();
     if (!m_importFolder.isEmpty()) {
         QDir(m_importFolder).removeRecursively();

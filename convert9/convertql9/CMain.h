@@ -14,6 +14,7 @@
 #include "ConversionState.h"
 #include "FileLock.h"
 #include "OldSqliteCopy.h"
+#include "UserFileWriter.h"
 
 #include <QString>
 
@@ -67,6 +68,9 @@ private:
     std::unique_ptr<clsDatabase> m_new;     // the working copy (N)
     std::unique_ptr<clsDatabase> m_old;     // O, read-only
     QString m_currentPath;
+    // The working copy: the one way's temporary beside the file the current database's name
+    // leads to, put in its place when the run completes.
+    UserFileWriter m_copy;
     QString m_copyPath;
     bool m_replaced = false;
     QString m_oldLockPath;   // the old database's lock file when this run made it

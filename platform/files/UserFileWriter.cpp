@@ -67,6 +67,20 @@ bool isTemporaryOf(const QByteArray& name, const QByteArray& base) {
     return false;
 }
 
+// The files a library that writes a named temporary keeps beside it (SQLite's journal, log
+// and shared memory, the database layer's lock): "" when the name is none of them, else the
+// temporary's name.
+QByteArray companionOf(const QByteArray& name, const QByteArray& base) {
+    for (const char* suffix : {"-journal", "-wal", "-shm", ".lock"}) {
+        if (name.endsWith(suffix)) {
+            const QByteArray temporary = name.left(name.size() - qsizetype(std::strlen(suffix)));
+            if (isTemporaryOf(temporary, base))
+                return temporary;
+        }
+    }
+    return QByteArray();
+}
+
 // Whether a living writer holds the file (its lock cannot be taken). Only a regular file is
 // looked at: a link of the name is not followed, a FIFO's open does not wait.
 bool heldByWriter(const QByteArray& path) {
@@ -562,25 +576,35 @@ UserFileWriter::Leftovers UserFileWriter::leftoversOf(const QByteArray& resolved
     if (!dir)
         return found;
     const QByteArray prefix = folder == "/" ? folder : folder + '/';
+    QList<QByteArray> companions;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         const bool pending = name == base + ".pending";
-        if (!pending && !isTemporaryOf(name, base))
+        const QByteArray companion = pending ? QByteArray() : companionOf(name, base);
+        if (!pending && companion.isEmpty() && !isTemporaryOf(name, base))
             continue;
         const QByteArray path = prefix + name;
         if (!isPlainFile(path))
             continue;
         if (heldByWriter(path)) {
-            if (rinUse)
+            if (rinUse && companion.isEmpty())
                 *rinUse = true;
             continue;
         }
         if (pending)
             found.pending = path;
+        else if (!companion.isEmpty())
+            companions.append(path);
         else
             found.temporaries.append(path);
     }
     ::closedir(dir);
+    // A temporary's companions go with it, and once it is gone; a living writer's stay.
+    for (const QByteArray& path : companions) {
+        const QByteArray temporary = prefix + companionOf(nameOf(path), base);
+        if (!isPlainFile(temporary) || found.temporaries.contains(temporary))
+            found.temporaries.append(path);
+    }
     return found;
 }
 

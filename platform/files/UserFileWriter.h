@@ -115,7 +115,8 @@ public:
     // Renames the pending file of the target into place and syncs the folder; 0 or errno.
     static int publishPending(const QString& target);
     // What killed writers left beside the file the target names: its pending file and its
-    // temporaries that no living writer holds (rinUse: one is held).
+    // temporaries that no living writer holds, with what a library kept beside a named one
+    // (its journal, its lock file); rinUse: a living writer holds one.
     struct Leftovers {
         QByteArray pending;
         QList<QByteArray> temporaries;

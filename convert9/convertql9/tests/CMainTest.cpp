@@ -105,7 +105,7 @@ protected:
     }
     QStringList leftovers() {
         return QDir(current.home().path())
-            .entryList({QStringLiteral("*.converting*")}, QDir::Files);
+            .entryList({QStringLiteral("*.converting*"), QStringLiteral("*.tmp.*")}, QDir::Files);
     }
     QTemporaryDir m_temp;
     QByteArray m_previousTemp;
@@ -629,7 +629,8 @@ TEST_F(CMainTest, TheConvertedDatabaseKeepsTheCurrentFilesPermissions) {
             return addingBank(1)(state, migrate);
         });
         EXPECT_EQ(main.Execute(QStringLiteral("8.1"), old), 1);
-        EXPECT_EQ(whileRunning, mode);
+        // No more open than the current file, whatever it is (owner-only while it is written).
+        EXPECT_EQ(whileRunning & ~mode, mode_t(0)) << std::oct << whileRunning;
         EXPECT_EQ(modeOf(current.path()), mode);
         EXPECT_EQ(convertedBanks(current.path()), ++converted);
         EXPECT_TRUE(leftovers().isEmpty());

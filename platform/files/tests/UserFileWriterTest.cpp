@@ -252,12 +252,17 @@ TEST_F(UserFileWriterTest, ReplacedFileKeepsItsOwner) {
 // living writer holds, and files of other names, stay.
 TEST_F(UserFileWriterTest, NextWriterRemovesWhatKilledWritersLeft) {
     const QString target = path(QStringLiteral("Export.sqlite"));
+    // A library's files beside a named temporary (SQLite's journal, the lock file) go with it.
     const QStringList left = {QStringLiteral("Export.sqlite.tmp.a1B2c3"),
+                              QStringLiteral("Export.sqlite.tmp.a1B2c3-journal"),
+                              QStringLiteral("Export.sqlite.tmp.gone00.lock"),
                               QStringLiteral("Export.sqlite.Xy12Z9.tmp"),
                               QStringLiteral("Export.sqlite.tmp.pdf.1x9")};
-    const QStringList kept = {
-        QStringLiteral("Export.sqlite.tmp.held01"), QStringLiteral("Export.sqlite.tmp.notes"),
-        QStringLiteral("Other.sqlite.tmp.a1B2c3"), QStringLiteral("Export.sqlite.pending")};
+    const QStringList kept = {QStringLiteral("Export.sqlite.tmp.held01"),
+                              QStringLiteral("Export.sqlite.tmp.held01-journal"),
+                              QStringLiteral("Export.sqlite.tmp.notes"),
+                              QStringLiteral("Other.sqlite.tmp.a1B2c3"),
+                              QStringLiteral("Export.sqlite.pending")};
     for (const QString& name : left + kept)
         ASSERT_TRUE(writeBytes(path(name), "left"));
     const int held = ::open(QFile::encodeName(path(kept[0])).constData(), O_RDONLY);
