@@ -67,9 +67,9 @@ long scalar(clsDatabase& db, const QString& sql) {
 const QRegularExpression RunLockText(QStringLiteral("^convert ([1-9][0-9]{0,9})\n$"));
 
 // Whether the run made it: a name already there (a file, a link of any kind) is not its own.
-bool writeRunLock(const QString& lockPath) {
-    const int fd = ::open(QFile::encodeName(lockPath).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
+bool writeRunLock(const QByteArray& lockPath) {
+    const int fd =
+        ::open(lockPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
     if (fd < 0)
         return false; // the database's open makes it, or says why it cannot
     const QByteArray text = "convert " + QByteArray::number(qint64(::getpid())) + '\n';
@@ -80,8 +80,7 @@ bool writeRunLock(const QString& lockPath) {
 
 // A lock file that a run made and left when it was killed: its process is gone and nobody
 // holds the lock. A lock file of anything else stays.
-void removeLockOfEndedRun(const QString& lockPath) {
-    const QByteArray path = QFile::encodeName(lockPath);
+void removeLockOfEndedRun(const QByteArray& path) {
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -378,8 +377,9 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     // file beside it, which goes again with the run; the run names itself in it, so that the
     // next run can remove one that a killed run left.
     // The file read by its descriptor has its lock beside its own name.
-    const QString oldName = m_importPath.isEmpty() ? m_oldPath : m_old->DatabaseName();
-    const QString oldLock = oldName + QStringLiteral(".lock");
+    const QByteArray oldName =
+        m_importPath.isEmpty() ? m_oldPath : QFile::encodeName(m_old->DatabaseName());
+    const QByteArray oldLock = oldName + ".lock";
     removeLockOfEndedRun(oldLock);
     if (writeRunLock(oldLock))
         m_oldLockPath = oldLock;
@@ -387,7 +387,7 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         // Taken as the database's open takes it; a folder where no lock file can be made
         // goes without, as a read-only open does.
         QString lockError;
-        if (!m_oldLock.tryLock(oldName, FileLock::Mode::Exclusive, &lockError) &&
+        if (!m_oldLock.tryLockNative(oldName, FileLock::Mode::Exclusive, &lockError) &&
             lockError.isEmpty())
             return failWith(108, vstrDatabaseName);
     }
@@ -531,7 +531,7 @@ void CMain::CloseDatabases() {
     }
     m_importPath.clear();
     if (!m_oldLockPath.isEmpty()) {
-        QFile::remove(m_oldLockPath);
+        ::unlink(m_oldLockPath.constData());
         m_oldLockPath.clear();
     }
     m_state.newDatabase = nullptr;

@@ -73,14 +73,15 @@ private:
     UserFileWriter m_copy;
     QString m_copyPath;
     bool m_replaced = false;
-    QString m_oldLockPath;   // the old database's lock file when this run made it
-    FileLock m_oldLock;      // held on the old database by its own name
-    int m_oldFd = -1;        // the old file as it was checked; read through it alone
-    QString m_oldPath;       // its name resolved once, beside which its side files are
-    OldSqliteCopy m_oldCopy; // an SQLite old file with its journal or log, read instead
-    QString m_importFolder;  // this run's folder of the file below
-    QString m_importPath;    // the SQLite file a Jet database was read into
-    QString m_user;          // the workgroup account of this run
+    QByteArray m_oldLockPath; // the old database's lock file when this run made it
+    FileLock m_oldLock;       // held on the old database by its own name
+    int m_oldFd = -1;         // the old file as it was checked; read through it alone
+    QByteArray m_oldPath;     // its name resolved once (as the system spells it), beside which
+                              // its side files are
+    OldSqliteCopy m_oldCopy;  // an SQLite old file with its journal or log, read instead
+    QString m_importFolder;   // this run's folder of the file below
+    QString m_importPath;     // the SQLite file a Jet database was read into
+    QString m_user;           // the workgroup account of this run
     QString m_password;
 };
 

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <dirent.h>
 
 #include <QRandomGenerator>
 
@@ -959,6 +961,34 @@ const char* const SideSuffixes[] = {"-journal", "-wal", "-shm"};
 // An old SQLite file is converted as SQLite reads it: a writer killed mid-transaction left a hot
 // journal that rolls its changes back, a log holds committed changes not yet in the file, or
 // the file is in write-ahead-log mode at all. The user's files stay as they are.
+// A folder named in Latin-1 bytes (an older system's "Büro"), reached through a link: the
+// name the system resolved goes back to it as the same bytes, so the old file is found, read
+// and left with nothing beside it, as sqlite3 itself reads it through the link.
+TEST_F(CMainTest, AnOldFileInAFolderNamedInOtherBytesIsReadThroughALink) {
+    const QString built = oldDatabase(QStringLiteral("8.1"));
+    const QByteArray folder = QFile::encodeName(current.home().path()) + "/B\xfcro";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray real = folder + "/old.db";
+    ASSERT_EQ(::rename(QFile::encodeName(built).constData(), real.constData()), 0);
+    const QString link = current.home().file(QStringLiteral("chosen.db"));
+    ASSERT_EQ(::symlink(real.constData(), QFile::encodeName(link).constData()), 0);
+    CMain main(addingBank(1));
+    EXPECT_EQ(main.Execute(QStringLiteral("8.1"), link), 1);
+    EXPECT_EQ(convertedBanks(current.path()), 1);
+    // Only the old file is left in its folder: no lock file, no copy.
+    DIR* dir = ::opendir(folder.constData());
+    ASSERT_NE(dir, nullptr);
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (entry->d_name[0] != '.')
+            names << QByteArray(entry->d_name);
+    ::closedir(dir);
+    EXPECT_EQ(names, QList<QByteArray>{"old.db"});
+    // What the temporary folder cannot remove by its decoded name.
+    ::unlink(real.constData());
+    ::rmdir(folder.constData());
+}
+
 TEST_F(CMainTest, AnOldSqliteFileIsReadWithItsJournalOrLog) {
     const struct {
         const char* name;

@@ -171,10 +171,14 @@ int32_t TestWritable(const QString& vstrPath) {
 }
 
 PathKind KindOfPath(const QString& vstrPath) {
+    return KindOfPath(QFile::encodeName(vstrPath));
+}
+
+PathKind KindOfPath(const QByteArray& vNative) {
     struct stat st {};
-    if (vstrPath.isEmpty())
+    if (vNative.isEmpty())
         return PathKind::Missing;
-    if (::stat(QFile::encodeName(vstrPath).constData(), &st) != 0) {
+    if (::stat(vNative.constData(), &st) != 0) {
         switch (errno) {
         case ENOENT:
         case ENOTDIR:
@@ -189,14 +193,17 @@ PathKind KindOfPath(const QString& vstrPath) {
 }
 
 int OpenRegularFile(const QString& vstrPath, PathKind* rKind) {
-    PathKind kind = KindOfPath(vstrPath);
+    return OpenRegularFile(QFile::encodeName(vstrPath), rKind);
+}
+
+int OpenRegularFile(const QByteArray& vNative, PathKind* rKind) {
+    PathKind kind = KindOfPath(vNative);
     int fd = -1;
     int error = EINVAL;
     if (kind != PathKind::NotRegular) {
         // O_NONBLOCK: should the name have become a FIFO since its status was read, the open
         // still returns at once, and the status of what was opened refuses it.
-        fd = ::open(QFile::encodeName(vstrPath).constData(),
-                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::open(vNative.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         error = errno;
         struct stat st {};
         if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {

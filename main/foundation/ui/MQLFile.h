@@ -4,6 +4,7 @@
 // can be written, opening only regular files, the drive letters of removable media and the
 // one rule for a file the user chooses to write.
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 
@@ -53,11 +54,14 @@ enum class PathKind {
     Unknown,    // the status cannot be read (a folder that may not be searched, ...)
 };
 PathKind KindOfPath(const QString& vstrPath);
+// The same for a path as the system spells it (a name it resolved).
+PathKind KindOfPath(const QByteArray& vNative);
 
 // Opens a file for reading only when it is a regular file; the open never waits. Returns the
 // descriptor (the caller closes it), or -1 with errno telling why (EINVAL when the path names
 // something that is not a regular file). rKind, when given, receives what the path names.
 int OpenRegularFile(const QString& vstrPath, PathKind* rKind = nullptr);
+int OpenRegularFile(const QByteArray& vNative, PathKind* rKind = nullptr);
 // What a path that is no regular file is, in words, in the user's language: a folder, a pipe,
 // a device, a socket or a link that goes round in a circle ("" for anything else). Every
 // refusal of such a path words it here.
