@@ -64,6 +64,16 @@ void OrderFileHandOver::setStepHookForTesting(void (*hook)(Step)) {
 bool OrderFileHandOver::Begin(int32_t vlOrderId, const QString& rstrTarget) {
     m_error.clear();
     m_id = 0;
+    // The order keeps the name in a column of 255 characters: a longer one is refused here,
+    // before anything is written, not by the database in the middle of the writer's
+    // transaction.
+    if (rstrTarget.size() > kLongestFileName) {
+        m_error = writerText(20049,
+                             "The name %1 is longer than the 255 characters an order keeps of its "
+                             "file. Choose a shorter name; no file was written.",
+                             {rstrTarget});
+        return false;
+    }
     try {
         const auto database = m_db.Database();
         database->prepareForWrite();
