@@ -123,7 +123,7 @@ public:
         return true;
     }
     const QString& skip() const { return m_skip; }
-    // Names the place keeps beside the file itself (its lock file, ...).
+    // Names the place keeps beside the name it is given (a lock file, ...).
     void alsoThere(const QStringList& names) { m_alsoThere = names; }
 
     Condition condition() const { return m_condition; }
@@ -160,7 +160,7 @@ public:
         EXPECT_TRUE(reported) << "no success was reported: " << shown.toStdString();
         EXPECT_NE(readBytes(m_file), m_earlier) << "the file was not written";
         // Nothing but the file (and its second name) is left in its folder.
-        QStringList expected = m_alsoThere;
+        QStringList expected = m_condition == Condition::LinkToFile ? QStringList() : m_alsoThere;
         expected << QFileInfo(m_file).fileName();
         if (!m_second.isEmpty())
             expected << QFileInfo(m_second).fileName();
@@ -186,8 +186,14 @@ public:
             break;
         case Condition::LinkToFile:
             EXPECT_TRUE(isLink(m_target)) << "the link became a file";
-            EXPECT_EQ(namesIn(m_folder + QStringLiteral("/home")),
-                      QStringList{QFileInfo(m_target).fileName()});
+            {
+                QStringList names = m_alsoThere;
+                names << QFileInfo(m_target).fileName();
+                names.sort();
+                QStringList there = namesIn(m_folder + QStringLiteral("/home"));
+                there.sort();
+                EXPECT_EQ(there, names);
+            }
             EXPECT_EQ(namesIn(m_folder + QStringLiteral("/data")),
                       QStringList{QFileInfo(m_file).fileName()});
             break;
