@@ -244,6 +244,14 @@ bool CMain::failWith(int message, const QString& argument) {
     return false;
 }
 
+bool CMain::failCopy(const QString& words) {
+    clsMousePointer::Instance().Default();
+    MQLGlobal::ShowMessage(ConvertText::GetText(30),
+                           ConvertText::GetText(42) + QStringLiteral("\n\n") + words,
+                           MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+    return false;
+}
+
 bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     clsMousePointer::Instance().Hourglass();
     m_currentPath =
@@ -330,7 +338,7 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     // user made to the database stays one and the converted database is never more open.
     if (!m_copy.openNamed(m_currentPath)) {
         MLog::WriteLog(QStringLiteral("The working copy cannot be made: ") + m_copy.errorString());
-        return failWith(42);
+        return failCopy(MQLFile::WriteFailureText(m_copy));
     }
     m_copyPath = QFile::decodeName(m_copy.temporaryName());
     try {
@@ -339,8 +347,16 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         const QByteArray name = m_copy.temporaryName();
         sqlite3_bind_text(vacuum.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         vacuum.step();
-    } catch (const JetError&) {
-        return failWith(42);
+    } catch (const JetError& e) {
+        // A full disk (or another failed write) is told naming the database it was for.
+        sqlite3* handle = m_current->Database()->handle();
+        const int error =
+            sqlite3_errcode(handle) == SQLITE_FULL ? ENOSPC : sqlite3_system_errno(handle);
+        MLog::WriteLog(QStringLiteral("The working copy cannot be filled: ") + e.Description);
+        if (error == 0)
+            return failWith(42);
+        m_copy.fail(error);
+        return failCopy(MQLFile::WriteFailureText(m_currentPath, error));
     }
     m_new = std::make_unique<clsDatabase>();
     if (!m_new->Initialize(m_copyPath, m_current->SystemDataBaseName(), m_user, m_password, true,

@@ -60,6 +60,8 @@ private:
     // Closes everything and removes what the run made beside the files.
     void CloseDatabases();
     bool failWith(int message, const QString& argument = QString());
+    // The working copy could not be made or filled: message 42 with why, naming the file.
+    bool failCopy(const QString& words);
 
     Run m_run;
     ConversionState m_state;

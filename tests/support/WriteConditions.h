@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace write_conditions {
 
@@ -186,16 +187,19 @@ public:
             break;
         case Condition::LinkToFile:
             EXPECT_TRUE(isLink(m_target)) << "the link became a file";
-            {
-                QStringList names = m_alsoThere;
-                names << QFileInfo(m_target).fileName();
-                names.sort();
-                QStringList there = namesIn(m_folder + QStringLiteral("/home"));
-                there.sort();
-                EXPECT_EQ(there, names);
+            // The link's folder holds the link, the file's folder the file; the place's own
+            // names may lie beside either.
+            for (const auto& [folder, name] :
+                 {std::pair{m_folder + QStringLiteral("/home"), QFileInfo(m_target).fileName()},
+                  std::pair{m_folder + QStringLiteral("/data"), QFileInfo(m_file).fileName()}}) {
+                QStringList there = namesIn(folder);
+                EXPECT_TRUE(there.contains(name)) << folder.toStdString();
+                there.removeAll(name);
+                for (const QString& also : m_alsoThere)
+                    there.removeAll(also);
+                EXPECT_TRUE(there.isEmpty())
+                    << "left in " << folder.toStdString() << ": " << there.join(u' ').toStdString();
             }
-            EXPECT_EQ(namesIn(m_folder + QStringLiteral("/data")),
-                      QStringList{QFileInfo(m_file).fileName()});
             break;
         case Condition::HardLink:
             EXPECT_EQ(readBytes(m_second), m_earlier) << "the second name changed";

@@ -22,6 +22,7 @@
 #include "SmallDisk.h"
 #include "SqliteStatement.h"
 #include "WorkgroupFile.h"
+#include "WriteConditions.h"
 #include "clsDatabase.h"
 #include "clsEncryption.h"
 #include "modRegistryApp.h"
@@ -638,6 +639,47 @@ TEST_F(CMainTest, TheConvertedDatabaseKeepsTheCurrentFilesPermissions) {
         EXPECT_TRUE(leftovers().isEmpty());
     }
 }
+
+// The conversion in every condition a user's folder puts the current database in
+// (WriteConditions.h): on a full disk the current database stays whole and the file is named;
+// otherwise the converted database takes the place of the file the database's name leads to,
+// with its mode and ACL, a link stays a link and a second name keeps the earlier database.
+// (The conversion always replaces a database, never a small file: those rows do not apply.)
+class ConversionOutcomes : public CMainTest,
+                           public ::testing::WithParamInterface<write_conditions::Condition> {};
+
+TEST_P(ConversionOutcomes, TheCurrentDatabaseIsReplacedWholeOrLeftAsItWas) {
+    using namespace write_conditions;
+    const QString old = oldDatabase(QStringLiteral("8.1"));
+    QFile currentFile(current.path());
+    ASSERT_TRUE(currentFile.open(QIODevice::ReadOnly));
+    Scene scene(GetParam(), current.home().file(QStringLiteral("scene")),
+                QStringLiteral("quillora.db"), currentFile.readAll());
+    if (!scene.prepare())
+        GTEST_SKIP() << scene.skip().toStdString();
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), scene.target(),
+                                 MachineRoot, HKEY_LOCAL_MACHINE);
+    // The current database's lock file, which its open makes beside its name.
+    scene.alsoThere({QStringLiteral("quillora.db.lock")});
+    scene.fill();
+    ScopedMessageAnswers answers;
+    CMain main(addingBank(1));
+    const bool converted = main.Execute(QStringLiteral("8.1"), old) == 1;
+    QStringList shown;
+    for (const auto& request : answers.requests())
+        shown << request.prompt;
+    scene.expect(converted, shown.join(u'\n'), false,
+                 [](const QString& file) { EXPECT_EQ(convertedBanks(file), 1); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Condition, ConversionOutcomes,
+                         ::testing::Values(write_conditions::Condition::FullDiskLarge,
+                                           write_conditions::Condition::Acl0640,
+                                           write_conditions::Condition::LinkToFile,
+                                           write_conditions::Condition::HardLink),
+                         [](const ::testing::TestParamInfo<write_conditions::Condition>& info) {
+                             return std::string(write_conditions::conditionName(info.param));
+                         });
 
 // A converted copy that cannot take the current database's place is told as such, never as
 // a success, and the current database stays as it was.
