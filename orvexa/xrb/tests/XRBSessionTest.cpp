@@ -12,6 +12,7 @@
 #include "ScopedMessageAnswers.h"
 #include "ScriptedServerProcess.h"
 #include "TargetKinds.h"
+#include "WriteConditions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -323,6 +324,44 @@ TEST_F(XRBSessionTest, ESRFilesOfTheDebitAccountAreSavedAndListed) {
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("b.v11")));
     EXPECT_EQ(boxes.count(), 0);
 }
+
+// The ESR download in every condition a user's folder puts a file in (WriteConditions.h): on
+// a full disk the earlier file stays whole and the failure names it; otherwise the bank's file
+// is saved whole, new with the mode the umask gives, a replaced one with its mode and ACL, a
+// link stays a link and a second name keeps the earlier file.
+class XRBDownloadOutcomes : public XRBSessionTest,
+                            public ::testing::WithParamInterface<write_conditions::Condition> {};
+
+TEST_P(XRBDownloadOutcomes, TheBanksFileIsSavedWholeOrNotAtAll) {
+    using namespace write_conditions;
+    const Condition condition = GetParam();
+    write_conditions::Scene scene(condition, home(QStringLiteral("scene")),
+                                  QStringLiteral("credits.v11"));
+    if (!scene.prepare())
+        GTEST_SKIP() << scene.skip().toStdString();
+    // A file the bank sends: a small one, or one far larger than a write buffer.
+    QByteArray bytes;
+    const int records = condition == Condition::FullDiskLarge ? 2000 : 20;
+    for (int i = 0; i < records; ++i)
+        bytes += "002010000001200000000000000000000000000004711000000010010240418240418240418"
+                 "000000000000000000000000000000\r\n";
+    scripts["/xrb/esrfiles"].enqueue(ok("credits.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
+    scripts["/xrb/esrfile"].enqueue(ok(bytes));
+    const QString folder = QFileInfo(scene.target()).absolutePath() + u'/';
+    Operator op({kGood}, folder);
+    ScopedMessageAnswers boxes;
+    scene.fill();
+    QString files;
+    const bool saved = esrDownload(files) == 1;
+    scene.expect(saved, prompts(boxes).join(u'\n'), false,
+                 [&](const QString& file) { EXPECT_EQ(file_conditions::readBytes(file), bytes); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Condition, XRBDownloadOutcomes,
+                         ::testing::ValuesIn(write_conditions::kAllConditions),
+                         [](const ::testing::TestParamInfo<write_conditions::Condition>& info) {
+                             return std::string(write_conditions::conditionName(info.param));
+                         });
 
 TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
     const QString folder = home(QStringLiteral("esr")) + u'/';
