@@ -11,6 +11,7 @@
 #include "ExportTextWriter.h"
 #include "ExportWriter.h"
 #include "JetRecordset.h"
+#include "KilledChild.h"
 #include "MExportQueries.h"
 #include "frmExportProgress.h"
 #include "modPayDiversFunctionOfc.h"
@@ -22,9 +23,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace ExportFieldCatalogue;
 
@@ -75,7 +79,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 // Output of an outside program, or empty with the reason in the test log.
 // ofxdump ends with 1 after notes on elements it does not know: its exit code says nothing.
 QByteArray run(const QString& program, const QStringList& arguments, bool exitCodeCounts = true,
-              QByteArray* errorOutput = nullptr) {
+               QByteArray* errorOutput = nullptr) {
     QProcess p;
     p.start(program, arguments);
     if (!p.waitForStarted(10000)) {
@@ -335,6 +339,82 @@ TEST_F(ExportFormats, DatabaseFileOfCreditsReadBySqlite3) {
               "4711|text|75.0|2024-03-01 00:00:00|'Café'\n"
               "999|text|10.0|2024-03-02 00:00:00|''\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"credits.sqlite"}));
+}
+
+// Each record takes a moment, so that a kill finds the export under way.
+class SlowProgress : public ExportProgress {
+public:
+    void Start(long) override {}
+    bool Step(long) override {
+        ::usleep(3000);
+        return true;
+    }
+};
+
+// The child of the kill trials: an SQLite export to QL_EXPORT_TARGET, telling the parent on
+// the descriptor QL_EXPORT_READY right before it begins.
+TEST_F(ExportFormats, DISABLED_DatabaseExportChild) {
+    const char byte = 'R';
+    [[maybe_unused]] const auto n =
+        ::write(qEnvironmentVariableIntValue("QL_EXPORT_READY"), &byte, 1);
+    ExportDatabaseWriter writer;
+    SlowProgress progress;
+    ASSERT_EQ(
+        writeEsr(writer, {27, 18, 15, 23}, progress, qEnvironmentVariable("QL_EXPORT_TARGET")),
+        ExportResult::Done)
+        << error.toStdString();
+}
+
+// An SQLite export killed at random moments: the target is the earlier file or the whole new
+// one, and what the killed export left beside it (its temporary, an earlier version's too) is
+// gone once the next export to it has run.
+TEST_F(ExportFormats, AKilledDatabaseExportIsClearedUpByTheNextOne) {
+    const QString target = dir.filePath(QStringLiteral("credits.sqlite"));
+    writeFile(target, "older file");
+    // What an earlier version's killed export left.
+    writeFile(target + QStringLiteral(".Ab12Cd.tmp"), "left");
+    const auto runChild = [&](qint64 killAfterMicros) {
+        killed_child::Child c;
+        c.args = {"--gtest_filter=ExportFormats.DISABLED_DatabaseExportChild",
+                  "--gtest_also_run_disabled_tests"};
+        c.dropPrefix = "QL_EXPORT_";
+        c.env = {"QL_EXPORT_TARGET=" + target.toStdString()};
+        c.readyVariable = "QL_EXPORT_READY";
+        c.startLimitMs = 60000;
+        return killed_child::Run(c, killAfterMicros);
+    };
+    const killed_child::End reference = runChild(-1);
+    ASSERT_EQ(reference.exitCode, 0);
+    const QByteArray whole =
+        run(QStringLiteral("sqlite3"), {target, QStringLiteral("SELECT * FROM Quillora;")});
+    ASSERT_FALSE(whole.isEmpty());
+    QRandomGenerator random(20261217);
+    int killed = 0;
+    int left = 0;
+    for (int trial = 0; trial < 8; ++trial) {
+        SCOPED_TRACE(trial);
+        writeFile(target, "older file");
+        const killed_child::End end = runChild(qint64(random.bounded(quint64(reference.micros))));
+        killed += end.killed ? 1 : 0;
+        QFile now(target);
+        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+        const QByteArray bytes = now.readAll();
+        now.close();
+        if (bytes != "older file")
+            EXPECT_EQ(
+                run(QStringLiteral("sqlite3"), {target, QStringLiteral("SELECT * FROM Quillora;")}),
+                whole);
+        left += QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() > 1 ? 1 : 0;
+        // The next export, not killed, clears up.
+        SlowProgress progress;
+        ExportDatabaseWriter writer;
+        ASSERT_EQ(writeEsr(writer, {27, 18, 15, 23}, progress, target), ExportResult::Done)
+            << error.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("credits.sqlite")});
+    }
+    EXPECT_GT(killed, 0) << "no trial was killed";
+    EXPECT_GT(left, 0) << "no kill left anything to clear";
 }
 
 TEST_F(ExportFormats, DatabaseFileOfPaymentsKeepsEmptyValuesEmpty) {
@@ -643,7 +723,8 @@ TEST_F(ExportFormats, OfcTextsWithMarkupCharactersReadBackWhole) {
         << error.toStdString();
     const QByteArray bytes = exporttest::readFile(file);
     for (const char* line :
-         {"\r\n<NAME>M\xFCller &#38; &#60;Co&#62;\r\n", "\r\n<CITY>Bern &#38; &#60;Umgebung&#62;\r\n",
+         {"\r\n<NAME>M\xFCller &#38; &#60;Co&#62;\r\n",
+          "\r\n<CITY>Bern &#38; &#60;Umgebung&#62;\r\n",
           "\r\n<MEMO>M\xFCller &#38; &#60;Co&#62;\r\n", "\r\n<FITID>UUID-91 &#60;&#38;&#62;\r\n"})
         EXPECT_TRUE(bytes.contains(line)) << line;
     QByteArray notes;
