@@ -195,7 +195,7 @@ bool UserFileWriter::openNamed(const QString& target, Access access) {
     return start(target, access, true);
 }
 
-bool UserFileWriter::start(const QString& target, Access access, bool named) {
+bool UserFileWriter::resolveTarget(const QString& target, Access access, bool* rthere) {
     cancel();
     m_target = target;
     m_access = access;
@@ -225,6 +225,35 @@ bool UserFileWriter::start(const QString& target, Access access, bool named) {
     if (::stat(folder.constData(), &dir) != 0 || !S_ISDIR(dir.st_mode))
         return failWith(Failure::NoFolder, ENOENT);
     sweep(m_resolved);
+    *rthere = there;
+    return true;
+}
+
+bool UserFileWriter::adopt(const QString& target, const QByteArray& finished, Access access) {
+    bool there = false;
+    if (!resolveTarget(target, access, &there))
+        return false;
+    const int fd = ::open(finished.constData(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = fd < 0 ? errno : EINVAL;
+        if (fd >= 0)
+            ::close(fd);
+        return failWith(Failure::Create, error);
+    }
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    m_temporary = finished;
+    m_fd = fd;
+    m_position = qint64(st.st_size);
+    m_state = State::Writing;
+    return true;
+}
+
+bool UserFileWriter::start(const QString& target, Access access, bool named) {
+    bool there = false;
+    if (!resolveTarget(target, access, &there))
+        return false;
+    const QByteArray folder = folderOf(m_resolved);
 
     // Private while it is written when it replaces a file or is private by design; a new file
     // is made as the system makes new files there (umask, default ACL).

@@ -58,6 +58,10 @@ public:
     // The same with a named temporary, for a library that writes the file by its name
     // (SQLite): temporaryName() is that name.
     bool openNamed(const QString& target, Access access = Access::Ordinary);
+    // Takes a file another part of the program finished under a name of its own (in the file
+    // system of the file the target names) as the temporary: commit() puts it in place, a
+    // writer that does not commit removes it.
+    bool adopt(const QString& target, const QByteArray& finished, Access access = Access::Ordinary);
 
     // The temporary's descriptor (-1 when not open); it stays owned by the writer.
     int handle() const { return m_fd; }
@@ -132,6 +136,7 @@ public:
 private:
     enum class State { Closed, Writing, Committed, Pending, Done };
     bool start(const QString& target, Access access, bool named);
+    bool resolveTarget(const QString& target, Access access, bool* rthere);
     bool failWith(Failure failure, int error);
     bool complete();
     bool giveAttributes();
