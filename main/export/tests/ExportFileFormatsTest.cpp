@@ -23,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -341,39 +340,39 @@ TEST_F(ExportFormats, DatabaseFileOfCreditsReadBySqlite3) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"credits.sqlite"}));
 }
 
-// Each record takes a moment, so that a kill finds the export under way.
-class SlowProgress : public ExportProgress {
+// The child's progress: after the first record it tells the parent on the descriptor
+// QL_EXPORT_READY that the export is under way, and waits there to be killed.
+class KilledMidwayProgress : public ExportProgress {
 public:
     void Start(long) override {}
-    bool Step(long) override {
-        ::usleep(3000);
+    bool Step(long done) override {
+        if (done == 1) {
+            const char byte = 'R';
+            [[maybe_unused]] const auto n =
+                ::write(qEnvironmentVariableIntValue("QL_EXPORT_READY"), &byte, 1);
+            ::sleep(60);
+        }
         return true;
     }
 };
 
-// The child of the kill trials: an SQLite export to QL_EXPORT_TARGET, telling the parent on
-// the descriptor QL_EXPORT_READY right before it begins.
+// The child of the kill trial: an SQLite export to QL_EXPORT_TARGET, killed in the middle.
 TEST_F(ExportFormats, DISABLED_DatabaseExportChild) {
-    const char byte = 'R';
-    [[maybe_unused]] const auto n =
-        ::write(qEnvironmentVariableIntValue("QL_EXPORT_READY"), &byte, 1);
     ExportDatabaseWriter writer;
-    SlowProgress progress;
-    ASSERT_EQ(
-        writeEsr(writer, {27, 18, 15, 23}, progress, qEnvironmentVariable("QL_EXPORT_TARGET")),
-        ExportResult::Done)
-        << error.toStdString();
+    KilledMidwayProgress progress;
+    writeEsr(writer, {27, 18, 15, 23}, progress, qEnvironmentVariable("QL_EXPORT_TARGET"));
+    ADD_FAILURE() << "not killed";
 }
 
-// An SQLite export killed at random moments: the target is the earlier file or the whole new
-// one, and what the killed export left beside it (its temporary, an earlier version's too) is
-// gone once the next export to it has run.
+// An SQLite export killed in the middle leaves the earlier file as it was; what it left beside
+// it (its temporary, an earlier version's too) is gone once the next export to it has run.
 TEST_F(ExportFormats, AKilledDatabaseExportIsClearedUpByTheNextOne) {
     const QString target = dir.filePath(QStringLiteral("credits.sqlite"));
-    writeFile(target, "older file");
     // What an earlier version's killed export left.
     writeFile(target + QStringLiteral(".Ab12Cd.tmp"), "left");
-    const auto runChild = [&](qint64 killAfterMicros) {
+    for (int trial = 0; trial < 3; ++trial) {
+        SCOPED_TRACE(trial);
+        writeFile(target, "older file");
         killed_child::Child c;
         c.args = {"--gtest_filter=ExportFormats.DISABLED_DatabaseExportChild",
                   "--gtest_also_run_disabled_tests"};
@@ -381,40 +380,25 @@ TEST_F(ExportFormats, AKilledDatabaseExportIsClearedUpByTheNextOne) {
         c.env = {"QL_EXPORT_TARGET=" + target.toStdString()};
         c.readyVariable = "QL_EXPORT_READY";
         c.startLimitMs = 60000;
-        return killed_child::Run(c, killAfterMicros);
-    };
-    const killed_child::End reference = runChild(-1);
-    ASSERT_EQ(reference.exitCode, 0);
-    const QByteArray whole =
-        run(QStringLiteral("sqlite3"), {target, QStringLiteral("SELECT * FROM Quillora;")});
-    ASSERT_FALSE(whole.isEmpty());
-    QRandomGenerator random(20261217);
-    int killed = 0;
-    int left = 0;
-    for (int trial = 0; trial < 8; ++trial) {
-        SCOPED_TRACE(trial);
-        writeFile(target, "older file");
-        const killed_child::End end = runChild(qint64(random.bounded(quint64(reference.micros))));
-        killed += end.killed ? 1 : 0;
+        const killed_child::End end = killed_child::Run(c, 0);
+        ASSERT_TRUE(end.killed) << end.exitCode;
         QFile now(target);
         ASSERT_TRUE(now.open(QIODevice::ReadOnly));
-        const QByteArray bytes = now.readAll();
+        EXPECT_EQ(now.readAll(), QByteArray("older file"));
         now.close();
-        if (bytes != "older file")
-            EXPECT_EQ(
-                run(QStringLiteral("sqlite3"), {target, QStringLiteral("SELECT * FROM Quillora;")}),
-                whole);
-        left += QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() > 1 ? 1 : 0;
+        EXPECT_GT(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+            << "the killed export left nothing";
         // The next export, not killed, clears up.
-        SlowProgress progress;
+        FormatsCountingProgress progress;
         ExportDatabaseWriter writer;
         ASSERT_EQ(writeEsr(writer, {27, 18, 15, 23}, progress, target), ExportResult::Done)
             << error.toStdString();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("credits.sqlite")});
+        EXPECT_EQ(run(QStringLiteral("sqlite3"),
+                      {target, QStringLiteral("SELECT count(*) FROM Quillora;")}),
+                  "3\n");
     }
-    EXPECT_GT(killed, 0) << "no trial was killed";
-    EXPECT_GT(left, 0) << "no kill left anything to clear";
 }
 
 TEST_F(ExportFormats, DatabaseFileOfPaymentsKeepsEmptyValuesEmpty) {

@@ -439,6 +439,8 @@ TEST_P(RestoreOutcomes, TheDatabaseIsReplacedWholeOrLeftAsItWas) {
     ScopedMessageAnswers answers;
     answerClientChoice([](frmSelectClient* choice) { choice->cmdOK_Click(); });
     const bool restored = CBackupRestore().Restore(open);
+    // The safety copy of the replaced database goes on a thread of its own.
+    CBackupRestore::WaitForBackgroundWork();
     QStringList shown;
     for (const MQLGlobal::MessageRequest& r : answers.requests())
         shown << r.prompt;
