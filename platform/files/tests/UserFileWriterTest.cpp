@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace file_conditions;
@@ -246,6 +248,39 @@ TEST_F(UserFileWriterTest, ReplacedFileKeepsItsOwner) {
     EXPECT_EQ(st.st_uid, uid_t(65534));
     EXPECT_EQ(st.st_gid, gid_t(65534));
     EXPECT_EQ(st.st_mode & 0777, mode_t(0640));
+}
+
+// A writer that may not give the new file the earlier file's group (it belongs to a group
+// the user is not in) gives the group no rights: its own group must not gain what the
+// earlier group had.
+TEST_F(UserFileWriterTest, AGroupThatCannotBeKeptGetsNoRights) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another group needs root to be made";
+    const QString folder = path(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString target = QDir(folder).filePath(QStringLiteral("Liste.txt"));
+    ASSERT_TRUE(writeBytes(target, kEarlier));
+    ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0660), 0);
+    // The writer runs as that user, who is not in the file's group.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        UserFileWriter writer;
+        ::_exit(writer.open(target) && writer.write("new content") && writer.commit() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readBytes(target), "new content");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, gid_t(65534));
+    EXPECT_EQ(st.st_mode & 0777, mode_t(0600)) << std::oct << (st.st_mode & 0777);
 }
 
 // Temporaries that killed writers left are removed by the next writer of the same file; one a
