@@ -15,6 +15,7 @@
 #include "OrderFile.h"
 #include "TalvexReply.h"
 #include "TransferOutcome.h"
+#include "UserFileWriter.h"
 #include "Variant.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QSaveFile>
 #include <QTimer>
 #include <limits>
 #include <optional>
@@ -347,7 +347,8 @@ qint32 CTalvex::RunSession() {
                 }
                 result = 10;
                 m_userData.Add({m_userId});
-                m_userData.Save();
+                if (const QString why = m_userData.Save(); !why.isEmpty())
+                    log(why);
                 m_progress->Reset();
                 m_progress->Display(true);
                 m_progress->Status(text(85));
@@ -654,10 +655,10 @@ void CTalvex::HandleReply() {
                 fail(why);
                 break;
             }
-            QSaveFile file(MQLFile::MapDrivePath(m_fileName));
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+            UserFileWriter file;
+            if (!file.open(MQLFile::MapDrivePath(m_fileName)) || !file.write(bytes) ||
                 !file.commit()) {
-                fail(file.errorString() + QStringLiteral("\r\n") + m_fileName);
+                fail(MQLFile::WriteFailureText(file));
                 break;
             }
             m_state = DisplayResult;

@@ -199,7 +199,8 @@ qint32 CXRB::RunSession() {
         if (result != 1)
             return result;
         m_userData.Add({m_contract});
-        m_userData.Save();
+        if (const QString why = m_userData.Save(); !why.isEmpty())
+            log(why);
         log(QStringLiteral("Initializing XRBLink..."));
         if (!CreateComponent()) {
             TransferOutcome outcome([this](int16_t n) { return text(n); }, transfer());

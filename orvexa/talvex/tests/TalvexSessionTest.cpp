@@ -18,6 +18,7 @@
 #include "TalvexBankDouble.h"
 #include "TargetKinds.h"
 #include "UploadAnswers.h"
+#include "WriteConditions.h"
 #include "clsRegistry.h"
 #include "modGlobal.h"
 #include "modRegistryApp.h"
@@ -775,6 +776,46 @@ TEST_F(TalvexSessionTest, ESRDownloadSavesTheBodyByteForByte) {
               QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     EXPECT_EQ(boxes.last().prompt, outcomewords::words(Lead::ESRDone, 9, target));
 }
+
+// The ESR download in every condition a user's folder puts the file in (WriteConditions.h):
+// on a full disk the earlier file (the bank's credit data) stays whole and the failure names
+// it; otherwise the body is saved whole, new with the mode the umask gives, a replaced file
+// with its mode and ACL, a link stays a link and a second name keeps the earlier file.
+class TalvexDownloadOutcomes : public TalvexSessionTest,
+                               public ::testing::WithParamInterface<write_conditions::Condition> {};
+
+TEST_P(TalvexDownloadOutcomes, TheBanksFileIsSavedWholeOrNotAtAll) {
+    using namespace write_conditions;
+    const Condition condition = GetParam();
+    Scene scene(condition, home(QStringLiteral("scene")), QStringLiteral("credits.v11"));
+    if (!scene.prepare())
+        GTEST_SKIP() << scene.skip().toStdString();
+    // A short file, or one far larger than a write buffer.
+    QByteArray v11;
+    const int records = condition == Condition::FullDiskLarge ? 2000 : 20;
+    for (int i = 0; i < records; ++i)
+        v11 += QByteArray(100, char('0' + i % 10)) + "\r\n";
+    bank.script(TalvexBankDouble::ESR, ScriptedReply::text(v11));
+    Operator op({kGood}, bank);
+    op.esrFile = scene.target();
+    ScopedMessageAnswers boxes;
+    scene.fill();
+    QVariantList args{QString(), QStringLiteral("DORN")};
+    const bool saved = ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                                   CallType::Method, args)
+                           .toInt() == 1;
+    QStringList shown;
+    for (const auto& request : boxes.requests())
+        shown << request.prompt;
+    scene.expect(saved, shown.join(u'\n'), false,
+                 [&](const QString& file) { EXPECT_EQ(file_conditions::readBytes(file), v11); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Condition, TalvexDownloadOutcomes,
+                         ::testing::ValuesIn(write_conditions::kAllConditions),
+                         [](const ::testing::TestParamInfo<write_conditions::Condition>& info) {
+                             return std::string(write_conditions::conditionName(info.param));
+                         });
 
 TEST_F(TalvexSessionTest, ACutESRReplyIsNoDownloadAndTheEarlierFileStays) {
     const QString target = home(QStringLiteral("credits.v11"));

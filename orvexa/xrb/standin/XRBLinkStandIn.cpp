@@ -30,6 +30,7 @@
 #include "FINet.h"
 #include "IXRBLink.h"
 #include "StringTableData.h"
+#include "UserFileWriter.h"
 
 #include <QDate>
 #include <QDir>
@@ -37,7 +38,6 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkProxy>
-#include <QSaveFile>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QStringDecoder>
@@ -207,9 +207,9 @@ public:
         if (!request("GET", QStringLiteral("/xrb/esrfile"), query, {}))
             return false;
         // Only a whole body gets here. It is written beside the target, synced and renamed:
-        // an earlier file survives a failed download or write.
-        QSaveFile file(QString::fromStdString(folder) + name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(m_reply) != m_reply.size() ||
+        // an earlier file survives a failed download or write, a link of the name stays.
+        UserFileWriter file;
+        if (!file.open(QString::fromStdString(folder) + name) || !file.write(m_reply) ||
             !file.commit())
             return fail(text(7).arg(file.errorString()));
         return true;

@@ -15,6 +15,7 @@
 #include "ShownWindows.h"
 #include "TargetKinds.h"
 #include "UploadAnswers.h"
+#include "WriteConditions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -359,6 +360,44 @@ TEST_F(XRBSessionTest, ESRFilesOfTheDebitAccountAreSavedAndListed) {
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("b.v11")));
     EXPECT_EQ(boxes.count(), 0);
 }
+
+// The ESR download in every condition a user's folder puts a file in (WriteConditions.h): on
+// a full disk the earlier file stays whole and the failure names it; otherwise the bank's file
+// is saved whole, new with the mode the umask gives, a replaced one with its mode and ACL, a
+// link stays a link and a second name keeps the earlier file.
+class XRBDownloadOutcomes : public XRBSessionTest,
+                            public ::testing::WithParamInterface<write_conditions::Condition> {};
+
+TEST_P(XRBDownloadOutcomes, TheBanksFileIsSavedWholeOrNotAtAll) {
+    using namespace write_conditions;
+    const Condition condition = GetParam();
+    write_conditions::Scene scene(condition, home(QStringLiteral("scene")),
+                                  QStringLiteral("credits.v11"));
+    if (!scene.prepare())
+        GTEST_SKIP() << scene.skip().toStdString();
+    // A file the bank sends: a small one, or one far larger than a write buffer.
+    QByteArray bytes;
+    const int records = condition == Condition::FullDiskLarge ? 2000 : 20;
+    for (int i = 0; i < records; ++i)
+        bytes += "002010000001200000000000000000000000000004711000000010010240418240418240418"
+                 "000000000000000000000000000000\r\n";
+    scripts["/xrb/esrfiles"].enqueue(ok("credits.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
+    scripts["/xrb/esrfile"].enqueue(ok(bytes));
+    const QString folder = QFileInfo(scene.target()).absolutePath() + u'/';
+    Operator op({kGood}, folder);
+    ScopedMessageAnswers boxes;
+    scene.fill();
+    QString files;
+    const bool saved = esrDownload(files) == 1;
+    scene.expect(saved, prompts(boxes).join(u'\n'), false,
+                 [&](const QString& file) { EXPECT_EQ(file_conditions::readBytes(file), bytes); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Condition, XRBDownloadOutcomes,
+                         ::testing::ValuesIn(write_conditions::kAllConditions),
+                         [](const ::testing::TestParamInfo<write_conditions::Condition>& info) {
+                             return std::string(write_conditions::conditionName(info.param));
+                         });
 
 TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
     const QString folder = home(QStringLiteral("esr")) + u'/';
@@ -1567,6 +1606,8 @@ TEST_P(XRBBankNamesTest, ARefusedNameIsReportedAndTheOtherFilesAreSaved) {
     writeFileBytes(home(QStringLiteral("letter.txt")), "the user's letter");
     ASSERT_TRUE(
         QFile::link(home(QStringLiteral("letter.txt")), home(QStringLiteral("linked.v11"))));
+    ASSERT_TRUE(
+        QFile::link(home(QStringLiteral("missing.v11")), home(QStringLiteral("nowhere.v11"))));
     ASSERT_EQ(::mkfifo(QFile::encodeName(home(QStringLiteral("pipe.v11"))).constData(), 0600), 0);
     const QString name = QString::fromLatin1(row.listed);
     const QString why = MQLFile::OutsideNameRefusal(folder, name);
@@ -1616,7 +1657,8 @@ const BankNameRow kBankNames[] = {
     {"MachineSettings", "machine.reg", QStringLiteral("machine.reg")},
     {"PrintDatabase", "print90.db", QStringLiteral("print90.db")},
     {"ComponentSettings", "XRBLink.ini", QStringLiteral("XRBLink.ini")},
-    {"Link", "linked.v11", QStringLiteral("linked.v11")},
+    // A link that leads somewhere is followed, as every writer follows one.
+    {"LinkToNowhere", "nowhere.v11", QStringLiteral("nowhere.v11")},
     {"Fifo", "pipe.v11", QStringLiteral("pipe.v11")},
     {"Slash", "esr/a.v11", QString()},
     {"Up", "../up.v11", QString()},
