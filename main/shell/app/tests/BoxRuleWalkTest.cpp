@@ -289,7 +289,8 @@ void press(QLineEdit* box, Qt::Key key) {
 // up to its length, then one key more, Backspace and a letter. The key past the length is not
 // typed and brings no message (a message box closing gives the focus back, and a box selecting
 // its text then lost the line to the next key); Backspace takes the last character and the
-// letter goes in after it.
+// letter goes in after it. A paste past the length is refused in words, and the box keeps its
+// line, cursor and selection through the message box.
 TEST_F(BoxRuleWalk, TypingPastTheLengthOfEverySlipBoxKeepsTheLine) {
     AppHome home;
     ASSERT_TRUE(AppHome::start());
@@ -355,6 +356,30 @@ TEST_F(BoxRuleWalk, TypingPastTheLengthOfEverySlipBoxKeepsTheLine) {
                     press(box, key == u'x' ? u'y' : u'2');
                     if (box->text() != full.chopped(1) + (key == u'x' ? u'y' : u'2'))
                         faults << name + ": the letter after Backspace left «" + box->text() + "»";
+                    // Pasted past the length: refused in words; once the message box has
+                    // closed and the focus is back, the line, its cursor and its selection are
+                    // as they were, and Backspace takes what was selected.
+                    const QString line = box->text();
+                    const int selected = std::min(2, int(line.size()) - 1);
+                    box->setSelection(1, selected);
+                    const int before = int(messages.size());
+                    QGuiApplication::clipboard()->setText(QString(line.size() + 1, key));
+                    QTest::keySequence(box, QKeySequence::Paste);
+                    // The user goes on once the dialog is active again.
+                    if (!QTest::qWaitForWindowActive(box->window()))
+                        faults << name + ": the dialog is not active again";
+                    QApplication::processEvents();
+                    if (messages.size() != before + 1)
+                        faults << name + ": a paste past the length brought " +
+                                      QString::number(messages.size() - before) + " messages";
+                    if (box->text() != line || box->selectionStart() != 1 ||
+                        box->selectedText().size() != selected)
+                        faults << name + ": after the refused paste the box holds «" + box->text() +
+                                      "», «" + box->selectedText() + "» selected";
+                    press(box, Qt::Key_Backspace);
+                    if (box->text() != QString(line).remove(1, selected))
+                        faults << name + ": Backspace after the refused paste left «" +
+                                      box->text() + "»";
                     box->clear();
                 }
             },
