@@ -1,7 +1,10 @@
 #include "ImportFileCheck.h"
 
+#include "CountTexts.h"
 #include "FileText.h"
 #include "ImportRecord.h"
+#include "Variant.h"
+#include "modResourceString.h"
 
 using ImportLayout::LayoutDTA;
 using ImportLayout::LayoutEZAG;
@@ -166,20 +169,29 @@ bool ImportFileCheck::inUTF8Sequence(QByteArrayView bytes, qsizetype at) {
 }
 
 bool ImportFileCheck::utf8Text(QByteArrayView bytes) {
-    // Decided over the whole file: one byte above 0x7F outside a UTF-8 sequence anywhere makes
-    // it Windows-1252, whatever pairs it holds elsewhere.
-    if (!m_notUTF8 && !FileText::FormsUTF8(bytes))
-        m_notUTF8 = true;
-    if (m_utf8Fault.isEmpty()) {
-        const qsizetype at = FileText::FindUTF8Character(bytes);
-        if (at >= 0)
-            m_utf8Fault = {decimal(m_records), decimal(uint8_t(bytes[at])), decimal(at + 1)};
-    }
+    // Decided over the whole file (FileText::Encoding): one byte above 0x7F outside a UTF-8
+    // sequence anywhere makes it Windows-1252, whatever pairs it holds elsewhere.
+    const qsizetype at = m_encoding.Add(bytes);
+    if (at >= 0 && m_utf8Fault.isEmpty())
+        m_utf8Fault = {decimal(m_records), decimal(uint8_t(bytes[at])), decimal(at + 1)};
     return true;
 }
 
 bool ImportFileCheck::utf8File() const {
-    return !m_notUTF8 && !m_utf8Fault.isEmpty();
+    return m_encoding.IsUTF8();
+}
+
+QString ImportFileCheck::FaultText() const {
+    QList<std::pair<QString, Variant>> pairs;
+    for (int i = 0; i < m_fault.args.size(); ++i)
+        pairs.append({QStringLiteral("%%1").arg(i + 1),
+                      i + 1 == m_fault.fieldArg ? modResourceString::GetResText(m_fault.fieldText)
+                                                : m_fault.args[i]});
+    bool counted = false;
+    const qlonglong count =
+        m_fault.countArg > 0 ? m_fault.args.value(m_fault.countArg - 1).toLongLong(&counted) : 0;
+    return modResourceString::GetResTextArgs(
+        CountTexts::Number(m_fault.message, counted ? count : -1), pairs);
 }
 
 QString ImportFileCheck::TextDigest() const {

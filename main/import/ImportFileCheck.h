@@ -11,6 +11,7 @@
 // before anything changes. Pure logic over the records' bytes.
 
 #include "Currency.h"
+#include "FileText.h"
 #include "ImportLayout.h"
 
 #include <QByteArray>
@@ -92,6 +93,8 @@ public:
     // After the last record; False when the file is incomplete.
     bool Finish();
     const Fault& GetFault() const { return m_fault; }
+    // The fault in the words of the string table, as the user reads it.
+    QString FaultText() const;
     // The records so far are UTF-8 text: a file cut short is told as UTF-8 (Finish says so).
     bool InUTF8() const { return utf8File(); }
     // Records seen so far.
@@ -112,9 +115,8 @@ private:
     bool fail(int16_t message, QStringList args, int16_t fieldText = 0, int fieldArg = 0);
     bool controlBytes(QByteArrayView bytes);
     // Text written as UTF-8, which the layouts do not know: the file is refused rather than its
-    // names stored garbled. A file is UTF-8 when a character only UTF-8 forms is found
-    // (FileText::FindUTF8Character) and every byte above 0x7F of the file forms UTF-8
-    // (FileText::FormsUTF8); told at the first fault or at the end.
+    // names stored garbled, by the rule FileText::Encoding states; told at the first fault or at
+    // the end.
     bool utf8Text(QByteArrayView bytes);
     bool utf8File() const;
     // Every byte of 0x80 and above belongs to a UTF-8 sequence; *high is set when there is one.
@@ -162,10 +164,10 @@ private:
     int32_t m_groupFirst = 0;
     QCryptographicHash m_group{QCryptographicHash::Sha256};
     QHash<QByteArray, std::pair<int32_t, int32_t>> m_groups;
-    // The first character only UTF-8 forms (record, byte, position), and whether a byte of the
-    // file so far forms no UTF-8.
+    // The first character that counts for UTF-8 (record, byte, position), and the rule's
+    // decision over the file so far.
     QStringList m_utf8Fault;
-    bool m_notUTF8 = false;
+    FileText::Encoding m_encoding;
     // Sum of the amounts since the last total; overflowed when no total can match it.
     Currency m_sum;
     bool m_sumOverflow = false;

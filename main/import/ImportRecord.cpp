@@ -53,7 +53,17 @@ QString ImportRecord::location(int zipFrom, int zipLength, int cityFrom, int cit
 }
 
 QString ImportRecord::ezagPostAccount() const {
-    return postAccount(trimmed(73, 9));
+    return postAccountField(73);
+}
+
+QString ImportRecord::postAccountField(int from) const {
+    // Digits without dashes stand right-aligned: "80123456 " is 801234563 with its last digit
+    // lost, and read without the blank it would name another account whenever the check digit
+    // happens to hold. The form with dashes ends in its check digit wherever it stands.
+    const QByteArrayView field = raw(from, 9);
+    if (!field.contains('-') && !FileText::DigitsAfterBlanks(field))
+        return QString();
+    return postAccount(ImportLayout::FromFileText(TrimmedView(field)));
 }
 
 QString ImportRecord::postAccount(const QString& vstrText) const {
@@ -268,9 +278,10 @@ QString ImportRecord::GetPostAccountNr() const {
     }
     if (isSAD()) {
         if (type == 5) {
-            // The same field holds a clearing number after "07".
-            const QString field = trimmed(sad(62, 64), 9);
-            return field.startsWith(QLatin1String("07")) ? QString() : postAccount(field);
+            // The same field holds a clearing number after "07" or "08", or after blanks.
+            const QByteArrayView head = raw(sad(62, 64), 2);
+            return head == "07" || head == "08" || isBlank(head) ? QString()
+                                                                 : postAccountField(sad(62, 64));
         }
         if (type == 12)
             return modCheck::PlainIBAN(text(sad(80, 82), 16));
@@ -937,10 +948,12 @@ std::optional<QByteArrayView> ImportRecord::referenceDigits() const {
     if (field.size() != 27)
         return std::nullopt;
     if (m_layout == LayoutDTA) {
-        // 27 digits, or for a participant of five digits 15 and blanks after them.
+        // 27 digits, or for a participant of five digits 15 and blanks after them: a participant
+        // of "01" has references of 27 digits, and 15 of them are one cut short.
         if (FileText::IsDigits(field))
             return field;
-        if (FileText::IsDigits(field.first(15)) && FileText::IsBlank(field.sliced(15)))
+        if (modCheck::GetParticipantKind(GetESRParticipantNr()) != modCheck::ParticipantKind222 &&
+            FileText::IsDigits(field.first(15)) && FileText::IsBlank(field.sliced(15)))
             return field.first(15);
         return std::nullopt;
     }
@@ -1089,9 +1102,12 @@ ImportRecord::FieldFault ImportRecord::CheckNumbers() const {
     // Clearing numbers: a Swiss bank's is digits (a foreign bank's code of EZAG 37 may hold
     // letters, and a BIC is checked as one).
     QByteArrayView clearing;
-    if (m_layout == LayoutDTA)
+    if (m_layout == LayoutDTA) {
         clearing = raw(9, 12);
-    else if (m_layout == LayoutEZAG && type == 27 && !IsBankBySWIFT())
+        // A payment abroad names its bank's clearing number after "/C/" when the head has none.
+        if (type == 830 && isBlank(clearing))
+            clearing = raw(263, 21);
+    } else if (m_layout == LayoutEZAG && type == 27 && !IsBankBySWIFT())
         clearing = raw(73, 15);
     else if (isSAD() && type == 5) {
         const QByteArrayView head = raw(sad(62, 64), 2);
@@ -1260,9 +1276,8 @@ ImportRecord::FieldFault ImportRecord::CheckFields() const {
         if (type == 5) {
             // A postal account, or a clearing number: "07" first, or blanks before it.
             const QByteArrayView head = raw(sad(62, 64), 2);
-            QString postal = trimmed(sad(62, 64), 9);
-            if (!postal.isEmpty() && head != "07" && !isBlank(head) &&
-                !modCheck::CheckPostAccountNr(postal, modCheck::ModeGreenSlip))
+            if (head != "07" && head != "08" && !isBlank(head) &&
+                postAccountField(sad(62, 64)).isEmpty())
                 return refuse(bad, ImportFileCheck::FieldPostAccount, trimmed(sad(62, 64), 9));
         }
         if (type == 5 || type == 26) {

@@ -173,11 +173,14 @@ private:
     std::optional<QByteArrayView> referenceDigits() const;
     // EZAG 22: the postal account as CheckFields checked it, in its one form; empty when it fails.
     QString ezagPostAccount() const;
+    // A postal account field of nine characters (EZAG 22, SAD 05) that passes the check, in its
+    // one form: with dashes, or digits with blanks before them only; empty for anything else.
+    QString postAccountField(int from) const;
     // DTA 830: the BIC field CheckFields checks when the record names its bank by BIC.
     QString dtaBIC() const;
-    QList<int> zipFields() const;                 // the ZIPs of Swiss addresses
-    QString text(int from, int length) const;                                         // as it is
-    QString trimmed(int from, int length) const;                                      // [T]
+    QList<int> zipFields() const;                // the ZIPs of Swiss addresses
+    QString text(int from, int length) const;    // as it is
+    QString trimmed(int from, int length) const; // [T]
     QString location(int zipFrom, int zipLength, int cityFrom, int cityLength) const; // [L]
     QString postAccount(const QString& vstrText) const;                               // [P]
     QString converted(int from, int length) const;                                    // [T][U]

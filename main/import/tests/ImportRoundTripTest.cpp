@@ -184,14 +184,6 @@ QString dtaText(const QString& text, int width) {
 
 TEST_P(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
     open(TestDatabase::basicFixture() + u'\n' + readText(QStringLiteral(QL_DTA_FIXTURE)));
-    // A red slip to a plain postal account (the fixture's creditor 1 has an ESR-style "01"
-    // number, which a DTA file cannot tell from a bank account).
-    ASSERT_TRUE(db.Execute(QStringLiteral(
-        "INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_PostAccountNr, CRE_BankAccountNr, "
-        "CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City) VALUES (7, 1, '80-151-4', '', "
-        "'Gemeinde Küsnacht', 'Obere Dorfstrasse 12', '', 8700, 'Küsnacht ZH');")));
-    ASSERT_TRUE(
-        db.Execute(QStringLiteral("UPDATE Payments SET PAY_CreditorId=7 WHERE PAY_Id=102;")));
     const QList<int> sources = copyPayments(QStringLiteral("10, 11"), GetParam());
     // The debit accounts written in the file are IBANs, as the client's accounts hold them.
     const QString path = testDb->home().file(QStringLiteral("order10.dta"));

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+class ImportFileCheck;
 class clsDatabase;
 class clsPaymentDTA;
 class JetRecordset;
@@ -44,6 +45,8 @@ public:
     static QString FormatPostAccount(const QString& account);
     static QString FormatESRParticipant(const QString& number);
     static QString GetCreditorClearing(const QString& clearingNr, const QString& account);
+    // The words that refuse a file the program's import would refuse, the import's with them.
+    static QString ReadBackRefusal(const ImportFileCheck& check);
 
 private:
     using Recordset = std::shared_ptr<JetRecordset>;
@@ -98,6 +101,8 @@ private:
     bool OpenOrderRecordsets(int32_t orderId, long* payments);
     bool OpenPayments(int32_t orderId);
     bool writePayment(int32_t runningNumber);
+    // The record just written, as the program's import checks it (m_readBack).
+    bool readBack();
     QDateTime dueDate();
     void SetMoney(const QDateTime& valuta, Currency amount);
     void setDebitorAndBookingText();
@@ -120,6 +125,8 @@ private:
 
     clsDatabase* m_database = nullptr;
     std::unique_ptr<clsPaymentDTA> m_builder;
+    // The file as the program's import checks it, record by record.
+    std::unique_ptr<ImportFileCheck> m_readBack;
     Recordset m_payments;
     // Each column's place in m_payments (-1 when the query lacks it).
     std::array<int, ColumnCount> m_columnIndex{};
