@@ -1102,12 +1102,9 @@ ImportRecord::FieldFault ImportRecord::CheckNumbers() const {
     // Clearing numbers: a Swiss bank's is digits (a foreign bank's code of EZAG 37 may hold
     // letters, and a BIC is checked as one).
     QByteArrayView clearing;
-    if (m_layout == LayoutDTA) {
+    if (m_layout == LayoutDTA)
         clearing = raw(9, 12);
-        // A payment abroad names its bank's clearing number after "/C/" when the head has none.
-        if (type == 830 && isBlank(clearing))
-            clearing = raw(263, 21);
-    } else if (m_layout == LayoutEZAG && type == 27 && !IsBankBySWIFT())
+    else if (m_layout == LayoutEZAG && type == 27 && !IsBankBySWIFT())
         clearing = raw(73, 15);
     else if (isSAD() && type == 5) {
         const QByteArrayView head = raw(sad(62, 64), 2);
@@ -1242,6 +1239,10 @@ ImportRecord::FieldFault ImportRecord::CheckFields() const {
             const QByteArrayView kind = raw(259, 1);
             if (kind != "A" && kind != "D" && !isBlank(kind))
                 return refuse(notAsWritten, ImportFileCheck::FieldBank, text(259, 1));
+            // Without one in the head, the bank's clearing number is read after "/C/" (a foreign
+            // bank's code, which may hold letters); anything else there is no clearing number.
+            if (isBlank(raw(9, 12)) && !isBlank(raw(260, 24)) && raw(260, 3) != "/C/")
+                return refuse(notAsWritten, ImportFileCheck::FieldClearing, trimmed(260, 24));
             if (!isBlank(raw(387, 24))) {
                 if (raw(387, 3) != "/C/")
                     return refuse(notAsWritten, account, trimmed(387, 24));

@@ -1223,6 +1223,11 @@ TEST_F(DamagedFilesTest, EveryNumericFieldIsDigitsOnly) {
             failsCheck(3, "8000A0022", "Postal account")},
            {"EZAG 22: postal account with a blank for a zero", ezag(postalPayment(2, "8000 0022")),
             failsCheck(3, "8000 0022", "Postal account")}});
+    // 801234563 with its last digit lost: read without the blank, 80-12345-6 holds its check
+    // digit too.
+    check(ezag(postalPayment(2, "801234563")),
+          {{"EZAG 22: postal account whose last digit was lost",
+            ezag(postalPayment(2, "80123456 ")), failsCheck(3, "80123456 ", "Postal account")}});
 
     // SAD 700: a red slip, an ESR payment (08) and a payment abroad (26).
     const QString participant = QStringLiteral("010012341");
@@ -1273,6 +1278,33 @@ TEST_F(DamagedFilesTest, EveryNumericFieldIsDigitsOnly) {
                  sadFile(withFields(euro26(2, "280"), {{62, " 0000000010"}, {73, "00"}})),
                  unreadable(3, "Amount")}})
         check(sadFile(esr(2, reference)), {lostDigit});
+    check(sadFile(withFields(sadRed700(2), {{62, "801234563"}})),
+          {{"SAD 05: postal account whose last digit was lost",
+            sadFile(withFields(sadRed700(2), {{62, "80123456 "}})),
+            failsCheck(3, "80123456", "Postal account")}});
+
+    // A participant of "01" has references of 27 digits: one cut to 15 is no reference (a
+    // five-digit participant's 15 digits and blanks are).
+    const auto esr826 = [&p1](const QByteArray& ref) {
+        return closedDTA(p1 + dtaRecord("826", 3).put({{3, "240320"},
+                                                       {21, "00000"},
+                                                       {44, "00002"},
+                                                       {70, "CH2300700110012345678"},
+                                                       {100, "CHF"},
+                                                       {103, "100,00"},
+                                                       {259, "/C/010023451"},
+                                                       {271, "ELEKTRIZITAETSWERK"},
+                                                       {351, ref}}));
+    };
+    check(esr826("210000000003139471430009017"),
+          {{"DTA 826: a 01 participant's reference cut to 15 digits",
+            esr826("210000000003135            "), unreadable(2, "Reference N\u00b0")}});
+    // A payment abroad without a clearing number in its head names its bank's after "/C/".
+    check(closedDTA(p1 + withFields(euro830(2, "100,00"), {{260, "/C/37040044"}})),
+          {{"DTA 830: the bank's clearing number without its /C/",
+            closedDTA(p1 + withFields(euro830(2, "100,00"), {{260, "/X/37040044"}})),
+            QStringLiteral("Record 2 of the file: the field \"Clearing number\" holds "
+                           "\"/X/37040044\", which the layout does not allow there.")}});
 }
 
 // Letters of two bytes make the records of a fixed-width file in UTF-8 longer: the file is told as

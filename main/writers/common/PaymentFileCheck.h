@@ -33,6 +33,10 @@ const QString& RequireCheckedParticipant(const QString& vstrParticipant, const Q
 // empty one is left to the caller. Returns the clearing number.
 const QString& RequireSwissClearingNr(const QString& vstrClearingNr, const QString& vstrPayee);
 
+// The words that refuse a file the program's own import would refuse, its import's words given:
+// no writer writes, and reports as written, what the program does not read back.
+QString ReadBackRefusal(const QString& vstrImportWords);
+
 // A field of the order files that takes a payee's account or its bank's clearing number. The
 // writers refuse a value that does not fit (FieldOverflow, message 20012 naming the field and
 // its width), and the slip that feeds the field refuses it at entry with the same words.

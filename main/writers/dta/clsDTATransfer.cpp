@@ -452,12 +452,8 @@ bool clsDTATransfer::readBack() {
     // The record as the program's import checks it: nothing is written that it would refuse.
     if (m_readBack->Add(m_builder->LastRecord()))
         return true;
-    m_lastFailure = ReadBackRefusal(*m_readBack);
+    m_lastFailure = ReadBackRefusal(m_readBack->FaultText());
     return false;
-}
-
-QString clsDTATransfer::ReadBackRefusal(const ImportFileCheck& check) {
-    return writerText(22243, "The program's import would refuse the file: %1", {check.FaultText()});
 }
 
 bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSenderId,
@@ -580,7 +576,7 @@ bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSende
             ok = false;
         }
         if (ok && (!m_readBack->Add(m_builder->LastRecord()) || !m_readBack->Finish())) {
-            m_lastFailure = ReadBackRefusal(*m_readBack);
+            m_lastFailure = ReadBackRefusal(m_readBack->FaultText());
             ok = false;
         }
         // The file is complete: its sync runs while the payments are marked.

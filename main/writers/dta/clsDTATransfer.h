@@ -45,8 +45,6 @@ public:
     static QString FormatPostAccount(const QString& account);
     static QString FormatESRParticipant(const QString& number);
     static QString GetCreditorClearing(const QString& clearingNr, const QString& account);
-    // The words that refuse a file the program's import would refuse, the import's with them.
-    static QString ReadBackRefusal(const ImportFileCheck& check);
 
 private:
     using Recordset = std::shared_ptr<JetRecordset>;

@@ -226,7 +226,7 @@ void clsPaymentDTA::identifier(const QString& text, int16_t width, QChar fill, b
                 continue;
         }
         throw AppError(
-            0, writerText(22241,
+            0, writerText(20061,
                           "The %1 \"%2\" holds the character %3, which a DTA file "
                           "cannot carry; the file would name another value.",
                           {fieldName(field, english), text, BoxRule::DescribeCharacter(text, i)}));
@@ -650,7 +650,7 @@ bool clsPaymentDTA::WriteTransaction890() {
 }
 
 QString clsPaymentDTA::MaxPaymentsText(int64_t vlPayments) {
-    return writerText(22242,
+    return writerText(20062,
                       "The order holds %1 payments; a DTA file numbers its records with five "
                       "digits and holds at most %2 payments. Split the order.",
                       {QString::number(vlPayments), QString::number(MaxPayments)});
