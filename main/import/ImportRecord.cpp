@@ -220,7 +220,20 @@ int32_t ImportRecord::GetPaymentNumber() const {
 }
 
 bool ImportRecord::IsDueDateBlank() const {
-    return m_layout == LayoutEZAG && isBlank(raw(4, 6)) && raw(4, 6).size() == 6;
+    // As the program's writers write a payment without one: EZAG blanks; DTA "000000" as the
+    // processing date of 826 and 827 (the zero the header writes), blanks as the value date of
+    // 830 and 832.
+    const QByteArrayView field = dueDateField();
+    if (field.size() != 6)
+        return false;
+    if (m_layout == LayoutEZAG)
+        return isBlank(field);
+    if (m_layout != LayoutDTA)
+        return false;
+    const int16_t type = GetTransactionType();
+    if (type == 826 || type == 827)
+        return field == "000000";
+    return (type == 830 || type == 832) && isBlank(field);
 }
 
 QByteArrayView ImportRecord::dueDateField() const {

@@ -46,7 +46,8 @@ public:
     // Null when the date field names no real day (a blank or non-numeric part, month 13,
     // 31 April): such a date is refused, never rolled into a neighbouring one.
     std::optional<QDate> GetDueDate() const;
-    // EZAG: the due date field is blank, as the program writes a payment without one.
+    // The due date field says there is none, as the program's writers write a payment without
+    // one (EZAG blanks; DTA "000000" or, as the value date, blanks).
     bool IsDueDateBlank() const;
     bool GetSalaryFlag() const;
     QString GetESRParticipantNr() const;

@@ -249,7 +249,10 @@ void RoundTrip::writeAndImportDTA(int copies) {
              roundTripAmount(o.v.value(amountColumn)));
         same("salary", QString::number(n.v.value("PAY_Salary").toBool()),
              QString::number(o.v.value("PAY_Salary").toBool()));
-        same("due date", n.text("PAY_DueDate"), o.text("PAY_DueDate"));
+        // A payment without a due date (the zero date) is written and read without one.
+        const QString due = o.text("PAY_DueDate");
+        same("due date", n.text("PAY_DueDate"),
+             due.startsWith(QLatin1String("1899-12-30")) ? QString() : due);
         same("reference", n.text("PAY_ReferenceNr"), o.text("PAY_ReferenceNr"));
         if (o.v.value("PAY_Type").toLong() != 2)
             same("communication 1", n.text("PAY_Communication1"),
@@ -518,4 +521,20 @@ TEST_F(NamesRoundTrip, DTAOrderWithTheFirmsNamesImportsAsItsCharacterSetWritesTh
             EXPECT_TRUE(stored.contains(m_imported[i].text("CRE_Name")))
                 << m_imported[i].text("CRE_Name").toStdString();
     }
+}
+
+// A payment without a due date (the zero date) is written with none, "000000" as the processing
+// date of an 827 and an 826, blanks as the value date of an 830 and an 832, and read back
+// without one, not refused by the program's own import.
+TEST_F(NamesRoundTrip, DTAOrderWithPaymentsWithoutADueDateImportsAsWritten) {
+    m_prepare = [this] {
+        exec(QStringLiteral("UPDATE Payments SET PAY_DueDate = '1899-12-30 00:00:00' WHERE "
+                            "PAY_Id IN (101, 102, 104, 105)"));
+    };
+    writeAndImportDTA(0);
+    ASSERT_EQ(m_imported.size(), 8);
+    int without = 0;
+    for (const Row& n : m_imported)
+        without += n.text("PAY_DueDate").isEmpty() ? 1 : 0;
+    EXPECT_EQ(without, 4);
 }
