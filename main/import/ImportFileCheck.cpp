@@ -77,8 +77,9 @@ int16_t amountFrom(QByteArrayView units, QByteArrayView decimals, Currency& amou
 
 } // namespace
 
-ImportFileCheck::ImportFileCheck(ImportLayout::Layout vintLayout, int32_t vlngRecordLength)
-    : m_layout(vintLayout), m_recordLength(vlngRecordLength) {
+ImportFileCheck::ImportFileCheck(ImportLayout::Layout vintLayout, int32_t vlngRecordLength,
+                                 bool vblnDigest)
+    : m_layout(vintLayout), m_recordLength(vlngRecordLength), m_digest(vblnDigest) {
     // A DTA file numbers its records from 00001.
     if (vintLayout == LayoutDTA)
         m_lastSequence = 0;
@@ -172,8 +173,11 @@ bool ImportFileCheck::utf8Text(QByteArrayView bytes) {
     // Decided over the whole file (FileText::Encoding): one byte above 0x7F outside a UTF-8
     // sequence anywhere makes it Windows-1252, whatever pairs it holds elsewhere.
     const qsizetype at = m_encoding.Add(bytes);
-    if (at >= 0 && m_utf8Fault.isEmpty())
+    if (at >= 0 && m_utf8Fault.isEmpty()) {
         m_utf8Fault = {decimal(m_records), decimal(uint8_t(bytes[at])), decimal(at + 1)};
+        m_utf8Record = m_records;
+        m_utf8Position = at;
+    }
     return true;
 }
 
@@ -199,6 +203,8 @@ QString ImportFileCheck::TextDigest() const {
 }
 
 void ImportFileCheck::addToGroup(const QByteArray& record) {
+    if (!m_digest)
+        return;
     // The file's first header may carry another file id than the records after it.
     const QByteArrayView text = ImportLayout::RecordText(record, m_recordLength);
     const qsizetype id = m_layout == LayoutSAD128 ? 2 : 0;
@@ -210,6 +216,8 @@ void ImportFileCheck::addToGroup(const QByteArray& record) {
 }
 
 bool ImportFileCheck::groupOnce() {
+    if (!m_digest)
+        return true;
     const QByteArray said = m_group.result();
     const auto earlier = m_groups.constFind(said);
     if (earlier != m_groups.constEnd())
@@ -239,10 +247,12 @@ bool ImportFileCheck::Add(const QByteArray& vbytRecord) {
         return false;
     ++m_records;
     // What the record says, framed by its length: the repeat check's digest.
-    const QByteArrayView text = ImportLayout::RecordText(vbytRecord, m_recordLength);
-    const qint32 size = qint32(text.size());
-    m_text.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
-    m_text.addData(text);
+    if (m_digest) {
+        const QByteArrayView text = ImportLayout::RecordText(vbytRecord, m_recordLength);
+        const qint32 size = qint32(text.size());
+        m_text.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+        m_text.addData(text);
+    }
     switch (m_layout) {
     case LayoutDTA:
         return addDTA(vbytRecord);

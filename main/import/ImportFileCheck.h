@@ -86,7 +86,11 @@ public:
         int countArg = 0; // which argument (1-based) is a count, for the text of one
     };
 
-    ImportFileCheck(ImportLayout::Layout vintLayout, int32_t vlngRecordLength);
+    // vblnDigest: the digests are kept (the import's), TextDigest and the check that no group
+    // comes twice; a writer checking the file it writes leaves them out (its groups carry
+    // postal order numbers of their own).
+    ImportFileCheck(ImportLayout::Layout vintLayout, int32_t vlngRecordLength,
+                    bool vblnDigest = true);
 
     // The next record as the record reader cut it; False at the first fault.
     bool Add(const QByteArray& vbytRecord);
@@ -99,6 +103,10 @@ public:
     bool InUTF8() const { return utf8File(); }
     // Records seen so far.
     int32_t Records() const { return m_records; }
+    // The record (from 1) and the position in it (from 0) of the first character that counts
+    // for UTF-8; record 0 while there is none.
+    int32_t FirstUTF8Record() const { return m_utf8Record; }
+    qsizetype FirstUTF8Position() const { return m_utf8Position; }
     // SHA-256 (hex) of what the records seen so far say (ImportLayout::RecordText): the same
     // for every line-end form of a file, so that a file imported before is known again.
     QString TextDigest() const;
@@ -148,6 +156,7 @@ private:
     Fault m_fault;
     bool m_failed = false;
     QCryptographicHash m_text{QCryptographicHash::Sha256};
+    bool m_digest = true;
     // Sequence number of the last record, whether the DTA total came, payments in the file.
     int64_t m_lastSequence = -1;
     int64_t m_payments = 0;
@@ -167,6 +176,8 @@ private:
     // The first character that counts for UTF-8 (record, byte, position), and the rule's
     // decision over the file so far.
     QStringList m_utf8Fault;
+    int32_t m_utf8Record = 0;
+    qsizetype m_utf8Position = -1;
     FileText::Encoding m_encoding;
     // Sum of the amounts since the last total; overflowed when no total can match it.
     Currency m_sum;

@@ -209,6 +209,13 @@ bool FormsUTF8(QByteArrayView vbytText) {
 }
 
 qsizetype Encoding::Add(QByteArrayView vbytRecord) {
+    // Most records are plain ASCII, which decides nothing: tested whole (a loop the compiler
+    // vectorises) before the byte-by-byte rule.
+    uint8_t any = 0;
+    for (const char c : vbytRecord)
+        any |= uint8_t(c);
+    if (any < 0x80)
+        return -1;
     if (m_forms && !FormsUTF8(vbytRecord))
         m_forms = false;
     const qsizetype at = FindUTF8Character(vbytRecord);

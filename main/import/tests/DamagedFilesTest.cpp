@@ -1012,7 +1012,9 @@ TEST_F(DamagedFilesTest, FirmNamesAreStoredAsWrittenOrTheFileIsRefusedAsUTF8) {
                 ScopedMessageAnswers answers;
                 CExternalOrders importer(&db);
                 EXPECT_FALSE(importer.ReadOrder(write(layout(list[i]))));
-                ASSERT_EQ(answers.count(), 1);
+                EXPECT_EQ(answers.count(), 1);
+                if (answers.count() != 1)
+                    continue;
                 EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral(
                     "The file is written in UTF-8, not in Windows-1252 (ANSI) as the format")))
                     << answers.last().prompt.toStdString();
@@ -1025,9 +1027,11 @@ TEST_F(DamagedFilesTest, FirmNamesAreStoredAsWrittenOrTheFileIsRefusedAsUTF8) {
             SCOPED_TRACE(name);
             ScopedMessageAnswers answers;
             CExternalOrders importer(&db);
-            ASSERT_TRUE(importer.ReadOrder(write(layout(name))))
-                << (answers.count() ? answers.last().prompt.toStdString() : "");
+            const bool read = importer.ReadOrder(write(layout(name)));
+            EXPECT_TRUE(read) << (answers.count() ? answers.last().prompt.toStdString() : "");
             EXPECT_EQ(answers.count(), 0);
+            if (!read)
+                continue;
             std::shared_ptr<JetRecordset> rs;
             ASSERT_TRUE(db.OpenRecordset(
                 rs,

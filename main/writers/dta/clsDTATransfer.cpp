@@ -513,7 +513,7 @@ bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSende
         return false;
     }
     m_builder = std::make_unique<clsPaymentDTA>();
-    m_readBack = std::make_unique<ImportFileCheck>(ImportLayout::LayoutDTA, 0);
+    m_readBack = std::make_unique<ImportFileCheck>(ImportLayout::LayoutDTA, 0, false);
     if (!m_builder->Create(rstrFilename, rstrSenderId, rstrOrderId, todayDate)) {
         // Create has shown the cause.
         m_lastFailure = m_builder->LastErrorDescription();

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "CConvertEZAG.h"
 #include "ESRReferenceCheck.h"
+#include "FileText.h"
 #include "ImportFileCheck.h"
 #include "JetConstants.h"
 #include "JetDatabase.h"
@@ -602,10 +603,11 @@ bool clsEZAGTransfer::FlushRecord(bool vblnPayment) {
                    ? writerText(20013, "Payment %1: %2", {column("PAY_Id").toString(), what})
                    : what;
     };
-    const qsizetype utf8At = m_encoding.Add(bytes);
-    if (utf8At >= 0 && m_utf8Text.isEmpty()) {
-        // The word that holds it, as the user wrote it and as UTF-8 reads it.
-        qsizetype from = utf8At, to = utf8At;
+    const bool read = m_readBack->Add(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    if (m_utf8Text.isEmpty() && m_readBack->FirstUTF8Record() == m_readBack->Records()) {
+        // The word that holds the first character that counts for UTF-8, as the user wrote it
+        // and as UTF-8 reads it.
+        qsizetype from = m_readBack->FirstUTF8Position(), to = from;
         while (from > 0 && bytes[from - 1] != ' ')
             --from;
         while (to < bytes.size() && bytes[to] != ' ')
@@ -618,7 +620,7 @@ bool clsEZAGTransfer::FlushRecord(bool vblnPayment) {
             "accented capital letter.",
             {FileText::FromWindows1252(word), QString::fromUtf8(word)}));
     }
-    if (!m_readBack->Add(bytes.toByteArray()))
+    if (!read)
         return fail(inWords(ReadBackRefusal(m_readBack->FaultText())));
     if (!m_file->write(m_recordBytes)) {
         // 61: the run-time error of a full disk or a failed write.
@@ -631,7 +633,7 @@ bool clsEZAGTransfer::FlushRecord(bool vblnPayment) {
 }
 
 bool clsEZAGTransfer::refusedAsUTF8() {
-    if (!m_encoding.IsUTF8())
+    if (!m_readBack->InUTF8())
         return false;
     fail(m_utf8Text);
     return true;
@@ -917,8 +919,7 @@ bool clsEZAGTransfer::Transfer(const QString& vstrTyped, int32_t vlOrderId,
     }
     m_fileId = vstrFileId;
     m_recordTerminator = vstrRecordTerminator;
-    m_readBack = std::make_unique<ImportFileCheck>(ImportLayout::LayoutEZAG, RecordLength);
-    m_encoding = FileText::Encoding();
+    m_readBack = std::make_unique<ImportFileCheck>(ImportLayout::LayoutEZAG, RecordLength, false);
     m_utf8Text.clear();
     m_fixLength = vblnFixLengthRecord;
     m_recordsWritten = 0;

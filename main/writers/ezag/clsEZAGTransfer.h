@@ -9,7 +9,6 @@
 
 #include "AtomicFileWriter.h"
 #include "Currency.h"
-#include "FileText.h"
 #include "RecordsetColumns.h"
 #include "Variant.h"
 #include "clsRecordBuffer.h"
@@ -164,10 +163,9 @@ private:
     };
     std::vector<ReferenceChange> m_referenceChanges;
 
-    // The file as the program's import checks it, record by record, and the rule of its text
-    // with the first text that counted for UTF-8, in words.
+    // The file as the program's import checks it, record by record, and the first text that
+    // counts for UTF-8 by the import's rule, in words.
     std::unique_ptr<ImportFileCheck> m_readBack;
-    FileText::Encoding m_encoding;
     QString m_utf8Text;
 
     QString m_fileId;

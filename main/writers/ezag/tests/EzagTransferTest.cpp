@@ -672,18 +672,18 @@ TEST_F(EzagTransfer, ANameIsWrittenAsItIsOrRefusedWhereTheImportWouldTakeTheFile
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each name on the order as it was before any write.
+        QFile::remove(file);
+        exec(QStringLiteral("UPDATE Payments SET PAY_State = 5, PAY_HostId = NULL WHERE "
+                            "PAY_SubOrderId = 20; UPDATE Orders SET ORD_State = 1, "
+                            "ORD_FileName = '' WHERE ORD_Id = 20;"));
         exec(QStringLiteral("UPDATE Creditors SET CRE_Name = '%1' WHERE CRE_Id = 10")
                  .arg(QString::fromUtf8(c.name)));
         if (!c.readAs) {
             ScopedMessageAnswers answers;
-            ASSERT_TRUE(transfer(file, 20)) << lastError.toStdString();
+            EXPECT_TRUE(transfer(file, 20)) << lastError.toStdString();
             EXPECT_EQ(answers.count(), 0);
-            const QByteArray bytes = readAll(file);
-            EXPECT_TRUE(bytes.contains(c.bytes.leftJustified(35)));
-            QFile::remove(file);
-            exec(QStringLiteral("UPDATE Payments SET PAY_State = 5, PAY_HostId = NULL WHERE "
-                                "PAY_SubOrderId = 20; UPDATE Orders SET ORD_State = 1, "
-                                "ORD_FileName = '' WHERE ORD_Id = 20;"));
+            EXPECT_TRUE(readAll(file).contains(c.bytes.leftJustified(35)));
             continue;
         }
         const QStringList before = snapshot();
@@ -691,7 +691,9 @@ TEST_F(EzagTransfer, ANameIsWrittenAsItIsOrRefusedWhereTheImportWouldTakeTheFile
         EXPECT_FALSE(transfer(file, 20));
         EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(filesInOut().isEmpty()) << filesInOut().join(u',').toStdString();
-        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.count(), 1);
+        if (answers.count() != 1)
+            continue;
         const QString prompt = answers.last().prompt;
         for (const QString& named : {QStringLiteral("201"), QString::fromUtf8(c.word),
                                      QString::fromUtf8(c.readAs), QStringLiteral("UTF-8")})
