@@ -65,8 +65,10 @@ std::optional<QByteArrayView> DigitsAfterBlanks(QByteArrayView vbytField);
 //   alphabets, and the accents European letters are decomposed into;
 // - else the file is Windows-1252 and imported as written: what UTF-8 reads there is nothing a
 //   European name holds ("Ȗ" from "È–", "Ӗ" from "Ó–", "ɀ" from "É€", a C1 control from "Â€").
-// A text is thus stored as written or refused, never as a third text. Encoding applies the
-// rule to a file given record by record; the two functions are its parts.
+// A European name is thus stored as written or refused, never as a third text (only a UTF-8 file
+// of nothing but such other scripts reads as Windows-1252 capitals and signs). A file whose
+// pairs read as both decides for UTF-8: a refusal is seen, a garbled name is not. Encoding
+// applies the rule to a file given record by record; the two functions are its parts.
 //
 // The position (from 0) of the first character the text holds in UTF-8 that counts for UTF-8 as
 // above, -1 when there is none.
