@@ -67,9 +67,9 @@ long scalar(clsDatabase& db, const QString& sql) {
 const QRegularExpression RunLockText(QStringLiteral("^convert ([1-9][0-9]{0,9})\n$"));
 
 // Whether the run made it: a name already there (a file, a link of any kind) is not its own.
-bool writeRunLock(const QString& lockPath) {
-    const int fd = ::open(QFile::encodeName(lockPath).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
+bool writeRunLock(const QByteArray& lockPath) {
+    const int fd =
+        ::open(lockPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
     if (fd < 0)
         return false; // the database's open makes it, or says why it cannot
     const QByteArray text = "convert " + QByteArray::number(qint64(::getpid())) + '\n';
@@ -80,8 +80,7 @@ bool writeRunLock(const QString& lockPath) {
 
 // A lock file that a run made and left when it was killed: its process is gone and nobody
 // holds the lock. A lock file of anything else stays.
-void removeLockOfEndedRun(const QString& lockPath) {
-    const QByteArray path = QFile::encodeName(lockPath);
+void removeLockOfEndedRun(const QByteArray& path) {
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -245,6 +244,14 @@ bool CMain::failWith(int message, const QString& argument) {
     return false;
 }
 
+bool CMain::failCopy(const QString& words) {
+    clsMousePointer::Instance().Default();
+    MQLGlobal::ShowMessage(ConvertText::GetText(30),
+                           ConvertText::GetText(42) + QStringLiteral("\n\n") + words,
+                           MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+    return false;
+}
+
 bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     clsMousePointer::Instance().Hourglass();
     m_currentPath =
@@ -326,33 +333,30 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     // The current database stays locked for the whole run; the run fills a copy of it.
     if (!m_current->OpenDatabase(true, false, true))
         return failWith(42);
-    m_copyPath = m_currentPath + QStringLiteral(".converting");
-    QFile::remove(m_copyPath);
-    {
-        // The copy is made with the current file's permissions (owner-only, as a rule), so
-        // the converted database is never readable by more users than the one it replaces.
-        struct stat current {};
-        const QByteArray copy = QFile::encodeName(m_copyPath);
-        const int fd = ::stat(QFile::encodeName(m_currentPath).constData(), &current) == 0
-                           ? ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
-                           : -1;
-        const bool made = fd >= 0 && ::fchmod(fd, current.st_mode & 07777) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        if (!made) {
-            MLog::WriteLog(QStringLiteral("The working copy %1 cannot be made: %2")
-                               .arg(m_copyPath, QString::fromLocal8Bit(std::strerror(errno))));
-            QFile::remove(m_copyPath);
-            return failWith(42);
-        }
+    // The copy is made beside the file the current database's name leads to, owner-only while
+    // it is written; it takes that file's place with its mode, ACL and owner, so a link the
+    // user made to the database stays one and the converted database is never more open.
+    if (!m_copy.openNamed(m_currentPath)) {
+        MLog::WriteLog(QStringLiteral("The working copy cannot be made: ") + m_copy.errorString());
+        return failCopy(MQLFile::WriteFailureText(m_copy));
     }
+    m_copyPath = QFile::decodeName(m_copy.temporaryName());
     try {
         SqliteStatement vacuum(m_current->Database()->handle(), QStringLiteral("VACUUM INTO ?"));
-        vacuum.bindText(1, m_copyPath);
+        // The name as the system spells it.
+        const QByteArray name = m_copy.temporaryName();
+        sqlite3_bind_text(vacuum.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         vacuum.step();
-    } catch (const JetError&) {
-        QFile::remove(m_copyPath);
-        return failWith(42);
+    } catch (const JetError& e) {
+        // A full disk (or another failed write) is told naming the database it was for.
+        sqlite3* handle = m_current->Database()->handle();
+        const int error =
+            sqlite3_errcode(handle) == SQLITE_FULL ? ENOSPC : sqlite3_system_errno(handle);
+        MLog::WriteLog(QStringLiteral("The working copy cannot be filled: ") + e.Description);
+        if (error == 0)
+            return failWith(42);
+        m_copy.fail(error);
+        return failCopy(MQLFile::WriteFailureText(m_currentPath, error));
     }
     m_new = std::make_unique<clsDatabase>();
     if (!m_new->Initialize(m_copyPath, m_current->SystemDataBaseName(), m_user, m_password, true,
@@ -389,8 +393,9 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     // file beside it, which goes again with the run; the run names itself in it, so that the
     // next run can remove one that a killed run left.
     // The file read by its descriptor has its lock beside its own name.
-    const QString oldName = m_importPath.isEmpty() ? m_oldPath : m_old->DatabaseName();
-    const QString oldLock = oldName + QStringLiteral(".lock");
+    const QByteArray oldName =
+        m_importPath.isEmpty() ? m_oldPath : QFile::encodeName(m_old->DatabaseName());
+    const QByteArray oldLock = oldName + ".lock";
     removeLockOfEndedRun(oldLock);
     if (writeRunLock(oldLock))
         m_oldLockPath = oldLock;
@@ -398,7 +403,7 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         // Taken as the database's open takes it; a folder where no lock file can be made
         // goes without, as a read-only open does.
         QString lockError;
-        if (!m_oldLock.tryLock(oldName, FileLock::Mode::Exclusive, &lockError) &&
+        if (!m_oldLock.tryLockNative(oldName, FileLock::Mode::Exclusive, &lockError) &&
             lockError.isEmpty())
             return failWith(108, vstrDatabaseName);
     }
@@ -481,17 +486,13 @@ bool CMain::ReplaceCurrent() {
     const QString system = m_current->SystemDataBaseName();
     ConversionSteps::DetachOld(*m_new);
     m_new->CloseDataBase();
-    // Renamed while the current database is still locked, so nobody opens it between.
-    const bool ok = syncPathToDisk(m_copyPath) &&
-                    std::rename(QFile::encodeName(m_copyPath).constData(),
-                                QFile::encodeName(m_currentPath).constData()) == 0;
-    if (!ok) {
+    // Put in place while the current database is still locked, so nobody opens it between.
+    if (!m_copy.commit()) {
         MLog::WriteLog(QStringLiteral("The converted database cannot replace %1: %2")
-                           .arg(m_currentPath, QString::fromLocal8Bit(std::strerror(errno))));
+                           .arg(m_currentPath, m_copy.errorString()));
         failWith(103, m_currentPath);
         return false;
     }
-    syncPathToDisk(QFileInfo(m_currentPath).absolutePath());
     m_replaced = true;
     if (convertStepHook)
         convertStepHook(Step::Replaced);
@@ -535,11 +536,10 @@ void CMain::CloseDatabases() {
         m_current->CloseDataBase();
         m_current.reset();
     }
-    if (!m_copyPath.isEmpty()) {
-        if (QFile::exists(m_copyPath))
-            QFile::remove(m_copyPath);
+    // The copy goes unless it took the current database's place.
+    m_copy.cancel();
+    if (!m_copyPath.isEmpty())
         QFile::remove(m_copyPath + QStringLiteral(".lock")); // the lock file of our own copy
-    }
     m_copyPath.clear();
     if (!m_importFolder.isEmpty()) {
         QDir(m_importFolder).removeRecursively();
@@ -547,7 +547,7 @@ void CMain::CloseDatabases() {
     }
     m_importPath.clear();
     if (!m_oldLockPath.isEmpty()) {
-        QFile::remove(m_oldLockPath);
+        ::unlink(m_oldLockPath.constData());
         m_oldLockPath.clear();
     }
     m_state.newDatabase = nullptr;

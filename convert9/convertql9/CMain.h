@@ -14,6 +14,7 @@
 #include "ConversionState.h"
 #include "FileLock.h"
 #include "OldSqliteCopy.h"
+#include "UserFileWriter.h"
 
 #include <QString>
 
@@ -59,6 +60,8 @@ private:
     // Closes everything and removes what the run made beside the files.
     void CloseDatabases();
     bool failWith(int message, const QString& argument = QString());
+    // The working copy could not be made or filled: message 42 with why, naming the file.
+    bool failCopy(const QString& words);
 
     Run m_run;
     ConversionState m_state;
@@ -67,16 +70,20 @@ private:
     std::unique_ptr<clsDatabase> m_new;     // the working copy (N)
     std::unique_ptr<clsDatabase> m_old;     // O, read-only
     QString m_currentPath;
+    // The working copy: the one way's temporary beside the file the current database's name
+    // leads to, put in its place when the run completes.
+    UserFileWriter m_copy;
     QString m_copyPath;
     bool m_replaced = false;
-    QString m_oldLockPath;   // the old database's lock file when this run made it
-    FileLock m_oldLock;      // held on the old database by its own name
-    int m_oldFd = -1;        // the old file as it was checked; read through it alone
-    QString m_oldPath;       // its name resolved once, beside which its side files are
-    OldSqliteCopy m_oldCopy; // an SQLite old file with its journal or log, read instead
-    QString m_importFolder;  // this run's folder of the file below
-    QString m_importPath;    // the SQLite file a Jet database was read into
-    QString m_user;          // the workgroup account of this run
+    QByteArray m_oldLockPath; // the old database's lock file when this run made it
+    FileLock m_oldLock;       // held on the old database by its own name
+    int m_oldFd = -1;         // the old file as it was checked; read through it alone
+    QByteArray m_oldPath;     // its name resolved once (as the system spells it), beside which
+                              // its side files are
+    OldSqliteCopy m_oldCopy;  // an SQLite old file with its journal or log, read instead
+    QString m_importFolder;   // this run's folder of the file below
+    QString m_importPath;     // the SQLite file a Jet database was read into
+    QString m_user;           // the workgroup account of this run
     QString m_password;
 };
 

@@ -53,8 +53,8 @@ OldDatabaseCheck::Result checkTables(const QStringList& tables, const QString& v
 
 // Whether another program holds the lock beside the database ("<database>.lock"), as the
 // program and the conversion take it. The side file is only looked at, never made.
-bool lockHeldElsewhere(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(),
+bool lockHeldElsewhere(const QByteArray& path) {
+    const int fd = ::open((path + ".lock").constData(),
                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return false;
@@ -137,10 +137,10 @@ OldDatabaseCheck::Result inspectJet(const QString& path,
 
 } // namespace
 
-int OldDatabaseCheck::OpenOld(const QString& vstrPath, QString* rstrResolved,
+int OldDatabaseCheck::OpenOld(const QString& vstrPath, QByteArray* rResolved,
                               MQLFile::PathKind* rKind) {
-    if (rstrResolved)
-        rstrResolved->clear();
+    if (rResolved)
+        rResolved->clear();
     if (vstrPath.isEmpty()) {
         if (rKind)
             *rKind = MQLFile::PathKind::Missing;
@@ -157,11 +157,13 @@ int OldDatabaseCheck::OpenOld(const QString& vstrPath, QString* rstrResolved,
         errno = error;
         return -1;
     }
-    const QString resolved = QFile::decodeName(real);
+    // Kept as the bytes the system gave: turned into text and back, a name in other bytes
+    // than UTF-8 would no longer be found.
+    const QByteArray resolved(real);
     ::free(real);
     const int fd = MQLFile::OpenRegularFile(resolved, rKind);
-    if (fd >= 0 && rstrResolved)
-        *rstrResolved = resolved;
+    if (fd >= 0 && rResolved)
+        *rResolved = resolved;
     return fd;
 }
 
@@ -172,7 +174,7 @@ OldDatabaseCheck::Inspect(const QString& path,
     // Only a regular file is read: a FIFO would keep the read waiting for ever, and a device
     // or a folder is no database.
     MQLFile::PathKind kind = MQLFile::PathKind::Unknown;
-    QString resolved;
+    QByteArray resolved;
     const int fd = OpenOld(path, &resolved, &kind);
     if (fd < 0) {
         r.why = path.isEmpty() ? QStringLiteral("no file named")
@@ -187,7 +189,7 @@ OldDatabaseCheck::Inspect(const QString& path,
 }
 
 OldDatabaseCheck::Result
-OldDatabaseCheck::InspectOpened(int fd, const QString& path,
+OldDatabaseCheck::InspectOpened(int fd, const QByteArray& path,
                                 const std::function<void(const QString&)>& progress,
                                 OldSqliteCopy* copy) {
     Result r;

@@ -37,9 +37,10 @@ QString NoWorkingCopyText(const QString& vstrPath, int vintError);
 // Opens the old file as SQLite finds it: the name resolved once, fully (every link on the way
 // followed, relative to the working folder), and that resolved name opened as a regular file.
 // SQLite looks for the journal, the log and the shared memory beside the resolved name, and so
-// does everything that reads the file after: rstrResolved receives it. Returns the descriptor,
-// or -1 with errno and rKind telling why.
-int OpenOld(const QString& vstrPath, QString* rstrResolved, MQLFile::PathKind* rKind = nullptr);
+// does everything that reads the file after: rResolved receives it, as the system spells it
+// (a folder named in other bytes than the program's text stays reachable). Returns the
+// descriptor, or -1 with errno and rKind telling why.
+int OpenOld(const QString& vstrPath, QByteArray* rResolved, MQLFile::PathKind* rKind = nullptr);
 
 // A Jet file is read in a child process (JetReadProcess); progress is called while it is
 // read (with the table begun, or empty) so that the caller's windows keep painting.
@@ -48,7 +49,7 @@ Result Inspect(const QString& path, const std::function<void(const QString&)>& p
 // its lock and its side files are looked for. The file is read through fd alone; an SQLite file
 // through its copy made with its journal or log, which copy receives when given (the caller
 // reads that copy from then on).
-Result InspectOpened(int fd, const QString& path,
+Result InspectOpened(int fd, const QByteArray& path,
                      const std::function<void(const QString&)>& progress = {},
                      OldSqliteCopy* copy = nullptr);
 

@@ -66,9 +66,10 @@ struct SideFile {
     }
 };
 
-void openSideFile(const QString& name, SideFile* side) {
+void openSideFile(const QByteArray& native, SideFile* side) {
+    const QString name = QFile::decodeName(native); // for the message
     MQLFile::PathKind kind = MQLFile::PathKind::Unknown;
-    const int fd = MQLFile::OpenRegularFile(name, &kind);
+    const int fd = MQLFile::OpenRegularFile(native, &kind);
     if (fd < 0) {
         if (kind != MQLFile::PathKind::Missing)
             side->why =
@@ -79,7 +80,7 @@ void openSideFile(const QString& name, SideFile* side) {
     }
     struct stat opened {};
     struct stat named {};
-    if (::fstat(fd, &opened) != 0 || ::lstat(QFile::encodeName(name).constData(), &named) != 0 ||
+    if (::fstat(fd, &opened) != 0 || ::lstat(native.constData(), &named) != 0 ||
         S_ISLNK(named.st_mode) || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) {
         ::close(fd);
         side->why = name + QStringLiteral(": a link, not a regular file");
@@ -221,7 +222,7 @@ void OldSqliteCopy::Remove() {
     m_copyError = 0;
 }
 
-OldSqliteCopy::Outcome OldSqliteCopy::Make(int fd, const QString& path, QString* why) {
+OldSqliteCopy::Outcome OldSqliteCopy::Make(int fd, const QByteArray& path, QString* why) {
     Remove();
     QString reason;
     const auto fail = [&](Outcome outcome, const QString& text) {
@@ -248,9 +249,9 @@ OldSqliteCopy::Outcome OldSqliteCopy::Make(int fd, const QString& path, QString*
     // the file reserved; one that does has not changed the file yet.
     SideFile journal, wal, shm;
     if (!lockedElsewhere(fd, F_WRLCK, ReservedByte, 1))
-        openSideFile(path + QStringLiteral("-journal"), &journal);
-    openSideFile(path + QStringLiteral("-wal"), &wal);
-    openSideFile(path + QStringLiteral("-shm"), &shm);
+        openSideFile(path + "-journal", &journal);
+    openSideFile(path + "-wal", &wal);
+    openSideFile(path + "-shm", &shm);
     for (const SideFile* side : {&journal, &wal, &shm})
         if (!side->why.isEmpty())
             return fail(Outcome::CannotRead, side->why);
@@ -269,12 +270,13 @@ OldSqliteCopy::Outcome OldSqliteCopy::Make(int fd, const QString& path, QString*
         return noCopy(errno,
                       QStringLiteral("no temporary folder for its copy: ") + systemError(errno));
     const QString copy = m_folder + QStringLiteral("/old.db");
-    CopyFailure copied = copyFile(fd, path, copy);
+    const QString shown = QFile::decodeName(path); // for a message
+    CopyFailure copied = copyFile(fd, shown, copy);
     if (!copied.failed() && journal.fd >= 0)
-        copied = copyFile(journal.fd, path + QStringLiteral("-journal"),
+        copied = copyFile(journal.fd, shown + QStringLiteral("-journal"),
                           copy + QStringLiteral("-journal"));
     if (!copied.failed() && wal.fd >= 0)
-        copied = copyFile(wal.fd, path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
+        copied = copyFile(wal.fd, shown + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
     if (copied.copyError != 0)
         return noCopy(copied.copyError, copied.why);
     if (copied.failed())

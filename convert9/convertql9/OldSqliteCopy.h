@@ -5,6 +5,7 @@
 // where SQLite rolls the journal back or takes the log in; the copy ends as one file in
 // rollback-journal mode, and the user's files are only ever read.
 
+#include <QByteArray>
 #include <QString>
 
 class OldSqliteCopy {
@@ -24,7 +25,7 @@ public:
     // fd: the old file, opened by OldDatabaseCheck::OpenOld; path: its resolved name, beside
     // which its side files ("-journal", "-wal", "-shm") are looked for, as SQLite does. why
     // receives the reason of a refusal, naming the file it concerns.
-    Outcome Make(int fd, const QString& path, QString* why);
+    Outcome Make(int fd, const QByteArray& path, QString* why);
     // The copy, open for reading; -1 until Make succeeded.
     int Descriptor() const { return m_fd; }
     // Closes and removes the copy.

@@ -91,6 +91,30 @@ qint64 residentBytes(pid_t pid) {
     return fields[1].toLongLong() * qint64(::sysconf(_SC_PAGESIZE));
 }
 
+// What the child may hold: the address space its caller held plus the allowance.
+qint64 g_heldAtStart = 0;
+qint64 g_allowance = 0;
+long g_pageSize = 4096;
+
+// libmdb and GLib abort (or use a null pointer) when an allocation fails. A child that ends so
+// while holding more than half its allowance ran out of memory; it is told as such, not as a
+// crash. Only async-signal-safe calls here.
+void endOnCrashNearTheLimit(int sig) {
+    char text[64] = {};
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        const ssize_t n = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        qint64 pages = 0;
+        for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
+            pages = pages * 10 + (text[i] - '0');
+        if (pages * g_pageSize - g_heldAtStart > g_allowance / 2)
+            ::_exit(ChildOutOfMemory);
+    }
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
 // In the child, before anything is read.
 void prepareChild(const JetReadProcess::Limits& limits) {
     // A crash of libmdb ends the child the plain way, not through handlers the caller (a
@@ -121,7 +145,13 @@ void prepareChild(const JetReadProcess::Limits& limits) {
     if (current > 0) {
         rlimit limit{};
         limit.rlim_cur = limit.rlim_max = rlim_t(current + limits.memoryBytes);
-        ::setrlimit(RLIMIT_AS, &limit);
+        if (::setrlimit(RLIMIT_AS, &limit) == 0) {
+            g_heldAtStart = current;
+            g_allowance = limits.memoryBytes;
+            g_pageSize = ::sysconf(_SC_PAGESIZE);
+            for (int sig : {SIGABRT, SIGSEGV, SIGBUS})
+                ::signal(sig, endOnCrashNearTheLimit);
+        }
     }
 #else
     (void)limits;

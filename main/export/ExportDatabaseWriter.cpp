@@ -3,6 +3,7 @@
 #include "Currency.h"
 #include "ExportFieldCatalogue.h"
 #include "MQLFile.h"
+#include "UserFileWriter.h"
 #include "Variant.h"
 #include "modCheck.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
@@ -46,10 +46,10 @@ QString typeOf(ExportFieldKind kind, int width) {
 
 class Connection {
 public:
-    explicit Connection(const QString& path) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("SQLite");
+    // The file is the one way's temporary, named by its bytes.
+    explicit Connection(const QByteArray& path) {
+        if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            failed();
     }
     ~Connection() {
         sqlite3_finalize(m_insert);
@@ -57,31 +57,34 @@ public:
     }
     bool ok() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
+    // The system's error number of a failed write (ENOSPC for a full disk), 0 for another
+    // failure.
+    int systemError() const { return m_systemError; }
     bool exec(const QString& sql) {
         if (!ok())
             return false;
         char* message = nullptr;
         if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
             return true;
-        m_error = QString::fromUtf8(message ? message : sqlite3_errmsg(m_db));
         sqlite3_free(message);
-        return false;
+        return failed();
     }
     bool prepare(const QString& sql) {
         if (ok() &&
             sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &m_insert, nullptr) == SQLITE_OK)
             return true;
-        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-        return false;
+        return failed();
     }
     sqlite3_stmt* insert() const { return m_insert; }
     bool step() {
-        const int rc = sqlite3_step(m_insert);
+        if (sqlite3_step(m_insert) == SQLITE_DONE) {
+            sqlite3_reset(m_insert);
+            sqlite3_clear_bindings(m_insert);
+            return true;
+        }
+        failed();
         sqlite3_reset(m_insert);
         sqlite3_clear_bindings(m_insert);
-        if (rc == SQLITE_DONE)
-            return true;
-        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
         return false;
     }
     bool close() {
@@ -95,10 +98,29 @@ public:
     }
 
 private:
+    bool failed() {
+        if (!m_db) {
+            m_error = QStringLiteral("SQLite");
+            return false;
+        }
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        m_systemError = sqlite3_errcode(m_db) == SQLITE_FULL ? ENOSPC : sqlite3_system_errno(m_db);
+        return false;
+    }
+
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_insert = nullptr;
     QString m_error;
+    int m_systemError = 0;
 };
+
+// A failed write of SQLite's in the words of the file it writes, naming it.
+QString failureText(UserFileWriter& file, const Connection& db) {
+    if (db.systemError() == 0)
+        return db.error();
+    file.fail(db.systemError());
+    return MQLFile::WriteFailureText(file);
+}
 
 void bindText(sqlite3_stmt* s, int column, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
@@ -175,17 +197,14 @@ ExportResult ExportDatabaseWriter::Write(const QString& fileName, ExportRows& ro
         kinds.append(fields.Kind(i));
         widths.append(fields.Width(i));
     }
-    const QFileInfo target(fileName);
-    QTemporaryFile temp(
-        target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX.tmp")));
-    if (!temp.open()) {
-        errorText = temp.errorString();
+    // SQLite writes the file by its name: a named temporary beside the file the target names,
+    // removed with the writer unless it is put in place.
+    UserFileWriter file;
+    if (!file.openNamed(fileName)) {
+        errorText = MQLFile::WriteFailureText(file);
         return ExportResult::Failed;
     }
-    temp.close();
-    const QString tempPath = temp.fileName();
-
-    Connection db(tempPath);
+    Connection db(file.temporaryName());
     QStringList marks;
     for (int i = 1; i <= places; ++i)
         marks.append(QStringLiteral("?%1").arg(i));
@@ -193,7 +212,7 @@ ExportResult ExportDatabaseWriter::Write(const QString& fileName, ExportRows& ro
         !db.exec(QStringLiteral("BEGIN")) || !db.exec(CreateStatement(names, kinds, widths)) ||
         !db.prepare(QStringLiteral("INSERT INTO Quillora VALUES (") +
                     marks.join(QStringLiteral(", ")) + u')')) {
-        errorText = db.error();
+        errorText = failureText(file, db);
         return ExportResult::Failed;
     }
     const bool esr = fields.ExportType() == ExportFieldCatalogue::ExportTypeEsr;
@@ -208,7 +227,7 @@ ExportResult ExportDatabaseWriter::Write(const QString& fileName, ExportRows& ro
                     bindValue(db.insert(), i + 1, kinds[i], fields.Value(i));
             }
             if (!db.step()) {
-                errorText = db.error();
+                errorText = failureText(file, db);
                 return ExportResult::Failed;
             }
             ++done;
@@ -223,23 +242,14 @@ ExportResult ExportDatabaseWriter::Write(const QString& fileName, ExportRows& ro
         return ExportResult::Failed;
     }
     if (!db.exec(QStringLiteral("COMMIT")) || !db.close()) {
-        errorText = db.error();
+        errorText = failureText(file, db);
         return ExportResult::Failed;
     }
-    // Readable as any other exported file, not only by its owner as a temporary file is; an
-    // earlier file's permissions are kept (a private file stays private).
-    QFile::setPermissions(tempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                        QFile::ReadOther);
-    if (const int fd = ::open(QFile::encodeName(tempPath).constData(), O_RDONLY | O_CLOEXEC);
-        fd >= 0) {
-        MQLFile::KeepTargetMode(fd, target.absoluteFilePath());
-        ::close(fd);
-    }
-    if (std::rename(QFile::encodeName(tempPath).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        errorText = QString::fromLocal8Bit(std::strerror(errno));
+    // Synced and put in place with the permissions of a new file, or those of the file it
+    // replaces.
+    if (!file.commit()) {
+        errorText = MQLFile::WriteFailureText(file);
         return ExportResult::Failed;
     }
-    temp.setAutoRemove(false);
     return ExportResult::Done;
 }

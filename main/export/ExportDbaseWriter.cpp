@@ -6,7 +6,7 @@
 #include "Variant.h"
 #include "modResourceString.h"
 
-#include <QSaveFile>
+#include "UserFileWriter.h"
 #include <QSet>
 
 #include <algorithm>
@@ -125,14 +125,12 @@ ExportResult ExportDbaseWriter::Write(const QString& fileName, ExportRows& rows,
         return ExportResult::Failed;
     }
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        errorText = file.errorString();
+    UserFileWriter file;
+    if (!ExportWriting::Open(file, fileName, errorText))
         return ExportResult::Failed;
-    }
+    // What is not committed is removed with the writer; an earlier file stays as it was.
     auto fail = [&](const QString& text) {
         errorText = text;
-        file.cancelWriting();
         return ExportResult::Failed;
     };
     // The counts go into the header once the records are written.
@@ -174,11 +172,9 @@ ExportResult ExportDbaseWriter::Write(const QString& fileName, ExportRows& rows,
             }
             ++done;
             if (!ExportWriting::FlushWhenFull(file, buffer))
-                return fail(file.errorString());
-            if (!progress.Step(done)) {
-                file.cancelWriting();
+                return fail(ExportWriting::FileErrorText(file));
+            if (!progress.Step(done))
                 return ExportResult::Cancelled;
-            }
         }
     } catch (const ExportFieldError& e) {
         return fail(e.text());
@@ -186,8 +182,8 @@ ExportResult ExportDbaseWriter::Write(const QString& fileName, ExportRows& rows,
         return fail(QString::fromUtf8(e.what()));
     }
     buffer += '\x1A';
-    if (file.write(buffer) != buffer.size() || !file.seek(0) ||
-        file.write(header(date, done, places, recordLength)) != 32 || !file.commit())
-        return fail(file.errorString());
+    const QByteArray head = header(date, done, places, recordLength);
+    if (!file.write(buffer) || !file.writeAt(0, head.constData(), head.size()) || !file.commit())
+        return fail(ExportWriting::FileErrorText(file));
     return ExportResult::Done;
 }

@@ -6,8 +6,8 @@
 #include "MDateFunctions.h"
 #include "modRegistryApp.h"
 
+#include "UserFileWriter.h"
 #include <QLocale>
-#include <QSaveFile>
 
 QString ExportQifWriter::GetQifDateFormat(const QString& vstrDefault) {
     try {
@@ -78,14 +78,12 @@ QString ExportQifWriter::FormatDate(const QDate& date, const QString& pattern,
 ExportResult ExportQifWriter::Write(const QString& fileName, ExportRows& rows, ExportFieldReader&,
                                     const ExportOptions& options, ExportProgress& progress,
                                     QString& errorText) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        errorText = file.errorString();
+    UserFileWriter file;
+    if (!ExportWriting::Open(file, fileName, errorText))
         return ExportResult::Failed;
-    }
+    // What is not committed is removed with the writer; an earlier file stays as it was.
     auto fail = [&](const QString& text) {
         errorText = text;
-        file.cancelWriting();
         return ExportResult::Failed;
     };
     const QString datePattern = GetQifDateFormat(QStringLiteral("d\\/m\\/yy"));
@@ -149,11 +147,9 @@ ExportResult ExportQifWriter::Write(const QString& fileName, ExportRows& rows, E
             line(QStringLiteral("^"));
             ++done;
             if (!ExportWriting::FlushWhenFull(file, out))
-                return fail(file.errorString());
-            if (!progress.Step(done)) {
-                file.cancelWriting();
+                return fail(ExportWriting::FileErrorText(file));
+            if (!progress.Step(done))
                 return ExportResult::Cancelled;
-            }
         }
     } catch (const ExportFieldError& e) {
         return fail(e.text());
@@ -162,7 +158,7 @@ ExportResult ExportQifWriter::Write(const QString& fileName, ExportRows& rows, E
     }
     if (done < rows.Count())
         return fail(ExportWriting::ShortReadText(done, rows.Count()));
-    if (file.write(out) != out.size() || !file.commit())
-        return fail(file.errorString());
+    if (!ExportWriting::Finish(file, out, errorText))
+        return ExportResult::Failed;
     return ExportResult::Done;
 }

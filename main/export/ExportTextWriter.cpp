@@ -3,7 +3,7 @@
 #include "Currency.h"
 #include "JetRecordset.h"
 
-#include <QSaveFile>
+#include "UserFileWriter.h"
 
 #include <iconv.h>
 
@@ -187,11 +187,9 @@ ExportResult ExportTextWriter::Write(const QString& fileName, ExportRows& rows,
     const QString doubledQuote = quoteText + quoteText;
     const CodeTable& codeTable = table(pc8);
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        errorText = file.errorString();
+    UserFileWriter file;
+    if (!ExportWriting::Open(file, fileName, errorText))
         return ExportResult::Failed;
-    }
     const long count = rows.Count();
     progress.Start(count);
     QByteArray buffer;
@@ -225,32 +223,22 @@ ExportResult ExportTextWriter::Write(const QString& fileName, ExportRows& rows,
             }
             buffer += "\r\n";
             ++done;
-            if (buffer.size() >= (1 << 16)) {
-                if (file.write(buffer) != buffer.size()) {
-                    errorText = file.errorString();
-                    file.cancelWriting();
-                    return ExportResult::Failed;
-                }
-                buffer.clear();
+            // What was not written is removed with the writer.
+            if (!ExportWriting::FlushWhenFull(file, buffer)) {
+                errorText = ExportWriting::FileErrorText(file);
+                return ExportResult::Failed;
             }
-            if (!progress.Step(done)) {
-                file.cancelWriting();
+            if (!progress.Step(done))
                 return ExportResult::Cancelled;
-            }
         }
     } catch (const ExportFieldError& e) {
         errorText = e.text();
-        file.cancelWriting();
         return ExportResult::Failed;
     } catch (const std::exception& e) {
         errorText = QString::fromUtf8(e.what());
-        file.cancelWriting();
         return ExportResult::Failed;
     }
-    if (file.write(buffer) != buffer.size() || !file.commit()) {
-        errorText = file.errorString();
-        file.cancelWriting();
+    if (!ExportWriting::Finish(file, buffer, errorText))
         return ExportResult::Failed;
-    }
     return ExportResult::Done;
 }

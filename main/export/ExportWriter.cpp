@@ -7,10 +7,10 @@
 #include "ExportTextWriter.h"
 #include "JetConstants.h"
 #include "JetRecordset.h"
+#include "MQLFile.h"
+#include "UserFileWriter.h"
 #include "modPayDiversFunctionOfc.h"
 #include "modResourceString.h"
-
-#include <QSaveFile>
 
 namespace ExportFileType {
 const QList<QString>& EntryTexts() {
@@ -98,13 +98,31 @@ std::unique_ptr<ExportWriter> CreateExportWriter(int fileType) {
 
 namespace ExportWriting {
 
-bool FlushWhenFull(QSaveFile& file, QByteArray& buffer) {
+bool Open(UserFileWriter& file, const QString& fileName, QString& errorText) {
+    if (file.open(fileName))
+        return true;
+    errorText = FileErrorText(file);
+    return false;
+}
+
+bool FlushWhenFull(UserFileWriter& file, QByteArray& buffer) {
     if (buffer.size() < (1 << 16))
         return true;
-    if (file.write(buffer) != buffer.size())
+    if (!file.write(buffer))
         return false;
     buffer.clear();
     return true;
+}
+
+bool Finish(UserFileWriter& file, const QByteArray& rest, QString& errorText) {
+    if (file.write(rest) && file.commit())
+        return true;
+    errorText = FileErrorText(file);
+    return false;
+}
+
+QString FileErrorText(const UserFileWriter& file) {
+    return MQLFile::WriteFailureText(file);
 }
 
 QString ShortReadText(long done, long count) {

@@ -12,7 +12,7 @@
 
 class ExportFieldReader;
 class JetRecordset;
-class QSaveFile;
+class UserFileWriter;
 
 // The file types of the wizard, by their place in its list.
 namespace ExportFileType {
@@ -83,10 +83,16 @@ public:
                                QString& errorText) = 0;
 };
 
-// Shared steps of the writers that stream into a QSaveFile.
+// Shared steps of the writers that stream into the one way of writing a user's file.
 namespace ExportWriting {
+// Opens the target; false with the failure in the user's words.
+bool Open(UserFileWriter& file, const QString& fileName, QString& errorText);
 // Writes the buffer out once it holds 64 KiB, and empties it; false when the write failed.
-bool FlushWhenFull(QSaveFile& file, QByteArray& buffer);
+bool FlushWhenFull(UserFileWriter& file, QByteArray& buffer);
+// Writes what is left and puts the file in place; false with the failure in the user's words.
+bool Finish(UserFileWriter& file, const QByteArray& rest, QString& errorText);
+// The failure of the file in the user's words, naming it.
+QString FileErrorText(const UserFileWriter& file);
 // The message for a run that read fewer records than it counted (a record gone meanwhile).
 QString ShortReadText(long done, long count);
 } // namespace ExportWriting

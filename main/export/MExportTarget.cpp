@@ -1,6 +1,7 @@
 #include "MExportTarget.h"
 
 #include "ExportWriter.h"
+#include "UserFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace MExportTarget {
@@ -48,11 +50,12 @@ int32_t mapErrno(int error) {
 
 int32_t TestWritable(const QString& vstrPath, QString& rstrDescription) {
     rstrDescription.clear();
-    const QFileInfo target(vstrPath);
-    const QByteArray path = QFile::encodeName(target.absoluteFilePath());
+    // The file a link names is the one replaced, in its own folder: that folder is tried.
+    const QByteArray path = UserFileWriter::resolve(QFile::encodeName(vstrPath));
+    struct stat st {};
     // An existing target must take writing (it is replaced only when the run completes).
-    if (target.exists() || target.isSymLink()) {
-        if (target.isDir())
+    if (::stat(path.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
             return 75;
         if (::access(path.constData(), W_OK) != 0) {
             rstrDescription = QString::fromLocal8Bit(std::strerror(errno));
@@ -60,9 +63,11 @@ int32_t TestWritable(const QString& vstrPath, QString& rstrDescription) {
         }
     }
     // The folder must take a new file: the run writes there first.
-    const QString scratch = target.absolutePath() + QStringLiteral("/.ql-export-test-") +
-                            QString::number(QRandomGenerator::global()->generate(), 16);
-    const QByteArray scratchPath = QFile::encodeName(scratch);
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder =
+        slash < 0 ? QByteArray(".") : path.left(std::max<qsizetype>(slash, 1));
+    const QByteArray scratchPath = folder + "/.ql-export-test-" +
+                                   QByteArray::number(QRandomGenerator::global()->generate(), 16);
     const int fd = ::open(scratchPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int error = errno;

@@ -4,7 +4,7 @@
 #include "ExportMoneyColumns.h"
 #include "ExportTextWriter.h"
 
-#include <QSaveFile>
+#include "UserFileWriter.h"
 
 #include <optional>
 
@@ -63,14 +63,12 @@ bool isNumber(const QString& text) {
 
 ExportResult WriteOFCFile(const QString& vstrFileName, ExportRows& rrows, ExportProgress& rprogress,
                           bool vblnArchived, QString& rstrError) {
-    QSaveFile file(vstrFileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        rstrError = file.errorString();
+    UserFileWriter file;
+    if (!ExportWriting::Open(file, vstrFileName, rstrError))
         return ExportResult::Failed;
-    }
+    // What is not committed is removed with the writer; an earlier file stays as it was.
     auto fail = [&](const QString& text) {
         rstrError = text;
-        file.cancelWriting();
         return ExportResult::Failed;
     };
     QByteArray out;
@@ -208,11 +206,9 @@ ExportResult WriteOFCFile(const QString& vstrFileName, ExportRows& rrows, Export
             line(QStringLiteral("</STMTTRN>"));
             ++done;
             if (!ExportWriting::FlushWhenFull(file, out))
-                return fail(file.errorString());
-            if (!rprogress.Step(done)) {
-                file.cancelWriting();
+                return fail(ExportWriting::FileErrorText(file));
+            if (!rprogress.Step(done))
                 return ExportResult::Cancelled;
-            }
         }
     } catch (const ExportFieldError& e) {
         return fail(e.text());
@@ -227,8 +223,8 @@ ExportResult WriteOFCFile(const QString& vstrFileName, ExportRows& rrows, Export
         line(QStringLiteral("</ACCTSTMT>"));
     }
     line(QStringLiteral("</OFC>"));
-    if (file.write(out) != out.size() || !file.commit())
-        return fail(file.errorString());
+    if (!ExportWriting::Finish(file, out, rstrError))
+        return ExportResult::Failed;
     return ExportResult::Done;
 }
 

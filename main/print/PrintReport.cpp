@@ -12,6 +12,7 @@
 #include "ReportDefinition.h"
 #include "ReportOutput.h"
 #include "SqliteStatement.h"
+#include "UserFileWriter.h"
 #include "modCheck.h"
 #include "modGlobal.h"
 #include "modRegistryApp.h"
@@ -23,8 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -125,100 +124,6 @@ QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The name a temporary of the PDF writer has beside its target while it is put in place.
-QString temporaryPrefix(const QString& target) {
-    return target + QStringLiteral(".tmp.pdf.");
-}
-
-// Whether a living writer holds the file (its lock cannot be taken).
-bool heldByWriter(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-}
-
-// What a writer of this target left when it was killed between naming its temporary and
-// putting it in place: plain files of the temporary's name that no living writer holds.
-void removeLeftovers(const QString& target) {
-    const QFileInfo info(target);
-    const QString prefix = QFileInfo(temporaryPrefix(target)).fileName();
-    static const QRegularExpression tail(QStringLiteral("^[0-9a-z]{1,7}$"));
-    for (const QFileInfo& entry :
-         info.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString name = entry.fileName();
-        if (!name.startsWith(prefix) || !tail.match(name.mid(prefix.size())).hasMatch() ||
-            entry.isSymLink() || !entry.isFile() || heldByWriter(entry.filePath()))
-            continue;
-        QFile::remove(entry.filePath());
-    }
-}
-
-// The writer's temporary: a file without a name in the target's folder, where the file system
-// has them, so that nothing of a write cut short stays behind; else a new file named as
-// temporaryPrefix says (rstrTemporary). Held by a lock while the writer lives. -1 with errno.
-int createTemporary(const QString& target, QString& rstrTemporary) {
-    rstrTemporary.clear();
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        for (int attempt = 0; attempt < 16; ++attempt) {
-            rstrTemporary = temporaryPrefix(target) +
-                            QString::number(QRandomGenerator::global()->generate(), 36);
-            fd = MQLFile::CreateNewFile(rstrTemporary);
-            if (fd >= 0 || errno != EEXIST)
-                break;
-        }
-    }
-    if (fd >= 0)
-        ::flock(fd, LOCK_EX | LOCK_NB);
-    return fd;
-}
-
-// Gives a temporary without a name one beside the target (it keeps its lock). False with
-// errno.
-bool nameTemporary(int fd, const QString& target, QString& rstrTemporary) {
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        rstrTemporary =
-            temporaryPrefix(target) + QString::number(QRandomGenerator::global()->generate(), 36);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD,
-                     QFile::encodeName(rstrTemporary).constData(), AT_SYMLINK_FOLLOW) == 0)
-            return true;
-        if (errno != EEXIST)
-            break;
-    }
-    rstrTemporary.clear();
-    return false;
-}
-
-int writeAll(int fd, const QByteArray& bytes) {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : ENOSPC;
-        data += n;
-        left -= n;
-    }
-    return 0;
-}
-
-void syncFolderOf(const QString& path) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 ReportResult WritePdf(ReportRenderer& renderer, const QString& path, const QString& title) {
@@ -228,14 +133,6 @@ ReportResult WritePdf(ReportRenderer& renderer, const QString& path, const QStri
         result.error = why;
         return result;
     }
-    const auto failed = [&](int error, const QString& name) {
-        result.ok = false;
-        result.file = target;
-        result.fileError = error;
-        result.error = QStringLiteral("%1: %2").arg(name, systemError(error));
-        return result;
-    };
-    removeLeftovers(target);
     // The whole file is made before anything is written: a failed write is told by its error.
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
@@ -243,38 +140,22 @@ ReportResult WritePdf(ReportRenderer& renderer, const QString& path, const QStri
     pdf.close();
     if (!result.ok)
         return result;
-    QString temporary;
-    const int fd = createTemporary(target, temporary);
-    if (fd < 0)
-        return failed(errno, temporary.isEmpty() ? target : temporary);
-    int error = writeAll(fd, pdf.data());
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    // A private file stays private: the new one gets the permissions of the one it replaces.
-    if (error == 0)
-        error = MQLFile::KeepTargetMode(fd, target);
-    QString why;
-    if (error == 0) {
-        // Renamed over the target only when whole; the name is asked again, as something else
-        // may have been put there while the report was written.
-        why = MQLFile::TargetRefusal(target);
-        if (why.isEmpty() && temporary.isEmpty() && !nameTemporary(fd, target, temporary))
-            error = errno;
-        else if (why.isEmpty() && ::rename(QFile::encodeName(temporary).constData(),
-                                           QFile::encodeName(target).constData()) != 0)
-            error = errno;
+    UserFileWriter file;
+    if (file.open(target) && file.write(pdf.data())) {
+        // Put in place only when whole; the name is asked again, as something else may have
+        // been put there while the report was written.
+        if (const QString why = MQLFile::TargetRefusal(target); !why.isEmpty()) {
+            result.ok = false;
+            result.error = why;
+            return result;
+        }
+        if (file.commit())
+            return result;
     }
-    if ((error != 0 || !why.isEmpty()) && !temporary.isEmpty())
-        QFile::remove(temporary);
-    ::close(fd); // the lock goes last, once the temporary is in place or gone
-    if (!why.isEmpty()) {
-        result.ok = false;
-        result.error = why;
-        return result;
-    }
-    if (error != 0)
-        return failed(error, target);
-    syncFolderOf(target);
+    result.ok = false;
+    result.file = target;
+    result.fileError = file.error();
+    result.error = file.errorString();
     return result;
 }
 

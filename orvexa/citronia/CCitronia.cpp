@@ -77,7 +77,10 @@ bool CCitronia::Init(qint32 vlngOrderid) {
     // An order that cannot be read is not sent with empty values: the user is told.
     auto fail = [this](const QString& reason) {
         WriteLog(QStringLiteral("Init: ") + reason);
-        show(kTitle, res(78) + QStringLiteral("\r\n\r\n") + reason, MQLGlobal::vbCritical);
+        m_outcome->Reset(TransferOutcome::Transfer::Upload);
+        m_outcome->Failed(TransferOutcome::Rank::NothingSent,
+                          res(78) + QStringLiteral("\r\n\r\n") + reason);
+        m_outcome->Show(kTitle);
         return false;
     };
     if (!db)
@@ -151,10 +154,12 @@ qint32 CCitronia::Execute() {
             OrderFile::Read(m_paymentFile, m_content, [this](int16_t n) { return res(n); });
         !why.isEmpty()) {
         WriteLog(QStringLiteral("Payment file refused: ") + m_paymentFile);
-        show(kTitle, why, MQLGlobal::vbCritical);
+        m_outcome->Reset(TransferOutcome::Transfer::Upload);
+        m_outcome->Failed(TransferOutcome::Rank::NothingSent, why);
+        m_outcome->Show(kTitle);
         return 2;
     }
-    m_outcome->Reset();
+    m_outcome->Reset(TransferOutcome::Transfer::Upload);
     m_ownTitle = false;
     m_uploading = false;
     m_uploadSent = false;
@@ -233,7 +238,7 @@ void CCitronia::StepLogin() {
         m_web->setCallerTellsErrors(true);
     }
     if (!m_web->Initialized()) {
-        m_outcome->Step(TransferOutcome::Rank::NothingSent, res(75));
+        m_outcome->Failed(TransferOutcome::Rank::NothingSent, res(75));
         m_ownTitle = true;
         m_continue = false;
         return;
@@ -246,10 +251,11 @@ void CCitronia::StepLogin() {
         // An https address that is no valid address (its port) is told as such.
         if (address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive)) {
             WriteLog(QStringLiteral("Login refused: an address is not valid"));
-            m_outcome->Step(TransferOutcome::Rank::NothingSent, invalidAddressText(address, login));
+            m_outcome->Failed(TransferOutcome::Rank::NothingSent,
+                              invalidAddressText(address, login));
         } else {
             WriteLog(QStringLiteral("Login refused: the addresses are not HTTPS"));
-            m_outcome->Step(TransferOutcome::Rank::NothingSent, res(79));
+            m_outcome->Failed(TransferOutcome::Rank::NothingSent, res(79));
         }
         m_ownTitle = true;
         m_continue = false;
@@ -285,7 +291,7 @@ QString CCitronia::invalidAddressText(const QString& address, bool login) const 
 void CCitronia::ShowNotStarted(qint32 started) {
     // A request that could not even start ends the session; the user learns why.
     if (started != 0)
-        m_outcome->Step(TransferOutcome::Rank::NothingSent, ConnectionErrorText(started));
+        m_outcome->Failed(TransferOutcome::Rank::NothingSent, ConnectionErrorText(started));
 }
 
 bool CCitronia::Connect() {
@@ -356,8 +362,10 @@ qint32 CCitronia::SendUpload() {
 void CCitronia::StepDisplayResult() {
     WriteLog(QStringLiteral("State DisplayResult"));
     // Only a file the server accepted counts as transmitted; a refused one is not sent.
-    m_outcome->Step(m_accepted ? TransferOutcome::Rank::Success : TransferOutcome::Rank::Refused,
-                    m_serverMsg.isEmpty() ? m_errorMsg : m_serverMsg);
+    if (m_accepted)
+        m_outcome->Succeeded(m_paymentFile, m_errorMsg);
+    else
+        m_outcome->Failed(TransferOutcome::Rank::Refused, m_errorMsg);
     m_ownTitle = true;
     if (m_keepSession)
         OpenSession();
@@ -369,7 +377,10 @@ void CCitronia::StepError() {
         WriteLog(QStringLiteral("State Error") + m_errorMsg);
     else
         WriteLog(QStringLiteral("State Error: Host Error"));
-    m_outcome->Step(m_errorRank, m_errorMsg);
+    if (m_errorStatus > 0)
+        m_outcome->UploadAnswered(m_errorStatus, m_errorWhere, m_errorMsg);
+    else
+        m_outcome->Failed(m_errorRank, m_errorMsg);
     m_continue = false;
 }
 
@@ -384,11 +395,7 @@ void CCitronia::WaitForServer() {
             m_done = true;
             m_continue = false;
             // An upload cancelled after it was sent may still have reached the bank.
-            if (m_uploadSent)
-                m_outcome->Step(TransferOutcome::Rank::MayHaveArrived,
-                                m_outcome->CancelledAfterSendingWords());
-            else
-                m_outcome->Step(TransferOutcome::Rank::NothingSent, QString());
+            m_outcome->Cancelled(m_uploadSent);
         }
     }
 }
@@ -400,10 +407,13 @@ void CCitronia::setError(const QString& message) {
              message);
 }
 
-void CCitronia::setError(TransferOutcome::Rank rank, const QString& message) {
+void CCitronia::setError(TransferOutcome::Rank rank, const QString& message, int uploadStatus,
+                         const QString& where) {
     m_state = StateError;
     m_errorRank = rank;
     m_errorMsg = message;
+    m_errorStatus = uploadStatus;
+    m_errorWhere = where;
 }
 
 void CCitronia::mobjWEB_StateChanged(qint16 State) {
@@ -413,13 +423,11 @@ void CCitronia::mobjWEB_StateChanged(qint16 State) {
             if (code != QStringLiteral("200")) {
                 const QString words = QStringLiteral("HTTP Error ") + code + u' ' +
                                       m_web->StatusInfo() + QStringLiteral("\r\n") + m_web->Data();
-                // An upload answered otherwise than by the bank's page: what the status says
-                // of the file comes first.
+                // An upload answered otherwise than by the bank's page: the status tells what
+                // became of the file.
                 if (m_state == StateUpload && m_uploadSent)
-                    setError(TransferOutcome::RankOfUploadStatus(code.toInt()),
-                             m_outcome->UploadStatusWords(
-                                 code.toInt(), m_web->GetHeader(QStringLiteral("Location"))) +
-                                 QStringLiteral("\r\n\r\n") + words);
+                    setError(TransferOutcome::Rank::MayHaveArrived, words, code.toInt(),
+                             m_web->GetHeader(QStringLiteral("Location")));
                 else
                     setError(words);
             } else {
@@ -494,13 +502,9 @@ void CCitronia::ReadUploadReply(const QString& data) {
         setError(QStringLiteral("Response from server \r\n\r\n") + data);
         return;
     }
-    if (r.accepted)
-        m_serverMsg = res(74);
-    if (r.refused)
-        m_serverMsg.clear();
     m_errorMsg = r.errorMessage;
     m_accepted = r.accepted && !r.refused;
-    if (!r.formatError && (!m_errorMsg.isEmpty() || !m_serverMsg.isEmpty()))
+    if (!r.formatError && (!m_errorMsg.isEmpty() || m_accepted))
         m_state = StateDisplayResult;
     else
         setError(QStringLiteral("Response from CALVENSTROM Invalid format"));

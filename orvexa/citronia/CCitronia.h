@@ -53,7 +53,9 @@ private:
     void ShowNotStarted(qint32 started);
     // The request in flight failed: once the upload was sent, its file may have arrived.
     void setError(const QString& message);
-    void setError(TransferOutcome::Rank rank, const QString& message);
+    // For an upload answered by a status other than 200: that status and the address it named.
+    void setError(TransferOutcome::Rank rank, const QString& message, int uploadStatus = 0,
+                  const QString& where = QString());
 
     const CorvexaBase& m_owner;
     std::unique_ptr<FProgress> m_progress;
@@ -68,6 +70,8 @@ private:
     QByteArray m_content;      // the payment file, read before the login
     std::unique_ptr<TransferOutcome> m_outcome;
     TransferOutcome::Rank m_errorRank = TransferOutcome::Rank::NothingSent;
+    int m_errorStatus = 0;
+    QString m_errorWhere;
     bool m_ownTitle = false; // the outcome is the bank's verdict or the connector's own refusal
     qint32 m_delay = 500;
     QString m_softwareId = QStringLiteral("501");

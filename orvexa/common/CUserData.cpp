@@ -4,9 +4,9 @@
 #include "StringToHex.h"
 #include "clsEncryption.h"
 
+#include "UserFileWriter.h"
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -144,10 +144,8 @@ std::shared_ptr<CUserDataItem> CUserData::Search(const QString& vstrKey) const {
     return nullptr;
 }
 
-void CUserData::Save() const {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
+QString CUserData::Save() const {
+    QByteArray lines;
     for (qsizetype i = 0; i < m_items.size() && i < LineLimit; ++i) {
         const QString text = m_items[i]->Key() + kSeparator + m_items[i]->Fields();
         if (text.size() > BlockLength)
@@ -157,9 +155,15 @@ void CUserData::Save() const {
         const QString block = text + QString(BlockLength - text.size(), QChar(0));
         const QString line = StringToHex(QString(clsEncryption::ansiChar(scrambler.Key()))) +
                              StringToHex(scrambler.Encrypt(block));
-        file.write(line.toLatin1() + "\r\n");
+        lines += line.toLatin1() + "\r\n";
     }
-    file.commit();
+    // The logins a user keeps are nobody else's business.
+    UserFileWriter file;
+    if (!file.open(m_path, UserFileWriter::Access::Private))
+        return file.failure() == UserFileWriter::Failure::NoFolder ? QString() : file.errorString();
+    if (!file.write(lines) || !file.commit())
+        return file.errorString();
+    return QString();
 }
 
 std::shared_ptr<CUserDataItem> CUserData::Item(qint32 position) const {

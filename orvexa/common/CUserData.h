@@ -7,7 +7,8 @@
 // A line of another length is read as plain entry text.
 //
 // The folder of the file is not created: without it the list starts empty and Save does
-// nothing. The file is replaced as a whole, so a failed save leaves the old one. An entry
+// nothing. The file is replaced as a whole, so a failed save leaves the old one; a new file is
+// its owner's alone. An entry
 // whose text does not fit the 32 characters of a line is left out of the file (only that one:
 // a cut entry would come back as a wrong user identification).
 
@@ -27,7 +28,8 @@ public:
     std::shared_ptr<CUserDataItem> Add(const QStringList& avntIndex);
     // The first entry whose key matches the pattern (* ? # [..] [!..], case significant).
     std::shared_ptr<CUserDataItem> Search(const QString& vstrKey) const;
-    void Save() const;
+    // "" when saved (or when its folder is not there), else why not, naming the file.
+    QString Save() const;
     qint32 Count() const { return qint32(m_items.size()); }
     // By position from 1 (AppError 9 outside) or by key (AppError 5 when unknown).
     std::shared_ptr<CUserDataItem> Item(qint32 position) const;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace OrderFile {
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int16_t kNotRegular = 20081;
 constexpr int16_t kNotReadable = 20091;
+constexpr int16_t kEmpty = 20211;
 
 QString refusal(const std::function<QString(int16_t)>& text, int16_t number, const QString& path,
                 const QString& reason = QString()) {
@@ -39,15 +41,22 @@ QString Read(const QString& vstrPath, QByteArray& rbytContent,
     QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return refusal(text, kNotReadable, vstrPath, file.errorString());
+    if (content.isEmpty())
+        return refusal(text, kEmpty, vstrPath);
     rbytContent = std::move(content);
     return QString();
 }
 
-QString RefuseNotRegular(const QString& vstrPath, const std::function<QString(int16_t)>& text) {
+QString RefuseUnfit(const QString& vstrPath, const std::function<QString(int16_t)>& text) {
     MQLFile::PathKind kind = MQLFile::PathKind::Unknown;
-    if (const int fd = MQLFile::OpenRegularFile(vstrPath, &kind); fd >= 0)
-        ::close(fd);
-    return kind == MQLFile::PathKind::NotRegular ? refusal(text, kNotRegular, vstrPath) : QString();
+    const int fd = MQLFile::OpenRegularFile(vstrPath, &kind);
+    if (fd < 0)
+        return kind == MQLFile::PathKind::NotRegular ? refusal(text, kNotRegular, vstrPath)
+                                                     : QString();
+    struct stat status {};
+    const bool empty = ::fstat(fd, &status) == 0 && status.st_size == 0;
+    ::close(fd);
+    return empty ? refusal(text, kEmpty, vstrPath) : QString();
 }
 
 } // namespace OrderFile

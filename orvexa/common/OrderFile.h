@@ -1,8 +1,8 @@
 #pragma once
 // The one way a connector reads the order's payment file: through the program's open of a
 // regular file, whole, before the login. A FIFO, a device or a folder is refused at once (its
-// open would wait or deliver endless or no bytes), and so is a file that cannot be read, in
-// words that say nothing was sent.
+// open would wait or deliver endless or no bytes), and so are a file that cannot be read and an
+// empty one (an order file always holds records: one without any is damaged), in words.
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +16,8 @@ QString Read(const QString& vstrPath, QByteArray& rbytContent,
              const std::function<QString(int16_t)>& text);
 
 // For a connector that hands the path to the bank's own program, which reads it: the refusal of
-// anything but a regular file ("" for a regular or a missing file, which that program reports).
-QString RefuseNotRegular(const QString& vstrPath, const std::function<QString(int16_t)>& text);
+// anything but a regular file, and of an empty one ("" for a regular file with content, or a
+// missing one, which that program reports).
+QString RefuseUnfit(const QString& vstrPath, const std::function<QString(int16_t)>& text);
 
 } // namespace OrderFile

@@ -48,8 +48,11 @@
 //
 // What a transfer tells the user at its end, and its result, come from one TransferOutcome that the
 // session feeds with every step (the worst first: may have arrived, refused, nothing sent,
-// success; a later step such as the logout only adds its words), and the order's payment file is
-// read through OrderFile before the login. Both live in orvexa/common; a new connector uses them.
+// success; a later step such as the logout only adds its words). The words of each outcome are
+// its own: a step hands over only its outcome and what the bank said, which follows them. The
+// order's payment file is read once, through OrderFile, before the login (an empty one is
+// refused), and what was read is what is sent. Both live in orvexa/common; a new connector uses
+// them.
 //
 // Widths of windows and controls are kept in twips (1440 per inch at the screen's logical DPI)
 // where the program stores them; a plug-in's own windows use Qt's pixels.

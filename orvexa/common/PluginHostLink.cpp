@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
+#include "UserFileWriter.h"
 #include "clsDatabase.h"
 #include "clsEncryption.h"
 #include "clsRegistry.h"
@@ -23,6 +24,7 @@ struct Kept {
     decltype(&ComRuntime::CreateObject) create = &ComRuntime::CreateObject;
     decltype(&ComRuntime::CallByNameByRef) call = &ComRuntime::CallByNameByRef;
     decltype(&ComRuntime::openLibraryFile) library = &ComRuntime::openLibraryFile;
+    decltype(&UserFileWriter::commit) file = &UserFileWriter::commit;
 };
 
 } // namespace

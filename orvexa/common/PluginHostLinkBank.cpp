@@ -24,7 +24,7 @@ struct KeptBank {
     decltype(&MQLFile::TargetRefusal) targetRefusal = &MQLFile::TargetRefusal;
     decltype(&MQLFile::RefuseTarget) refuseTarget = &MQLFile::RefuseTarget;
     decltype(&MQLFile::OutsideNameRefusal) outsideName = &MQLFile::OutsideNameRefusal;
-    decltype(&MQLFile::OpenRegularFile) openRegular = &MQLFile::OpenRegularFile;
+    int (*openRegular)(const QString&, MQLFile::PathKind*) = &MQLFile::OpenRegularFile;
     decltype(&MQLFile::MapDrivePath) mapDrivePath = &MQLFile::MapDrivePath;
     std::unique_ptr<RasPhoneBook> (*phoneBook)() = [] {
         return std::unique_ptr<RasPhoneBook>(new SettingsPhoneBook);

@@ -304,11 +304,14 @@ void FTransmit::cmdOK_Click() {
     if (!entry.isEmpty() && !MRAS::DialUp(entry))
         return;
 
-    // The client program reads the order file: a FIFO or a device would hold it for ever.
-    if (const QString why = OrderFile::RefuseNotRegular(
+    // The client program reads the order file: a FIFO or a device would hold it for ever, and
+    // an empty one is damaged.
+    TransferOutcome outcome([this](int16_t n) { return m_owner.GetResText(n); });
+    if (const QString why = OrderFile::RefuseUnfit(
             txtFilename->text(), [this](int16_t n) { return m_owner.GetResText(n); });
         !why.isEmpty()) {
-        MQLGlobal::ShowMessage(QString(), why, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        outcome.Failed(TransferOutcome::Rank::NothingSent, why);
+        outcome.Show(QString());
         return;
     }
     const QFileInfo program(exePath);
@@ -342,16 +345,13 @@ void FTransmit::cmdOK_Click() {
     setEnabled(true);
     // The client program sends the file itself: ended without its confirmation, it may still
     // have sent it.
-    TransferOutcome outcome([this](int16_t n) { return m_owner.GetResText(n); });
-    if (client->exitStatus() != QProcess::NormalExit || client->exitCode() != 0)
-        outcome.Step(TransferOutcome::Rank::MayHaveArrived,
-                     m_owner.GetResText(56).replace(QStringLiteral("%1"),
-                                                    QString::number(client->exitCode())));
-    else
-        outcome.Step(TransferOutcome::Rank::Success, QString());
-    outcome.Show(QString());
-    if (outcome.Result(2) != 1)
+    if (client->exitStatus() != QProcess::NormalExit || client->exitCode() != 0) {
+        outcome.Failed(TransferOutcome::Rank::MayHaveArrived,
+                       m_owner.GetResText(56).replace(QStringLiteral("%1"),
+                                                      QString::number(client->exitCode())));
+        outcome.Show(QString());
         return;
+    }
     m_result = 1;
     accept();
 }

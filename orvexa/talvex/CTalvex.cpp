@@ -15,6 +15,7 @@
 #include "OrderFile.h"
 #include "TalvexReply.h"
 #include "TransferOutcome.h"
+#include "UserFileWriter.h"
 #include "Variant.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QSaveFile>
 #include <QTimer>
 #include <limits>
 #include <optional>
@@ -166,8 +166,9 @@ qint32 CTalvex::ExecutePaymentUpload() {
             OrderFile::Read(m_fileName, m_fileContent, [this](int16_t n) { return text(n); });
         !why.isEmpty()) {
         log(QStringLiteral("Payment file refused: ") + m_fileName);
-        MQLGlobal::ShowMessage(QStringLiteral("orvexa"), why, MQLGlobal::vbCritical,
-                               MQLGlobal::vbOKOnly);
+        m_outcome->Reset(TransferOutcome::Transfer::Upload);
+        m_outcome->Failed(TransferOutcome::Rank::NothingSent, why);
+        m_outcome->Show(QStringLiteral("orvexa"));
         return 2;
     }
     return RunSession();
@@ -230,7 +231,7 @@ qint32 CTalvex::Send(const QString& label, const QString& path, const QString& o
         if (m_state == Logout)
             m_outcome->LaterStepFailed(own.isEmpty() ? QString::number(result) : own);
         else
-            m_outcome->Step(TransferOutcome::Rank::NothingSent, own);
+            m_outcome->Failed(TransferOutcome::Rank::NothingSent, own);
     }
     return result;
 }
@@ -313,7 +314,11 @@ qint32 CTalvex::RunSession() {
     bool firstPass = true;
     m_loginSent = false;
     m_uploadSent = false;
-    m_outcome->Reset();
+    m_partly = false;
+    m_resultText.clear();
+    m_outcome->Reset(m_operation == 1   ? TransferOutcome::Transfer::ESRDownload
+                     : m_operation == 2 ? TransferOutcome::Transfer::Balances
+                                        : TransferOutcome::Transfer::Upload);
     bool aborted = false;
     m_state = Authorisation;
     try {
@@ -342,7 +347,8 @@ qint32 CTalvex::RunSession() {
                 }
                 result = 10;
                 m_userData.Add({m_userId});
-                m_userData.Save();
+                if (const QString why = m_userData.Save(); !why.isEmpty())
+                    log(why);
                 m_progress->Reset();
                 m_progress->Display(true);
                 m_progress->Status(text(85));
@@ -380,6 +386,8 @@ qint32 CTalvex::RunSession() {
                 m_progress->Status(text(107));
                 m_continue = SendUpload() == 0;
                 m_uploadSent = m_continue;
+                if (!m_uploadSent && !m_outcome->HasOutcome()) // the form could not be built
+                    m_outcome->Failed(TransferOutcome::Rank::NothingSent);
                 aborted = !m_continue; // logged in: the session is closed below
                 break;
             case ESRDownload:
@@ -399,7 +407,10 @@ qint32 CTalvex::RunSession() {
             case DisplayResult:
                 log(QStringLiteral("State DisplayResult"));
                 // Told after the logout, with whatever it says below.
-                m_outcome->Step(TransferOutcome::Rank::Success, m_resultText);
+                if (m_partly)
+                    m_outcome->PartlySucceeded(m_resultText);
+                else
+                    m_outcome->Succeeded(m_fileName);
                 result = 1;
                 m_state = Logout;
                 wait = false;
@@ -416,7 +427,10 @@ qint32 CTalvex::RunSession() {
                     log(QStringLiteral("State Error: Host Error"));
                 else
                     log(QStringLiteral("State Error") + m_errorText);
-                m_outcome->Step(m_errorRank, m_errorText);
+                if (m_errorStatus > 0)
+                    m_outcome->UploadAnswered(m_errorStatus, m_errorWhere, m_errorText);
+                else
+                    m_outcome->Failed(m_errorRank, m_errorText);
                 if (m_loginSent)
                     LogoutAfterAbort();
                 m_continue = false;
@@ -429,11 +443,8 @@ qint32 CTalvex::RunSession() {
                 if (!m_continue && m_progress->Abort()) {
                     aborted = true;
                     // An upload cancelled after it was sent may still have reached the bank.
-                    if (waitedIn == Upload && m_uploadSent)
-                        m_outcome->Step(TransferOutcome::Rank::MayHaveArrived,
-                                        m_outcome->CancelledAfterSendingWords());
-                    else if (waitedIn != Logout && waitedIn != DisplayResult)
-                        m_outcome->Step(TransferOutcome::Rank::NothingSent, QString());
+                    if (waitedIn != Logout && waitedIn != DisplayResult)
+                        m_outcome->Cancelled(waitedIn == Upload && m_uploadSent);
                 }
             }
         }
@@ -507,10 +518,13 @@ void CTalvex::LogoutAfterAbort() {
         mobjWEB->Cancel();
 }
 
-void CTalvex::setError(TransferOutcome::Rank rank, const QString& words) {
+void CTalvex::setError(TransferOutcome::Rank rank, const QString& said, int uploadStatus,
+                       const QString& where) {
     m_state = Error;
     m_errorRank = rank;
-    m_errorText = words;
+    m_errorText = said;
+    m_errorStatus = uploadStatus;
+    m_errorWhere = where;
 }
 
 TransferOutcome::Rank CTalvex::InFlightRank() const {
@@ -557,18 +571,15 @@ void CTalvex::mobjWEB_StateChanged(qint16 State) {
     } else if (State == 12) {
         const QString status = mobjWEB->StatusCode();
         if (status != QStringLiteral("200")) {
-            QString words = QStringLiteral("HTTP Error ") + status + u' ' + mobjWEB->StatusInfo() +
-                            QStringLiteral("\r\n") + mobjWEB->Data();
-            TransferOutcome::Rank rank = InFlightRank();
-            // An upload answered otherwise than by the bank's page: what the status says of
-            // the file comes first.
-            if (m_state == Upload) {
-                rank = TransferOutcome::RankOfUploadStatus(status.toInt());
-                words = m_outcome->UploadStatusWords(
-                            status.toInt(), mobjWEB->GetHeader(QStringLiteral("Location"))) +
-                        QStringLiteral("\r\n\r\n") + words;
-            }
-            setError(rank, words);
+            const QString said = QStringLiteral("HTTP Error ") + status + u' ' +
+                                 mobjWEB->StatusInfo() + QStringLiteral("\r\n") + mobjWEB->Data();
+            // An upload answered otherwise than by the bank's page: the status tells what
+            // became of the file.
+            if (m_state == Upload)
+                setError(InFlightRank(), said, status.toInt(),
+                         mobjWEB->GetHeader(QStringLiteral("Location")));
+            else
+                setError(InFlightRank(), said);
         } else {
             m_replyComplete = true;
             HandleReply();
@@ -617,7 +628,6 @@ void CTalvex::HandleReply() {
     case Upload:
         if (status == 0) {
             m_state = DisplayResult;
-            m_resultText = text(102, m_fileName);
         } else if (status == 99999 || status < 0) {
             common();
         } else {
@@ -645,14 +655,13 @@ void CTalvex::HandleReply() {
                 fail(why);
                 break;
             }
-            QSaveFile file(MQLFile::MapDrivePath(m_fileName));
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+            UserFileWriter file;
+            if (!file.open(MQLFile::MapDrivePath(m_fileName)) || !file.write(bytes) ||
                 !file.commit()) {
-                fail(file.errorString() + QStringLiteral("\r\n") + m_fileName);
+                fail(MQLFile::WriteFailureText(file));
                 break;
             }
             m_state = DisplayResult;
-            m_resultText = text(100, m_fileName);
         } else if (status == 1) {
             fail(text(96));
         } else if (status == 2) {
@@ -666,11 +675,11 @@ void CTalvex::HandleReply() {
             switch (ParseAccountTotals(body)) {
             case 1:
                 m_state = DisplayResult;
-                m_resultText = text(101, m_fileName);
                 break;
             case 11:
                 m_state = DisplayResult;
-                m_resultText = text(90) + u' ' + m_errorText;
+                m_partly = true;
+                m_resultText = m_errorText;
                 break;
             default:
                 setError(InFlightRank(), m_errorText);

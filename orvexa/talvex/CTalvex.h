@@ -76,8 +76,10 @@ private:
     // The user's wording of a failed request, by the HTTP client's error number; empty for a
     // number without one.
     QString ConnectionErrorText(qint32 number) const;
-    // The step in flight ended in an error: its outcome and words.
-    void setError(TransferOutcome::Rank rank, const QString& words);
+    // The step in flight ended in an error: its outcome and what the bank said; for an upload
+    // answered by a status other than 200, that status and the address it named.
+    void setError(TransferOutcome::Rank rank, const QString& said, int uploadStatus = 0,
+                  const QString& where = QString());
     // What a failure of the step in flight means for the transfer.
     TransferOutcome::Rank InFlightRank() const;
     QString text(int16_t n) const;
@@ -103,10 +105,13 @@ private:
     QString m_userDataFile;
     QString m_errorText;
     TransferOutcome::Rank m_errorRank = TransferOutcome::Rank::NothingSent;
+    int m_errorStatus = 0;
+    QString m_errorWhere;
     std::unique_ptr<TransferOutcome> m_outcome;
     bool m_uploadSent = false;
     qint32 m_serverStatus = -1;
-    QString m_resultText;
+    QString m_resultText;  // what the bank said of a success (the balances not updated)
+    bool m_partly = false; // only some balances were updated
     qint32 m_controlIndex = 0;
     bool m_replyEnded = false;
     bool m_continue = false;

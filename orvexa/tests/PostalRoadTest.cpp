@@ -198,10 +198,13 @@ TEST(PostalRoad, APostalOrderFromTheDispatchWindowIsAcceptedByThePostalBank) {
 
     EXPECT_EQ(logins, 1);
     ASSERT_EQ(boxes.count(), 1) << boxes.last().prompt.toStdString();
-    EXPECT_EQ(boxes.last().prompt, QStringLiteral("Zahlungsdatei angenommen."));
     EXPECT_EQ(f.column("SELECT ORD_State FROM Orders WHERE ORD_Id=14"), "4");
     // The server got the EZAG file the window wrote, whole, after the fixed head.
     const QString file = f.column("SELECT ORD_FileName FROM Orders WHERE ORD_Id=14");
+    EXPECT_EQ(boxes.last().prompt.toStdString(),
+              QStringLiteral("Die Zahlungsdatei '%1' wurde erfolgreich übermittelt.")
+                  .arg(file)
+                  .toStdString());
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << file.toStdString();
     const QByteArray content = written.readAll();

@@ -98,15 +98,19 @@ qint32 CXRB::ExecutePaymentUpload() {
     m_operation = 0;
     // Only a regular file that can be read is handed to the component: reading a FIFO or a
     // device would hold the session until the bank's server gives up. Refused before the login.
-    QByteArray content;
+    // The bytes read here are the bytes the component sends.
     if (const QString why =
-            OrderFile::Read(m_operationText, content, [this](int16_t n) { return text(n); });
+            OrderFile::Read(m_operationText, m_content, [this](int16_t n) { return text(n); });
         !why.isEmpty()) {
         log(QStringLiteral("Payment file refused: ") + m_operationText);
-        message(why, MQLGlobal::vbCritical);
+        TransferOutcome outcome([this](int16_t n) { return text(n); });
+        outcome.Failed(TransferOutcome::Rank::NothingSent, why);
+        outcome.Show(QStringLiteral("orvexa"));
         return 10;
     }
-    return RunSession();
+    const qint32 result = RunSession();
+    m_content.clear();
+    return result;
 }
 
 qint32 CXRB::ExecuteESRDownload(const QString& vstrAccount, QString& rstrFilenames) {
@@ -195,13 +199,15 @@ qint32 CXRB::RunSession() {
         if (result != 1)
             return result;
         m_userData.Add({m_contract});
-        m_userData.Save();
+        if (const QString why = m_userData.Save(); !why.isEmpty())
+            log(why);
         log(QStringLiteral("Initializing XRBLink..."));
         if (!CreateComponent()) {
-            MQLGlobal::ShowMessage(
-                QStringLiteral("orvexa"),
-                QStringLiteral("Error %1: %2").arg(m_createError).arg(m_createDescription),
-                MQLGlobal::vbOKOnly, MQLGlobal::vbOKOnly);
+            TransferOutcome outcome([this](int16_t n) { return text(n); }, transfer());
+            outcome.Failed(
+                TransferOutcome::Rank::NothingSent,
+                QStringLiteral("Error %1: %2").arg(m_createError).arg(m_createDescription));
+            outcome.Show(QStringLiteral("orvexa"));
             return 10;
         }
         log(QStringLiteral("XRBLink initialized"));
@@ -228,23 +234,20 @@ qint32 CXRB::RunSession() {
             // What the operation and the logout after it say is reported once, at the end, the
             // worst first: a logout that fails never hides a payment that may have arrived, nor
             // the files already saved.
-            TransferOutcome outcome([this](int16_t n) { return text(n); });
+            TransferOutcome outcome([this](int16_t n) { return text(n); }, transfer());
             bool listSaved = false;
             progress->Message(text(102), 255, false);
             switch (m_operation) {
             case 0:
                 log(QStringLiteral("State Upload"));
                 progress->Status(text(110));
-                if (m_link->UploadDTA(m_operationText.toStdString(),
+                if (m_link->UploadDTA(m_operationText.toStdString(), m_content.toStdString(),
                                       NotificationCode(m_notification), std::string())) {
                     log(QStringLiteral("UploadDTA successful"));
-                    outcome.Step(TransferOutcome::Rank::Success,
-                                 text(105).replace(QStringLiteral("%1"), m_operationText));
+                    outcome.Succeeded(m_operationText);
                 } else {
                     log(QStringLiteral("UploadDTA failed"));
-                    // The component does not say whether the file reached the bank; once the
-                    // upload was under way it may have.
-                    outcome.Step(TransferOutcome::Rank::MayHaveArrived, componentError());
+                    UploadFailed(outcome, progress->Abort());
                 }
                 break;
             case 1:
@@ -252,9 +255,12 @@ qint32 CXRB::RunSession() {
                 progress->Status(text(91));
                 if (ReceiveESRFiles()) {
                     listSaved = true;
-                    outcome.Step(TransferOutcome::Rank::Success, officialPart(m_errorText));
+                    outcome.Succeeded(QString(m_downloaded).replace(u',', QStringLiteral(", ")),
+                                      officialPart(m_errorText));
+                } else if (progress->Abort()) {
+                    outcome.Cancelled(false, officialPart(m_errorText));
                 } else {
-                    outcome.Step(TransferOutcome::Rank::Refused, officialPart(m_errorText));
+                    outcome.Failed(TransferOutcome::Rank::Refused, officialPart(m_errorText));
                 }
                 m_errorText.clear();
                 break;
@@ -263,17 +269,18 @@ qint32 CXRB::RunSession() {
                 progress->Status(text(109));
                 const qint32 totals = UpdateAccountTotals();
                 if (totals == 1)
-                    outcome.Step(TransferOutcome::Rank::Success,
-                                 text(104).replace(QStringLiteral("%1"), m_operationText));
+                    outcome.Succeeded(m_operationText);
                 else if (totals == 11)
-                    outcome.Step(TransferOutcome::Rank::Success, text(93) + u' ' + m_errorText);
+                    outcome.PartlySucceeded(m_errorText);
+                else if (progress->Abort())
+                    outcome.Cancelled(false, officialPart(m_errorText));
                 else
-                    outcome.Step(TransferOutcome::Rank::Refused, officialPart(m_errorText));
+                    outcome.Failed(TransferOutcome::Rank::Refused, officialPart(m_errorText));
                 m_errorText.clear();
                 break;
             }
             default:
-                outcome.Step(TransferOutcome::Rank::Success, QString());
+                outcome.Succeeded(QString());
             }
             log(QStringLiteral("State Logout"));
             m_link->SetAbortCheck({});
@@ -294,7 +301,9 @@ qint32 CXRB::RunSession() {
                                 QStringLiteral("\r\n"));
             }
             log(QStringLiteral("State Result ") + outcome.Message());
-            outcome.Show(QStringLiteral("orvexa"));
+            // The success window lists the saved files; a box only when there is more to say.
+            if (!listSaved || !outcome.PlainSuccess())
+                outcome.Show(QStringLiteral("orvexa"));
             // A failed operation after a good login ends with 0: the login window does not
             // come again. The balances' result is 1 whatever became of them; the message tells.
             result = m_operation == 2 ? 1 : outcome.Result(0);
@@ -304,17 +313,50 @@ qint32 CXRB::RunSession() {
             dlclose(m_library);
             m_library = nullptr;
         }
+        // An abort ends the session; the login window does not come again.
+        const bool aborted = progress->Abort();
         if (!m_errorText.isEmpty()) {
             log(QStringLiteral("State Error") + m_errorText);
             progress->Display(false);
-            message(officialPart(m_errorText), MQLGlobal::vbCritical);
+            if (aborted) {
+                TransferOutcome outcome([this](int16_t n) { return text(n); }, transfer());
+                outcome.Cancelled(false, officialPart(m_errorText));
+                outcome.Show(QStringLiteral("orvexa"));
+            } else {
+                // The login failed: why, before the login window comes again.
+                message(officialPart(m_errorText), MQLGlobal::vbCritical);
+            }
         }
-        // An abort ends the session; the login window does not come again.
-        const bool aborted = progress->Abort();
         progress.reset();
         if (result != 10 || aborted)
             return result;
     }
+}
+
+TransferOutcome::Transfer CXRB::transfer() const {
+    switch (m_operation) {
+    case 1:
+        return TransferOutcome::Transfer::ESRDownload;
+    case 2:
+        return TransferOutcome::Transfer::Balances;
+    default:
+        return TransferOutcome::Transfer::Upload;
+    }
+}
+
+void CXRB::UploadFailed(TransferOutcome& outcome, bool aborted) const {
+    // What became of the request decides: the bank's answer, none (it may have reached the
+    // bank), or nothing sent. The component's description follows the outcome's words.
+    const int status = m_link->LastStatus();
+    const QString said = componentError();
+    if (aborted)
+        outcome.Cancelled(status >= 0, said);
+    else if (status > 0)
+        outcome.UploadAnswered(status, QString::fromStdString(m_link->LastLocation()), said);
+    else
+        outcome.Failed(status == 0 ? TransferOutcome::Rank::MayHaveArrived
+                                   : TransferOutcome::Rank::NothingSent,
+                       said);
 }
 
 QString CXRB::officialPart(const QString& description) {

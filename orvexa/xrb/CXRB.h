@@ -5,6 +5,7 @@
 
 #include "CUserData.h"
 #include "IXRBLink.h"
+#include "TransferOutcome.h"
 
 #include <QString>
 #include <memory>
@@ -47,6 +48,9 @@ private:
     bool ConnectNetwork();
     bool ReceiveESRFiles();
     qint32 UpdateAccountTotals();
+    TransferOutcome::Transfer transfer() const;
+    // A failed upload's outcome, from what the component says became of its request.
+    void UploadFailed(TransferOutcome& outcome, bool aborted) const;
     // The bank's own words when the component's description holds them, else all of it.
     static QString officialPart(const QString& description);
     QString componentError() const;
@@ -57,6 +61,7 @@ private:
     CorvexaBase& m_owner;
     qint16 m_operation = 0;
     QString m_operationText;
+    QByteArray m_content; // the payment file, read once before the login
     QString m_downloaded;
     qint32 m_notification = 2;
     std::shared_ptr<JetRecordset> m_accounts;

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <csignal>
 #include <exception>
 
 namespace {
@@ -27,7 +28,11 @@ void report(const QString& what) {
 }
 } // namespace
 
-QuilloraApplication::QuilloraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+QuilloraApplication::QuilloraApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // A write past the limit of a file's size (ulimit -f) fails with EFBIG, which the writer
+    // tells the user, instead of ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 bool QuilloraApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -17,8 +17,12 @@ QString FileLock::lockPathFor(const QString& databasePath) {
 }
 
 bool FileLock::tryLock(const QString& databasePath, Mode mode, QString* error) {
+    return tryLockNative(QFile::encodeName(databasePath), mode, error);
+}
+
+bool FileLock::tryLockNative(const QByteArray& databasePath, Mode mode, QString* error) {
     unlock();
-    const QByteArray path = QFile::encodeName(lockPathFor(databasePath));
+    const QByteArray path = databasePath + ".lock";
     // Never through a link: one that leads nowhere would have its target made, wherever it
     // points.
     int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0660);

@@ -20,6 +20,8 @@ public:
     // False when another holder conflicts; error tells why (empty for a conflict). A link of
     // the lock's name is never followed: it gives an error.
     bool tryLock(const QString& databasePath, Mode mode, QString* error = nullptr);
+    // The same for a database named as the system spells it (a name it resolved).
+    bool tryLockNative(const QByteArray& databasePath, Mode mode, QString* error = nullptr);
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
 

@@ -1,4 +1,5 @@
 #include "JetEngine.h"
+#include "UserFileWriter.h"
 
 #include "FileLock.h"
 #include "JetError.h"
@@ -153,19 +154,26 @@ void JetEngine::compact(const QString& source, const QString& destination, bool 
             vacuum.step();
         }
         closeDb();
-        if (const int error = finishCopy(dst, sourceStat.st_mode & 07777); error != 0)
-            JetFailure::raise(3043, {},
-                              destination + QStringLiteral(": ") +
-                                  QString::fromLocal8Bit(strerror(error)));
-        if (m_compactHook)
-            m_compactHook(CompactStep::CopyWritten);
         if (replaceSource) {
+            // The copy takes the place of the file the database's name leads to through the
+            // one way of writing a user's file: synced, with the database's mode, ACL and
+            // owner, and a link the user made to the database stays one.
+            UserFileWriter copy;
+            if (!copy.adopt(source, dst))
+                JetFailure::raise(3043, {}, copy.errorString());
+            if (m_compactHook)
+                m_compactHook(CompactStep::CopyWritten);
             if (m_compactHook)
                 m_compactHook(CompactStep::BeforeReplace);
-            if (::rename(dst.constData(), src.constData()) != 0)
-                JetFailure::raise(3043, {}, QString::fromLocal8Bit(strerror(errno)));
-            fsyncPath(QFileInfo(source).absolutePath(), true);
+            if (!copy.commit())
+                JetFailure::raise(3043, {}, copy.errorString());
         } else {
+            if (const int error = finishCopy(dst, sourceStat.st_mode & 07777); error != 0)
+                JetFailure::raise(3043, {},
+                                  destination + QStringLiteral(": ") +
+                                      QString::fromLocal8Bit(strerror(error)));
+            if (m_compactHook)
+                m_compactHook(CompactStep::CopyWritten);
             fsyncPath(QFileInfo(destination).absolutePath(), true);
         }
     } catch (...) {

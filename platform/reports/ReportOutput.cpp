@@ -1,31 +1,32 @@
 #include "ReportOutput.h"
 
+#include "UserFileWriter.h"
+
 #include <QAction>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QToolBar>
 
 namespace ReportOutput {
 
 ReportResult toPdf(ReportRenderer& renderer, const QString& path, const QString& title) {
-    ReportResult result;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    // The whole file is made first; it goes into place only when every byte is on the disk.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    ReportResult result = toPdf(renderer, pdf, title);
+    pdf.close();
+    if (!result.ok)
         return result;
-    }
-    result = toPdf(renderer, file, title);
-    if (!result.ok) {
-        file.cancelWriting();
-        return result;
-    }
-    if (!file.commit()) {
+    UserFileWriter file;
+    if (!file.open(path) || !file.write(pdf.data()) || !file.commit()) {
         result.ok = false;
-        result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        result.file = path;
+        result.fileError = file.error();
+        result.error = file.errorString();
     }
     return result;
 }

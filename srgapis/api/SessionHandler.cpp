@@ -10,6 +10,7 @@
 #include "CiContext.h"
 #include "CiCurrent.h"
 #include "CiORB.h"
+#include "CiTransportConfig.h"
 #include "CustomerValues.h"
 #include "NumberText.h"
 #include "SrgException.h"
@@ -225,6 +226,9 @@ void SessionHandler::prepareLogin(const RWCString& userId, const RWCString& pass
         mCurrent->remove_ref();
     mCurrent = current;
     mContext = current->context();
+    // A setting that is a number and cannot be read refuses the login with its own words
+    // before the connection is built.
+    CiTransportConfig::check_numbers();
     // A gateway address or proxy set since the last login holds for this one.
     ci_renew_transport(current);
 

@@ -189,11 +189,12 @@ IoDriver* CiQelOrbFactory::createDriver(CiCurrent* current, CiORB* orb, CiProper
             return found;
         }
     }
+    // Read before the driver is made: a value that is refused leaves nothing behind.
+    std::uint64_t most = 0;
+    CiTransportConfig::number("config::sock_max_receive", most);
     auto* driver = new (m_memory) IoTcpSockDrv(current->scheduler(), address.get(), m_memory);
     int single = 0;
-    long most = 0;
     context->qel_get_boolean(current, "config", "sock_single_receive", single);
-    context->qel_get_long(current, "config", "sock_max_receive", most);
     driver->set_receive_mode(single, static_cast<std::int32_t>(most));
     m_ownedDrivers.push_back(driver);
     if (m_drivers->find(const_cast<char*>(key.c_str())))

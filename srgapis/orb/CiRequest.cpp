@@ -11,6 +11,7 @@
 #include "CiGiopCtrlData.h"
 #include "CiObject.h"
 #include "CiTransport.h"
+#include "CiTransportConfig.h"
 #include "IoDataMsg.h"
 #include "IoQueue.h"
 
@@ -120,6 +121,14 @@ int CiRequest::send_deferred(CiCurrent* current) {
         tracer->trace(s_req, TRACE_ERROR, "CiRequest::send_deferred: the target has no transport");
         tracer->leave(s_req, nullptr);
         ci_raise<CORBA_BAD_INV_ORDER>(0, COMPLETED_NO);
+    }
+    // A limit or other number set since the last request that cannot be read is refused
+    // before anything of the request is made or sent, not met half-way in the stack below.
+    try {
+        CiTransportConfig::check_numbers();
+    } catch (...) {
+        tracer->leave(s_req, nullptr);
+        throw;
     }
     auto* control = new (m_memory) CiGiopCtrlData();
     control->set_request(this);

@@ -1,11 +1,14 @@
 #include "CiTransportConfig.h"
 
+#include "BcAssert.h"
 #include "BcBaseMemory.h"
 #include "BcContext.h"
 #include "BcSecret.h"
 #include "BcStringSequence.h"
 #include "BcTracer.h"
 #include "CORBA_Exception.h"
+#include "CiMinorCodes.h"
+#include "NumberText.h"
 
 #include <cctype>
 #include <cstring>
@@ -73,12 +76,63 @@ bool CiTransportConfig::qel_get_long(const char* name, long& value) {
     return store()->get_long(section.c_str(), key.c_str(), value);
 }
 
+const CiTransportConfig::NumberSetting CiTransportConfig::NUMBER_SETTINGS[] = {
+    {"ConnectTimeout", 100, 86400000, CiTransportMinor::BAD_CONNECT_TIMEOUT},
+    {"SSLHandshakeTimeout", 100, 86400000, CiTransportMinor::BAD_SSL_HANDSHAKE_TIMEOUT},
+    {"ProxyHandshakeTimeout", 100, 86400000, CiTransportMinor::BAD_PROXY_HANDSHAKE_TIMEOUT},
+    {"ReplyTimeout", 100, 86400000, CiTransportMinor::BAD_REPLY_TIMEOUT},
+    {"ReplyTotalTimeout", 100, 86400000, CiTransportMinor::BAD_REPLY_TOTAL_TIMEOUT},
+    {"VerifyDepth", 0, 100, CiTransportMinor::BAD_VERIFY_DEPTH},
+    {"SSLTimeout", 1, 86400, CiTransportMinor::BAD_SSL_TIMEOUT},
+    {"config::sock_max_receive", 0, 0x7FFFFFFF, CiTransportMinor::BAD_SOCK_MAX_RECEIVE},
+};
+const std::size_t CiTransportConfig::NUMBER_SETTING_COUNT =
+    sizeof NUMBER_SETTINGS / sizeof NUMBER_SETTINGS[0];
+
+bool CiTransportConfig::number(const char* name, std::uint64_t& value) {
+    const NumberSetting* setting = nullptr;
+    for (const NumberSetting& s : NUMBER_SETTINGS)
+        if (std::strcmp(s.name, name) == 0)
+            setting = &s;
+    BC_ASSERT_TEXT(setting != nullptr, "a setting that is a number is in NUMBER_SETTINGS");
+    const char* text = qel_get_value(name);
+    if (!text || !*text)
+        return false;
+    std::uint64_t read = 0;
+    if (NumberText::read_unsigned(text, 10, setting->most, read) && read >= setting->least) {
+        value = read;
+        return true;
+    }
+    // The text may be anything a user typed: its first 40 octets are traced, control
+    // characters as \xNN, so that the trace keeps one line.
+    std::string shown;
+    for (const char* p = text; *p && p - text < 40; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == 0x7F) {
+            static const char HEX[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += HEX[c >> 4];
+            shown += HEX[c & 15];
+        } else {
+            shown += *p;
+        }
+    }
+    BcTracer::global()->trace(s_context, TRACE_ERROR,
+                              "setting %s refused: '%s' is not a decimal number from %llu to %llu",
+                              name, shown.c_str(), static_cast<unsigned long long>(setting->least),
+                              static_cast<unsigned long long>(setting->most));
+    ci_raise<CORBA_BAD_PARAM>(setting->minor, COMPLETED_NO);
+}
+
 std::uint32_t CiTransportConfig::timeout_ms(const char* name, std::uint32_t fallback) {
-    long value = 0;
-    if (!qel_get_long(name, value) || value <= 0)
-        return fallback;
-    // Kept below the scheduler's "no time-out" mark.
-    return value >= 0x7FFFFFFFL ? 0x7FFFFFFFu : static_cast<std::uint32_t>(value);
+    std::uint64_t value = 0;
+    return number(name, value) ? static_cast<std::uint32_t>(value) : fallback;
+}
+
+void CiTransportConfig::check_numbers() {
+    std::uint64_t value = 0;
+    for (const NumberSetting& setting : NUMBER_SETTINGS)
+        number(setting.name, value);
 }
 
 bool CiTransportConfig::qel_get_boolean(const char* section, const char* name, int& value) {

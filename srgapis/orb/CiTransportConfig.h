@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,9 +20,30 @@ public:
 
     static const char* qel_get_value(const char* name);
     static bool qel_get_long(const char* name, long& value);
-    // A time limit in milliseconds; a missing, unreadable or non-positive value gives the
-    // fallback, so that no wait is without a limit.
+
+    // A setting that is a number: its name (as qel_get_value takes it), the range it must lie
+    // in, and the minor code (BAD_PARAM) whose text names the setting, its unit and range.
+    struct NumberSetting {
+        const char* name;
+        std::uint64_t least;
+        std::uint64_t most;
+        std::uint32_t minor;
+    };
+    // Every setting that is a number. The limits in milliseconds start at 100: a shorter one
+    // cannot be met by any gateway; none lasts longer than a day.
+    static const NumberSetting NUMBER_SETTINGS[];
+    static const std::size_t NUMBER_SETTING_COUNT;
+    // The one reading of a setting that is a number: false when it is absent or empty (its
+    // default holds); its value when it is decimal digits only (NumberText) within its range.
+    // Anything else (a blank, a sign, a unit, an exponent, "0x", a value out of range) raises
+    // BAD_PARAM with the setting's minor code, COMPLETED_NO: it is never cut to another value
+    // nor replaced by the default.
+    static bool number(const char* name, std::uint64_t& value);
+    // A time limit in milliseconds read by number(); absent, the fallback.
     static std::uint32_t timeout_ms(const char* name, std::uint32_t fallback);
+    // Reads every setting that is a number, so that one not readable is refused before
+    // anything goes out.
+    static void check_numbers();
     // A first character 0, F, N, f or n is false; 1, J, T, Y, j, t or y is true; anything
     // else is not recognised and leaves the flag unchanged. A null section is the
     // application's.

@@ -87,6 +87,16 @@ constexpr std::uint32_t SOCKS_GSSAPI = 0x51450085;
 constexpr std::uint32_t PROXY_TIMEOUT = 0x51450086;
 // BAD_PARAM
 constexpr std::uint32_t PLAIN_HTTP_REFUSED = 0x5145007B;
+// A setting that is a number is not decimal digits only within its range; one code per setting,
+// whose text names it.
+constexpr std::uint32_t BAD_CONNECT_TIMEOUT = 0x51450087;
+constexpr std::uint32_t BAD_SSL_HANDSHAKE_TIMEOUT = 0x51450088;
+constexpr std::uint32_t BAD_PROXY_HANDSHAKE_TIMEOUT = 0x51450089;
+constexpr std::uint32_t BAD_REPLY_TIMEOUT = 0x5145008A;
+constexpr std::uint32_t BAD_REPLY_TOTAL_TIMEOUT = 0x5145008B;
+constexpr std::uint32_t BAD_VERIFY_DEPTH = 0x5145008C;
+constexpr std::uint32_t BAD_SSL_TIMEOUT = 0x5145008D;
+constexpr std::uint32_t BAD_SOCK_MAX_RECEIVE = 0x5145008E;
 // COMM_FAILURE: a proxy answered CONNECT with an HTTP status other than 200, 401 and 407; the code
 // carries the status (PROXY_STATUS + status, for statuses 100 to 599).
 constexpr std::uint32_t PROXY_STATUS = 0x51450400;

@@ -244,7 +244,9 @@ bool HttpResponse::header_is(const char* name, const char* line) {
     return ::strncasecmp(name, line, std::strlen(name)) == 0;
 }
 
-std::uint32_t HttpResponse::completion_after_status(std::uint16_t status) {
+std::uint32_t HttpResponse::completion_after_status(std::uint16_t status, bool closes) {
+    if (status == 408 && !closes)
+        return COMPLETED_MAYBE;
     return status >= 300 && status <= 499 ? COMPLETED_NO : COMPLETED_MAYBE;
 }
 

@@ -45,7 +45,9 @@ public:
     // and the informational 1xx: only the gateway's refusal of the request (300 to 499) says
     // that it did not run (COMPLETED_NO); after any other (a server error, a 2xx the tunnel does
     // not take, a status outside the classes) the gateway may have run it (COMPLETED_MAYBE).
-    static std::uint32_t completion_after_status(std::uint16_t status);
+    // A 408 refuses the request only with the connection's end (closes): on a connection that
+    // stays open it may have crossed the request, which the gateway then reads and may run.
+    static std::uint32_t completion_after_status(std::uint16_t status, bool closes);
 
     // Reads a status line, "HTTP/" digit "." digit, blanks, a status code of exactly three
     // digits, then blanks and a reason or nothing. False for anything else: a longer or signed

@@ -66,6 +66,7 @@ void HttpTunnelMod::reset() {
 
 void HttpTunnelMod::stop_waiting() {
     m_awaitingReply = false;
+    m_requestOut = false;
     m_giopHead.clear();
     m_giopExpected = -1;
     m_giopSeen = 0;
@@ -108,6 +109,10 @@ void HttpTunnelMod::end_connection_before_write(const char* why) {
 bool HttpTunnelMod::spoke_while_idle() {
     if (!m_keptOpen || m_keptConnection != connection_ends())
         return false;
+    return octets_below();
+}
+
+bool HttpTunnelMod::octets_below() {
     for (IoQueue* next = downq()->next(); next; next = next->next()) {
         IoModule* below = next->owner();
         if (!below)
@@ -117,7 +122,7 @@ bool HttpTunnelMod::spoke_while_idle() {
         const int socket = below->fd();
         if (socket == IoModule::INVALID_SOCKET)
             continue;
-        // Octets, the peer's end of sending, a reset: any of them makes the connection spent.
+        // Octets, the peer's end of sending, a reset: the peer has said something.
         pollfd p{socket, POLLIN | POLLPRI | POLLRDHUP, 0};
         return ::poll(&p, 1, 0) != 0;
     }
@@ -135,11 +140,19 @@ void HttpTunnelMod::handle_timeout() {
     IoTraceCall call(httpTraceUp(), this, "HttpTunnelMod::handle_timeout");
     if (!m_awaitingReply)
         return;
+    const bool wholeOver = std::chrono::steady_clock::now() >= m_replyDeadline;
+    if (!wholeOver && octets_below()) {
+        // The gateway did not keep silent: what it sent waits below, unread only because the
+        // process had no turn in time. Its arrival starts the limit of silence again.
+        BcTracer::global()->trace(httpTraceUp(), TRACE_DBG_LO,
+                                  "silence limit reached with octets waiting: they are read");
+        arm_reply_timer();
+        return;
+    }
     // The request went out completely before the wait began: the gateway may have run it.
     fail_connection(CiTransportMinor::TIMEOUT, 2,
-                    std::chrono::steady_clock::now() >= m_replyDeadline
-                        ? "response not complete within ReplyTotalTimeout"
-                        : "no response within the time limit");
+                    wholeOver ? "response not complete within ReplyTotalTimeout"
+                              : "no response within the time limit");
 }
 
 void HttpTunnelMod::arm_reply_timer() {
@@ -288,6 +301,7 @@ void HttpTunnelMod::servdown(IoQueue* q) {
         m_replyExpected = control->request() && control->request()->response_expected();
         IoDataMsg* sent = outgoing;
         outgoing = nullptr;
+        m_requestOut = true;
         putnext(q, sent);
     } catch (const IoDisconnectMsg&) {
         // The connection ended in the write and that has gone up already: the module above
@@ -409,9 +423,24 @@ void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
         break;
     }
     m_framingRefused = false;
+    m_spokeUnasked = false;
     try {
         IoAquiMod::putup(q, msg);
     } catch (const CORBA_COMM_FAILURE& e) {
+        if (m_spokeUnasked) {
+            // Nothing was asked on the connection (its last response has ended, or no request
+            // has gone out on it yet): what came answers no call, not the one whose reply went
+            // up before it in the same read, nor the next. The connection is spent without a
+            // failure for any call; a request not yet written goes out on a new one.
+            m_spokeUnasked = false;
+            BcTracer::global()->trace(httpTraceUp(), TRACE_WARN,
+                                      "octets arrived while no request was out: the connection "
+                                      "is closed unread");
+            m_keptOpen = false;
+            drop_connection();
+            putnext(upq(), new (memory()) IoDisconnectMsg(memory()));
+            return;
+        }
         if (!m_framingRefused)
             throw;
         // A response that cannot be read: the acquisition has let go of its octets (a reply
@@ -440,6 +469,12 @@ void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
 std::int32_t HttpTunnelMod::message_length(IoMsg* msg) {
     IoTraceCall call(httpTraceUp(), this, "HttpTunnelMod::message_length");
     std::int32_t length;
+    if (!m_requestOut && msg->size() > 0) {
+        // Not read as a response at all: its header lines (a cookie, a login answer) must not
+        // be taken either.
+        m_spokeUnasked = true;
+        ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::BAD_HTTP_REPLY, COMPLETED_NO);
+    }
     m_response.reply_expected = m_replyExpected;
     try {
         length = m_response.message_length(msg);
@@ -533,16 +568,22 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
         tracer->trace(httpTraceUp(), TRACE_WARN, "unexpected HTTP status %d",
                       static_cast<int>(m_response.status));
         // The request has its answer: the next one must not wait for ever behind it.
-        std::uint32_t completion = HttpResponse::completion_after_status(m_response.status);
         bool closes = m_response.close_after;
+        std::uint32_t completion = HttpResponse::completion_after_status(m_response.status, closes);
+        // A 408 on a connection that stays open may have crossed the request, which the
+        // gateway then reads and may run: its answer would come on this connection, which is
+        // therefore not used again.
+        const bool spent = closes || m_response.status == 408;
         IoMsg::delete_unreferenced(msg);
         m_response.clear();
         m_requestWritten = false;
         stop_waiting();
         confirm_pending();
         downq()->enable();
-        if (closes)
+        if (spent) {
+            m_keptOpen = false;
             close_after_response();
+        }
         ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::HTTP_ERROR_STATUS, completion);
     }
     m_requestWritten = false;

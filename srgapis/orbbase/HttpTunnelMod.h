@@ -22,7 +22,8 @@
 // next request is to be written (a chunked one without its last chunk) ends its connection
 // too, and the request goes on the next one. So does a kept-open connection on which anything
 // arrived (octets or its end) while no request waited for a response: it is spent, and
-// nothing read on it answers a later request.
+// nothing read on it answers a later request. A whole response ends its request: octets after
+// it, in the same read or a later one, answer nothing and spend the connection at once.
 class HttpTunnelMod : public IoAquiMod {
 public:
     HttpTunnelMod(const char* url, IoScheduler* scheduler, BcMemory* memory);
@@ -67,6 +68,9 @@ private:
     // The kept-open connection below said something since its last response ended: octets
     // or its end wait on its socket or in a module below. Looked at without waiting.
     bool spoke_while_idle();
+    // Octets or the connection's end wait on its socket or in a module below, unread. Looked
+    // at without waiting.
+    bool octets_below();
     // Sets the module's time-out to the nearer of the silence limit and the whole's end.
     void arm_reply_timer();
     // The gateway ends the connection after the response just passed up: it is closed here.
@@ -85,6 +89,12 @@ private:
     bool m_requestWritten = false;
     // A request went out and its response is not complete yet.
     bool m_awaitingReply = false;
+    // A request was put down on the connection (its write may still go on) and the response
+    // that answers it has not ended: only then are octets that arrive read as a response.
+    bool m_requestOut = false;
+    // Octets arrived while no request was out: they are refused unread and the connection is
+    // spent.
+    bool m_spokeUnasked = false;
     // A request was written on the connection that is up (counted by connection_ends()): a
     // new one goes on it only when it has said nothing while idle.
     bool m_keptOpen = false;

@@ -210,8 +210,8 @@ void IoSSLMod::init() {
             sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "not setting any ciphers");
         }
         SSL_CTX_set_verify(m_ctx, m_verifyMode, verify_callback);
-        long depth = 0;
-        if (CiTransportConfig::qel_get_long("VerifyDepth", depth)) {
+        std::uint64_t depth = 0;
+        if (CiTransportConfig::number("VerifyDepth", depth)) {
             m_verifyDepth = static_cast<std::int32_t>(depth);
             sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "verify depth: %d", m_verifyDepth);
             SSL_CTX_set_verify_depth(m_ctx, m_verifyDepth);
@@ -231,10 +231,10 @@ void IoSSLMod::init() {
                 throw IoException(100, 4, "SSL_CTX_load_verify_locations failed");
             }
         }
-        long timeout = 0;
-        if (CiTransportConfig::qel_get_long("SSLTimeout", timeout)) {
-            sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "ssl timeout: %ld", timeout);
-            SSL_CTX_set_timeout(m_ctx, timeout);
+        std::uint64_t timeout = 0;
+        if (CiTransportConfig::number("SSLTimeout", timeout)) {
+            sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "ssl timeout: %ld", long(timeout));
+            SSL_CTX_set_timeout(m_ctx, long(timeout));
         } else {
             sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "not setting an ssl timeout");
         }
@@ -558,7 +558,7 @@ void IoSSLMod::endCutWrite() {
     }
     if (!unread.empty())
         upq()->put(new (memory()) IoDataMsg(unread.data(),
-                                             static_cast<std::uint32_t>(unread.size()), memory()));
+                                            static_cast<std::uint32_t>(unread.size()), memory()));
     int n;
     char buffer[1024];
     m_inEngine = true;

@@ -238,12 +238,19 @@ void FakeBankGateway::run() {
         if (socket < 0)
             continue;
         serve(socket, ++m_connections);
+        m_finished = m_connections.load();
     }
 }
 
 void FakeBankGateway::failNextIntake(Intake intake) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_nextIntake = intake;
+}
+
+void FakeBankGateway::greetNextConnection(const std::string& octets, bool close) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_greeting = octets;
+    m_greetingCloses = close;
 }
 
 bool FakeBankGateway::nextConnectionWaits() const {
@@ -306,6 +313,19 @@ void FakeBankGateway::serve(int socket, int number) {
     ServerConnection connection(socket, m_tls);
     if (!connection.start(m_stop))
         return;
+    std::string greeting;
+    bool greetingCloses = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        greeting.swap(m_greeting);
+        std::swap(greetingCloses, m_greetingCloses);
+    }
+    if (!greeting.empty()) {
+        m_greeted = number;
+        connection.write(greeting);
+        if (greetingCloses)
+            return;
+    }
     std::string input;
     char buffer[8192];
     while (!m_stop) {
@@ -345,11 +365,35 @@ void FakeBankGateway::serve(int socket, int number) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(m_closeDelayMs));
                     return;
                 }
+                if (after == After::Reset) {
+                    connection.reset_at_end();
+                    return;
+                }
+                if (after == After::CloseNotify) {
+                    // The alert alone: the TCP connection stays until the client closes it.
+                    connection.close_notify();
+                    while (!m_stop && connection.read_raw(buffer, sizeof buffer) >= 0) {
+                    }
+                    return;
+                }
                 if (after == After::Stall) {
                     // Silent until the client gives the connection up.
                     while (!m_stop && connection.read(buffer, sizeof buffer) >= 0) {
                     }
                     return;
+                }
+                std::string cross;
+                cross.swap(m_crossOctets);
+                const bool crossClose = m_crossClose;
+                m_crossClose = false;
+                if (!cross.empty()) {
+                    // Written once the next request begins to arrive, before it is read.
+                    pollfd p{socket, POLLIN, 0};
+                    while (!m_stop && input.empty() && ::poll(&p, 1, 20) == 0) {
+                    }
+                    connection.write(cross);
+                    if (crossClose)
+                        return;
                 }
                 std::string idle;
                 idle.swap(m_idleOctets);
@@ -379,6 +423,8 @@ void FakeBankGateway::serve(int socket, int number) {
 std::string FakeBankGateway::respond(const std::string& head, const std::string& body, int number) {
     m_idleOctets.clear();
     m_closeAfterIdle = false;
+    m_crossOctets.clear();
+    m_crossClose = false;
     Request request;
     request.head = head;
     request.connection = number;
@@ -430,9 +476,13 @@ std::string FakeBankGateway::respond(const std::string& head, const std::string&
     m_idleOctets = answer.idleOctets ? answer.idleOctets(request) : std::string();
     m_idlePauseMs = answer.idlePauseMs;
     m_closeAfterIdle = answer.closeAfterIdle;
+    m_crossOctets = answer.crossOctets;
+    m_crossClose = answer.crossClose;
     std::string response =
         framed(request.responseExpected ? giopReply(request, answer) : "", answer.framing);
-    return answer.shape ? answer.shape(response) : response;
+    if (answer.shape)
+        response = answer.shape(response);
+    return answer.behind ? response + answer.behind(request) : response;
 }
 
 std::string FakeBankGateway::response(const Request& request, const Answer& answer,

@@ -23,8 +23,10 @@ public:
     enum class Kind { Normal, UserException, SystemException, Refusal, Disconnect };
     enum class Framing { Length, Chunked, Continue100 };
     // What the connection does after the response was written: stay in use, fall silent
-    // (stay open, answer nothing more, until the client closes it), or close.
-    enum class After { Keep, Stall, Close };
+    // (stay open, answer nothing more, until the client closes it), close, reset (RST), or
+    // with TLS send its close alert (close_notify) and then stay open, silent, until the client
+    // closes it.
+    enum class After { Keep, Stall, Close, Reset, CloseNotify };
     // How the gateway takes a request in: whole, or so that the client's write of it fails:
     // the connection closed or reset after 64 KiB of it were read, never read, or read a
     // trickle. A connection not read whole stays open until the client's next connection
@@ -57,6 +59,9 @@ public:
         // Turns the whole HTTP response into the octets actually written (cut, stalled or
         // damaged answers); unset: the response as it is.
         std::function<std::string(const std::string&)> shape;
+        // Octets written right behind the response, in the same write, made from the request
+        // it answers (a status response nobody asked for, junk, a reply to another request).
+        std::function<std::string(const Request&)> behind;
         After after = After::Keep;
         // Written in this many pieces with the pause between them (a slow but flowing
         // transfer).
@@ -72,6 +77,12 @@ public:
         std::function<std::string(const Request&)> idleOctets;
         int idlePauseMs = 300;
         bool closeAfterIdle = false;
+        // With After::Keep: the octets written on the connection as soon as the client's next
+        // request begins to arrive, before any of it is read (a balancer's 408 crossing the
+        // request). With crossClose the connection is then closed unread; without, the request
+        // is read and answered as usual.
+        std::string crossOctets;
+        bool crossClose = false;
     };
 
     struct Request {
@@ -110,8 +121,17 @@ public:
     int connections() const { return m_connections; }
     // How often the gateway has spoken (written idle octets or closed) on an idle connection.
     int spokeWhileIdle() const { return m_spokeWhileIdle; }
+    // Connections are served one after the other: the one numbered n is done with (closed by
+    // either side, every request read on it answered) once this is n or more.
+    int finishedConnections() const { return m_finished; }
+    // The number of the connection greetNextConnection greeted last, or 0.
+    int greetedConnection() const { return m_greeted; }
     // The intake of the next connection; the ones after it take their requests whole.
     void failNextIntake(Intake intake);
+    // The octets the next connection is greeted with once it is accepted (after the TLS
+    // handshake), before anything is read on it; with close the connection is then closed
+    // unread, without, its requests are read and answered as usual.
+    void greetNextConnection(const std::string& octets, bool close);
 
     // Helpers for answers.
     static Answer result(std::function<void(QEL_Codec&)> body);
@@ -160,5 +180,11 @@ private:
     std::string m_idleOctets; // made by respond from the answer
     int m_idlePauseMs = 0;
     bool m_closeAfterIdle = false;
+    std::string m_crossOctets; // made by respond from the answer
+    bool m_crossClose = false;
+    std::string m_greeting;
+    bool m_greetingCloses = false;
     std::atomic<int> m_spokeWhileIdle{0};
+    std::atomic<int> m_finished{0};
+    std::atomic<int> m_greeted{0};
 };

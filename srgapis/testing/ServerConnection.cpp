@@ -71,6 +71,30 @@ bool ServerConnection::write(const std::string& octets) {
            static_cast<ssize_t>(octets.size());
 }
 
+void ServerConnection::close_notify() {
+    if (!m_ssl)
+        return;
+    SSL_shutdown(m_ssl);
+    // Sent once: the destructor does not send it again.
+    SSL_set_quiet_shutdown(m_ssl, 1);
+}
+
+void ServerConnection::reset_at_end() {
+    if (m_ssl)
+        SSL_set_quiet_shutdown(m_ssl, 1);
+    linger reset{1, 0};
+    ::setsockopt(m_socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+}
+
+long ServerConnection::read_raw(char* buffer, int size) {
+    ssize_t n = ::recv(m_socket, buffer, static_cast<std::size_t>(size), 0);
+    if (n > 0)
+        return n;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return 0;
+    return -1;
+}
+
 SSL_CTX* ServerTlsContext(const std::string& peer, const std::string& certificateFile,
                           const std::string& keyFile) {
     if (certificateFile.empty())

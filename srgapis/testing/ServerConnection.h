@@ -22,6 +22,13 @@ public:
     long read(char* buffer, int size);
     // False when the client has gone.
     bool write(const std::string& octets);
+    // With TLS: sends the close alert (close_notify) and leaves the TCP connection open.
+    void close_notify();
+    // The connection ends with a reset (RST) when it is destroyed, without a TLS close alert.
+    void reset_at_end();
+    // Octets read from the socket itself, below TLS (what the client sends after the close
+    // alert is not read as TLS); 0 for a wait that ran out; -1 at the end of the connection.
+    long read_raw(char* buffer, int size);
 
 private:
     int m_socket;

@@ -574,6 +574,44 @@ TEST(HttpTunnel, ContinueChunkedOnewayAndRefusals) {
     EXPECT_EQ(gateway.connections(), 1);
 }
 
+// The scheduler's time as a process that gets no turn for a minute just as the gateway's reply
+// arrives: once a wait has found input, the time is a minute later.
+class LateClock : public IoClock {
+public:
+    void now(BcTimeValue& time) override {
+        IoClock::now(time);
+        time.sec += m_lateSeconds;
+    }
+    int poll(IoPollEntry* entries, int count, std::int32_t timeoutMs) override {
+        const int n = IoClock::poll(entries, count, timeoutMs);
+        if (n > 0 && m_late == 0)
+            m_late = m_lateSeconds = 60;
+        return n;
+    }
+    int late() const { return m_late; }
+
+private:
+    std::int32_t m_lateSeconds = 0;
+    int m_late = 0;
+};
+
+// The reply arrived within the silence limit but is read only after it has passed: the
+// gateway did not keep silent, and its reply is the call's answer, not a time-out. The limit on
+// the whole reply, kept on the steady clock, is not reached.
+TEST(HttpTunnel, AReplyWaitingWhenTheSilenceLimitIsReachedIsReadNotCut) {
+    srgtest::ScopedConfig config;
+    config.set("ReplyTimeout", "1000");
+    srgtest::StubGateway gateway;
+    gateway.script({{{srgtest::giopResponse("in time")}}, {{srgtest::giopResponse("next")}}});
+    LateClock clock;
+    srgtest::TransportStack stack("tcp://127.0.0.1:" + std::to_string(gateway.port()),
+                                  tunnel(gateway.url().c_str()), &clock);
+    EXPECT_EQ(stack.call("1"), "in time");
+    EXPECT_EQ(clock.late(), 60);
+    EXPECT_EQ(stack.call("2"), "next");
+    EXPECT_EQ(gateway.connections(), 1);
+}
+
 TEST(HttpTunnel, IdleCloseReconnectsAndAWrittenRequestIsNeverSentTwice) {
     srgtest::ScopedConfig config;
     srgtest::StubGateway gateway;

@@ -12,6 +12,7 @@
 #include "CiORB.h"
 #include "CiTransport.h"
 #include "FakeBankGateway.h"
+#include "GatewayWays.h"
 #include "PaymentOrderHandler.h"
 #include "PaymentSubmitData.h"
 #include "PeerSupport.h"
@@ -34,6 +35,7 @@
 
 namespace {
 
+using namespace gatewayways;
 using Gateway = FakeBankGateway;
 using Clock = std::chrono::steady_clock;
 
@@ -45,30 +47,6 @@ constexpr auto MARGIN = std::chrono::seconds(20);
 
 char program[] = "srgapis_tests";
 char* arguments[] = {program, nullptr};
-
-enum class Way { Direct, Connect, Socks };
-
-struct Transport {
-    const char* name;
-    bool tls;
-    Way way;
-};
-
-const Transport TRANSPORTS[] = {
-    {"PlainDirect", false, Way::Direct},   {"TlsDirect", true, Way::Direct},
-    {"PlainConnect", false, Way::Connect}, {"TlsConnect", true, Way::Connect},
-    {"PlainSocks", false, Way::Socks},     {"TlsSocks", true, Way::Socks},
-};
-
-Gateway::Answer submitted(const std::string& id) {
-    return Gateway::result([id](QEL_Codec& codec) {
-        PaymentHeader_GeneralSubmitData g;
-        g.paymentId.id = CORBA_string_dup(id.c_str());
-        PaymentHeader_SubmitData d;
-        d.general(g);
-        d._put(codec);
-    });
-}
 
 // What the gateway says on the idle connection, made from the request it answered last.
 struct Speech {
@@ -110,9 +88,6 @@ const Speech SPEECHES[] = {
     {"Silent", nullptr, false},
 };
 
-void PrintTo(const Transport& transport, std::ostream* os) {
-    *os << transport.name;
-}
 void PrintTo(const Speech& speech, std::ostream* os) {
     *os << speech.name;
 }
@@ -128,46 +103,6 @@ protected:
             srgcli_test::setContextValue("", name, "");
     }
 
-    // A proxy of the kind asked for, on a free port; none for the direct way.
-    std::unique_ptr<srgtest::PeerProcess> startProxy(Way way, const srgtest::TempDir& dir) {
-        if (way == Way::Direct)
-            return nullptr;
-        int port = srgtest::freePort();
-        if (way == Way::Socks)
-            return std::make_unique<srgtest::PeerProcess>(
-                std::vector<std::string>{"microsocks", "-i", "127.0.0.1", "-p",
-                                         std::to_string(port)},
-                port);
-        std::string conf = "Port " + std::to_string(port) +
-                           "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\n";
-        if (::geteuid() == 0)
-            conf += "User nobody\nGroup nogroup\n";
-        std::string file = dir.file("tinyproxy.conf");
-        srgtest::writeFile(file, conf);
-        return std::make_unique<srgtest::PeerProcess>(
-            std::vector<std::string>{"tinyproxy", "-d", "-c", file}, port);
-    }
-
-    std::unique_ptr<Gateway> newGateway(const Transport& transport) {
-        return transport.tls
-                   ? std::make_unique<Gateway>(pki.path("server.pem"), pki.path("server.key"))
-                   : std::make_unique<Gateway>();
-    }
-
-    // The session's gateway, reached the transport's way.
-    static void pointAt(ServerApi& api, const Transport& transport, Gateway& gateway,
-                        const srgtest::PeerProcess* proxy) {
-        api.setNewProxy(SessionHandler::NO_PROXY, "");
-        api.setNewServerAddress(gateway.url(transport.tls ? "localhost" : "127.0.0.1").c_str());
-        if (proxy)
-            api.setNewProxy(
-                transport.way == Way::Socks ? SessionHandler::SOCKS_PROXY
-                                            : SessionHandler::WEB_PROXY,
-                ((transport.way == Way::Socks ? "socks5://127.0.0.1:" : "http://127.0.0.1:") +
-                 std::to_string(proxy->port()))
-                    .c_str());
-    }
-
     // The client sits idle until what the gateway said has reached the transport's socket.
     static void awaitSpeech(Gateway& gateway, CiTransport* transport) {
         const Clock::time_point spoken = Clock::now() + std::chrono::seconds(30);
@@ -177,19 +112,6 @@ protected:
         ASSERT_NE(transport, nullptr);
         pollfd arrived{transport->driver()->fd(), POLLIN, 0};
         ASSERT_EQ(::poll(&arrived, 1, 30000), 1);
-    }
-
-    static std::size_t count(Gateway& gateway, const char* operation) {
-        std::size_t n = 0;
-        for (const Gateway::Request& r : gateway.requests())
-            n += r.operation == operation;
-        return n;
-    }
-    static int connectionOf(Gateway& gateway, const char* operation) {
-        for (const Gateway::Request& r : gateway.requests())
-            if (r.operation == operation)
-                return r.connection;
-        return 0;
     }
 };
 

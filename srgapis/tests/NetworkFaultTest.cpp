@@ -195,16 +195,20 @@ TEST_F(NetworkFaultTest, EveryBrokenReplyEndsTheCallAndTheNextCallGoesThrough) {
 }
 
 // A reply that keeps flowing is not cut, however long it takes in all: the limit is one of
-// silence.
+// silence. The pause between pieces is a twentieth of it, so that a busy machine that is late
+// with a piece still keeps far within it; the reply as a whole takes longer than the limit.
 TEST_F(NetworkFaultTest, ASlowButFlowingReplyIsNotCut) {
-    session.set("ReplyTimeout", "1000");
+    const auto limit = std::chrono::milliseconds(2000);
+    session.set("ReplyTimeout", std::to_string(limit.count()).c_str());
     Gateway::Answer slow = submitted("SLOW");
-    slow.pieces = 20;
-    slow.pauseMs = 100; // two seconds in all, a tenth of the limit between pieces
+    slow.pieces = 25;
+    slow.pauseMs = 100;
     gateway.answer(SUBMIT, slow);
     NormalSubmitData data;
-    handler->submitPayment(data);
+    const Clock::time_point start = Clock::now();
+    EXPECT_NO_THROW(handler->submitPayment(data));
     EXPECT_EQ(data.getPaymentID(), "SLOW");
+    EXPECT_GT(Clock::now() - start, limit);
 }
 
 // The gateway reads the payment, runs it and the connection ends before any answer: the

@@ -221,10 +221,12 @@ TEST(TcpDriver, PeerCloseGivesExactlyOneDisconnectAndAConnectReconnects) {
 // one: once its connection has kept silent as long as a reply may ("ReplyTimeout"), the
 // connection is given up and the waiting call fails, maybe completed; the next connect works.
 // Another connection of the same scheduler that sits idle meanwhile is no part of the wait and
-// stays as it is.
+// stays as it is. The echo, which a busy machine may start slowly, has a limit far beyond it;
+// the short one holds only for the wait that nothing answers.
 TEST(TcpDriver, AWaitNoModuleLimitsEndsWhenTheConnectionKeptSilentTooLong) {
     srgtest::ScopedConfig config;
-    config.set("ReplyTimeout", "300");
+    const char* generous = "60000";
+    config.set("ReplyTimeout", generous);
     Socat echo("EXEC:cat");
     TcpStream stream(echo.address());
     stream.head->connect();
@@ -235,7 +237,8 @@ TEST(TcpDriver, AWaitNoModuleLimitsEndsWhenTheConnectionKeptSilentTooLong) {
     idleDriver->set_receive_mode(0, 0);
     auto* idle = new CiTransport(idleDriver, mem());
     idle->connect();
-    CallWatchdog watchdog(std::chrono::seconds(60));
+    CallWatchdog watchdog(std::chrono::seconds(120));
+    config.set("ReplyTimeout", "300");
     const auto start = std::chrono::steady_clock::now();
     try {
         IoMsg* msg = nullptr;
@@ -252,6 +255,7 @@ TEST(TcpDriver, AWaitNoModuleLimitsEndsWhenTheConnectionKeptSilentTooLong) {
     EXPECT_EQ(stream.driver->is_open(), 0);
     EXPECT_EQ(stream.head->upq()->count(), 0);
 
+    config.set("ReplyTimeout", generous);
     stream.head->connect();
     stream.head->send(srgtest::dataMsg("again"));
     EXPECT_EQ(stream.receiveData(5), "again");

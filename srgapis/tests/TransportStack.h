@@ -25,21 +25,25 @@ inline IoDataMsg* giopRequest(const std::string& bytes, const std::string& targe
 }
 
 // A client stack over TCP: the driver with its fixed address, the given modules (listed from
-// the driver upwards), and the connect-on-demand module below the ORB's stream head.
+// the driver upwards), and the connect-on-demand module below the ORB's stream head. As in the
+// ORB's stacks the modules are made before the driver, which orders them so in the scheduler.
+// The scheduler keeps the time of the clock given, by default the steady one.
 struct TransportStack {
-    IoStScheduler scheduler{mem()};
+    IoStScheduler scheduler;
     IoSockAddr address;
     IoTcpSockDrv* driver;
     CiTransport* head;
     IoAutoConnMod* autoconn;
 
     using Modules = std::function<std::vector<IoModule*>(IoScheduler*)>;
-    TransportStack(const std::string& driverAddress, const Modules& modules)
-        : address(driverAddress.c_str(), mem()) {
+    TransportStack(const std::string& driverAddress, const Modules& modules,
+                   IoClock* clock = nullptr)
+        : scheduler(mem(), clock), address(driverAddress.c_str(), mem()) {
+        const std::vector<IoModule*> made = modules(&scheduler);
         driver = new IoTcpSockDrv(&scheduler, &address, mem());
         driver->set_receive_mode(0, 0);
         head = new CiTransport(driver, mem());
-        for (IoModule* module : modules(&scheduler))
+        for (IoModule* module : made)
             head->push(module);
         autoconn = new IoAutoConnMod(&scheduler, mem());
         head->push(autoconn);

@@ -16,9 +16,17 @@
 // The ESR download's window and its save are the rows of the connector's own table
 // (ESRTargetsTest), over the same targets; the automatic backup and the options ask the
 // backup's.
+//
+// The same places, with the report file of the report layer, the workgroup file, a
+// connector's remembered logins and a settings file, in every condition a user's folder puts
+// them in (WriteConditions.h): a full disk, a new file under umask 077, a file with an access
+// ACL, a link, a second name. The restore, the conversion and the downloads run the same rows
+// in their own programs.
 
+#include "BackupVolumes.h"
 #include "CBackupRestore.h"
 #include "CExport.h"
+#include "CUserData.h"
 #include "CommonDialog.h"
 #include "DTASlip.h"
 #include "ExportWriter.h"
@@ -29,15 +37,23 @@
 #include "FIoExportStep4.h"
 #include "FIoExportStep5.h"
 #include "FifoWatchdog.h"
+#include "IniFile.h"
 #include "JetDatabase.h"
+#include "ListGrid.h"
 #include "MLog.h"
 #include "MQLFile.h"
 #include "OrdersFixture.h"
 #include "PrintDatabase.h"
 #include "PrintReport.h"
 #include "RegistryHive.h"
+#include "ReportData.h"
+#include "ReportDefinition.h"
 #include "ReportFormulas.h"
+#include "ReportOutput.h"
+#include "ReportRenderer.h"
 #include "TargetKinds.h"
+#include "WorkgroupFile.h"
+#include "WriteConditions.h"
 #include "clsDTATransfer.h"
 #include "clsEZAGTransfer.h"
 #include "frmIoPrint.h"
@@ -74,7 +90,11 @@ enum class Place {
     DtaSlipPrint,
     ListPrint,
     Backup,
-    CreateOrderDialog
+    CreateOrderDialog,
+    ReportFile,
+    Workgroup,
+    UserData,
+    SettingsFile
 };
 struct Row {
     Place place;
@@ -82,6 +102,7 @@ struct Row {
     Target target;
     bool existing = false; // for a good target: a file of that name is there already
     mode_t mode = 0;       // the permissions of that earlier file (0: as a new file gets)
+    write_conditions::Condition condition = write_conditions::Condition::NewUnderUmask077;
 };
 
 const char* placeName(const Row& r) {
@@ -117,6 +138,14 @@ const char* placeName(const Row& r) {
         return "Backup";
     case Place::CreateOrderDialog:
         return "CreateOrderDialog";
+    case Place::ReportFile:
+        return "ReportFile";
+    case Place::Workgroup:
+        return "WorkgroupFile";
+    case Place::UserData:
+        return "ConnectorLogins";
+    case Place::SettingsFile:
+        return "SettingsFile";
     }
     return "";
 }
@@ -297,10 +326,52 @@ protected:
     // What the place needs before the user names the file: the order to write.
     void prepare(const Row& row) {
         if (row.place == Place::Dta || row.place == Place::DtaSlipPrint)
-            m_order = makeOrder(QStringLiteral("PAY_Id IN (3, 4)"), 0);
+            m_order = makeOrder(QStringLiteral("PAY_Id IN (3, 4)") + m_bankCopies, 0);
         else if (row.place == Place::Ezag)
-            m_order = makeOrder(QStringLiteral("PAY_Id IN (20, 22)"), 1);
+            m_order = makeOrder(QStringLiteral("PAY_Id IN (20, 22)") + m_postalCopies, 1);
     }
+
+    // Many payments more (copies of a bank and of a postal payment), so that what the places
+    // write is far larger than a write buffer.
+    void growPayments(int copies) {
+        sqlite3* handle = db.Database()->handle();
+        const auto exec = [&](const QString& sql) {
+            char* error = nullptr;
+            EXPECT_EQ(sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &error),
+                      SQLITE_OK)
+                << (error ? error : "") << " in " << sql.toStdString();
+            sqlite3_free(error);
+        };
+        // A bank and a postal payment for the orders, an open one for the exports.
+        for (const int source : {3, 20, 5}) {
+            const long first =
+                rows(QStringLiteral("SELECT Max(PAY_Id) FROM Payments")).value(0).toLong() + 1;
+            exec(QStringLiteral("DROP TABLE IF EXISTS temp.copied;"
+                                "CREATE TEMP TABLE copied AS SELECT * FROM Payments WHERE "
+                                "PAY_Id = %1; UPDATE copied SET PAY_Id = NULL;"
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                "WHERE i < %2) INSERT INTO Payments SELECT copied.* FROM copied, "
+                                "n; UPDATE Payments SET PAY_UUID = 'C' || PAY_Id WHERE PAY_Id >= "
+                                "%3;")
+                     .arg(source)
+                     .arg(copies)
+                     .arg(first));
+            const QString range =
+                QStringLiteral(" OR PAY_Id >= %1 AND PAY_Id < %2").arg(first).arg(first + copies);
+            if (source == 3)
+                m_bankCopies = range;
+            else if (source == 20)
+                m_postalCopies = range;
+        }
+        // Rows of the report (as many as its print would stage).
+        exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                            "i < %1) INSERT INTO print.\"%2\" (rowid) SELECT NULL FROM n")
+                 .arg(copies * 10)
+                 .arg(PrintDatabase::tableOf(QStringLiteral("toldcred"))));
+    }
+    QString m_bankCopies;
+    QString m_postalCopies;
+    bool m_exportAll = false;
 
     // Runs the place with the target; true when it reported a success.
     bool write(const Row& row, const QString& target, const ScopedMessageAnswers& answers) {
@@ -336,6 +407,47 @@ protected:
             CBackupRestore backup;
             backup.Backup(dialog, false);
             return backup.Succeeded();
+        }
+        case Place::ReportFile: {
+            ReportDefinition layout;
+            ReportData data;
+            QString error;
+            EXPECT_TRUE(PrintReport::LoadLayout(QStringLiteral("toldcred"), layout, &error) &&
+                        PrintReport::ReadRows(db.Database()->handle(), QStringLiteral("toldcred"),
+                                              data, &error))
+                << error.toStdString();
+            ReportRenderer renderer(layout, data, {}, PrintReport::Options());
+            const ReportResult result =
+                ReportOutput::toPdf(renderer, target, QStringLiteral("Liste"));
+            m_ownMessages << result.error;
+            return result.ok;
+        }
+        case Place::Workgroup: {
+            QString error;
+            const bool ok =
+                QFileInfo::exists(target)
+                    ? WorkgroupFile::addAccount(target, QStringLiteral("Zoë"),
+                                                QStringLiteral("CAFFÈ–BAR"), &error)
+                    : WorkgroupFile::create(target, &error) &&
+                          WorkgroupFile::addAccount(target, QStringLiteral("Zoë"),
+                                                    QStringLiteral("CAFFÈ–BAR"), &error);
+            m_ownMessages << error;
+            return ok;
+        }
+        case Place::UserData: {
+            CUserData logins;
+            logins.Initialize(target, {QStringLiteral("Contract")});
+            logins.Add({QStringLiteral("ŠKODA-4711")});
+            const QString why = logins.Save();
+            m_ownMessages << why;
+            return why.isEmpty();
+        }
+        case Place::SettingsFile: {
+            IniFile ini(target);
+            const bool ok = ini.writeString(QStringLiteral("7URL"), QStringLiteral("LIGHT"),
+                                            QStringLiteral("https://bank.example/ŠKODA"));
+            m_ownMessages << ini.errorString();
+            return ok;
         }
         case Place::CreateOrderDialog: {
             // The user names the order file in the dialog and presses OK; a dialog that stays
@@ -402,6 +514,9 @@ protected:
         CExport run;
         QObject::connect(&run, &CExport::started, &run, [&] {
             run.frmIoExportStep0()->cmdNext()->click();
+            // No row chosen: every payment of the list is written.
+            if (m_exportAll)
+                run.frmIoExportStep1()->grdsPayments()->SelBookmarksRemoveAll();
             run.frmIoExportStep1()->cmdNext()->click();
             FIoExportStep2* types = run.frmIoExportStep2();
             types->cboFileType()->setCurrentIndex(types->cboFileType()->findData(type));
@@ -597,6 +712,185 @@ INSTANTIATE_TEST_SUITE_P(PlaceByTarget, WriterTargets, ::testing::ValuesIn(allRo
                          [](const ::testing::TestParamInfo<Row>& info) {
                              return std::string(placeName(info.param)) + "_" +
                                     targetName(info.param.target);
+                         });
+
+} // namespace
+
+namespace {
+
+using write_conditions::Condition;
+
+// What the place writes there, as a reader of its own reads it back: complete, not cut.
+void expectWhole(const Row& row, const QString& file) {
+    const QByteArray bytes = file_conditions::readBytes(file);
+    ASSERT_FALSE(bytes.isEmpty());
+    const auto expectPdf = [&] {
+        EXPECT_TRUE(bytes.startsWith("%PDF-")) << bytes.left(20).toStdString();
+        EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF")) << "the file is cut";
+        EXPECT_FALSE(file_conditions::run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")})
+                         .startsWith(QLatin1String("<failed")));
+    };
+    switch (row.place) {
+    case Place::Export:
+        switch (row.exportType) {
+        case ExportFileType::Access20:
+            EXPECT_EQ(file_conditions::run(QStringLiteral("sqlite3"),
+                                           {file, QStringLiteral("PRAGMA integrity_check; SELECT "
+                                                                 "count(*) > 0 FROM Quillora;")}),
+                      QStringLiteral("ok\n1\n"));
+            break;
+        case ExportFileType::Dbase: {
+            // Header length and record count and length against the file's size.
+            ASSERT_GE(bytes.size(), 32);
+            const auto le = [&](int at, int n) {
+                quint32 v = 0;
+                for (int i = n - 1; i >= 0; --i)
+                    v = (v << 8) | quint8(bytes[at + i]);
+                return qint64(v);
+            };
+            EXPECT_EQ(le(8, 2) + le(4, 4) * le(10, 2) + 1, bytes.size());
+            EXPECT_EQ(bytes.back(), '\x1A');
+            break;
+        }
+        case ExportFileType::MoneyOfc:
+            EXPECT_TRUE(bytes.startsWith("<OFC>\r\n"));
+            EXPECT_TRUE(bytes.endsWith("</OFC>\r\n"));
+            break;
+        case ExportFileType::MoneyQif:
+            EXPECT_TRUE(bytes.startsWith("!Type:Bank\r\n"));
+            EXPECT_TRUE(bytes.endsWith("^\r\n"));
+            break;
+        default:
+            EXPECT_TRUE(bytes.endsWith("\r\n"));
+            break;
+        }
+        break;
+    case Place::Dta: {
+        // Segments of 128 characters, the last one the total record (transaction type 890).
+        EXPECT_EQ(bytes.size() % 128, 0);
+        EXPECT_EQ(bytes.right(128).left(2), "01");
+        EXPECT_EQ(bytes.right(128).mid(48, 3), "890");
+        break;
+    }
+    case Place::Ezag: {
+        // Records of one length, each ended by its line end, the last one whole.
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        const QList<QByteArray> records =
+            QByteArray(bytes).replace("\r\n", "\n").chopped(1).split('\n');
+        for (const QByteArray& record : records)
+            EXPECT_EQ(record.size(), records.first().size());
+        break;
+    }
+    case Place::Pdf:
+    case Place::ReportFile:
+        expectPdf();
+        break;
+    case Place::Backup:
+        EXPECT_TRUE(bytes.startsWith(BackupVolumes::kSetHeader));
+        break;
+    case Place::Workgroup:
+        EXPECT_TRUE(
+            WorkgroupFile::verify(file, QStringLiteral("Zoë"), QStringLiteral("CAFFÈ–BAR")));
+        break;
+    case Place::UserData: {
+        CUserData logins;
+        logins.Initialize(file, {QStringLiteral("Contract")});
+        EXPECT_NE(logins.Search(QStringLiteral("ŠKODA-4711")), nullptr);
+        break;
+    }
+    case Place::SettingsFile:
+        EXPECT_EQ(
+            IniFile(file).readString(QStringLiteral("7URL"), QStringLiteral("LIGHT"), QString()),
+            QStringLiteral("https://bank.example/ŠKODA"));
+        break;
+    default:
+        break;
+    }
+}
+
+QString sceneFileName(const Row& row) {
+    switch (row.place) {
+    case Place::Pdf:
+    case Place::ReportFile:
+        return QStringLiteral("Liste.pdf");
+    case Place::Backup:
+        return QStringLiteral("Sicherung.ql9");
+    case Place::Dta:
+    case Place::Ezag:
+        return QStringLiteral("Auftrag.dta");
+    case Place::Workgroup:
+        return QStringLiteral("system.mdw");
+    case Place::UserData:
+        return QStringLiteral("Logins");
+    case Place::SettingsFile:
+        return QStringLiteral("URLPOST.INI");
+    default:
+        return QStringLiteral("Zahlungen.dat");
+    }
+}
+
+class WriterOutcomes : public WriterTargets {};
+
+TEST_P(WriterOutcomes, WholeInPlaceOrNotAtAllAndNoMoreOpen) {
+    const Row& row = GetParam();
+    m_exportAll = true;
+    if (row.condition == Condition::FullDiskLarge)
+        growPayments(300);
+    prepare(row);
+    QByteArray earlier = "the earlier file, kept whole\r\n";
+    if (row.place == Place::Workgroup) {
+        // A workgroup file of one account, as the program wrote it.
+        const QString made = testDb.home().file(QStringLiteral("made.mdw"));
+        QString error;
+        ASSERT_TRUE(
+            WorkgroupFile::create(made, &error) &&
+            WorkgroupFile::addAccount(made, QStringLiteral("admin"), QStringLiteral("x"), &error))
+            << error.toStdString();
+        earlier = file_conditions::readBytes(made);
+    } else if (row.place == Place::SettingsFile) {
+        earlier = "[7URL]\r\nLIGHT=\r\nPROFESSIONAL=\r\n";
+    }
+    write_conditions::Scene scene(row.condition, testDb.home().file(QStringLiteral("scene")),
+                                  sceneFileName(row), earlier);
+    if (!scene.prepare())
+        GTEST_SKIP() << scene.skip().toStdString();
+    ScopedMessageAnswers answers; // the user agrees to overwrite
+    scene.fill();
+    const bool reported = write(row, scene.target(), answers);
+    QStringList shown = m_ownMessages;
+    for (const auto& request : answers.requests())
+        shown << request.prompt;
+    const bool ownerOnly = row.place == Place::Backup || row.place == Place::Workgroup;
+    scene.expect(reported, shown.join(u'\n'), ownerOnly,
+                 [&](const QString& file) { expectWhole(row, file); });
+}
+
+std::vector<Row> outcomeRows() {
+    std::vector<Row> rows;
+    for (const Condition c : write_conditions::kAllConditions) {
+        for (const int type :
+             {ExportFileType::Access20, ExportFileType::Dbase, ExportFileType::TextAnsi,
+              ExportFileType::TextPc8, ExportFileType::MoneyOfc, ExportFileType::MoneyQif})
+            rows.push_back({Place::Export, type, Target::Database, false, 0, c});
+        for (const Place p : {Place::Dta, Place::Ezag, Place::Pdf, Place::ReportFile, Place::Backup,
+                              Place::Workgroup, Place::UserData, Place::SettingsFile}) {
+            // A backup set holds the whole database: never a small file. The workgroup file,
+            // the logins and a settings file are never large.
+            const bool tiny =
+                p == Place::Workgroup || p == Place::UserData || p == Place::SettingsFile;
+            if ((p == Place::Backup && c == Condition::FullDiskSmall) ||
+                (tiny && c == Condition::FullDiskLarge))
+                continue;
+            rows.push_back({p, 0, Target::Database, false, 0, c});
+        }
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(PlaceByCondition, WriterOutcomes, ::testing::ValuesIn(outcomeRows()),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(placeName(info.param)) + "_" +
+                                    write_conditions::conditionName(info.param.condition);
                          });
 
 } // namespace

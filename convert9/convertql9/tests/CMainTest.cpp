@@ -22,6 +22,7 @@
 #include "SmallDisk.h"
 #include "SqliteStatement.h"
 #include "WorkgroupFile.h"
+#include "WriteConditions.h"
 #include "clsDatabase.h"
 #include "clsEncryption.h"
 #include "modRegistryApp.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +40,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <dirent.h>
 
 #include <QRandomGenerator>
 
@@ -105,7 +108,7 @@ protected:
     }
     QStringList leftovers() {
         return QDir(current.home().path())
-            .entryList({QStringLiteral("*.converting*")}, QDir::Files);
+            .entryList({QStringLiteral("*.converting*"), QStringLiteral("*.tmp.*")}, QDir::Files);
     }
     QTemporaryDir m_temp;
     QByteArray m_previousTemp;
@@ -629,12 +632,54 @@ TEST_F(CMainTest, TheConvertedDatabaseKeepsTheCurrentFilesPermissions) {
             return addingBank(1)(state, migrate);
         });
         EXPECT_EQ(main.Execute(QStringLiteral("8.1"), old), 1);
-        EXPECT_EQ(whileRunning, mode);
+        // No more open than the current file, whatever it is (owner-only while it is written).
+        EXPECT_EQ(whileRunning & ~mode, mode_t(0)) << std::oct << whileRunning;
         EXPECT_EQ(modeOf(current.path()), mode);
         EXPECT_EQ(convertedBanks(current.path()), ++converted);
         EXPECT_TRUE(leftovers().isEmpty());
     }
 }
+
+// The conversion in every condition a user's folder puts the current database in
+// (WriteConditions.h): on a full disk the current database stays whole and the file is named;
+// otherwise the converted database takes the place of the file the database's name leads to,
+// with its mode and ACL, a link stays a link and a second name keeps the earlier database.
+// (The conversion always replaces a database, never a small file: those rows do not apply.)
+class ConversionOutcomes : public CMainTest,
+                           public ::testing::WithParamInterface<write_conditions::Condition> {};
+
+TEST_P(ConversionOutcomes, TheCurrentDatabaseIsReplacedWholeOrLeftAsItWas) {
+    using namespace write_conditions;
+    const QString old = oldDatabase(QStringLiteral("8.1"));
+    QFile currentFile(current.path());
+    ASSERT_TRUE(currentFile.open(QIODevice::ReadOnly));
+    Scene scene(GetParam(), current.home().file(QStringLiteral("scene")),
+                QStringLiteral("quillora.db"), currentFile.readAll());
+    if (!scene.prepare())
+        GTEST_SKIP() << scene.skip().toStdString();
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), scene.target(),
+                                 MachineRoot, HKEY_LOCAL_MACHINE);
+    // The current database's lock file, which its open makes beside its name.
+    scene.alsoThere({QStringLiteral("quillora.db.lock")});
+    scene.fill();
+    ScopedMessageAnswers answers;
+    CMain main(addingBank(1));
+    const bool converted = main.Execute(QStringLiteral("8.1"), old) == 1;
+    QStringList shown;
+    for (const auto& request : answers.requests())
+        shown << request.prompt;
+    scene.expect(converted, shown.join(u'\n'), false,
+                 [](const QString& file) { EXPECT_EQ(convertedBanks(file), 1); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Condition, ConversionOutcomes,
+                         ::testing::Values(write_conditions::Condition::FullDiskLarge,
+                                           write_conditions::Condition::Acl0640,
+                                           write_conditions::Condition::LinkToFile,
+                                           write_conditions::Condition::HardLink),
+                         [](const ::testing::TestParamInfo<write_conditions::Condition>& info) {
+                             return std::string(write_conditions::conditionName(info.param));
+                         });
 
 // A converted copy that cannot take the current database's place is told as such, never as
 // a success, and the current database stays as it was.
@@ -958,6 +1003,34 @@ const char* const SideSuffixes[] = {"-journal", "-wal", "-shm"};
 // An old SQLite file is converted as SQLite reads it: a writer killed mid-transaction left a hot
 // journal that rolls its changes back, a log holds committed changes not yet in the file, or
 // the file is in write-ahead-log mode at all. The user's files stay as they are.
+// A folder named in Latin-1 bytes (an older system's "Büro"), reached through a link: the
+// name the system resolved goes back to it as the same bytes, so the old file is found, read
+// and left with nothing beside it, as sqlite3 itself reads it through the link.
+TEST_F(CMainTest, AnOldFileInAFolderNamedInOtherBytesIsReadThroughALink) {
+    const QString built = oldDatabase(QStringLiteral("8.1"));
+    const QByteArray folder = QFile::encodeName(current.home().path()) + "/B\xfcro";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray real = folder + "/old.db";
+    ASSERT_EQ(::rename(QFile::encodeName(built).constData(), real.constData()), 0);
+    const QString link = current.home().file(QStringLiteral("chosen.db"));
+    ASSERT_EQ(::symlink(real.constData(), QFile::encodeName(link).constData()), 0);
+    CMain main(addingBank(1));
+    EXPECT_EQ(main.Execute(QStringLiteral("8.1"), link), 1);
+    EXPECT_EQ(convertedBanks(current.path()), 1);
+    // Only the old file is left in its folder: no lock file, no copy.
+    DIR* dir = ::opendir(folder.constData());
+    ASSERT_NE(dir, nullptr);
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (entry->d_name[0] != '.')
+            names << QByteArray(entry->d_name);
+    ::closedir(dir);
+    EXPECT_EQ(names, QList<QByteArray>{"old.db"});
+    // What the temporary folder cannot remove by its decoded name.
+    ::unlink(real.constData());
+    ::rmdir(folder.constData());
+}
+
 TEST_F(CMainTest, AnOldSqliteFileIsReadWithItsJournalOrLog) {
     const struct {
         const char* name;

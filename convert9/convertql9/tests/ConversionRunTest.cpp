@@ -300,10 +300,11 @@ TEST_F(ConversionRunTest, AnAbortAfterAnyStepLeavesTheCurrentDatabaseByteForByte
             EXPECT_EQ(stepsSeen.size(), c.steps);
         }
     }
-    EXPECT_TRUE(
-        QDir(current.home().path())
-            .entryList({QStringLiteral("*.converting*"), QStringLiteral("TMP.MDB")}, QDir::Files)
-            .isEmpty());
+    EXPECT_TRUE(QDir(current.home().path())
+                    .entryList({QStringLiteral("*.converting*"), QStringLiteral("*.tmp.*"),
+                                QStringLiteral("TMP.MDB")},
+                               QDir::Files)
+                    .isEmpty());
 }
 
 TEST_F(ConversionRunTest, AStepErrorNamesTheTableAndTheNumberAndLeavesTheCurrentDatabase) {
@@ -697,8 +698,14 @@ TEST_F(ConversionRunTest, SuccessIsAnnouncedOnlyAfterTheReplacement) {
         // After the last step, as a removed folder or a failing disk leaves it: the converted
         // copy is not there to take the current database's place.
         QObject::connect(&p, &FProgress::StepFinished, [&](int step) {
-            if (step == 20)
-                QFile::remove(current.path() + QStringLiteral(".converting"));
+            if (step == 20) {
+                // The working copy beside the database, by the name the run gave it.
+                const QFileInfo database(current.path());
+                for (const QString& name :
+                     database.dir().entryList({database.fileName() + QStringLiteral(".tmp.*")},
+                                              QDir::Files | QDir::Hidden))
+                    QFile::remove(database.dir().filePath(name));
+            }
         });
     };
     EXPECT_EQ(convert(QStringLiteral("8.1"), old), 3);
@@ -707,9 +714,10 @@ TEST_F(ConversionRunTest, SuccessIsAnnouncedOnlyAfterTheReplacement) {
     EXPECT_EQ(answers.last().prompt,
               ConvertText::GetText(103).replace(QStringLiteral("%1"), current.path()));
     EXPECT_EQ(fileDigest(current.path()), converted);
-    EXPECT_TRUE(QDir(current.home().path())
-                    .entryList({QStringLiteral("*.converting*")}, QDir::Files)
-                    .isEmpty());
+    EXPECT_TRUE(
+        QDir(current.home().path())
+            .entryList({QStringLiteral("*.converting*"), QStringLiteral("*.tmp.*")}, QDir::Files)
+            .isEmpty());
 }
 
 // The child of the crash test below: a conversion with the postal migration that kills itself
@@ -750,7 +758,8 @@ TEST_F(ConversionRunTest, AKillRightAfterTheReplacementLeavesTheMigrationDone) {
     rs->Close();
     db.CloseDataBase();
     EXPECT_TRUE(QDir(current.home().path())
-                    .entryList({QStringLiteral("*.converting")}, QDir::Files)
+                    .entryList({QStringLiteral("*.converting"), QStringLiteral("*.tmp.??????")},
+                               QDir::Files)
                     .isEmpty());
 }
 

@@ -799,6 +799,7 @@ TEST(JetReadProcess, AReadBeyondItsMemoryLimitIsStopped) {
             faults += r.ok ? 1 : 0;
             faults += r.damaged ? 0 : 2;
             faults += r.error.contains(dataFile("nwind.mdb")) ? 0 : 4;
+            faults += r.error.contains(QStringLiteral("MB of memory")) ? 0 : 64;
             faults += QFile::exists(target) ? 8 : 0;
             faults += QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()
                           ? 0

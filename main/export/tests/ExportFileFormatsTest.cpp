@@ -11,6 +11,7 @@
 #include "ExportTextWriter.h"
 #include "ExportWriter.h"
 #include "JetRecordset.h"
+#include "KilledChild.h"
 #include "MExportQueries.h"
 #include "frmExportProgress.h"
 #include "modPayDiversFunctionOfc.h"
@@ -25,6 +26,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace ExportFieldCatalogue;
 
@@ -75,7 +78,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 // Output of an outside program, or empty with the reason in the test log.
 // ofxdump ends with 1 after notes on elements it does not know: its exit code says nothing.
 QByteArray run(const QString& program, const QStringList& arguments, bool exitCodeCounts = true,
-              QByteArray* errorOutput = nullptr) {
+               QByteArray* errorOutput = nullptr) {
     QProcess p;
     p.start(program, arguments);
     if (!p.waitForStarted(10000)) {
@@ -335,6 +338,67 @@ TEST_F(ExportFormats, DatabaseFileOfCreditsReadBySqlite3) {
               "4711|text|75.0|2024-03-01 00:00:00|'Café'\n"
               "999|text|10.0|2024-03-02 00:00:00|''\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"credits.sqlite"}));
+}
+
+// The child's progress: after the first record it tells the parent on the descriptor
+// QL_EXPORT_READY that the export is under way, and waits there to be killed.
+class KilledMidwayProgress : public ExportProgress {
+public:
+    void Start(long) override {}
+    bool Step(long done) override {
+        if (done == 1) {
+            const char byte = 'R';
+            [[maybe_unused]] const auto n =
+                ::write(qEnvironmentVariableIntValue("QL_EXPORT_READY"), &byte, 1);
+            ::sleep(60);
+        }
+        return true;
+    }
+};
+
+// The child of the kill trial: an SQLite export to QL_EXPORT_TARGET, killed in the middle.
+TEST_F(ExportFormats, DISABLED_DatabaseExportChild) {
+    ExportDatabaseWriter writer;
+    KilledMidwayProgress progress;
+    writeEsr(writer, {27, 18, 15, 23}, progress, qEnvironmentVariable("QL_EXPORT_TARGET"));
+    ADD_FAILURE() << "not killed";
+}
+
+// An SQLite export killed in the middle leaves the earlier file as it was; what it left beside
+// it (its temporary, an earlier version's too) is gone once the next export to it has run.
+TEST_F(ExportFormats, AKilledDatabaseExportIsClearedUpByTheNextOne) {
+    const QString target = dir.filePath(QStringLiteral("credits.sqlite"));
+    // What an earlier version's killed export left.
+    writeFile(target + QStringLiteral(".Ab12Cd.tmp"), "left");
+    for (int trial = 0; trial < 3; ++trial) {
+        SCOPED_TRACE(trial);
+        writeFile(target, "older file");
+        killed_child::Child c;
+        c.args = {"--gtest_filter=ExportFormats.DISABLED_DatabaseExportChild",
+                  "--gtest_also_run_disabled_tests"};
+        c.dropPrefix = "QL_EXPORT_";
+        c.env = {"QL_EXPORT_TARGET=" + target.toStdString()};
+        c.readyVariable = "QL_EXPORT_READY";
+        c.startLimitMs = 60000;
+        const killed_child::End end = killed_child::Run(c, 0);
+        ASSERT_TRUE(end.killed) << end.exitCode;
+        QFile now(target);
+        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+        EXPECT_EQ(now.readAll(), QByteArray("older file"));
+        now.close();
+        EXPECT_GT(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+            << "the killed export left nothing";
+        // The next export, not killed, clears up.
+        FormatsCountingProgress progress;
+        ExportDatabaseWriter writer;
+        ASSERT_EQ(writeEsr(writer, {27, 18, 15, 23}, progress, target), ExportResult::Done)
+            << error.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("credits.sqlite")});
+        EXPECT_EQ(run(QStringLiteral("sqlite3"),
+                      {target, QStringLiteral("SELECT count(*) FROM Quillora;")}),
+                  "3\n");
+    }
 }
 
 TEST_F(ExportFormats, DatabaseFileOfPaymentsKeepsEmptyValuesEmpty) {
@@ -643,7 +707,8 @@ TEST_F(ExportFormats, OfcTextsWithMarkupCharactersReadBackWhole) {
         << error.toStdString();
     const QByteArray bytes = exporttest::readFile(file);
     for (const char* line :
-         {"\r\n<NAME>M\xFCller &#38; &#60;Co&#62;\r\n", "\r\n<CITY>Bern &#38; &#60;Umgebung&#62;\r\n",
+         {"\r\n<NAME>M\xFCller &#38; &#60;Co&#62;\r\n",
+          "\r\n<CITY>Bern &#38; &#60;Umgebung&#62;\r\n",
           "\r\n<MEMO>M\xFCller &#38; &#60;Co&#62;\r\n", "\r\n<FITID>UUID-91 &#60;&#38;&#62;\r\n"})
         EXPECT_TRUE(bytes.contains(line)) << line;
     QByteArray notes;

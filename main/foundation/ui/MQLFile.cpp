@@ -1,5 +1,7 @@
 #include "MQLFile.h"
 
+#include "UserFileWriter.h"
+
 #include "AppError.h"
 #include "FileLock.h"
 #include "HomeFolder.h"
@@ -169,10 +171,14 @@ int32_t TestWritable(const QString& vstrPath) {
 }
 
 PathKind KindOfPath(const QString& vstrPath) {
+    return KindOfPath(QFile::encodeName(vstrPath));
+}
+
+PathKind KindOfPath(const QByteArray& vNative) {
     struct stat st {};
-    if (vstrPath.isEmpty())
+    if (vNative.isEmpty())
         return PathKind::Missing;
-    if (::stat(QFile::encodeName(vstrPath).constData(), &st) != 0) {
+    if (::stat(vNative.constData(), &st) != 0) {
         switch (errno) {
         case ENOENT:
         case ENOTDIR:
@@ -187,14 +193,17 @@ PathKind KindOfPath(const QString& vstrPath) {
 }
 
 int OpenRegularFile(const QString& vstrPath, PathKind* rKind) {
-    PathKind kind = KindOfPath(vstrPath);
+    return OpenRegularFile(QFile::encodeName(vstrPath), rKind);
+}
+
+int OpenRegularFile(const QByteArray& vNative, PathKind* rKind) {
+    PathKind kind = KindOfPath(vNative);
     int fd = -1;
     int error = EINVAL;
     if (kind != PathKind::NotRegular) {
         // O_NONBLOCK: should the name have become a FIFO since its status was read, the open
         // still returns at once, and the status of what was opened refuses it.
-        fd = ::open(QFile::encodeName(vstrPath).constData(),
-                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::open(vNative.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         error = errno;
         struct stat st {};
         if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
@@ -404,8 +413,8 @@ QList<std::pair<QString, KeptFile>> keptFiles() {
          home.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive))
         if (const KeptFile kind = homeFileKind(file.fileName()); kind != KeptFile::None)
             kept.append({file.filePath(), kind});
-    for (const QFileInfo& file : QDir(home.filePath(kUserData))
-                                     .entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+    for (const QFileInfo& file :
+         QDir(home.filePath(kUserData)).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
         kept.append({file.filePath(), KeptFile::ConnectorData});
     return kept;
 }
@@ -519,11 +528,38 @@ QString shownName(const QString& name) {
 
 } // namespace
 
-int KeepTargetMode(int vFd, const QString& vstrTarget) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(vstrTarget).constData(), &st) != 0)
-        return errno == ENOENT ? 0 : errno;
-    return ::fchmod(vFd, st.st_mode & 0777) == 0 ? 0 : errno;
+QString WriteFailureText(const UserFileWriter& vWriter) {
+    const QString path = vWriter.target();
+    const int error = vWriter.error();
+    const auto file = [&path] {
+        return QList<std::pair<QString, Variant>>{{QStringLiteral("%1"), Variant(path)}};
+    };
+    switch (vWriter.failure()) {
+    case UserFileWriter::Failure::None:
+        return QString();
+    case UserFileWriter::Failure::DanglingLink:
+        return modResourceString::GetResTextArgs(22091, file());
+    case UserFileWriter::Failure::NoFolder:
+        return modResourceString::GetResTextArgs(22117, file());
+    case UserFileWriter::Failure::NotRegular:
+        if (const QString what = NotRegularText(path); !what.isEmpty())
+            return what;
+        break;
+    default:
+        break;
+    }
+    return WriteFailureText(path, error);
+}
+
+QString WriteFailureText(const QString& vstrPath, int vintError) {
+    const QList<std::pair<QString, Variant>> file{{QStringLiteral("%1"), Variant(vstrPath)}};
+    if (vintError == ENAMETOOLONG)
+        return modResourceString::GetResTextArgs(22105, file);
+    if (vintError == ENOSPC || vintError == EDQUOT)
+        return modResourceString::GetResTextArgs(22107, file);
+    return modResourceString::GetResTextArgs(
+        22106, {{QStringLiteral("%1"), Variant(vstrPath)},
+                {QStringLiteral("%2"), Variant(QString::fromLocal8Bit(std::strerror(vintError)))}});
 }
 
 QString OutsideNameRefusal(const QString& vstrFolder, const QString& vstrName) {
@@ -538,11 +574,9 @@ QString OutsideNameRefusal(const QString& vstrFolder, const QString& vstrName) {
     QString folder = MapDrivePath(vstrFolder);
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    const QString path = folder + vstrName;
-    struct stat own {};
-    if (::lstat(QFile::encodeName(path).constData(), &own) == 0 && S_ISLNK(own.st_mode))
-        return modResourceString::GetResTextArgs(22097, {{QStringLiteral("%1"), Variant(path)}});
-    return TargetRefusal(path);
+    // A link of that name is a target like any other: the file it names is replaced and the
+    // link stays, as for a name the user typed.
+    return TargetRefusal(folder + vstrName);
 }
 
 bool RefuseTarget(const QString& vstrPath, const QString& vstrTitle) {

@@ -4,8 +4,11 @@
 // can be written, opening only regular files, the drive letters of removable media and the
 // one rule for a file the user chooses to write.
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
+
+class UserFileWriter;
 #include <cstdint>
 #include <sys/types.h>
 
@@ -51,11 +54,14 @@ enum class PathKind {
     Unknown,    // the status cannot be read (a folder that may not be searched, ...)
 };
 PathKind KindOfPath(const QString& vstrPath);
+// The same for a path as the system spells it (a name it resolved).
+PathKind KindOfPath(const QByteArray& vNative);
 
 // Opens a file for reading only when it is a regular file; the open never waits. Returns the
 // descriptor (the caller closes it), or -1 with errno telling why (EINVAL when the path names
 // something that is not a regular file). rKind, when given, receives what the path names.
 int OpenRegularFile(const QString& vstrPath, PathKind* rKind = nullptr);
+int OpenRegularFile(const QByteArray& vNative, PathKind* rKind = nullptr);
 // What a path that is no regular file is, in words, in the user's language: a folder, a pipe,
 // a device, a socket or a link that goes round in a circle ("" for anything else). Every
 // refusal of such a path words it here.
@@ -97,15 +103,18 @@ QString KeptFileText(KeptFile vKind);
 // before it asks whether to overwrite. vintKeptMessage: the message (with %1 the path, %2
 // what it is) for a kept file.
 QString TargetRefusal(const QString& vstrPath, int16_t vintKeptMessage = 22110);
-// Gives the temporary file (fd) that is about to replace the target the permissions of the
-// file it replaces, so that a private file stays private (and one others may read stays so).
-// A target not there yet leaves the temporary's own. 0, or the errno.
-int KeepTargetMode(int vFd, const QString& vstrTarget);
+// Why the one way of writing a user's file (UserFileWriter) did not put the file in place, in
+// the user's language, naming the file: a full disk as such, any other cause in the system's
+// words; the earlier file is said to be unchanged, as it is.
+QString WriteFailureText(const UserFileWriter& vWriter);
+// The same for a write of the file at vstrPath that failed with the system's error number.
+QString WriteFailureText(const QString& vstrPath, int vintError);
 
 // Why a file that an outside list names (a bank's list of files to download) may not be
 // written under that name in the chosen folder ("" when it may): the name must be one plain
-// name (not empty, "." or "..", no "/" or "\", no control character), must not be a link, and
-// the file is a target like any other (TargetRefusal), whose name the file system there takes.
+// name (not empty, "." or "..", no "/" or "\", no control character), and the file is a target
+// like any other (TargetRefusal), whose name the file system there takes; a link of that name
+// is followed as every writer follows one.
 QString OutsideNameRefusal(const QString& vstrFolder, const QString& vstrName);
 // TargetRefusal shown through the message helper under vstrTitle; true when refused.
 bool RefuseTarget(const QString& vstrPath, const QString& vstrTitle);

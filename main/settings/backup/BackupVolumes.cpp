@@ -1,5 +1,7 @@
 #include "BackupVolumes.h"
 
+#include "UserFileWriter.h"
+
 #include "MQLFile.h"
 
 #include <QFile>
@@ -245,56 +247,47 @@ void WriteBack::wrote(int fd, qint64 end) {
     m_from = end;
 }
 
-FileVolumeSink::FileVolumeSink(const QString& path) {
-    // Always a new file: a link of that name is not written through, a FIFO never waits.
-    m_fd = MQLFile::CreateNewFile(path, 0600);
-    m_openError = m_fd < 0 ? errno : 0;
+FileVolumeSink::FileVolumeSink(const QString& path) : m_file(std::make_shared<UserFileWriter>()) {
+    if (!m_file->open(path, UserFileWriter::Access::OwnerOnly))
+        m_openError = m_file->error();
 }
 
-FileVolumeSink::~FileVolumeSink() {
-    if (m_fd >= 0)
-        ::close(m_fd);
+FileVolumeSink::FileVolumeSink(std::shared_ptr<UserFileWriter> file, bool putInPlace)
+    : m_file(std::move(file)), m_putInPlace(putInPlace) {
+    if (m_file->handle() < 0)
+        m_openError = m_file->error() ? m_file->error() : EBADF;
 }
+
+FileVolumeSink::~FileVolumeSink() = default;
 
 int FileVolumeSink::write(const char* data, qint64 length) {
-    if (m_fd < 0)
-        return errorNumberOf(m_openError ? m_openError : EBADF);
-    const off_t before = ::lseek(m_fd, 0, SEEK_CUR);
-    const int error = writeAll(m_fd, data, length);
-    if (error != 0 && before >= 0) {
-        // A piece is on the volume whole or not at all: what fitted of it goes again.
-        if (::ftruncate(m_fd, before) != 0 || ::lseek(m_fd, before, SEEK_SET) != before)
-            return errorNumberOf(EIO);
+    if (m_openError != 0)
+        return errorNumberOf(m_openError);
+    const qint64 before = m_file->position();
+    if (!m_file->write(data, length)) {
+        const int error = m_file->error();
+        if (errorNumberOf(error) != kDiskFull)
+            return errorNumberOf(error); // kept by the writer, which names it
+        // A piece is on the volume whole or not at all: what fitted of it goes again, and the
+        // rest goes on the next volume.
+        return errorNumberOf(m_file->rewindTo(before) ? error : EIO);
     }
-    if (error == 0 && before >= 0)
-        m_writeBack.wrote(m_fd, before + length);
-    return errorNumberOf(error);
-}
-
-int FileVolumeSink::rewrite(qint64 offset, const char* data, qint64 length) {
-    if (m_fd < 0)
-        return errorNumberOf(m_openError ? m_openError : EBADF);
-    while (length > 0) {
-        const ssize_t n = ::pwrite(m_fd, data, size_t(length), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return errorNumberOf(n < 0 ? errno : ENOSPC);
-        data += n;
-        offset += n;
-        length -= n;
-    }
+    m_writeBack.wrote(m_file->handle(), m_file->position());
     return 0;
 }
 
+int FileVolumeSink::rewrite(qint64 offset, const char* data, qint64 length) {
+    if (m_openError != 0)
+        return errorNumberOf(m_openError);
+    return m_file->writeAt(offset, data, length) ? 0 : errorNumberOf(m_file->error());
+}
+
 int FileVolumeSink::finish() {
-    if (m_fd < 0)
-        return errorNumberOf(EBADF);
-    int error = ::fsync(m_fd) == 0 ? 0 : errno;
-    if (::close(m_fd) != 0 && error == 0)
-        error = errno;
-    m_fd = -1;
-    return errorNumberOf(error);
+    if (m_openError != 0)
+        return errorNumberOf(m_openError);
+    if (m_putInPlace ? m_file->commit() : ::fsync(m_file->handle()) == 0)
+        return 0;
+    return errorNumberOf(m_putInPlace ? m_file->error() : errno);
 }
 
 FileVolumeSource::FileVolumeSource(const QString& path) {

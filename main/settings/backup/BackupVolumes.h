@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+class UserFileWriter;
+
 namespace BackupVolumes {
 
 inline constexpr int kHeaderLength = 18;
@@ -123,12 +125,15 @@ private:
     qint64 m_from = 0;
 };
 
-// A volume file opened for writing; errno of a failed open in error(). The file is created
-// new and owner-only (it holds every payment and the users' stored passwords); a link, a FIFO
-// or a file the program keeps under its name refuses it (EEXIST).
+// A volume file written through the one way of writing a user's file: whole in place or not
+// there, and owner-only whatever it replaces (it holds every payment and the users' stored
+// passwords). openError() is the errno of a failed open. finish() puts the volume in place;
+// a set the caller puts in place itself (a hard disk's, once the whole set is written) is
+// given as the writer the caller keeps, and finish() only syncs it.
 class FileVolumeSink : public VolumeSink {
 public:
     explicit FileVolumeSink(const QString& path);
+    FileVolumeSink(std::shared_ptr<UserFileWriter> file, bool putInPlace);
     ~FileVolumeSink() override;
     int openError() const { return m_openError; }
     int write(const char* data, qint64 length) override;
@@ -136,7 +141,8 @@ public:
     int rewrite(qint64 offset, const char* data, qint64 length) override;
 
 private:
-    int m_fd = -1;
+    std::shared_ptr<UserFileWriter> m_file;
+    bool m_putInPlace = true;
     int m_openError = 0;
     WriteBack m_writeBack;
 };

@@ -12,6 +12,7 @@
 #include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "RegistryHive.h"
+#include "UserFileWriter.h"
 #include "clsDatabase.h"
 #include "frmProgress.h"
 #include "frmSelectClient.h"
@@ -101,6 +102,14 @@ QString irregularRefusal(const QString& path) {
 }
 
 // Jet 3 and Jet 4 files name their engine at byte 4.
+// The same for a file held open.
+bool isJetFile(int fd) {
+    QByteArray magic(32, '\0');
+    const ssize_t n = ::pread(fd, magic.data(), size_t(magic.size()), 0);
+    magic.resize(n > 0 ? qsizetype(n) : 0);
+    return magic.mid(4, 15) == "Standard Jet DB" || magic.mid(4, 15) == "Standard ACE DB";
+}
+
 bool isJetFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -140,13 +149,31 @@ bool reopenDatabase() {
 }
 
 // Starts writing a file's pages to the disk without waiting for them.
-void startWriteBack(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
+void startWriteBack(int fd) {
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    ::close(fd);
 }
+
+// A working file beside the file the database's name leads to ("x.db" -> "x.TMP"), by its
+// bytes.
+QByteArray sideOf(const QByteArray& real, const char* suffix) {
+    return real.left(real.size() - 3) + suffix;
+}
+
+// The restored database's bytes go to the one way's temporary beside the database.
+class RestoredPayload : public PayloadSink {
+public:
+    explicit RestoredPayload(UserFileWriter& file) : m_file(file) {}
+    int write(const char* data, qint64 length) override {
+        if (!m_file.write(data, length))
+            return errorNumberOf(m_file.error());
+        m_writeBack.wrote(m_file.handle(), m_file.position());
+        return 0;
+    }
+
+private:
+    UserFileWriter& m_file;
+    WriteBack m_writeBack;
+};
 
 // A set of one volume holds the database's bytes whole behind its header: their integrity is
 // checked where they lie, on a second thread, while the restore copies them. Anything else (a
@@ -245,9 +272,9 @@ private:
 class BackgroundRemoval {
 public:
     ~BackgroundRemoval() { wait(); }
-    void start(const QString& path) {
+    void start(const QByteArray& path) {
         wait();
-        m_thread = std::thread([name = QFile::encodeName(path)] { ::unlink(name.constData()); });
+        m_thread = std::thread([name = path] { ::unlink(name.constData()); });
     }
     void wait() {
         if (m_thread.joinable())
@@ -263,9 +290,12 @@ BackgroundRemoval& backgroundRemoval() {
     return value;
 }
 
-bool fsyncFolder(const QString& path) {
-    const QByteArray native = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The folder of a file, by the file's name as the system spells it.
+bool fsyncFolder(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder =
+        slash < 0 ? QByteArray(".") : path.left(std::max<qsizetype>(slash, 1));
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
@@ -273,56 +303,17 @@ bool fsyncFolder(const QString& path) {
     return ok;
 }
 
-bool renameInPlace(const QString& from, const QString& to) {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return false;
-    fsyncFolder(to);
-    return true;
+void removeCompanions(const QByteArray& database) {
+    for (const char* side : {"-journal", "-wal", "-shm"})
+        ::unlink((database + side).constData());
 }
 
 void removeCompanions(const QString& database) {
-    for (const char* side : {"-journal", "-wal", "-shm"})
-        QFile::remove(database + QLatin1String(side));
+    removeCompanions(QFile::encodeName(database));
 }
 
-// A volume written under a temporary name beside its target and renamed into place when
-// complete: an existing set of that name survives a failed backup.
-// On a hard disk the set is one file: the caller renames it once the whole set is written
-// (renameOnFinish false), so a volume that filled the disk never takes the set's name.
-class RenamingVolumeSink : public VolumeSink {
-public:
-    RenamingVolumeSink(const QString& target, bool renameOnFinish)
-        : m_target(target), m_temp(target + QStringLiteral(".part")), m_sink(m_temp),
-          m_renameOnFinish(renameOnFinish) {}
-    ~RenamingVolumeSink() override {
-        // Only what this sink made goes: a name it refused to write through stays.
-        if (!m_done && m_sink.openError() == 0)
-            QFile::remove(m_temp);
-    }
-    int openError() const { return m_sink.openError(); }
-    int write(const char* data, qint64 length) override { return m_sink.write(data, length); }
-    int rewrite(qint64 offset, const char* data, qint64 length) override {
-        return m_sink.rewrite(offset, data, length);
-    }
-    int finish() override {
-        if (const int error = m_sink.finish(); error != 0)
-            return error;
-        if (m_renameOnFinish && !renameInPlace(m_temp, m_target))
-            return errorNumberOf(errno);
-        m_done = true;
-        return 0;
-    }
-
-private:
-    QString m_target;
-    QString m_temp;
-    FileVolumeSink m_sink;
-    bool m_renameOnFinish;
-    bool m_done = false;
-};
-
-// The note of a running operation: the temporary volume file it may leave behind. Made new
-// beside the database: a link of its name is removed, never written through.
+// The note of a running operation: the set it writes, whose temporaries a kill may leave
+// behind. Made new beside the database: a link of its name is removed, never written through.
 void writeNote(const QString& database, const QString& tempVolume) {
     const int fd = MQLFile::CreateNewFile(CBackupRestore::SideFile(database, QStringLiteral("OPS")),
                                           0600, MQLFile::Leftover::DatabaseWorkFile);
@@ -334,12 +325,15 @@ void writeNote(const QString& database, const QString& tempVolume) {
     ::close(fd);
 }
 
-// The safety copy's bytes when the file system has no hard links: copied into a file made new.
-bool copyDatabase(const QString& database, const QString& safety) {
-    const int from = MQLFile::OpenRegularFile(database);
+// The safety copy's bytes when the file system has no hard links: copied into a file made new
+// (whatever was left under its name goes first, a link of it is not followed).
+bool copyDatabase(const QByteArray& database, const QByteArray& safety) {
+    const int from = ::open(database.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (from < 0)
         return false;
-    const int to = MQLFile::CreateNewFile(safety, 0600, MQLFile::Leftover::DatabaseWorkFile);
+    ::unlink(safety.constData());
+    const int to = ::open(safety.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     bool ok = to >= 0;
     char buffer[1 << 16];
     while (ok) {
@@ -364,7 +358,7 @@ bool copyDatabase(const QString& database, const QString& safety) {
     if (to >= 0)
         ::close(to);
     if (!ok && to >= 0)
-        ::unlink(QFile::encodeName(safety).constData());
+        ::unlink(safety.constData());
     errno = error;
     return ok;
 }
@@ -621,6 +615,10 @@ int CBackupRestore::message(int number, int style, const QString& arg1, const QS
     return MQLGlobal::ShowMessage(m_title, text, style, 0);
 }
 
+void CBackupRestore::failureBox(int error, int number, const QString& words) {
+    modGlobal::ShowError(error, res(number) + QLatin1Char('\n') + words, MQLGlobal::vbOKOnly);
+}
+
 void CBackupRestore::errorBox(int error, int number, const QString& arg1) {
     QString text = res(number);
     if (!arg1.isNull())
@@ -698,7 +696,7 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
     // Keeps a restore in another program away while the set is written.
     FileLock lock;
     lock.tryLock(database, FileLock::Mode::Shared);
-    writeNote(database, target + QStringLiteral(".part"));
+    writeNote(database, target);
     const QString snapshot = SideFile(database, QStringLiteral("SNP"));
     bool ok = false;
     LockedDatabaseReader locked;
@@ -724,10 +722,15 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         Progress progress(m_parent, m_title);
         SetWriter writer;
         writer.OneVolume(!m_diskette);
+        // The set of a hard disk is one file, put in place once the whole set is written: a
+        // volume that filled the disk never takes the set's name. A diskette's volume goes in
+        // place when it is full.
+        std::shared_ptr<UserFileWriter> setFile;
+        std::shared_ptr<UserFileWriter> volumeFile; // the one written last
         auto openVolume = [&](int volume) -> std::unique_ptr<VolumeSink> {
             if (volume > 1 && !m_diskette) {
                 // The set of a hard disk is one file: a full disk ends the backup.
-                errorBox(kDiskFull, 1651);
+                failureBox(kDiskFull, 1651, MQLFile::WriteFailureText(target, ENOSPC));
                 return nullptr;
             }
             if (volume > 1)
@@ -781,17 +784,26 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
                         return nullptr;
                     }
                 }
-                auto sink = std::make_unique<RenamingVolumeSink>(target, m_diskette);
-                if (sink->openError() != 0) {
-                    errorBox(errorNumberOf(sink->openError()), 1568);
+                volumeFile = std::make_shared<UserFileWriter>();
+                if (!volumeFile->open(target, UserFileWriter::Access::OwnerOnly)) {
+                    failureBox(errorNumberOf(volumeFile->error()), 1568,
+                               MQLFile::WriteFailureText(*volumeFile));
                     return nullptr;
                 }
+                if (!m_diskette)
+                    setFile = volumeFile;
+                auto sink = std::make_unique<FileVolumeSink>(volumeFile, m_diskette);
                 if (clear) {
-                    // The set's place as the clearing sees it: its folder spelled canonically.
+                    // The set's place as the clearing sees it: its folder spelled canonically,
+                    // and its temporary where the disk needs one with a name.
                     const QFileInfo set(target);
                     const QString place = QFileInfo(set.absolutePath()).canonicalFilePath() +
                                           QLatin1Char('/') + set.fileName();
-                    clearDisk(folder, {place, place + QStringLiteral(".part")});
+                    QStringList spared{place};
+                    if (const QByteArray temp = volumeFile->temporaryName(); !temp.isEmpty())
+                        spared << place + QFile::decodeName(
+                                              temp.mid(volumeFile->resolvedTarget().size()));
+                    clearDisk(folder, spared);
                 }
                 return sink;
             }
@@ -799,19 +811,23 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         const int result =
             writer.Write(*payload, length, openVolume, [&](int percent) { progress.set(percent); });
         ok = result == 0;
-        const QString temp = target + QStringLiteral(".part");
-        // A failed volume removed its own temporary file; a name it refused is not ours.
-        if (!m_diskette && ok && !renameInPlace(temp, target)) {
-            errorBox(errorNumberOf(errno), 1568);
+        if (!m_diskette && ok && setFile && !setFile->commit()) {
+            failureBox(errorNumberOf(setFile->error()), 1568, MQLFile::WriteFailureText(*setFile));
             ok = false;
-            QFile::remove(temp);
         }
+        // The message names the set's file.
+        const QString words = volumeFile && volumeFile->error() != 0
+                                  ? MQLFile::WriteFailureText(*volumeFile)
+                                  : target;
+        // What was not put in place goes with its writer; an earlier set stays as it was.
+        setFile.reset();
+        volumeFile.reset();
         if (result == 1566)
             errorBox(writer.LastError(), 1566);
         else if (result == 1568 && writer.LastError() == kDiskFull)
-            errorBox(kDiskFull, 1651);
+            failureBox(kDiskFull, 1651, MQLFile::WriteFailureText(target, ENOSPC));
         else if (result == 1568)
-            errorBox(writer.LastError() ? writer.LastError() : 57, 1568);
+            failureBox(writer.LastError() ? writer.LastError() : 57, 1568, words);
     }
     locked.close();
     snapshotPayload.reset();
@@ -829,12 +845,8 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
                 m_succeeded ? MQLGlobal::vbInformation : MQLGlobal::vbExclamation);
 }
 
-bool CBackupRestore::readSet(const QString& setPath, const QString& newFile, QString& setHeader) {
-    FilePayload receiving(newFile, true);
-    if (receiving.openError() != 0) {
-        errorBox(errorNumberOf(receiving.openError()), 1567);
-        return false;
-    }
+bool CBackupRestore::readSet(const QString& setPath, UserFileWriter& newFile, QString& setHeader) {
+    RestoredPayload receiving(newFile);
     Progress progress(m_parent, m_title);
     bool insertDisk = false;
     bool notInserted = false; // the user had no further disk to give
@@ -909,7 +921,11 @@ bool CBackupRestore::readSet(const QString& setPath, const QString& newFile, QSt
         [[fallthrough]];
     case 1651:
     case 1567:
-        errorBox(reader.LastError() ? reader.LastError() : 57, result);
+        if (newFile.error() != 0)
+            failureBox(reader.LastError() ? reader.LastError() : 57, result,
+                       MQLFile::WriteFailureText(newFile));
+        else
+            errorBox(reader.LastError() ? reader.LastError() : 57, result);
         return false;
     default:
         if (notInserted && reader.Volume() > 1 && reader.Restored() < reader.Length()) {
@@ -933,13 +949,18 @@ bool CBackupRestore::readSet(const QString& setPath, const QString& newFile, QSt
     return true;
 }
 
-bool CBackupRestore::checkRestored(const QString& newFile,
+bool CBackupRestore::checkRestored(const QByteArray& newFile,
                                    const std::optional<QString>& payloadCheck) {
-    QFile file(newFile);
-    QByteArray magic;
-    if (file.open(QIODevice::ReadOnly))
-        magic = file.read(32);
-    file.close();
+    QByteArray magic(32, '\0');
+    struct stat st {};
+    if (const int fd = ::open(newFile.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+        const ssize_t n = ::pread(fd, magic.data(), size_t(magic.size()), 0);
+        magic.resize(n > 0 ? qsizetype(n) : 0);
+        ::fstat(fd, &st);
+        ::close(fd);
+    } else {
+        magic.clear();
+    }
     if (magic.mid(4, 15) == "Standard Jet DB" || magic.mid(4, 15) == "Standard ACE DB") {
         // A set of the earlier Windows program: its database needs the conversion.
         message(22160, MQLGlobal::vbExclamation);
@@ -951,8 +972,8 @@ bool CBackupRestore::checkRestored(const QString& newFile,
     }
     sqlite3* db = nullptr;
     QString failure;
-    if (sqlite3_open_v2(QFile::encodeName(newFile).constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(newFile.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) != SQLITE_OK) {
         failure = QString::fromUtf8(sqlite3_errmsg(db));
     } else {
         registerDatabaseFunctions(db);
@@ -973,7 +994,7 @@ bool CBackupRestore::checkRestored(const QString& newFile,
         } else {
             // The full check reads every page and looks every index entry up again: the file
             // mapped and a larger page cache spare it most of the copying and re-reading.
-            const qint64 bytes = QFileInfo(newFile).size();
+            const qint64 bytes = qint64(st.st_size);
             const qint64 cacheKiB = qBound(qint64(2048), bytes / 1024 + 1024, qint64(256 * 1024));
             sqlite3_exec(db,
                          QStringLiteral("PRAGMA mmap_size = %1; PRAGMA cache_size = -%2;")
@@ -1014,15 +1035,9 @@ bool CBackupRestore::checkRestored(const QString& newFile,
             sqlite3_free(error);
         }
     }
+    // The file is synced when it is put in place.
     if (db && sqlite3_close(db) != SQLITE_OK && failure.isEmpty())
         failure = QStringLiteral("not closed");
-    if (failure.isEmpty()) {
-        const int fd = ::open(QFile::encodeName(newFile).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || ::fsync(fd) != 0)
-            failure = QString::fromLocal8Bit(strerror(errno));
-        if (fd >= 0)
-            ::close(fd);
-    }
     if (!failure.isEmpty()) {
         MLog::WriteLog(QStringLiteral("Restored database refused: ") + failure);
         message(22162, MQLGlobal::vbExclamation, failure);
@@ -1060,9 +1075,12 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     WaitCursor wait;
     backgroundRemoval().wait();
     const QString database = databasePath();
-    const QString safety = SideFile(database, QStringLiteral("TMP"));
-    const QString newFile = SideFile(database, QStringLiteral("NEW"));
-    const QString oldFile = SideFile(database, QStringLiteral("OLD"));
+    // The file the database's name leads to is replaced, in its own folder: a name the user
+    // made a link stays one. Its working files lie beside it.
+    const QByteArray real = UserFileWriter::resolve(database);
+    const QByteArray safety = sideOf(real, "TMP");
+    const QString oldFile = QFile::decodeName(sideOf(real, "OLD"));
+    UserFileWriter newFile;
     QString convertVersion;
     releaseDatabase();
     FileLock lock;
@@ -1077,43 +1095,50 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         // the file system has them.
         // Whatever an earlier run left under the name goes by its name (a link is not
         // followed); link() makes the new name and never follows one either.
-        QFile::remove(safety);
-        bool safe = ::link(QFile::encodeName(database).constData(),
-                           QFile::encodeName(safety).constData()) == 0;
+        // What an earlier version's restore left under its new file's name goes by its name.
+        QFile::remove(SideFile(database, QStringLiteral("NEW")));
+        ::unlink(safety.constData());
+        bool safe = ::link(real.constData(), safety.constData()) == 0;
         if (!safe)
-            safe = copyDatabase(database, safety);
+            safe = copyDatabase(real, safety);
         if (!safe) {
             errorBox(errorNumberOf(errno), 1654, QString::number(QFileInfo(database).size()));
+        } else if (!newFile.openNamed(database)) {
+            failureBox(errorNumberOf(newFile.error()), 1567, MQLFile::WriteFailureText(newFile));
         } else {
             QString setHeader;
             PayloadCheck payloadCheck(setPath);
             ok = readSet(setPath, newFile, setHeader);
             const std::optional<QString> checked = payloadCheck.result();
-            // The disk writes the file while it is being checked; the fsync after the
-            // clean-up waits for the rest.
+            // The disk writes the file while it is being checked; it is synced when it is put
+            // in place.
             if (ok)
-                startWriteBack(newFile);
-            if (ok && (setHeader != QLatin1String(kSetHeader) || isJetFile(newFile))) {
+                startWriteBack(newFile.handle());
+            const QByteArray restored = newFile.temporaryName();
+            if (ok && (setHeader != QLatin1String(kSetHeader) || isJetFile(newFile.handle()))) {
                 // A set of an earlier version, or of the Windows program: its database goes
                 // through the conversion, which fills the current database from it.
                 ok = false;
                 QFile::remove(oldFile);
-                if (QFile::rename(newFile, oldFile))
+                if (::fsync(newFile.handle()) == 0 &&
+                    ::rename(restored.constData(), QFile::encodeName(oldFile).constData()) == 0)
                     convertVersion = setHeader.right(3);
                 else
                     errorBox(errorNumberOf(errno), 1567);
             }
-            ok = ok && checkRestored(newFile, checked);
+            ok = ok && checkRestored(restored, checked);
             if (ok) {
-                removeCompanions(database);
-                removeCompanions(newFile);
-                replaced = renameInPlace(newFile, database);
+                removeCompanions(real);
+                removeCompanions(restored);
+                // In place with the database's mode, ACL and owner.
+                replaced = newFile.commit();
                 if (!replaced)
-                    errorBox(errorNumberOf(errno), 1567);
+                    failureBox(errorNumberOf(newFile.error()), 1567,
+                               MQLFile::WriteFailureText(newFile));
                 ok = replaced;
             }
         }
-        QFile::remove(newFile);
+        newFile.cancel();
         if (convertVersion.isEmpty())
             QFile::remove(oldFile);
     }
@@ -1128,7 +1153,8 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     bool reopened = reopenDatabase();
     if (!reopened && replaced) {
         // The restored file does not open: the database goes back as it was.
-        renameInPlace(safety, database);
+        if (::rename(safety.constData(), real.constData()) == 0)
+            fsyncFolder(real);
         ok = false;
         reopened = reopenDatabase();
     }
@@ -1137,7 +1163,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     if (replaced && ok)
         backgroundRemoval().start(safety);
     else
-        QFile::remove(safety);
+        ::unlink(safety.constData());
     QFile::remove(SideFile(database, QStringLiteral("OPS")));
     if (!ok) {
         MLog::WriteLog(QStringLiteral("Restore aborted: ") + setPath);
@@ -1260,11 +1286,14 @@ void CBackupRestore::CleanUpInterrupted(const QString& vstrDatabase) {
     QFile file;
     if (const int fd = MQLFile::OpenRegularFile(note);
         fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const QString temp = QFile::decodeName(file.read(4096)).trimmed();
+        const QString set = QFile::decodeName(file.read(4096)).trimmed();
         file.close();
-        // Only a temporary volume the note names is taken, nothing else.
-        if (temp.endsWith(QStringLiteral(".part")))
-            QFile::remove(temp);
+        // Only the temporaries of the set the note names that no writer holds are taken (an
+        // earlier version's note names its temporary volume).
+        if (set.endsWith(QStringLiteral(".part")))
+            QFile::remove(set);
+        else if (!set.isEmpty())
+            UserFileWriter::removeLeftovers(set);
     }
     bool any = false;
     for (const char* suffix : {"NEW", "SNP", "TMP", "OLD"}) {
@@ -1273,6 +1302,21 @@ void CBackupRestore::CleanUpInterrupted(const QString& vstrDatabase) {
             removeCompanions(side);
             any = QFile::remove(side) || any;
         }
+    }
+    // A restore's working files lie beside the file a link of the database's name leads to,
+    // its restored file among the one way's temporaries there.
+    const QByteArray real = UserFileWriter::resolve(vstrDatabase);
+    if (real != QFile::encodeName(vstrDatabase)) {
+        for (const char* suffix : {"TMP", "OLD"}) {
+            const QByteArray side = sideOf(real, suffix);
+            removeCompanions(side);
+            any = ::unlink(side.constData()) == 0 || any;
+        }
+    }
+    const UserFileWriter::Leftovers left = UserFileWriter::leftovers(vstrDatabase);
+    for (const QByteArray& temporary : left.temporaries) {
+        removeCompanions(temporary);
+        any = ::unlink(temporary.constData()) == 0 || any;
     }
     if (QFile::remove(note) || any)
         MLog::WriteLog(QStringLiteral("Files of an interrupted backup or restore removed"));

@@ -13,6 +13,7 @@
 #include <optional>
 
 class CommonDialog;
+class UserFileWriter;
 class QWidget;
 
 class CBackupRestore {
@@ -65,9 +66,11 @@ public:
     static QString TargetRefusal(const QString& vstrPath);
 
 private:
-    bool readSet(const QString& setPath, const QString& newFile, QString& setHeader);
+    // Reads the set into the one way's temporary beside the database.
+    bool readSet(const QString& setPath, UserFileWriter& newFile, QString& setHeader);
     // payloadCheck: the result of the integrity check already made on the same bytes, if any.
-    bool checkRestored(const QString& newFile, const std::optional<QString>& payloadCheck);
+    // newFile: the restored file's name, as the system spells it.
+    bool checkRestored(const QByteArray& newFile, const std::optional<QString>& payloadCheck);
     void cleanUpClients();
     // Converts the database of an older set (or of the Windows program) into the current one
     // through the conversion component; true when it completed.
@@ -77,6 +80,8 @@ private:
     int message(int number, int style, const QString& arg1 = QString(),
                 const QString& arg2 = QString());
     void errorBox(int error, int number, const QString& arg1 = QString());
+    // The message of the number with the words that name the file and why below it.
+    void failureBox(int error, int number, const QString& words);
     // Shows why (when not empty) as the refusal of the path; true when it did.
     bool refused(const QString& why, const QString& path);
     QString findDiskette();

@@ -2,10 +2,10 @@
 
 #include "HomeFolder.h"
 #include "MLog.h"
+#include "UserFileWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace HomeFolderSetup {
 
@@ -35,9 +35,8 @@ QByteArray urlListContent() {
 }
 
 bool writeNew(const QString& path, const QByteArray& content, QString& why) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
-        !file.commit()) {
+    UserFileWriter file;
+    if (!file.open(path) || !file.write(content) || !file.commit()) {
         why = file.errorString();
         return false;
     }

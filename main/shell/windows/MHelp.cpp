@@ -1,7 +1,9 @@
 #include "MHelp.h"
 
 #include "HomeFolder.h"
+#include "MLog.h"
 #include "MQLGlobal.h"
+#include "UserFileWriter.h"
 #include "Variant.h"
 #include "modResourceString.h"
 
@@ -61,15 +63,10 @@ QString writeOut(const QString& resource, const QString& relative) {
     }
     existing.close();
     QDir().mkpath(HomeFolder::folderOf(target));
-    QFile out(target + QStringLiteral(".tmp"));
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.flush()) {
-        out.remove();
-        return QString();
-    }
-    out.close();
-    QFile::remove(target);
-    if (!out.rename(target)) {
-        out.remove();
+    // A page is replaced whole: a browser never reads half of one.
+    UserFileWriter out;
+    if (!out.open(target) || !out.write(content) || !out.commit()) {
+        MLog::WriteLog(QStringLiteral("Help page not written: ") + out.errorString());
         return QString();
     }
     return target;

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <atomic>
 #include <cerrno>
@@ -32,42 +31,8 @@ constexpr qsizetype kChunkBytes = 256 * 1024;
 // Chunks that may wait for the flusher before write() waits for it (the memory they take).
 constexpr size_t kMaxQueuedChunks = 32;
 
-void syncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool renameFile(const QString& from, const QString& to) {
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-// True when a living writer holds the file (its lock cannot be taken).
-bool heldByWriter(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-}
-
-// A name beside the target that no other file holds.
-QString freeNameBeside(const QString& target, const QString& suffix) {
-    QTemporaryFile probe(target + suffix + QStringLiteral(".XXXXXX"));
-    probe.setAutoRemove(false);
-    if (!probe.open())
-        return QString();
-    const QString name = probe.fileName();
-    probe.close();
-    QFile::remove(name);
-    return name;
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 } // namespace
 
@@ -76,7 +41,8 @@ QString freeNameBeside(const QString& target, const QString& suffix) {
 // kept for the caller.
 class AtomicFileWriter::Flusher {
 public:
-    explicit Flusher(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
+    explicit Flusher(UserFileWriter& file)
+        : m_file(file), m_fd(file.handle()), m_thread([this] { run(); }) {}
     ~Flusher() { cancel(); }
 
     // False when the flusher failed (the chunk is dropped). rspare receives an emptied chunk
@@ -157,18 +123,9 @@ private:
     }
 
     bool writeAll(const std::string& chunk) {
-        const char* data = chunk.data();
-        size_t left = chunk.size();
-        while (left > 0) {
-            const ssize_t n = ::write(m_fd, data, size_t(left));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                setError(errno);
-                return false;
-            }
-            data += n;
-            left -= size_t(n);
+        if (!m_file.write(chunk.data(), qint64(chunk.size()))) {
+            setError(m_file.error());
+            return false;
         }
         // Only a start: the sync at the end still makes the file safe.
         ::sync_file_range(m_fd, m_offset, off64_t(chunk.size()), SYNC_FILE_RANGE_WRITE);
@@ -185,6 +142,7 @@ private:
         m_room.notify_all();
     }
 
+    UserFileWriter& m_file; // written by this thread alone while it runs
     const int m_fd;
     off64_t m_offset = 0;
     mutable std::mutex m_mutex;
@@ -242,22 +200,36 @@ bool AtomicFileWriter::completeSync() {
     return true;
 }
 
-void AtomicFileWriter::giveFinalPermissions() {
-    // Temporary files are private to the owner; the finished file gets the permissions of the
-    // file it replaces, or the usual ones of a new file.
-    if (QFileInfo::exists(m_target))
-        MQLFile::KeepTargetMode(int(m_file->handle()), m_target);
-    else
-        QFile::setPermissions(m_tempPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
-}
-
 void AtomicFileWriter::stopFlusher() {
     if (m_flusher)
         m_flusher->cancel();
     m_flusher.reset();
     m_chunk = std::string();
+}
+
+bool AtomicFileWriter::failFile() {
+    const int error = m_file.error();
+    switch (m_file.failure()) {
+    case UserFileWriter::Failure::NoFolder:
+        return fail(writerText(20001, "The folder %1 does not exist.",
+                               {QFileInfo(m_target).absolutePath()}));
+    case UserFileWriter::Failure::NotRegular:
+        if (error == EISDIR)
+            return fail(writerText(20002, "%1 is a folder.", {m_target}));
+        return fail(writerText(20007, "Cannot create %1: %2", {m_target, systemError(error)}));
+    case UserFileWriter::Failure::Create:
+        return fail(writerText(20003, "Cannot create a file in %1: %2",
+                               {QFileInfo(m_target).absolutePath(), systemError(error)}));
+    case UserFileWriter::Failure::Replace:
+        return fail(writerText(20006, "Cannot replace %1: %2", {m_target, systemError(error)}));
+    case UserFileWriter::Failure::DanglingLink:
+    case UserFileWriter::Failure::Write:
+    case UserFileWriter::Failure::Sync:
+    case UserFileWriter::Failure::Attributes:
+    case UserFileWriter::Failure::None:
+        break;
+    }
+    return failWrite(error);
 }
 
 bool AtomicFileWriter::open(const QString& target) {
@@ -269,35 +241,20 @@ bool AtomicFileWriter::open(const QString& target) {
     m_chunk = std::string();
     m_failed = false;
     m_error.clear();
-    m_backupPath.clear();
     // A user's target: never a file the program keeps, nor anything but a regular file.
     if (const QString why = MQLFile::TargetRefusal(target); !why.isEmpty())
         return fail(why);
-    const QFileInfo info(target);
-    if (!info.dir().exists())
-        return fail(writerText(20001, "The folder %1 does not exist.", {info.absolutePath()}));
-    if (info.isDir())
-        return fail(writerText(20002, "%1 is a folder.", {target}));
-    auto temp = std::make_unique<QTemporaryFile>(target + QStringLiteral(".tmp.XXXXXX"));
-    temp->setAutoRemove(false);
-    if (!temp->open())
-        return fail(writerText(20003, "Cannot create a file in %1: %2",
-                               {info.absolutePath(), temp->errorString()}));
     // Held until the file is published or abandoned: a recovery run elsewhere leaves it alone.
-    ::flock(temp->handle(), LOCK_EX | LOCK_NB);
-    m_tempPath = temp->fileName();
-    m_pendingPath.clear();
-    m_file = std::move(temp);
+    if (!m_file.open(target))
+        return failFile();
     try {
-        m_flusher = std::make_unique<Flusher>(int(m_file->handle()));
+        m_flusher = std::make_unique<Flusher>(m_file);
     } catch (const std::system_error& e) {
         // No thread to be had: nothing is written, the caller hears why.
-        m_file->close();
-        m_file.reset();
-        QFile::remove(m_tempPath);
-        m_tempPath.clear();
-        return fail(writerText(20003, "Cannot create a file in %1: %2",
-                               {info.absolutePath(), QString::fromLocal8Bit(e.what())}));
+        m_file.cancel();
+        return fail(
+            writerText(20003, "Cannot create a file in %1: %2",
+                       {QFileInfo(target).absolutePath(), QString::fromLocal8Bit(e.what())}));
     }
     m_state = State::Writing;
     return true;
@@ -328,23 +285,8 @@ bool AtomicFileWriter::finish() {
     if (!completeSync())
         return false;
     m_flusher.reset();
-    giveFinalPermissions();
-    m_file->close();
-    m_file.reset();
-    if (QFileInfo::exists(m_target)) {
-        m_backupPath = freeNameBeside(m_target, QStringLiteral(".old"));
-        if (m_backupPath.isEmpty() || ::rename(QFile::encodeName(m_target).constData(),
-                                               QFile::encodeName(m_backupPath).constData()) != 0) {
-            m_backupPath.clear();
-            return fail(writerText(20006, "Cannot replace %1: %2", {m_target, systemError()}));
-        }
-    }
-    if (::rename(QFile::encodeName(m_tempPath).constData(),
-                 QFile::encodeName(m_target).constData()) != 0) {
-        return fail(writerText(20007, "Cannot create %1: %2", {m_target, systemError()}));
-    }
-    m_tempPath.clear();
-    syncFolder(QFileInfo(m_target).absolutePath());
+    if (!m_file.commitKeepingEarlier())
+        return failFile();
     m_state = State::Finished;
     return true;
 }
@@ -352,80 +294,44 @@ bool AtomicFileWriter::finish() {
 void AtomicFileWriter::confirm() {
     if (m_state != State::Finished)
         return;
-    if (!m_backupPath.isEmpty())
-        QFile::remove(m_backupPath);
-    m_backupPath.clear();
+    m_file.confirm();
     m_state = State::Confirmed;
 }
 
 void AtomicFileWriter::abandon() {
     stopFlusher();
-    if (!m_tempPath.isEmpty())
-        QFile::remove(m_tempPath);
-    m_tempPath.clear();
-    if (m_state == State::Pending && !m_pendingPath.isEmpty())
-        QFile::remove(m_pendingPath);
-    m_pendingPath.clear();
-    // The lock goes with the descriptor, after the files are gone.
-    if (m_file) {
-        m_file->close();
-        m_file.reset();
-    }
-    if (m_state == State::Finished)
-        QFile::remove(m_target);
-    if (!m_backupPath.isEmpty()) {
-        ::rename(QFile::encodeName(m_backupPath).constData(),
-                 QFile::encodeName(m_target).constData());
-        m_backupPath.clear();
-    }
+    // The temporary or pending file goes, or the new file and the earlier one comes back.
+    m_file.cancel();
     m_state = State::Closed;
 }
 
 void AtomicFileWriter::keepPending() {
     if (m_state != State::Pending)
         return;
-    m_pendingPath.clear();
-    m_file->close();
-    m_file.reset();
+    m_file.keepPending();
     m_state = State::Closed;
 }
 
 QString AtomicFileWriter::pendingName(const QString& target) {
-    return target + QStringLiteral(".pending");
+    return QFile::decodeName(UserFileWriter::pendingName(target));
 }
 
 QStringList AtomicFileWriter::leftovers(const QString& target, bool* rinUse) {
-    if (rinUse)
-        *rinUse = false;
-    const QFileInfo info(target);
-    QStringList found;
-    // Compared as plain text: a name may hold characters that a wildcard would read as a pattern.
-    const QString tempPrefix = info.fileName() + QStringLiteral(".tmp.");
-    const QString pending = info.fileName() + QStringLiteral(".pending");
-    QStringList names;
-    for (const QString& name :
-         info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (name == pending || name.startsWith(tempPrefix))
-            names << name;
-    }
-    for (const QString& name : names) {
-        const QString path = info.dir().filePath(name);
-        if (!heldByWriter(path))
-            found << path;
-        else if (rinUse)
-            *rinUse = true;
-    }
-    return found;
+    const UserFileWriter::Leftovers found = UserFileWriter::leftovers(target, rinUse);
+    QStringList paths;
+    if (!found.pending.isEmpty())
+        paths << QFile::decodeName(found.pending);
+    for (const QByteArray& path : found.temporaries)
+        paths << QFile::decodeName(path);
+    return paths;
 }
 
 bool AtomicFileWriter::publishPending(const QString& target, QString* error) {
-    const QString pending = pendingName(target);
-    if (!renameFile(pending, target)) {
+    if (const int failed = UserFileWriter::publishPending(target); failed != 0) {
         if (error)
-            *error = writerText(20007, "Cannot create %1: %2", {target, systemError()});
+            *error = writerText(20007, "Cannot create %1: %2", {target, systemError(failed)});
         return false;
     }
-    syncFolder(QFileInfo(target).absolutePath());
     return true;
 }
 
@@ -435,14 +341,9 @@ bool AtomicFileWriter::finishPending() {
     if (!completeSync())
         return false;
     m_flusher.reset();
-    giveFinalPermissions();
     // The descriptor stays open so that the lock keeps covering the pending file.
-    const QString pending = pendingName(m_target);
-    if (!renameFile(m_tempPath, pending))
-        return fail(writerText(20007, "Cannot create %1: %2", {pending, systemError()}));
-    m_tempPath.clear();
-    m_pendingPath = pending;
-    syncFolder(QFileInfo(m_target).absolutePath());
+    if (!m_file.commitPending())
+        return failFile();
     m_state = State::Pending;
     return true;
 }
@@ -450,16 +351,8 @@ bool AtomicFileWriter::finishPending() {
 bool AtomicFileWriter::publish() {
     if (m_state != State::Pending)
         return false;
-    if (!renameFile(m_pendingPath, m_target)) {
-        // A recovery run elsewhere may have put it in place already.
-        if (!(errno == ENOENT && QFileInfo::exists(m_target)))
-            return fail(writerText(20007, "Cannot create %1: %2", {m_target, systemError()}));
-    } else {
-        syncFolder(QFileInfo(m_target).absolutePath());
-    }
-    m_pendingPath.clear();
-    m_file->close();
-    m_file.reset();
+    if (!m_file.publish())
+        return failFile();
     m_state = State::Confirmed;
     return true;
 }

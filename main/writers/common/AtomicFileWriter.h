@@ -1,9 +1,9 @@
 #pragma once
-// Writes a file so that nothing is ever half-written: the bytes go to a temporary file in the
-// target's folder; finish() flushes, syncs and renames it into place, keeping a previous file
-// of the same name aside; confirm() drops that copy once the caller's transaction committed,
-// abandon() (also run by the destructor when not confirmed) removes the new file and puts the
-// previous one back.
+// The order files' writer over the one way a file is put into a user's folder
+// (UserFileWriter): the bytes go to a temporary in the folder of the file the target names;
+// finish() syncs it and renames it into place, keeping a previous file of the same name aside;
+// confirm() drops that copy once the caller's transaction committed, abandon() (also run by
+// the destructor when not confirmed) removes the new file and puts the previous one back.
 //
 // For a hand-over that must survive a crash, finishPending() completes the file under the
 // pending name beside the target (pendingName) instead, and publish() renames it into place
@@ -14,8 +14,9 @@
 // file, the kernel's copying and the disk's work overlap. startSync() lets the final sync run
 // while the caller does other work; finish() and finishPending() wait for it.
 
+#include "UserFileWriter.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -59,10 +60,10 @@ public:
     // full disk would make them.
     static void setWriteLimitForTesting(qint64 limit);
 
-    // "<target>.pending": the complete file waiting for its database commit.
+    // "<file the target names>.pending": the complete file waiting for its database commit.
     static QString pendingName(const QString& target);
     // Pending and temporary files of the target that no living writer holds; rinUse tells
-    // whether a living writer holds one.
+    // whether a living writer holds one. As text, for a message.
     static QStringList leftovers(const QString& target, bool* rinUse = nullptr);
     // Renames a pending file into place and syncs the folder (the recovery's step).
     static bool publishPending(const QString& target, QString* error = nullptr);
@@ -72,17 +73,15 @@ private:
     enum class State { Closed, Writing, Pending, Finished, Confirmed };
     bool fail(const QString& message);
     bool failWrite(int error);
+    // The one way's failure in the writers' words.
+    bool failFile();
     // Waits until every byte is written and synced; False with the reason otherwise.
     bool completeSync();
     void stopFlusher();
-    void giveFinalPermissions();
 
     State m_state = State::Closed;
     QString m_target;
-    QString m_tempPath;
-    QString m_pendingPath;
-    QString m_backupPath;
-    std::unique_ptr<QFile> m_file;
+    UserFileWriter m_file;
     std::unique_ptr<Flusher> m_flusher;
     std::string m_chunk; // bytes not yet handed to the flusher
     qint64 m_written = 0;

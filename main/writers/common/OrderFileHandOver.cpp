@@ -1,10 +1,10 @@
 #include "OrderFileHandOver.h"
 
-#include "AtomicFileWriter.h"
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "MLog.h"
 #include "SqliteStatement.h"
+#include "UserFileWriter.h"
 #include "WriterTexts.h"
 #include "clsDatabase.h"
 
@@ -14,7 +14,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -61,6 +64,16 @@ void OrderFileHandOver::setStepHookForTesting(void (*hook)(Step)) {
 bool OrderFileHandOver::Begin(int32_t vlOrderId, const QString& rstrTarget) {
     m_error.clear();
     m_id = 0;
+    // The order keeps the name in a column of 255 characters: a longer one is refused here,
+    // before anything is written, not by the database in the middle of the writer's
+    // transaction.
+    if (rstrTarget.size() > kLongestFileName) {
+        m_error = writerText(20049,
+                             "The name %1 is longer than the 255 characters an order keeps of its "
+                             "file. Choose a shorter name; no file was written.",
+                             {rstrTarget});
+        return false;
+    }
     try {
         const auto database = m_db.Database();
         database->prepareForWrite();
@@ -154,30 +167,31 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
                 continue;
             }
             bool inUse = false;
-            QStringList files = AtomicFileWriter::leftovers(entry.target, &inUse);
+            // Beside the file the name leads to, as the writer put them, by their bytes.
+            UserFileWriter::Leftovers left = UserFileWriter::leftovers(entry.target, &inUse);
             // A living writer (another instance of the program) finishes its own hand-over.
             if (inUse)
                 continue;
-            const QString pendingFile =
-                QFileInfo(AtomicFileWriter::pendingName(entry.target)).fileName();
-            const auto pending = std::find_if(files.begin(), files.end(), [&](const QString& f) {
-                return QFileInfo(f).fileName() == pendingFile;
-            });
-            if (entry.written && pending != files.end()) {
-                QString why;
-                if (!AtomicFileWriter::publishPending(entry.target, &why)) {
-                    problems << why;
+            if (entry.written && !left.pending.isEmpty()) {
+                if (const int error = UserFileWriter::publishPending(entry.target); error != 0) {
+                    problems << writerText(
+                        20007, "Cannot create %1: %2",
+                        {entry.target, QString::fromLocal8Bit(std::strerror(error))});
                     continue;
                 }
-                files.erase(pending);
+                left.pending.clear();
                 MLog::WriteLog(QStringLiteral("Order file put in place after an interruption: ") +
                                entry.target);
             }
-            bool removed = true;
-            for (const QString& file : files)
-                removed = QFile::remove(file) && removed;
-            if (!removed) {
-                problems << writerText(20009, "%1 could not be removed.", {files.join(u", ")});
+            QList<QByteArray> files = left.temporaries;
+            if (!left.pending.isEmpty())
+                files << left.pending;
+            QStringList kept;
+            for (const QByteArray& file : files)
+                if (::unlink(file.constData()) != 0 && errno != ENOENT)
+                    kept << QFile::decodeName(file);
+            if (!kept.isEmpty()) {
+                problems << writerText(20009, "%1 could not be removed.", {kept.join(u", ")});
                 continue;
             }
             dropEntry(handle, entry.id);

@@ -22,8 +22,10 @@ public:
     OrderFileHandOver& operator=(const OrderFileHandOver&) = delete;
 
     // Commits the journal entry; run it outside the writer's transaction, before the file is
-    // created. False with errorString() when the database refuses.
+    // created. False with errorString() when the database refuses, or when the name is longer
+    // than an order keeps (kLongestFileName characters).
     bool Begin(int32_t vlOrderId, const QString& rstrTarget);
+    static constexpr qsizetype kLongestFileName = 255;
     // Inside the writer's transaction: once it commits, the file belongs to the order.
     bool MarkWritten();
     // Drops the entry, after the file is in place or after it was abandoned. A failure is

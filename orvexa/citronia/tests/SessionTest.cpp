@@ -10,8 +10,10 @@
 #include "IniFile.h"
 #include "MBrowser.h"
 #include "ModalScript.h"
+#include "OutcomeWords.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
+#include "UploadAnswers.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
 
@@ -32,6 +34,8 @@
 #include <sys/stat.h>
 
 using citronia::FTransmit;
+using outcomewords::Lead;
+using outcomewords::told;
 
 namespace {
 
@@ -295,7 +299,7 @@ TEST_F(CitroniaSession, AcceptedFileTheUploadBodyAndTheBrowserSession) {
     EXPECT_EQ(body.size(), 355 + fileContent.size() + 9);
 
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().prompt, QStringLiteral("Payments file accepted."));
+    EXPECT_EQ(boxes.last().prompt, outcomewords::words(Lead::UploadDone, 9, paymentFile));
     EXPECT_EQ(boxes.last().title, QStringLiteral("orvexa - Citronia"));
     EXPECT_EQ(boxes.last().style & 0xF0, 64);
     ASSERT_EQ(browser.addresses.size(), 1);
@@ -349,13 +353,17 @@ TEST_F(CitroniaSession, ErrorNumbersAndTheLoginAgain) {
         EXPECT_EQ(transmit({login(), login()}), c.result);
         EXPECT_EQ(int(seen.size()), c.logins);
         ASSERT_GE(boxes.count(), 1);
-        // The server's message, once.
-        EXPECT_EQ(boxes.requests().first().prompt, QStringLiteral("Wrong entry"));
+        // The server's message, once: with the outcome when it ends the session, alone when
+        // the login window comes again.
+        const QString wrongEntry = QStringLiteral("Wrong entry");
+        EXPECT_EQ(
+            boxes.requests().first().prompt.toStdString(),
+            (c.logins == 1 ? told(Lead::UploadNotSent, wrongEntry) : wrongEntry).toStdString());
         EXPECT_EQ(boxes.requests().first().title, QString::fromLatin1(c.boxTitle));
         EXPECT_EQ(boxes.requests().first().style & 0xF0, 16);
         int wrong = 0;
         for (const auto& r : boxes.requests())
-            wrong += r.prompt == QStringLiteral("Wrong entry");
+            wrong += r.prompt.endsWith(wrongEntry);
         EXPECT_EQ(wrong, 1);
         if (c.logins == 2) {
             EXPECT_EQ(seen[1].userId, QString::fromLatin1(c.secondUser));
@@ -381,19 +389,23 @@ TEST_F(CitroniaSession, RepliesThatEndTheSession) {
     };
     const Case cases[] = {
         {"no block", "Service down", ScriptedReply::text(kAccepted), 10,
-         QStringLiteral("Response from server \r\n\r\nService down"), 16},
+         told(Lead::UploadNotSent, QStringLiteral("Response from server \r\n\r\nService down")),
+         16},
         {"a blank line", "BEGIN_TRANSMISSION\n\nBEGIN_SESSION_ID\nS\nEND_SESSION_ID\n",
          ScriptedReply::text(kAccepted), 10,
-         QStringLiteral("Response from CALVENSTROM Invalid format"), 16},
+         told(Lead::UploadNotSent, QStringLiteral("Response from CALVENSTROM Invalid format")), 16},
         {"neither session nor error number", block("BEGIN_STRL_POS\n4\nEND_STRL_POS\n"),
          ScriptedReply::text(kAccepted), 10,
-         QStringLiteral("Response from CALVENSTROM Invalid format"), 16},
+         told(Lead::UploadNotSent, QStringLiteral("Response from CALVENSTROM Invalid format")), 16},
+        // The bank's refusal follows the outcome's words, never alone.
         {"refused with a message", QByteArray(),
          ScriptedReply::text(
              block("FILE_REFUSED\nBEGIN_ERROR_MSG\nFile already sent\nEND_ERROR_MSG\n")),
-         10, QStringLiteral("File already sent"), 16},
+         10, told(Lead::UploadRefused, QStringLiteral("File already sent")), 16},
         {"refused alone", QByteArray(), ScriptedReply::text(block("FILE_REFUSED\n")), 10,
-         QStringLiteral("Response from CALVENSTROM Invalid format"), 16},
+         told(Lead::UploadMayHaveArrived,
+              QStringLiteral("Response from CALVENSTROM Invalid format")),
+         16},
         {"closed without a reply", QByteArray(),
          [] {
              ScriptedReply r;
@@ -401,17 +413,16 @@ TEST_F(CitroniaSession, RepliesThatEndTheSession) {
              return r;
          }(),
          10,
-         QStringLiteral("The connection with the postal bank's server was interrupted or the "
-                        "server did not answer in time (error 12030).\nTry again later. If a file "
-                        "was being sent, check in your e-banking whether it arrived before you "
-                        "send it again."),
+         told(Lead::UploadMayHaveArrived,
+              QStringLiteral("The connection with the postal bank's server was interrupted or "
+                             "the server did not answer in time (error 12030).\nTry again later. "
+                             "If a file was being sent, check in your e-banking whether it "
+                             "arrived before you send it again.")),
          16},
         {"HTTP 500", QByteArray(),
          ScriptedReply::text("oops", "HTTP/1.1 500 Internal Server Error"), 10,
-         QStringLiteral("The bank's server answered the upload with status 500 instead of "
-                        "confirming it. The payment file may have arrived: check in your "
-                        "e-banking whether it did before you send it again.\r\n\r\n"
-                        "HTTP Error 500 Internal Server Error\r\noops"),
+         told(Lead::AnsweredWithStatus,
+              QStringLiteral("HTTP Error 500 Internal Server Error\r\noops"), 9, "500"),
          16},
     };
     for (const Case& c : cases) {
@@ -423,7 +434,7 @@ TEST_F(CitroniaSession, RepliesThatEndTheSession) {
         ScopedMessageAnswers boxes;
         EXPECT_EQ(transmit({login()}), c.result);
         ASSERT_GE(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt, c.box);
+        EXPECT_EQ(boxes.last().prompt.toStdString(), c.box.toStdString());
         EXPECT_EQ(boxes.last().style & 0xF0, c.icon);
     }
 }
@@ -436,7 +447,7 @@ TEST_F(CitroniaSession, TheLoginMessageIsShownBeforeTheUpload) {
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_EQ(boxes.requests()[0].prompt, QStringLiteral("first line\r\nsecond line(TM)"));
     EXPECT_EQ(boxes.requests()[0].style & 0xF0, 16);
-    EXPECT_EQ(boxes.requests()[1].prompt, QStringLiteral("Payments file accepted."));
+    EXPECT_EQ(boxes.requests()[1].prompt, outcomewords::words(Lead::UploadDone, 9, paymentFile));
 }
 
 TEST_F(CitroniaSession, AbortWhileWaitingEndsWithoutAcceptance) {
@@ -461,10 +472,7 @@ TEST_F(CitroniaSession, AbortWhileWaitingEndsWithoutAcceptance) {
     EXPECT_EQ(plugin.Transmit(1), 10);
     // The file was sent before the abort: the user is told it may have arrived.
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().prompt,
-              QStringLiteral("The transfer was cancelled after the file had been sent. It may "
-                             "have reached the bank: check in your e-banking whether it arrived "
-                             "before you send it again."));
+    EXPECT_EQ(boxes.last().prompt, outcomewords::words(Lead::CancelledAfterSending));
 }
 
 TEST_F(CitroniaSession, AnUntrustedServerCertificateGetsNoCredentials) {
@@ -490,11 +498,13 @@ TEST_F(CitroniaSession, ConnectionFailuresAreExplainedInTheUsersLanguage) {
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(
             boxes.last().prompt,
-            QStringLiteral("L'adresse du serveur e-banking de la banque postale n'est pas "
-                           "définie ou le serveur est injoignable.\nAdresse : 127.0.0.1\n"
-                           "Vérifiez la connexion réseau et les paramètres machine \"URL "
-                           "Login\" et \"URL Upload\" sous SOFTWARE\\vandel\\orvexa\\Citronia ; "
-                           "ils contiennent les adresses du serveur."));
+            told(Lead::UploadNotSent,
+                 QStringLiteral("L'adresse du serveur e-banking de la banque postale n'est pas "
+                                "définie ou le serveur est injoignable.\nAdresse : 127.0.0.1\n"
+                                "Vérifiez la connexion réseau et les paramètres machine \"URL "
+                                "Login\" et \"URL Upload\" sous SOFTWARE\\vandel\\orvexa\\Citronia "
+                                "; ils contiennent les adresses du serveur."),
+                 12));
         EXPECT_EQ(boxes.last().style & 0xF0, 16);
     }
     setAddresses(server.baseUrl());
@@ -505,10 +515,12 @@ TEST_F(CitroniaSession, ConnectionFailuresAreExplainedInTheUsersLanguage) {
         ScopedMessageAnswers boxes;
         EXPECT_EQ(transmit({login()}, 16), 10);
         ASSERT_EQ(boxes.count(), 1);
-        EXPECT_TRUE(boxes.last().prompt.startsWith(
-            QStringLiteral("Non è stato possibile verificare il server della banca postale: il suo "
-                           "certificato è stato rifiutato (errore 12045). Non è stato inviato "
-                           "nulla.")))
+        EXPECT_TRUE(boxes.last().prompt.startsWith(told(
+            Lead::UploadNotSent,
+            QStringLiteral("Non è stato possibile verificare il server della banca postale: il "
+                           "suo certificato è stato rifiutato (errore 12045). Non è stato inviato "
+                           "nulla."),
+            16)))
             << boxes.last().prompt.toStdString();
     }
     EXPECT_TRUE(server.requests().isEmpty());
@@ -544,7 +556,10 @@ TEST_F(CitroniaSession, AnAddressWithABadPortIsNamedWithItsSetting) {
         ScopedMessageAnswers boxes;
         EXPECT_EQ(transmit({login()}, c.language), 10);
         ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt, c.expected.arg(c.base + QString::fromLatin1(kLoginPath)));
+        EXPECT_EQ(boxes.last().prompt,
+                  told(Lead::UploadNotSent,
+                       c.expected.arg(c.base + QString::fromLatin1(kLoginPath)),
+                       qint16(c.language)));
         EXPECT_EQ(boxes.last().style & 0xF0, 16);
     }
     EXPECT_TRUE(server.requests().isEmpty());
@@ -600,8 +615,8 @@ TEST_F(CitroniaSession, CredentialsAreNotSentOverPlainHttp) {
     EXPECT_EQ(plain.connections(), 0);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().prompt,
-              QStringLiteral("The postal bank's addresses must begin with https://; nothing was "
-                             "sent."));
+              told(Lead::UploadNotSent, QStringLiteral("The postal bank's addresses must begin "
+                                                       "with https://; nothing was sent.")));
 }
 
 TEST_F(CitroniaSession, AnOrderWithoutPostalPaymentsIsNotSent) {
@@ -612,7 +627,7 @@ TEST_F(CitroniaSession, AnOrderWithoutPostalPaymentsIsNotSent) {
     EXPECT_TRUE(server.requests().isEmpty());
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.last().prompt.startsWith(
-        QStringLiteral("The order cannot be read; nothing was sent.")));
+        told(Lead::UploadNotSent, QStringLiteral("The order cannot be read.\r\n\r\n"))));
 }
 
 // Every step that can fail once the upload reached the bank: the user hears that the file may
@@ -622,9 +637,7 @@ TEST_F(CitroniaSession, AFailureAfterTheBankWasReachedSaysTheFileMayHaveArrived)
         "The connection with the postal bank's server was interrupted or the server did not "
         "answer in time (error 12030).\nTry again later. If a file was being sent, check in your "
         "e-banking whether it arrived before you send it again.");
-    const QString cancelled = QStringLiteral(
-        "The transfer was cancelled after the file had been sent. It may have reached the bank: "
-        "check in your e-banking whether it arrived before you send it again.");
+    const QString cancelled = outcomewords::words(Lead::CancelledAfterSending);
     const QString elsewhere = QStringLiteral("https://elsewhere.example:8443/done");
     auto moved = [&](const QByteArray& statusLine) {
         ScriptedReply reply = ScriptedReply::text("moved", statusLine);
@@ -632,12 +645,9 @@ TEST_F(CitroniaSession, AFailureAfterTheBankWasReachedSaysTheFileMayHaveArrived)
         return reply;
     };
     auto redirected = [](int status, const QString& line) {
-        return QStringLiteral(
-                   "The bank's server answered the upload with status %1 instead of confirming "
-                   "it. The payment file may have arrived: check in your e-banking whether it "
-                   "did before you send it again.\r\n\r\nHTTP Error %1 %2\r\nmoved")
-            .arg(status)
-            .arg(line);
+        return told(Lead::AnsweredWithStatus,
+                    QStringLiteral("HTTP Error %1 %2\r\nmoved").arg(status).arg(line), 9,
+                    QString::number(status));
     };
     ScriptedReply lost;
     lost.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
@@ -649,18 +659,15 @@ TEST_F(CitroniaSession, AFailureAfterTheBankWasReachedSaysTheFileMayHaveArrived)
         bool abort;
         QString message;
     } rows[] = {
-        {"upload reply lost", lost, false, interrupted},
+        {"upload reply lost", lost, false, told(Lead::UploadMayHaveArrived, interrupted)},
         {"abort after the upload was sent", late, true, cancelled},
         {"301 to another host", moved("HTTP/1.1 301 Moved Permanently"), false,
          redirected(301, QStringLiteral("Moved Permanently"))},
         {"302 to another host", moved("HTTP/1.1 302 Found"), false,
          redirected(302, QStringLiteral("Found"))},
         {"303 to another host", moved("HTTP/1.1 303 See Other"), false,
-         QStringLiteral("The bank's server took the payment file (status 303) and points to its "
-                        "answer at another address (%1), which was not followed. The payment "
-                        "file may have arrived: check in your e-banking whether it was accepted "
-                        "before you send it again.\r\n\r\nHTTP Error 303 See Other\r\nmoved")
-             .arg(elsewhere)},
+         told(Lead::TakenElsewhere, QStringLiteral("HTTP Error 303 See Other\r\nmoved"), 9,
+              elsewhere)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -693,7 +700,13 @@ TEST_F(CitroniaSession, AFailureAfterTheBankWasReachedSaysTheFileMayHaveArrived)
 TEST_F(CitroniaSession, AnOrderFileThatIsNoRegularFileIsRefusedBeforeTheLogin) {
     const QString fifo = testDb.home().file(QStringLiteral("PAY02.EZA"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
+    const QString empty = testDb.home().file(QStringLiteral("ZAHLUNG ’ 03.EZA"));
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    for (const QString& path :
+         {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null"), empty}) {
         SCOPED_TRACE(path.toStdString());
         sql("UPDATE Orders SET ORD_FileName='" + path.toUtf8() + "' WHERE ORD_Id=1");
         seen.clear();
@@ -706,10 +719,78 @@ TEST_F(CitroniaSession, AnOrderFileThatIsNoRegularFileIsRefusedBeforeTheLogin) {
         QStringList prompts;
         for (const MQLGlobal::MessageRequest& r : boxes.requests())
             prompts << r.prompt;
-        EXPECT_EQ(prompts,
-                  QStringList({QStringLiteral("The payment file %1 is not an ordinary file but a "
-                                              "folder, a pipe or a device. It is not read; "
-                                              "nothing was sent.")
-                                   .arg(path)}));
+        const QString refusal =
+            path == empty
+                ? QStringLiteral("The payment file %1 is empty (0 bytes); an empty order file is "
+                                 "damaged and is not sent.")
+                : QStringLiteral("The payment file %1 is not an ordinary file but a folder, a "
+                                 "pipe or a device; it is not read.");
+        EXPECT_EQ(prompts, QStringList({told(Lead::UploadNotSent, refusal.arg(path))}));
+    }
+}
+
+// Every answer the postal bank's server may give to an upload: the user reads the outcome's
+// words first (it may have arrived, it was not taken, it was delivered), then what the bank
+// said, never the bank's page alone; in German and in English, with the result code.
+TEST_F(CitroniaSession, EveryAnswerToAnUploadIsToldInTheOutcomesWordsFirst) {
+    using namespace uploadanswers;
+    for (const qint16 language : {qint16(7), qint16(9)}) {
+        const bool german = language == 7;
+        const QString lost =
+            german ? QStringLiteral("Die Verbindung mit dem Server der Postbank wurde "
+                                    "unterbrochen, oder der Server hat nicht rechtzeitig "
+                                    "geantwortet (Fehler 12030).\nVersuchen Sie es später noch "
+                                    "einmal. Wurde eine Datei gesendet, prüfen Sie im E-Banking, "
+                                    "ob sie angekommen ist, bevor Sie sie nochmals senden.")
+                   : QStringLiteral("The connection with the postal bank's server was "
+                                    "interrupted or the server did not answer in time (error "
+                                    "12030).\nTry again later. If a file was being sent, check in "
+                                    "your e-banking whether it arrived before you send it again.");
+        for (const Answer& a : all()) {
+            SCOPED_TRACE(std::string(a.name) + (german ? ", German" : ", English"));
+            uploadReply = reply(a, kAccepted);
+            const int uploadsBefore = int(uploads().size());
+            ScopedMessageAnswers boxes;
+            const qint32 result = transmit({login(ScriptedLogin{.keepSession = false})}, language);
+            const QString page = QString::fromUtf8(uploadanswers::page(a, kAccepted));
+            QString said;
+            if (a.fault != Fault::None)
+                said = lost;
+            else if (a.status == 200)
+                said = QStringLiteral("Response from server") +
+                       (page.isEmpty() ? QString() : QStringLiteral(" \r\n\r\n") + page);
+            else
+                said = QStringLiteral("HTTP Error %1 %2")
+                           .arg(a.status)
+                           .arg(QString::fromLatin1(reason(a.status))) +
+                       (page.isEmpty() ? QString() : QStringLiteral("\r\n") + page);
+            const QString status = QString::number(a.status);
+            QString expected;
+            switch (a.means) {
+            case Means::Taken:
+                expected = outcomewords::words(Lead::UploadDone, language, paymentFile);
+                break;
+            case Means::MayHaveArrived:
+                expected = told(Lead::UploadMayHaveArrived, said, language);
+                break;
+            case Means::AnsweredWithStatus:
+                expected = told(Lead::AnsweredWithStatus, said, language, status);
+                break;
+            case Means::TakenElsewhere:
+                expected = told(Lead::TakenElsewhere, said, language, elsewhere());
+                break;
+            case Means::NotTaken:
+                expected = told(Lead::NotTakenWithStatus, said, language, status);
+                break;
+            }
+            const bool delivered = a.means == Means::Taken;
+            EXPECT_EQ(result, delivered ? 1 : 10);
+            QStringList prompts;
+            for (const MQLGlobal::MessageRequest& r : boxes.requests())
+                prompts << r.prompt;
+            EXPECT_EQ(prompts.join(u'|').toStdString(), expected.toStdString());
+            EXPECT_EQ(boxes.count() ? boxes.last().style & 0xF0 : 0, delivered ? 64 : 16);
+            EXPECT_EQ(int(uploads().size()), uploadsBefore + 1); // sent once, never again
+        }
     }
 }

@@ -8,6 +8,7 @@
 #include "MGlobal.h"
 #include "MQLGlobal.h"
 #include "ModalScript.h"
+#include "OutcomeWords.h"
 #include "ScopedMessageAnswers.h"
 #include "TempHome.h"
 #include "TestDatabase.h"
@@ -31,6 +32,8 @@
 
 using corvanto::FConfigure;
 using corvanto::FTransmit;
+using outcomewords::Lead;
+using outcomewords::told;
 namespace MGlobal = corvanto::MGlobal;
 
 namespace {
@@ -125,7 +128,8 @@ TEST_F(Corvanto, TheStandInGetsThePartsCommandLineAndOnlyAConfirmedEndCounts) {
     }
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.last().prompt.startsWith(
-        QStringLiteral("CORVANTO ended without confirming the transmission (code 1).")));
+        told(Lead::UploadMayHaveArrived,
+             QStringLiteral("CORVANTO ended without confirming the transmission (code 1)."))));
     EXPECT_EQ(recorded().mid(9), (QStringList{"-dtaavis", "SS", "-dtaexpress", "Yes"}));
 }
 
@@ -454,36 +458,66 @@ TEST_F(Corvanto, AClientEndWithoutConfirmationMayHaveSentTheFileAndANonFileIsNot
         }});
         return plugin.Transmit(1);
     };
-    for (const char* code : {"1", "7"}) {
-        SCOPED_TRACE(code);
-        writeFile(folder + QStringLiteral("/exitcode"), code);
+    // The client program's end is its answer: in German and in English, the outcome's words
+    // come first, then what became of the client.
+    const struct {
+        const char* code;
+        qint16 language;
+        QString said; // %1 the code
+    } ends[] = {
+        {"1", 9,
+         QStringLiteral("CORVANTO ended without confirming the transmission (code %1). The order "
+                        "stays unsent here; check in CORVANTO too whether the file arrived.")},
+        {"7", 9,
+         QStringLiteral("CORVANTO ended without confirming the transmission (code %1). The order "
+                        "stays unsent here; check in CORVANTO too whether the file arrived.")},
+        {"1", 7,
+         QStringLiteral("CORVANTO wurde beendet, ohne die Übermittlung zu bestätigen (Code %1). "
+                        "Der Auftrag bleibt hier ungesendet; prüfen Sie auch in CORVANTO, ob die "
+                        "Datei angekommen ist.")},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(std::string(end.code) + (end.language == 7 ? ", German" : ", English"));
+        plugin.Initialize(db.Session(), end.language, 1, 1, true, testDb.home().path());
+        writeFile(folder + QStringLiteral("/exitcode"), end.code);
         ScopedMessageAnswers boxes;
         EXPECT_EQ(transmitOnce(), 2);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt.toStdString(),
-                  QStringLiteral("CORVANTO ended without confirming the transmission (code %1). "
-                                 "The order stays unsent here; the file may have reached the bank "
-                                 "all the same: check in CORVANTO or your e-banking whether it "
-                                 "arrived before you send it again.")
-                      .arg(QString::fromLatin1(code))
+                  told(Lead::UploadMayHaveArrived, end.said.arg(QString::fromLatin1(end.code)),
+                       end.language)
                       .toStdString());
         EXPECT_EQ(boxes.last().style & 0xF0, 16);
     }
+    plugin.Initialize(db.Session(), 9, 1, 1, true, testDb.home().path());
     const QString fifo = testDb.home().file(QStringLiteral("order.fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
-        SCOPED_TRACE(path.toStdString());
+    // An order file of 0 bytes is damaged: the client program would send it all the same.
+    const QString empty = testDb.home().file(QStringLiteral("CAFFÈ–BAR 0.dta"));
+    writeFile(empty, QByteArray());
+    const QString notAFile = QStringLiteral(
+        "The payment file %1 is not an ordinary file but a folder, a pipe or a device; it is not "
+        "read.");
+    const struct {
+        QString path;
+        QString refusal;
+    } refused[] = {
+        {fifo, notAFile.arg(fifo)},
+        {QStringLiteral("/dev/zero"), notAFile.arg(QStringLiteral("/dev/zero"))},
+        {empty, QStringLiteral("The payment file %1 is empty (0 bytes); an empty order file is "
+                               "damaged and is not sent.")
+                    .arg(empty)},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.path.toStdString());
         ASSERT_TRUE(db.Execute(
-            QStringLiteral("UPDATE Orders SET ORD_Filename='%1' WHERE ORD_Id=1").arg(path)));
+            QStringLiteral("UPDATE Orders SET ORD_Filename='%1' WHERE ORD_Id=1").arg(row.path)));
         QFile::remove(folder + QStringLiteral("/arguments.txt"));
         ScopedMessageAnswers boxes;
         EXPECT_EQ(transmitOnce(), 2);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt.toStdString(),
-                  QStringLiteral("The payment file %1 is not an ordinary file but a folder, a "
-                                 "pipe or a device. It is not read; nothing was sent.")
-                      .arg(path)
-                      .toStdString());
+                  told(Lead::UploadNotSent, row.refusal).toStdString());
         EXPECT_TRUE(recorded().isEmpty()) << "the client program was started";
     }
 }

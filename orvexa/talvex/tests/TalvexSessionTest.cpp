@@ -11,10 +11,13 @@
 #include "JetRecordset.h"
 #include "MLog.h"
 #include "MQLFile.h"
+#include "OutcomeWords.h"
 #include "ScopedMessageAnswers.h"
 #include "ScriptedServerProcess.h"
 #include "TalvexBankDouble.h"
 #include "TargetKinds.h"
+#include "UploadAnswers.h"
+#include "WriteConditions.h"
 #include "clsRegistry.h"
 #include "modGlobal.h"
 #include "modRegistryApp.h"
@@ -34,6 +37,8 @@
 
 using ComRuntime::CallType;
 using dispatchtest::DispatchFixture;
+using outcomewords::Lead;
+using outcomewords::told;
 
 namespace {
 
@@ -178,7 +183,8 @@ protected:
             EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
             EXPECT_EQ(saved.readAll(), v11);
         } else {
-            EXPECT_EQ(boxes.count() ? boxes.last().prompt : QString(), message);
+            EXPECT_EQ(boxes.count() ? boxes.last().prompt : QString(),
+                      told(Lead::ESRFailed, message.trimmed()));
             EXPECT_FALSE(QFile::exists(target));
         }
     }
@@ -257,43 +263,57 @@ TEST_F(TalvexSessionTest, ServerOutcomesGiveTheirMessagesAndResults) {
     ScriptedReply dropped;
     dropped.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
     const Case cases[] = {
+        // The bank's page says it did not take the file.
         {"upload status 3", TalvexBankDouble::Upload, status(3), 10,
-         QStringLiteral("The file contains erroneous payments.\r\n- Payments have to be signed on "
-                        "the bank site.\r\n"),
+         told(Lead::UploadRefused,
+              QStringLiteral("The file contains erroneous payments.\r\n- Payments have to be "
+                             "signed on the bank site.")),
          throughUpload},
         {"upload status 132", TalvexBankDouble::Upload, status(132), 10,
-         QStringLiteral("- Payments of the file have been refused.\r\n- The bank server has "
-                        "detected a possible dubble transmission of the payments file.\r\n"),
+         told(Lead::UploadRefused,
+              QStringLiteral("- Payments of the file have been refused.\r\n- The bank server has "
+                             "detected a possible dubble transmission of the payments file.")),
          throughUpload},
         {"upload status 8", TalvexBankDouble::Upload, status(8), 10,
-         QStringLiteral("The server returns the error code 8."), throughUpload},
+         told(Lead::UploadRefused, QStringLiteral("The server returns the error code 8.")),
+         throughUpload},
+        // A page that says nothing readable of the file: it may have arrived.
         {"upload fatal", TalvexBankDouble::Upload, status(99999, "db gone"), 10,
-         QStringLiteral("Fatal error:\n\n") + QString::fromLatin1(status(99999, "db gone").body),
+         told(Lead::UploadMayHaveArrived,
+              QStringLiteral("Fatal error:\n\n") +
+                  QString::fromLatin1(status(99999, "db gone").body).trimmed()),
          throughUpload},
         {"upload without status", TalvexBankDouble::Upload, status(-1, "hello"), 10,
-         QStringLiteral("The answer format from server is unknown.\n\n") +
-             QString::fromLatin1(status(-1, "hello").body),
+         told(Lead::UploadMayHaveArrived,
+              QStringLiteral("The answer format from server is unknown.\n\n") +
+                  QString::fromLatin1(status(-1, "hello").body).trimmed()),
          throughUpload},
         {"security key too short",
          TalvexBankDouble::Security,
          status(1),
          10,
-         QStringLiteral("The lenght of the cryptographic key is too short.\n\nThe used "
-                        "cryptographic method does not correspond to the banc requirements."),
+         told(Lead::UploadNotSent,
+              QStringLiteral("The lenght of the cryptographic key is too short.\n\nThe used "
+                             "cryptographic method does not correspond to the banc "
+                             "requirements.")),
          {"security"}},
         {"login status followed by a dash",
          TalvexBankDouble::Login,
          ScriptedReply::text("<!-- ORVEXA STATUS=0-->"),
          10,
-         QStringLiteral("The answer format from server is unknown.\n\n<!-- ORVEXA STATUS=0-->"),
+         told(Lead::UploadNotSent,
+              QStringLiteral("The answer format from server is unknown.\n\n<!-- ORVEXA "
+                             "STATUS=0-->")),
          {"security", "login", "logout"}},
         {"login HTTP 500",
          TalvexBankDouble::Login,
          ScriptedReply::text(body500.toLatin1(), "HTTP/1.1 500 Internal Server Error"),
          10,
-         QStringLiteral("HTTP Error 500 Internal Server Error\r\n") + body500,
+         told(Lead::UploadNotSent,
+              QStringLiteral("HTTP Error 500 Internal Server Error\r\n") + body500),
          {"security", "login", "logout"}},
-        {"upload dropped", TalvexBankDouble::Upload, dropped, 10, kInterrupted, toLogout},
+        {"upload dropped", TalvexBankDouble::Upload, dropped, 10,
+         told(Lead::UploadMayHaveArrived, kInterrupted), toLogout},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,22 +348,24 @@ TEST_F(TalvexSessionTest, ESRAndBalanceOutcomesGiveTheirMessages) {
     const QStringList esrSteps{"security", "login", "esr", "logout"};
     const QStringList totalsSteps{"security", "login", "totals", "logout"};
     const Case cases[] = {
-        {"esr status 1", true, TalvexBankDouble::ESR, 1, QStringLiteral("No PSR data available."),
-         esrSteps},
+        {"esr status 1", true, TalvexBankDouble::ESR, 1,
+         told(Lead::ESRFailed, QStringLiteral("No PSR data available.")), esrSteps},
         {"esr status 2", true, TalvexBankDouble::ESR, 2,
-         QStringLiteral("You are not authorized to download PSR files! Please contact your bank."),
+         told(Lead::ESRFailed, QStringLiteral("You are not authorized to download PSR files! "
+                                              "Please contact your bank.")),
          esrSteps},
         {"esr status 0", true, TalvexBankDouble::ESR, 0,
-         QStringLiteral("The server returns the error code 0."), esrSteps},
+         told(Lead::ESRFailed, QStringLiteral("The server returns the error code 0.")), esrSteps},
         {"totals status 1", false, TalvexBankDouble::Totals, 1,
-         QStringLiteral("No authorised account\r\n"), totalsSteps},
+         told(Lead::BalancesFailed, QStringLiteral("No authorised account")), totalsSteps},
         {"totals status 7", false, TalvexBankDouble::Totals, 7,
-         QStringLiteral("The server returns the error code 7."), totalsSteps},
+         told(Lead::BalancesFailed, QStringLiteral("The server returns the error code 7.")),
+         totalsSteps},
         {"security status 5",
          false,
          TalvexBankDouble::Security,
          5,
-         QStringLiteral("The server returns the error code 5."),
+         told(Lead::BalancesFailed, QStringLiteral("The server returns the error code 5.")),
          {"security"}},
     };
     ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")));
@@ -418,10 +440,7 @@ TEST_F(TalvexSessionTest, CancelAndAbortEndWithoutAcceptance) {
         EXPECT_EQ(transmit(), 10);
         // The file was sent before the abort: the user is told it may have arrived.
         ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt,
-                  QStringLiteral("The transfer was cancelled after the file had been sent. It may "
-                                 "have reached the bank: check in your e-banking whether it "
-                                 "arrived before you send it again."));
+        EXPECT_EQ(boxes.last().prompt, outcomewords::words(Lead::CancelledAfterSending));
         // The bank's session is closed although the upload's reply was not awaited: the
         // logout carries the session's cookie.
         EXPECT_EQ(bank.steps(), QStringList({"security", "login", "upload", "logout"}));
@@ -439,9 +458,9 @@ TEST_F(TalvexSessionTest, CancelAndAbortEndWithoutAcceptance) {
         EXPECT_EQ(bank.steps().mid(before), QStringList());
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt,
-                  QStringLiteral("The payment file %1 cannot be read (No such file or "
-                                 "directory); nothing was sent.")
-                      .arg(payFile));
+                  told(Lead::UploadNotSent, QStringLiteral("The payment file %1 cannot be read "
+                                                           "(No such file or directory).")
+                                                .arg(payFile)));
     }
 }
 
@@ -530,8 +549,13 @@ TEST_F(TalvexSessionTest, AReplyWhoseBytesBelieItsFramingIsRefused) {
                          .toInt();
         }
         EXPECT_EQ(result, 10);
-        EXPECT_EQ(boxes.count() ? boxes.last().prompt : QString(),
-                  QString(kInterrupted).replace(QStringLiteral("12030"), QStringLiteral("12152")));
+        const Lead lead = c.op == Upload ? Lead::UploadMayHaveArrived
+                          : c.op == ESR  ? Lead::ESRFailed
+                                         : Lead::BalancesFailed;
+        EXPECT_EQ(
+            boxes.count() ? boxes.last().prompt : QString(),
+            told(lead,
+                 QString(kInterrupted).replace(QStringLiteral("12030"), QStringLiteral("12152"))));
         EXPECT_FALSE(QFile::exists(target));
         std::shared_ptr<JetRecordset> check;
         ASSERT_TRUE(
@@ -659,8 +683,10 @@ TEST_F(TalvexSessionTest, InterimRepliesInPiecesDoNotHoldTheRequestPastItsSilenc
                   .toInt(),
               10);
     ASSERT_GE(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().prompt,
-              QString(kInterrupted).replace(QStringLiteral("12030"), QStringLiteral("12002")));
+    EXPECT_EQ(
+        boxes.last().prompt,
+        told(Lead::ESRFailed,
+             QString(kInterrupted).replace(QStringLiteral("12030"), QStringLiteral("12002"))));
     EXPECT_FALSE(QFile::exists(target));
 }
 
@@ -693,10 +719,9 @@ TEST_F(TalvexSessionTest, AnUploadAnsweredWithARedirectIsNoDelivery) {
                                  "of confirming it. The payment file may have arrived: check in "
                                  "your e-banking whether it did before you send it again.")
                       .arg(QString::fromLatin1(code));
-        EXPECT_EQ(
-            boxes.last().prompt,
-            words +
-                QStringLiteral("\r\n\r\nHTTP Error %1 Moved\r\n").arg(QString::fromLatin1(code)));
+        EXPECT_EQ(boxes.last().prompt,
+                  words +
+                      QStringLiteral("\r\n\r\nHTTP Error %1 Moved").arg(QString::fromLatin1(code)));
         QStringList paths;
         for (const QString& line : server.takeRequests())
             paths << line.section(u' ', 0, 1);
@@ -734,9 +759,48 @@ TEST_F(TalvexSessionTest, ESRDownloadSavesTheBodyByteForByte) {
     EXPECT_EQ(field(esr, QStringLiteral("mode")), QStringLiteral("2"));
     EXPECT_EQ(field(esr, QStringLiteral("datum_bis")),
               QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
-    EXPECT_EQ(boxes.last().prompt,
-              QStringLiteral("The ESR file %1 has been downloaded with success.").arg(target));
+    EXPECT_EQ(boxes.last().prompt, outcomewords::words(Lead::ESRDone, 9, target));
 }
+
+// The ESR download in every condition a user's folder puts the file in (WriteConditions.h):
+// on a full disk the earlier file (the bank's credit data) stays whole and the failure names
+// it; otherwise the body is saved whole, new with the mode the umask gives, a replaced file
+// with its mode and ACL, a link stays a link and a second name keeps the earlier file.
+class TalvexDownloadOutcomes : public TalvexSessionTest,
+                               public ::testing::WithParamInterface<write_conditions::Condition> {};
+
+TEST_P(TalvexDownloadOutcomes, TheBanksFileIsSavedWholeOrNotAtAll) {
+    using namespace write_conditions;
+    const Condition condition = GetParam();
+    Scene scene(condition, home(QStringLiteral("scene")), QStringLiteral("credits.v11"));
+    if (!scene.prepare())
+        GTEST_SKIP() << scene.skip().toStdString();
+    // A short file, or one far larger than a write buffer.
+    QByteArray v11;
+    const int records = condition == Condition::FullDiskLarge ? 2000 : 20;
+    for (int i = 0; i < records; ++i)
+        v11 += QByteArray(100, char('0' + i % 10)) + "\r\n";
+    bank.script(TalvexBankDouble::ESR, ScriptedReply::text(v11));
+    Operator op({kGood}, bank);
+    op.esrFile = scene.target();
+    ScopedMessageAnswers boxes;
+    scene.fill();
+    QVariantList args{QString(), QStringLiteral("DORN")};
+    const bool saved = ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                                   CallType::Method, args)
+                           .toInt() == 1;
+    QStringList shown;
+    for (const auto& request : boxes.requests())
+        shown << request.prompt;
+    scene.expect(saved, shown.join(u'\n'), false,
+                 [&](const QString& file) { EXPECT_EQ(file_conditions::readBytes(file), v11); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Condition, TalvexDownloadOutcomes,
+                         ::testing::ValuesIn(write_conditions::kAllConditions),
+                         [](const ::testing::TestParamInfo<write_conditions::Condition>& info) {
+                             return std::string(write_conditions::conditionName(info.param));
+                         });
 
 TEST_F(TalvexSessionTest, ACutESRReplyIsNoDownloadAndTheEarlierFileStays) {
     const QString target = home(QStringLiteral("credits.v11"));
@@ -780,11 +844,9 @@ TEST_F(TalvexSessionTest, ACutESRReplyIsNoDownloadAndTheEarlierFileStays) {
         EXPECT_TRUE(server.sessionClosed());
         ASSERT_EQ(boxes.count(), 2); // the window's overwrite warning first
         if (c.saved) {
-            EXPECT_EQ(
-                boxes.last().prompt,
-                QStringLiteral("The ESR file %1 has been downloaded with success.").arg(target));
+            EXPECT_EQ(boxes.last().prompt, outcomewords::words(Lead::ESRDone, 9, target));
         } else {
-            EXPECT_EQ(boxes.last().prompt, kInterrupted);
+            EXPECT_EQ(boxes.last().prompt, told(Lead::ESRFailed, kInterrupted));
             EXPECT_EQ(boxes.last().style & 0xF0, 16);
         }
         // No temporary file is left beside the target.
@@ -816,12 +878,15 @@ TEST_F(TalvexSessionTest, AnUnreachableOrMissingBankAddressIsExplainedInTheUsers
         EXPECT_EQ(transmit(), 10);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt,
-                  QStringLiteral("L'adresse du serveur e-banking de la banque n'est pas définie ou "
-                                 "le serveur est injoignable.\nAdresse : %1\nVérifiez la connexion "
-                                 "réseau et le paramètre machine \"Fully Qualified Domain Name\" "
-                                 "sous SOFTWARE\\vandel\\orvexa\\dorn ; il contient l'adresse du "
-                                 "serveur.")
-                      .arg(c.shown));
+                  told(Lead::UploadNotSent,
+                       QStringLiteral("L'adresse du serveur e-banking de la banque n'est pas "
+                                      "définie ou le serveur est injoignable.\nAdresse : "
+                                      "%1\nVérifiez la connexion réseau et le paramètre machine "
+                                      "\"Fully Qualified Domain Name\" sous "
+                                      "SOFTWARE\\vandel\\orvexa\\dorn ; il contient l'adresse "
+                                      "du serveur.")
+                           .arg(c.shown),
+                       12));
         EXPECT_EQ(boxes.last().style & 0xF0, 16);
         EXPECT_FALSE(boxes.last().prompt.contains(QStringLiteral("Host Error")));
     }
@@ -861,7 +926,7 @@ TEST_F(TalvexSessionTest, ABankAddressWithABadPortIsNamedWithItsSetting) {
         ScopedMessageAnswers boxes;
         EXPECT_EQ(transmit(), 10);
         ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt, c.expected);
+        EXPECT_EQ(boxes.last().prompt, told(Lead::UploadNotSent, c.expected, c.language));
         EXPECT_EQ(boxes.last().style & 0xF0, 16);
     }
     EXPECT_TRUE(bank.steps().isEmpty());
@@ -895,9 +960,8 @@ TEST_F(TalvexSessionTest, BalancesAreWrittenIntoTheAccountsAndAMissingOneIsRepor
     EXPECT_EQ(bank.steps(), QStringList({"security", "login", "totals", "logout"}));
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().prompt,
-              QStringLiteral("Not all the account balances have been updated successfully! The "
-                             "following error occured: Account 55-555555-5 not found in the "
-                             "account informations of your bank!"));
+              told(Lead::BalancesPartly, QStringLiteral("Account 55-555555-5 not found in the "
+                                                        "account informations of your bank!")));
     std::shared_ptr<JetRecordset> check;
     ASSERT_TRUE(f.db.OpenRecordset(check,
                                    QStringLiteral("SELECT USD_Saldo, USD_SaldoDateTime FROM "
@@ -1040,9 +1104,10 @@ TEST_P(ESRTargetsTest, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
     QStringList prompts;
     for (const auto& request : boxes.requests())
         prompts << request.prompt;
-    const QString shown =
-        completed ? QStringLiteral("The ESR file %1 has been downloaded with success.").arg(today)
-                  : why;
+    // The login window refuses by itself; a refusal after the download comes with its outcome.
+    const QString shown = completed ? outcomewords::words(Lead::ESRDone, 9, today)
+                          : window  ? why
+                                    : told(Lead::ESRFailed, why);
     EXPECT_TRUE(prompts.contains(shown)) << "the refusal was not shown: " << shown.toStdString()
                                          << "\nshown: " << prompts.join(u'\n').toStdString();
     if (window) {
@@ -1084,11 +1149,8 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
     const QString transmitted =
         QStringLiteral("Transmission of the payments file '%1' successfull.").arg(payFile);
     const QString esrTarget = home(QStringLiteral("besr.v11"));
-    const QString saved =
-        QStringLiteral("The ESR file %1 has been downloaded with success.").arg(esrTarget);
-    const QString cancelled = QStringLiteral(
-        "The transfer was cancelled after the file had been sent. It may have reached the bank: "
-        "check in your e-banking whether it arrived before you send it again.");
+    const QString saved = outcomewords::words(Lead::ESRDone, 9, esrTarget);
+    const QString cancelled = outcomewords::words(Lead::CancelledAfterSending);
     const QString elsewhere = QStringLiteral("https://elsewhere.example:8443/done");
     auto moved = [&](const QByteArray& statusLine) {
         ScriptedReply reply = ScriptedReply::text("moved", statusLine);
@@ -1096,19 +1158,12 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
         return reply;
     };
     auto redirected = [](int status, const QString& line) {
-        return QStringLiteral(
-                   "The bank's server answered the upload with status %1 instead of confirming "
-                   "it. The payment file may have arrived: check in your e-banking whether it "
-                   "did before you send it again.\r\n\r\nHTTP Error %1 %2\r\nmoved")
-            .arg(status)
-            .arg(line);
+        return told(Lead::AnsweredWithStatus,
+                    QStringLiteral("HTTP Error %1 %2\r\nmoved").arg(status).arg(line), 9,
+                    QString::number(status));
     };
-    const QString seeOther =
-        QStringLiteral("The bank's server took the payment file (status 303) and points to its "
-                       "answer at another address (%1), which was not followed. The payment "
-                       "file may have arrived: check in your e-banking whether it was accepted "
-                       "before you send it again.\r\n\r\nHTTP Error 303 See Other\r\nmoved")
-            .arg(elsewhere);
+    const QString seeOther = told(
+        Lead::TakenElsewhere, QStringLiteral("HTTP Error 303 See Other\r\nmoved"), 9, elsewhere);
     ScriptedReply lost;
     lost.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
     ScriptedReply late = TalvexBankDouble::page(0);
@@ -1124,6 +1179,7 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
     silent.delayMs = 4000;
     const QString timedOut =
         QString(kInterrupted).replace(QStringLiteral("12030"), QStringLiteral("12002"));
+    const QString lostUpload = told(Lead::UploadMayHaveArrived, kInterrupted);
     const struct Row {
         const char* name;
         TalvexBankDouble::Step step; // Upload or ESR
@@ -1133,16 +1189,16 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
         qint32 result;
         QString message;
     } rows[] = {
-        {"upload reply lost", TalvexBankDouble::Upload, lost, logoutAnswers, false, 10,
-         kInterrupted},
+        {"upload reply lost", TalvexBankDouble::Upload, lost, logoutAnswers, false, 10, lostUpload},
         {"upload reply lost, logout lost", TalvexBankDouble::Upload, lost, lost, false, 10,
-         kInterrupted + "\r\n\r\n" + later + kInterrupted},
+         lostUpload + "\r\n\r\n" + later + kInterrupted},
         {"upload taken, logout lost", TalvexBankDouble::Upload, TalvexBankDouble::page(0), lost,
          false, 1, transmitted + "\r\n\r\n" + later + kInterrupted},
         {"upload taken, logout answers 500", TalvexBankDouble::Upload, TalvexBankDouble::page(0),
          error500, false, 1,
          transmitted + "\r\n\r\n" + later + "HTTP Error 500 Internal Server Error"},
-        {"upload silent", TalvexBankDouble::Upload, silent, logoutAnswers, false, 10, timedOut},
+        {"upload silent", TalvexBankDouble::Upload, silent, logoutAnswers, false, 10,
+         told(Lead::UploadMayHaveArrived, timedOut)},
         {"upload taken, logout silent", TalvexBankDouble::Upload, TalvexBankDouble::page(0), silent,
          false, 1, transmitted + "\r\n\r\n" + later + timedOut},
         {"abort after the upload was sent", TalvexBankDouble::Upload, late, logoutAnswers, true, 10,
@@ -1157,7 +1213,7 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
         {"303 to another host", TalvexBankDouble::Upload, moved("HTTP/1.1 303 See Other"),
          logoutAnswers, false, 10, seeOther},
         {"ESR reply lost, logout lost", TalvexBankDouble::ESR, lost, lost, false, 10,
-         kInterrupted + "\r\n\r\n" + later + kInterrupted},
+         told(Lead::ESRFailed, kInterrupted) + "\r\n\r\n" + later + kInterrupted},
         {"ESR file saved, logout lost", TalvexBankDouble::ESR,
          ScriptedReply::text("0020000000000000000000000000\r\n"), lost, false, 1,
          saved + "\r\n\r\n" + later + kInterrupted},
@@ -1202,7 +1258,13 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
 TEST_F(TalvexSessionTest, APaymentFileThatIsNoRegularFileIsRefusedBeforeTheLogin) {
     const QString fifo = home(QStringLiteral("order11.dta"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
+    const QString empty = home(QStringLiteral("CAFFÈ–BAR « 12 ».dta"));
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    for (const QString& path :
+         {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null"), empty}) {
         SCOPED_TRACE(path.toStdString());
         ASSERT_TRUE(f.db.Execute(
             QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10").arg(path)));
@@ -1216,10 +1278,161 @@ TEST_F(TalvexSessionTest, APaymentFileThatIsNoRegularFileIsRefusedBeforeTheLogin
         QStringList prompts;
         for (const MQLGlobal::MessageRequest& r : boxes.requests())
             prompts << r.prompt;
-        EXPECT_EQ(prompts,
-                  QStringList({QStringLiteral("The payment file %1 is not an ordinary file but a "
-                                              "folder, a pipe or a device. It is not read; "
-                                              "nothing was sent.")
-                                   .arg(path)}));
+        const QString refusal =
+            path == empty
+                ? QStringLiteral("The payment file %1 is empty (0 bytes); an empty order file is "
+                                 "damaged and is not sent.")
+                : QStringLiteral("The payment file %1 is not an ordinary file but a folder, a "
+                                 "pipe or a device; it is not read.");
+        EXPECT_EQ(prompts, QStringList({told(Lead::UploadNotSent, refusal.arg(path))}));
+    }
+}
+
+// A request the user aborts ends with words that say what became of it, whatever the
+// operation: the ESR data and the balances were not fetched, the payment file not sent. The
+// bank's session is closed.
+TEST_F(TalvexSessionTest, AnAbortedRequestEndsInTheOutcomesWords) {
+    ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")));
+    ASSERT_TRUE(f.db.Execute(QStringLiteral(
+        "INSERT INTO UserDebitors (USD_DebitorId, USD_AccountNr) VALUES (1, '12-345678-9')")));
+    const QString target = home(QStringLiteral("credits.v11"));
+    enum class Op { Upload, ESR, Totals };
+    const struct {
+        const char* name;
+        Op op;
+        TalvexBankDouble::Step abortAt;
+        qint16 language;
+        Lead lead;
+    } rows[] = {
+        {"ESR download", Op::ESR, TalvexBankDouble::ESR, 9, Lead::ESRCancelled},
+        {"ESR download, in German", Op::ESR, TalvexBankDouble::ESR, 7, Lead::ESRCancelled},
+        {"balances", Op::Totals, TalvexBankDouble::Totals, 9, Lead::BalancesCancelled},
+        {"balances, in German", Op::Totals, TalvexBankDouble::Totals, 7, Lead::BalancesCancelled},
+        {"upload, during the login", Op::Upload, TalvexBankDouble::Login, 9, Lead::Cancelled},
+        {"upload, during the login, in German", Op::Upload, TalvexBankDouble::Login, 7,
+         Lead::Cancelled},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), row.language, 1, 1, true, home(QString())});
+        TalvexBankDouble server;
+        ASSERT_TRUE(server.start());
+        hosttest::writePlugin(QStringLiteral("dorn"),
+                              {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
+        ScriptedReply late = TalvexBankDouble::page(0);
+        late.delayMs = 4000;
+        server.script(row.abortAt, late);
+        Operator op({kGood}, server);
+        op.abortAt = row.abortAt;
+        ScopedMessageAnswers boxes;
+        qint32 result = 0;
+        if (row.op == Op::Upload) {
+            result = transmit();
+        } else if (row.op == Op::ESR) {
+            op.esrFile = target;
+            QVariantList args{QString(), QStringLiteral("DORN")};
+            result = ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                                 CallType::Method, args)
+                         .toInt();
+        } else {
+            std::shared_ptr<JetRecordset> accounts;
+            ASSERT_TRUE(
+                f.db.OpenRecordset(accounts, QStringLiteral("SELECT * FROM UserDebitors"), 2));
+            result = ComRuntime::CallByName(plugin.get(), QStringLiteral("AccountTotals"),
+                                            CallType::Method,
+                                            {QVariant::fromValue(accounts), QStringLiteral("DORN")})
+                         .toInt();
+        }
+        EXPECT_EQ(result, 10);
+        EXPECT_EQ(op.abortAt, -1) << "the abort button was not pressed";
+        QStringList prompts;
+        for (const MQLGlobal::MessageRequest& r : boxes.requests())
+            prompts << r.prompt;
+        EXPECT_EQ(prompts.join(u'|').toStdString(),
+                  outcomewords::words(row.lead, row.language).toStdString());
+        EXPECT_EQ(boxes.count() ? boxes.last().style & 0xF0 : 0, 16);
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(server.steps().last(), QStringLiteral("logout"));
+        // A login whose answer never came gave no session to close.
+        EXPECT_EQ(server.sessionClosed(), row.abortAt != TalvexBankDouble::Login);
+    }
+}
+
+// Every answer a bank's server may give to an upload: the user reads the outcome's words first
+// (it may have arrived, it was not taken, it was delivered), then what the bank said, never the
+// bank's page alone; in German and in English, with the result code.
+TEST_F(TalvexSessionTest, EveryAnswerToAnUploadIsToldInTheOutcomesWordsFirst) {
+    using namespace uploadanswers;
+    const QByteArray accepted = TalvexBankDouble::page(0).body;
+    for (const qint16 language : {qint16(7), qint16(9)}) {
+        const bool german = language == 7;
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), language, 1, 1, true, home(QString())});
+        const QString unknown = german
+                                    ? QStringLiteral("Das Antwortformat des Servers ist "
+                                                     "unbekannt.")
+                                    : QStringLiteral("The answer format from server is unknown.");
+        const QString lost =
+            german ? QStringLiteral("Die Verbindung mit dem Server der Bank wurde unterbrochen, "
+                                    "oder der Server hat nicht rechtzeitig geantwortet (Fehler "
+                                    "12030).\nVersuchen Sie es später noch einmal. Wurde eine "
+                                    "Datei gesendet, prüfen Sie im E-Banking, ob sie angekommen "
+                                    "ist, bevor Sie sie nochmals senden.")
+                   : kInterrupted;
+        for (const Answer& a : all()) {
+            SCOPED_TRACE(std::string(a.name) + (german ? ", German" : ", English"));
+            TalvexBankDouble server;
+            ASSERT_TRUE(server.start());
+            hosttest::writePlugin(
+                QStringLiteral("dorn"),
+                {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
+            server.script(TalvexBankDouble::Upload, reply(a, accepted));
+            Operator op({kGood}, server);
+            ScopedMessageAnswers boxes;
+            const qint32 result = transmit();
+            const QString page = QString::fromUtf8(uploadanswers::page(a, accepted));
+            QString said;
+            if (a.fault != Fault::None)
+                said = lost;
+            else if (a.status == 200)
+                said = page.isEmpty() ? unknown : unknown + QStringLiteral("\n\n") + page;
+            else
+                said = QStringLiteral("HTTP Error %1 %2")
+                           .arg(a.status)
+                           .arg(QString::fromLatin1(reason(a.status))) +
+                       (page.isEmpty() ? QString() : QStringLiteral("\r\n") + page);
+            const QString status = QString::number(a.status);
+            QString expected;
+            switch (a.means) {
+            case Means::Taken:
+                expected = outcomewords::words(Lead::UploadDone, language, payFile);
+                break;
+            case Means::MayHaveArrived:
+                expected = told(Lead::UploadMayHaveArrived, said, language);
+                break;
+            case Means::AnsweredWithStatus:
+                expected = told(Lead::AnsweredWithStatus, said, language, status);
+                break;
+            case Means::TakenElsewhere:
+                expected = told(Lead::TakenElsewhere, said, language, elsewhere());
+                break;
+            case Means::NotTaken:
+                expected = told(Lead::NotTakenWithStatus, said, language, status);
+                break;
+            }
+            const bool delivered = a.means == Means::Taken;
+            EXPECT_EQ(result, delivered ? 1 : 10);
+            QStringList prompts;
+            for (const MQLGlobal::MessageRequest& r : boxes.requests())
+                prompts << r.prompt;
+            EXPECT_EQ(prompts.join(u'|').toStdString(), expected.toStdString());
+            EXPECT_EQ(boxes.count() ? boxes.last().style & 0xF0 : 0, delivered ? 64 : 16);
+            // Sent once, never again, and the session closed.
+            EXPECT_EQ(server.steps(), QStringList({"security", "login", "upload", "logout"}));
+            EXPECT_TRUE(server.sessionClosed());
+        }
     }
 }

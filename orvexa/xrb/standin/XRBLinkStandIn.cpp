@@ -30,6 +30,7 @@
 #include "FINet.h"
 #include "IXRBLink.h"
 #include "StringTableData.h"
+#include "UserFileWriter.h"
 
 #include <QDate>
 #include <QDir>
@@ -37,7 +38,6 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkProxy>
-#include <QSaveFile>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QStringDecoder>
@@ -176,14 +176,13 @@ public:
         return request("POST", QStringLiteral("/xrb/login"), {}, body);
     }
     bool Logout() override { return request("POST", QStringLiteral("/xrb/logout"), {}, {}); }
-    bool UploadDTA(const std::string& path, int notification, const std::string&) override {
-        QFile file(QString::fromStdString(path));
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(text(5).arg(file.errorString()));
+    bool UploadDTA(const std::string& path, const std::string& content, int notification,
+                   const std::string&) override {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("notification"), QString::number(notification));
-        query.addQueryItem(QStringLiteral("name"), QFileInfoName(file.fileName()));
-        return request("POST", QStringLiteral("/xrb/upload"), query, file.readAll(), true);
+        query.addQueryItem(QStringLiteral("name"), QFileInfoName(QString::fromStdString(path)));
+        return request("POST", QStringLiteral("/xrb/upload"), query,
+                       QByteArray::fromStdString(content), true);
     }
     bool GetESRFiles(std::vector<XRBESRFileRecord>& files, int) override {
         files.clear();
@@ -208,9 +207,9 @@ public:
         if (!request("GET", QStringLiteral("/xrb/esrfile"), query, {}))
             return false;
         // Only a whole body gets here. It is written beside the target, synced and renamed:
-        // an earlier file survives a failed download or write.
-        QSaveFile file(QString::fromStdString(folder) + name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(m_reply) != m_reply.size() ||
+        // an earlier file survives a failed download or write, a link of the name stays.
+        UserFileWriter file;
+        if (!file.open(QString::fromStdString(folder) + name) || !file.write(m_reply) ||
             !file.commit())
             return fail(text(7).arg(file.errorString()));
         return true;
@@ -235,6 +234,8 @@ public:
         return true;
     }
     std::string ErrorDescription() const override { return m_error.toStdString(); }
+    int LastStatus() const override { return m_status; }
+    std::string LastLocation() const override { return m_location.toStdString(); }
     void SetAbortCheck(std::function<bool()> aborted) override { m_aborted = std::move(aborted); }
 
 private:
@@ -280,6 +281,8 @@ private:
     bool request(const QByteArray& method, const QString& path, const QUrlQuery& query,
                  const QByteArray& body, bool upload = false) {
         m_reply.clear();
+        m_status = kNotSent;
+        m_location.clear();
         if (m_base.isEmpty())
             return fail(text(1).arg(QDir::toNativeSeparators(m_iniPath)));
         const QUrl origin(m_base);
@@ -298,6 +301,7 @@ private:
                 break;
             const QUrl to = url.resolved(QUrl(location));
             const QString where = to.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+            m_location = where;
             // The upload may have been taken: these two (the common answer after a form is
             // taken) say nothing of that, and sending it again could pay twice. Wherever they
             // point, the file may have arrived.
@@ -324,8 +328,10 @@ private:
         const int status = m_engine.StatusNumber();
         // A body that runs to the end of the connection cannot be told from one cut on the
         // way: the data the bank sends must state its length.
-        if (status == 200 && m_engine.BodyRanToClose())
+        if (status == 200 && m_engine.BodyRanToClose()) {
+            m_status = kUnanswered;
             return fail(text(16));
+        }
         m_reply = m_engine.TakeBytes();
         if (status == 200)
             return true;
@@ -409,9 +415,14 @@ private:
         const QString proxyName = proxy.address.isEmpty()
                                       ? own.hostName() + u':' + QString::number(own.port())
                                       : proxy.address;
+        // Until an answer comes whole, this request may have reached the server; a request
+        // that never left restores what the earlier ones of the operation got.
+        const int before = m_status;
+        m_status = kUnanswered;
         try {
             m_engine.Execute(QString::fromLatin1(method), body);
         } catch (const AppError& e) {
+            m_status = before;
             if (e.Number == 12165)
                 return fail(proxyFailure(e.Number, proxyName));
             return fail(text(4).arg(notReached(e.Number)));
@@ -423,15 +434,21 @@ private:
         }
         if (aborted)
             return fail(text(40));
-        if (end == 12)
+        if (end == 12) {
+            m_status = m_engine.StatusNumber();
             return true;
+        }
         const long code = m_engine.ResponseCode();
-        if (code == 12165 || code == 12166)
+        if (code == 12165 || code == 12166) {
+            m_status = before;
             return fail(proxyFailure(code, proxyName));
+        }
         // The server was not found, not reached or not trusted: the request never left.
         static constexpr long notSent[] = {12007, 12029, 12037, 12038, 12045, 12157};
-        if (std::find(std::begin(notSent), std::end(notSent), code) != std::end(notSent))
+        if (std::find(std::begin(notSent), std::end(notSent), code) != std::end(notSent)) {
+            m_status = before;
             return fail(text(4).arg(notReached(code)));
+        }
         if (code == 12152) {
             switch (m_engine.Refusal()) {
             case HttpResponseReader::Refusal::NotHttp:
@@ -452,6 +469,8 @@ private:
     }
 
     static constexpr int kMaxRedirects = 20;
+    static constexpr int kNotSent = -1;
+    static constexpr int kUnanswered = 0;
 
     QString m_iniPath;
     int m_language = 2;
@@ -459,6 +478,8 @@ private:
     FINet m_engine;
     QByteArray m_reply;
     QString m_error;
+    int m_status = kNotSent;
+    QString m_location;
     std::function<bool()> m_aborted;
 };
 

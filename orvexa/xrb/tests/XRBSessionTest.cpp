@@ -9,9 +9,12 @@
 #include "IniFile.h"
 #include "JetRecordset.h"
 #include "MQLFile.h"
+#include "OutcomeWords.h"
 #include "ScopedMessageAnswers.h"
 #include "ScriptedServerProcess.h"
 #include "TargetKinds.h"
+#include "UploadAnswers.h"
+#include "WriteConditions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,6 +35,8 @@
 
 using ComRuntime::CallType;
 using dispatchtest::DispatchFixture;
+using outcomewords::Lead;
+using outcomewords::told;
 
 namespace {
 
@@ -62,6 +67,8 @@ public:
                 return;
             modal->setProperty("answered", true);
             ++dialogs;
+            if (onLogin)
+                onLogin();
             const Login login = m_logins.isEmpty() ? Login{{}, {}, {}, true} : m_logins.takeFirst();
             if (login.cancel) {
                 modal->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
@@ -83,6 +90,7 @@ public:
     int dialogs = 0;
     int notification = -1;
     QString successList;
+    std::function<void()> onLogin; // while a login window is open
 
 private:
     QList<Login> m_logins;
@@ -324,6 +332,44 @@ TEST_F(XRBSessionTest, ESRFilesOfTheDebitAccountAreSavedAndListed) {
     EXPECT_EQ(boxes.count(), 0);
 }
 
+// The ESR download in every condition a user's folder puts a file in (WriteConditions.h): on
+// a full disk the earlier file stays whole and the failure names it; otherwise the bank's file
+// is saved whole, new with the mode the umask gives, a replaced one with its mode and ACL, a
+// link stays a link and a second name keeps the earlier file.
+class XRBDownloadOutcomes : public XRBSessionTest,
+                            public ::testing::WithParamInterface<write_conditions::Condition> {};
+
+TEST_P(XRBDownloadOutcomes, TheBanksFileIsSavedWholeOrNotAtAll) {
+    using namespace write_conditions;
+    const Condition condition = GetParam();
+    write_conditions::Scene scene(condition, home(QStringLiteral("scene")),
+                                  QStringLiteral("credits.v11"));
+    if (!scene.prepare())
+        GTEST_SKIP() << scene.skip().toStdString();
+    // A file the bank sends: a small one, or one far larger than a write buffer.
+    QByteArray bytes;
+    const int records = condition == Condition::FullDiskLarge ? 2000 : 20;
+    for (int i = 0; i < records; ++i)
+        bytes += "002010000001200000000000000000000000000004711000000010010240418240418240418"
+                 "000000000000000000000000000000\r\n";
+    scripts["/xrb/esrfiles"].enqueue(ok("credits.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
+    scripts["/xrb/esrfile"].enqueue(ok(bytes));
+    const QString folder = QFileInfo(scene.target()).absolutePath() + u'/';
+    Operator op({kGood}, folder);
+    ScopedMessageAnswers boxes;
+    scene.fill();
+    QString files;
+    const bool saved = esrDownload(files) == 1;
+    scene.expect(saved, prompts(boxes).join(u'\n'), false,
+                 [&](const QString& file) { EXPECT_EQ(file_conditions::readBytes(file), bytes); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Condition, XRBDownloadOutcomes,
+                         ::testing::ValuesIn(write_conditions::kAllConditions),
+                         [](const ::testing::TestParamInfo<write_conditions::Condition>& info) {
+                             return std::string(write_conditions::conditionName(info.param));
+                         });
+
 TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
     const QString folder = home(QStringLiteral("esr")) + u'/';
     {
@@ -333,7 +379,7 @@ TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
         QString files;
         EXPECT_EQ(esrDownload(files), 0);
         EXPECT_TRUE(files.isEmpty());
-        EXPECT_EQ(prompts(boxes), QStringList({"No PSR data available."}));
+        EXPECT_EQ(prompts(boxes), QStringList({told(Lead::ESRFailed, "No PSR data available.")}));
     }
     {
         // The second file fails: the first one stays and the message names it; an earlier
@@ -349,7 +395,8 @@ TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
         QString files;
         EXPECT_EQ(esrDownload(files), 0);
         EXPECT_EQ(prompts(boxes),
-                  QStringList({QStringLiteral("line down\r\n\r\n") + folder + "a.v11"}));
+                  QStringList({told(Lead::ESRFailed,
+                                    QStringLiteral("line down\r\n\r\n") + folder + "a.v11")}));
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("a.v11")));
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
@@ -379,9 +426,8 @@ TEST_F(XRBSessionTest, BalancesFollowTheSignAndDateRules) {
                   .toInt(),
               1);
     EXPECT_EQ(prompts(boxes),
-              QStringList({"Not all the account balances have been updated successfully! The "
-                           "following error occured: Account 55-555555-5 not found in the "
-                           "account informations of your bank!"}));
+              QStringList({told(Lead::BalancesPartly, "Account 55-555555-5 not found in the "
+                                                      "account informations of your bank!")}));
     struct Expected {
         const char16_t* amount;
         QDate date;
@@ -411,8 +457,8 @@ TEST_F(XRBSessionTest, AMissingComponentEndsAtOnceWithItsError) {
     EXPECT_EQ(transmit(), 10);
     EXPECT_EQ(op.dialogs, 1);
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(
-        boxes.last().prompt.startsWith(QStringLiteral("Error 429: XRBLink cannot be loaded: ")))
+    EXPECT_TRUE(boxes.last().prompt.startsWith(
+        told(Lead::UploadNotSent, QStringLiteral("Error 429: XRBLink cannot be loaded: "))))
         << boxes.last().prompt.toStdString();
     EXPECT_TRUE(server.requests().isEmpty());
 }
@@ -576,7 +622,9 @@ TEST_F(XRBSessionTest, TheComponentLibraryPassesTheChecksOfEveryPlugin) {
             EXPECT_EQ(result, 10);
             ASSERT_EQ(boxes.count(), 1);
             EXPECT_TRUE(boxes.last().prompt.startsWith(
-                QStringLiteral("Error 429: XRBLink cannot be loaded: Component library refused, ")))
+                told(Lead::UploadNotSent,
+                     QStringLiteral("Error 429: XRBLink cannot be loaded: Component library "
+                                    "refused, "))))
                 << boxes.last().prompt.toStdString();
             EXPECT_TRUE(boxes.last().prompt.contains(QString::fromLatin1(c.refusal)));
             EXPECT_EQ(server.requests().size(), before);
@@ -722,7 +770,10 @@ TEST_F(XRBSessionTest, ACutOrSilentReplyFailsInTheUsersLanguageAndKeepsTheEarlie
             EXPECT_TRUE(op.successList.isEmpty()) << op.successList.toStdString();
         }
         ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt, c.message);
+        EXPECT_EQ(boxes.last().prompt.toStdString(),
+                  told(c.step == Step::Balances ? Lead::BalancesFailed : Lead::ESRFailed, c.message,
+                       c.language)
+                      .toStdString());
         EXPECT_EQ(boxes.last().style & 0xF0, 16);
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
@@ -851,7 +902,10 @@ TEST_F(XRBSessionTest, AReplyWhoseBytesBelieItsFramingIsRefusedAndKeepsTheEarlie
             EXPECT_TRUE(files.isEmpty()) << files.toStdString();
             EXPECT_TRUE(op.successList.isEmpty()) << op.successList.toStdString();
         }
-        EXPECT_EQ(prompts(boxes), QStringList({c.message}));
+        const Lead lead = c.step == Step::Upload     ? Lead::UploadMayHaveArrived
+                          : c.step == Step::Balances ? Lead::BalancesFailed
+                                                     : Lead::ESRFailed;
+        EXPECT_EQ(prompts(boxes), QStringList({told(lead, c.message)}));
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
         earlier.close();
@@ -907,32 +961,32 @@ TEST_F(XRBSessionTest, AFailedOperationSaysWhatHappened) {
              a << QStringLiteral("--redirect") << QStringLiteral("/xrb/esrfile")
                << QStringLiteral("302") << QStringLiteral("/xrb/esrfile");
          },
-         9, redirects},
+         9, told(Lead::ESRFailed, redirects)},
         {"a whole HTTP/1.0 reply without a length", Step::File,
          raw("/xrb/esrfile", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + esr), 9,
-         noLength},
+         told(Lead::ESRFailed, noLength)},
         {"upload answered 500 without a body", Step::Upload,
          raw("/xrb/upload", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"), 9,
-         status(500)},
+         told(Lead::AnsweredWithStatus, status(500), 9, "500")},
         {"upload answered 204", Step::Upload, raw("/xrb/upload", "HTTP/1.1 204 No Content\r\n\r\n"),
-         9, status(204)},
+         9, told(Lead::AnsweredWithStatus, status(204), 9, "204")},
         {"the ESR file answered 201", Step::File,
          raw("/xrb/esrfile", "HTTP/1.1 201 Created\r\nContent-Length: " +
                                  QByteArray::number(esr.size()) + "\r\n\r\n" + esr),
-         9, status(201)},
+         9, told(Lead::ESRFailed, status(201))},
         {"an error described in Latin-1", Step::Upload,
          raw("/xrb/upload",
              described("Content-Type: text/plain; charset=iso-8859-1\r\n", "Vertrag gesperrt: Z\xfc"
                                                                            "rich.")),
-         9, QStringLiteral("Vertrag gesperrt: Zürich.")},
+         9, told(Lead::NotTakenWithStatus, QStringLiteral("Vertrag gesperrt: Zürich."), 9, "409")},
         {"an error described in ISO-8859-15", Step::Upload,
          raw("/xrb/upload",
              described("Content-Type: text/plain; charset=ISO-8859-15\r\n", "Geb\xfchr: 5 \xa4.")),
-         9, QStringLiteral("Gebühr: 5 €.")},
+         9, told(Lead::NotTakenWithStatus, QStringLiteral("Gebühr: 5 €."), 9, "409")},
         {"an error described in UTF-8 without a charset", Step::Upload,
          raw("/xrb/upload", described("", "Vertrag gesperrt: Z\xc3\xbc"
                                           "rich.")),
-         9, QStringLiteral("Vertrag gesperrt: Zürich.")},
+         9, told(Lead::NotTakenWithStatus, QStringLiteral("Vertrag gesperrt: Zürich."), 9, "409")},
         {"a trailer line of 2,000 bytes", Step::File,
          raw("/xrb/esrfile", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
                                  QByteArray::number(esr.size(), 16) + "\r\n" + esr +
@@ -944,7 +998,7 @@ TEST_F(XRBSessionTest, AFailedOperationSaysWhatHappened) {
              a << QStringLiteral("--slow-interim") << QStringLiteral("/xrb/esrfile")
                << QStringLiteral("6");
          },
-         9, interrupted(), 2},
+         9, told(Lead::ESRFailed, interrupted()), 2},
         {"a whole reply on a connection the server keeps open", Step::File,
          [&esr](Http2Server& s, QStringList&) {
              s.raw(QStringLiteral("/xrb/esrfile"),
@@ -955,6 +1009,7 @@ TEST_F(XRBSessionTest, AFailedOperationSaysWhatHappened) {
          9, QString(), 2},
         {"a server of another authority, in German", Step::File, [](Http2Server&, QStringList&) {},
          7,
+         // The login fails: the login window comes again.
          QStringLiteral("XRBLink: Die Bank ist nicht erreichbar: Das Zertifikat des Servers ist "
                         "von keiner vertrauenswürdigen Stelle bestätigt. Es wurde nichts "
                         "gesendet.")},
@@ -1191,14 +1246,16 @@ TEST_F(XRBSessionTest, ATricklingServerIsHeldNoLongerThanTheLimitOrTheUsersAbort
         QString message;
     } cases[] = {
         {"a limit of one second", "1", false,
-         QStringLiteral("XRBLink: the reply of the bank's server took longer than 1 seconds in all "
-                        "and was abandoned ([Server] TransferTimeout in XRBLink.ini). Nothing was "
-                        "saved. If a file was being sent, check in your e-banking whether it "
-                        "arrived.")},
+         told(Lead::ESRFailed,
+              QStringLiteral("XRBLink: the reply of the bank's server took longer than 1 seconds "
+                             "in all and was abandoned ([Server] TransferTimeout in XRBLink.ini). "
+                             "Nothing was saved. If a file was being sent, check in your "
+                             "e-banking whether it arrived."))},
         {"the abort button", "900", true,
-         QStringLiteral("XRBLink: the operation was cancelled. Nothing was saved. If a file was "
-                        "being sent, check in your e-banking whether it arrived before you send "
-                        "it again.")},
+         told(Lead::ESRCancelled,
+              QStringLiteral("XRBLink: the operation was cancelled. Nothing was saved. If a file "
+                             "was being sent, check in your e-banking whether it arrived before "
+                             "you send it again."))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1427,13 +1484,14 @@ TEST_F(XRBSessionTest, AnUploadAnswered301Or302IsNeitherSentAgainNorTakenAsDeliv
         Operator op({kGood});
         ScopedMessageAnswers boxes;
         EXPECT_NE(transmit(), 1);
+        const QString status = QString::fromLatin1(c.statusLine.mid(9, 3));
         EXPECT_EQ(prompts(boxes),
-                  QStringList({QStringLiteral(
-                                   "XRBLink: the bank's server answered the upload with a "
-                                   "redirect (status %1) instead of confirming it. The payment "
-                                   "file may have arrived: check in your e-banking whether it did "
-                                   "before you send it again.")
-                                   .arg(c.statusLine.mid(9, 3).constData())}));
+                  QStringList({told(Lead::AnsweredWithStatus,
+                                    QStringLiteral("XRBLink: the bank's server answered the upload "
+                                                   "with a redirect (status %1); it was not "
+                                                   "followed, so that the file is not sent twice.")
+                                        .arg(status),
+                                    9, status)}));
         EXPECT_EQ(paths().mid(before), QStringList({"login", "upload", "logout"}));
     }
 }
@@ -1460,10 +1518,11 @@ TEST_F(XRBSessionTest, AnESRFileOverTheSizeLimitIsRefusedAndKeepsTheEarlierFile)
     EXPECT_TRUE(files.isEmpty());
     EXPECT_TRUE(op.successList.isEmpty());
     EXPECT_EQ(prompts(boxes),
-              QStringList({QStringLiteral(
-                  "XRBLink: the reply of the bank's server is larger than 256 MiB and was "
-                  "refused. Nothing was saved. If a file was being sent, check in your e-banking "
-                  "whether it arrived.")}));
+              QStringList({told(Lead::ESRFailed,
+                                QStringLiteral("XRBLink: the reply of the bank's server is larger "
+                                               "than 256 MiB and was refused. Nothing was saved. "
+                                               "If a file was being sent, check in your "
+                                               "e-banking whether it arrived."))}));
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"c.v11"}));
@@ -1528,6 +1587,8 @@ TEST_P(XRBBankNamesTest, ARefusedNameIsReportedAndTheOtherFilesAreSaved) {
     writeFileBytes(home(QStringLiteral("letter.txt")), "the user's letter");
     ASSERT_TRUE(
         QFile::link(home(QStringLiteral("letter.txt")), home(QStringLiteral("linked.v11"))));
+    ASSERT_TRUE(
+        QFile::link(home(QStringLiteral("missing.v11")), home(QStringLiteral("nowhere.v11"))));
     ASSERT_EQ(::mkfifo(QFile::encodeName(home(QStringLiteral("pipe.v11"))).constData(), 0600), 0);
     const QString name = QString::fromLatin1(row.listed);
     const QString why = MQLFile::OutsideNameRefusal(folder, name);
@@ -1558,7 +1619,9 @@ TEST_P(XRBBankNamesTest, ARefusedNameIsReportedAndTheOtherFilesAreSaved) {
     // The refused name is reported by name.
     const QStringList shown = prompts(boxes);
     ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-    EXPECT_EQ(shown[0], QStringLiteral("These files of the bank were not saved:\r\n") + why);
+    EXPECT_EQ(shown[0], told(Lead::ESRDone,
+                             QStringLiteral("These files of the bank were not saved:\r\n") + why, 9,
+                             folder + QStringLiteral("good.v11")));
     // What the name stands for is as it was.
     if (!target.isEmpty())
         EXPECT_EQ(stateOf(target), targetBefore) << "the target changed";
@@ -1575,7 +1638,8 @@ const BankNameRow kBankNames[] = {
     {"MachineSettings", "machine.reg", QStringLiteral("machine.reg")},
     {"PrintDatabase", "print90.db", QStringLiteral("print90.db")},
     {"ComponentSettings", "XRBLink.ini", QStringLiteral("XRBLink.ini")},
-    {"Link", "linked.v11", QStringLiteral("linked.v11")},
+    // A link that leads somewhere is followed, as every writer follows one.
+    {"LinkToNowhere", "nowhere.v11", QStringLiteral("nowhere.v11")},
     {"Fifo", "pipe.v11", QStringLiteral("pipe.v11")},
     {"Slash", "esr/a.v11", QString()},
     {"Up", "../up.v11", QString()},
@@ -1597,10 +1661,29 @@ INSTANTIATE_TEST_SUITE_P(ListedName, XRBBankNamesTest, ::testing::ValuesIn(kBank
 TEST_F(XRBSessionTest, APaymentFileThatIsNoRegularFileIsRefusedAtOnce) {
     const QString fifo = home(QStringLiteral("order11.dta"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
-        SCOPED_TRACE(path.toStdString());
+    // An order file of 0 bytes is damaged, whatever its name.
+    const QString empty = home(QStringLiteral("ŠKODA CŒUR 0.dta"));
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString notAFile = QStringLiteral(
+        "The payment file %1 is not an ordinary file but a folder, a pipe or a device; it is not "
+        "read.");
+    const struct {
+        QString path;
+        QString refusal;
+    } rows[] = {
+        {fifo, notAFile.arg(fifo)},
+        {QStringLiteral("/dev/zero"), notAFile.arg(QStringLiteral("/dev/zero"))},
+        {empty, QStringLiteral("The payment file %1 is empty (0 bytes); an empty order file is "
+                               "damaged and is not sent.")
+                    .arg(empty)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
         ASSERT_TRUE(f.db.Execute(
-            QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10").arg(path)));
+            QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10").arg(row.path)));
         FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
         Operator op({kGood});
         ScopedMessageAnswers boxes;
@@ -1608,11 +1691,184 @@ TEST_F(XRBSessionTest, APaymentFileThatIsNoRegularFileIsRefusedAtOnce) {
         EXPECT_FALSE(watchdog.stop());
         EXPECT_EQ(op.dialogs, 0);
         EXPECT_TRUE(server.requests().isEmpty());
-        EXPECT_EQ(prompts(boxes),
-                  QStringList({QStringLiteral("The payment file %1 is not an ordinary file but a "
-                                              "folder, a pipe or a device. It is not read; "
-                                              "nothing was sent.")
-                                   .arg(path)}));
+        EXPECT_EQ(prompts(boxes).join(u'|').toStdString(),
+                  told(Lead::UploadNotSent, row.refusal).toStdString());
+    }
+}
+
+// The component sends the bytes that were read and checked before the login, never the file
+// opened again by its name: what happens to the file while the login window is open changes
+// nothing of what reaches the bank.
+TEST_F(XRBSessionTest, TheComponentSendsTheBytesReadBeforeTheLogin) {
+    QFile file(payFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray read = file.readAll();
+    file.close();
+    const QByteArray path = QFile::encodeName(payFile);
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;
+    } rows[] = {
+        {"written anew",
+         [&] {
+             QFile changed(payFile);
+             ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+             changed.write("01000000      00000240418     000099999999999\r\n");
+         }},
+        {"emptied", [&] { ASSERT_TRUE(QFile::resize(payFile, 0)); }},
+        {"removed", [&] { ASSERT_TRUE(QFile::remove(payFile)); }},
+        {"a FIFO in its place",
+         [&] {
+             ASSERT_TRUE(QFile::remove(payFile));
+             ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(payFile);
+        QFile original(payFile);
+        ASSERT_TRUE(original.open(QIODevice::WriteOnly));
+        original.write(read);
+        original.close();
+        const qsizetype before = server.requests().size();
+        FifoWatchdog watchdog(payFile, std::chrono::seconds(10));
+        Operator op({kGood});
+        op.onLogin = row.meanwhile;
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit(), 1);
+        EXPECT_FALSE(watchdog.stop()) << "the file was opened again";
+        EXPECT_EQ(prompts(boxes), QStringList({transmitted()}));
+        const QList<RecordedRequest> seen = server.requests().mid(before);
+        EXPECT_EQ(seen.size(), 3);
+        if (seen.size() != 3)
+            continue;
+        EXPECT_EQ(seen[1].path, QByteArray("/xrb/upload"));
+        EXPECT_EQ(seen[1].query, QByteArray("notification=0&name=order10.dta"));
+        EXPECT_EQ(seen[1].body, read);
+    }
+    QFile::remove(payFile);
+}
+
+// The bank went away after the login: the component says the upload never left, and the user
+// is told the file was not sent, not that it may have arrived. The logout's failure follows.
+TEST_F(XRBSessionTest, AnUploadThatNeverLeftIsToldAsNotSent) {
+    HttpsTestServer bank;
+    ASSERT_TRUE(bank.start());
+    ASSERT_NO_FATAL_FAILURE(useServer(bank.baseUrl()));
+    bank.route("", "/xrb/login", [&bank](const RecordedRequest&) {
+        bank.close(); // answers this request, takes no other connection
+        return ok();
+    });
+    Operator op({kGood});
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(transmit(), 0);
+    const QString gone = QStringLiteral("XRBLink: the bank cannot be reached: no connection to "
+                                        "the server could be made. Nothing was sent.");
+    EXPECT_EQ(prompts(boxes).join(u'|').toStdString(),
+              (told(Lead::UploadNotSent, gone) + QStringLiteral("\r\n\r\n") +
+               outcomewords::words(Lead::LaterStep, 9, gone))
+                  .toStdString());
+    ASSERT_EQ(bank.requests().size(), 1);
+    EXPECT_EQ(bank.requests()[0].path, QByteArray("/xrb/login"));
+}
+
+// Every answer a bank's server may give to an upload: the user reads the outcome's words first
+// (it may have arrived, it was not taken, it was delivered), then what the bank or the component
+// said, never the bank's page alone; in German and in English, with the result code.
+TEST_F(XRBSessionTest, EveryAnswerToAnUploadIsToldInTheOutcomesWordsFirst) {
+    using namespace uploadanswers;
+    const QString elsewhereAddress = elsewhere();
+    for (const qint16 language : {qint16(7), qint16(9)}) {
+        const bool german = language == 7;
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), language, 1, 1, true, home(QString())});
+        // The component's own words, in the language the login gave it.
+        const QString lost =
+            german ? QStringLiteral("XRBLink: Die Verbindung mit dem Server der Bank wurde "
+                                    "unterbrochen, oder der Server hat nicht rechtzeitig "
+                                    "geantwortet. Es wurde nichts gespeichert. Wurde eine Datei "
+                                    "gesendet, prüfen Sie im E-Banking, ob sie angekommen ist.")
+                   : interrupted();
+        auto bare = [german](int status) {
+            return (german ? QStringLiteral("XRBLink: Der Server der Bank hat mit dem Status %1 "
+                                            "geantwortet, ohne die verlangten Daten und ohne "
+                                            "Beschreibung eines Fehlers. Es wurde nichts "
+                                            "gespeichert. Wurde eine Datei gesendet, prüfen Sie "
+                                            "im E-Banking, ob sie angekommen ist.")
+                           : QStringLiteral("XRBLink: the bank's server answered with status %1, "
+                                            "without the data asked for and without a "
+                                            "description of an error. Nothing was saved. If a "
+                                            "file was being sent, check in your e-banking "
+                                            "whether it arrived."))
+                .arg(status);
+        };
+        const QString redirected =
+            german ? QStringLiteral("XRBLink: Der Server der Bank hat auf die Übermittlung mit "
+                                    "einer Weiterleitung (Status 302) geantwortet; ihr wurde "
+                                    "nicht gefolgt, damit die Datei nicht zweimal gesendet wird.")
+                   : QStringLiteral("XRBLink: the bank's server answered the upload with a "
+                                    "redirect (status 302); it was not followed, so that the "
+                                    "file is not sent twice.");
+        const QString notFetched =
+            (german ? QStringLiteral("XRBLink: Die Antwort der Bank an der anderen Adresse (%1) "
+                                     "wurde nicht abgeholt.")
+                    : QStringLiteral("XRBLink: the bank's answer at the other address (%1) was "
+                                     "not fetched."))
+                .arg(elsewhereAddress);
+        const QString sentOn =
+            (german ? QStringLiteral("XRBLink: Der Server der Bank hat die Anfrage an eine andere "
+                                     "Adresse weitergeleitet (%1); ihr wurde nicht gefolgt")
+                    : QStringLiteral("XRBLink: the bank's server sent the request on to another "
+                                     "address (%1); it was not followed"))
+                .arg(elsewhereAddress);
+        for (const Answer& a : all()) {
+            SCOPED_TRACE(std::string(a.name) + (german ? ", German" : ", English"));
+            scripts["/xrb/upload"].enqueue(reply(a, "taken"));
+            const qsizetype before = server.requests().size();
+            Operator op({kGood});
+            ScopedMessageAnswers boxes;
+            const qint32 result = transmit();
+            // The component takes every whole 200 as the bank's acceptance.
+            const bool delivered = a.status == 200 && a.fault == Fault::None;
+            QString said;
+            if (a.fault != Fault::None)
+                said = lost;
+            else if (a.status == 302)
+                said = redirected;
+            else if (a.status == 303)
+                said = notFetched;
+            else if (a.status == 307)
+                said = sentOn;
+            else if (a.body == Body::None)
+                said = bare(a.status);
+            else
+                said = QString::fromUtf8(page(a, "taken"));
+            const QString status = QString::number(a.status);
+            QString expected;
+            switch (delivered ? Means::Taken : a.means) {
+            case Means::Taken:
+                expected = outcomewords::words(Lead::UploadDone, language, payFile);
+                break;
+            case Means::MayHaveArrived:
+                expected = told(Lead::UploadMayHaveArrived, said, language);
+                break;
+            case Means::AnsweredWithStatus:
+                expected = told(Lead::AnsweredWithStatus, said, language, status);
+                break;
+            case Means::TakenElsewhere:
+                expected = told(Lead::TakenElsewhere, said, language, elsewhereAddress);
+                break;
+            case Means::NotTaken:
+                expected = told(Lead::NotTakenWithStatus, said, language, status);
+                break;
+            }
+            EXPECT_EQ(result, delivered ? 1 : 0);
+            EXPECT_EQ(prompts(boxes).join(u'|').toStdString(), expected.toStdString());
+            EXPECT_EQ(boxes.count() ? boxes.last().style & 0xF0 : 0, delivered ? 64 : 16);
+            // Sent once, never again, and the session closed.
+            EXPECT_EQ(paths().mid(before), QStringList({"login", "upload", "logout"}));
+        }
     }
 }
 
@@ -1636,18 +1892,19 @@ TEST_F(XRBSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSa
         return reply;
     };
     auto redirected = [](int status) {
-        return QStringLiteral(
-                   "XRBLink: the bank's server answered the upload with a redirect (status %1) "
-                   "instead of confirming it. The payment file may have arrived: check in your "
-                   "e-banking whether it did before you send it again.")
-            .arg(status);
+        return told(Lead::AnsweredWithStatus,
+                    QStringLiteral("XRBLink: the bank's server answered the upload with a "
+                                   "redirect (status %1); it was not followed, so that the file "
+                                   "is not sent twice.")
+                        .arg(status),
+                    9, QString::number(status));
     };
     const QString seeOther =
-        QStringLiteral("XRBLink: the bank's server took the payment file (status 303) and points "
-                       "to its answer at another address (%1), which was not followed. The "
-                       "payment file may have arrived: check in your e-banking whether it was "
-                       "accepted before you send it again.")
-            .arg(elsewhere);
+        told(Lead::TakenElsewhere,
+             QStringLiteral("XRBLink: the bank's answer at the other address (%1) was not fetched.")
+                 .arg(elsewhere),
+             9, elsewhere);
+    const QString lostUpload = told(Lead::UploadMayHaveArrived, interrupted());
     ScriptedReply lost;
     lost.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
     ScriptedReply slow = ok("taken");
@@ -1662,18 +1919,19 @@ TEST_F(XRBSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSa
         qint32 result;
         QString message;
     } rows[] = {
-        {"upload reply lost", false, lost, Then::LogoutAnswers, false, 0, interrupted()},
+        {"upload reply lost", false, lost, Then::LogoutAnswers, false, 0, lostUpload},
         {"upload reply lost, then the bank is gone", false, lost, Then::BankGone, false, 0,
-         interrupted() + "\r\n\r\n" + later + gone},
+         lostUpload + "\r\n\r\n" + later + gone},
         {"upload reply lost, logout refused", false, lost, Then::LogoutRefused, false, 0,
-         interrupted() + "\r\n\r\n" + later + "session unknown"},
+         lostUpload + "\r\n\r\n" + later + "session unknown"},
         {"upload taken, logout refused", false, ok(), Then::LogoutRefused, false, 1,
          transmitted() + "\r\n\r\n" + later + "session unknown"},
         {"upload taken, then the bank is gone", false, ok(), Then::BankGone, false, 1,
          transmitted() + "\r\n\r\n" + later + gone},
-        {"abort while the upload waits", false, slow, Then::LogoutAnswers, true, 0, cancelled},
+        {"abort while the upload waits", false, slow, Then::LogoutAnswers, true, 0,
+         told(Lead::CancelledAfterSending, cancelled)},
         {"abort while the upload waits, logout refused", false, slow, Then::LogoutRefused, true, 0,
-         cancelled + "\r\n\r\n" + later + "session unknown"},
+         told(Lead::CancelledAfterSending, cancelled) + "\r\n\r\n" + later + "session unknown"},
         {"301 to another host", false, moved("HTTP/1.1 301 Moved Permanently"), Then::LogoutAnswers,
          false, 0, redirected(301)},
         {"302 to another host, logout refused", false, moved("HTTP/1.1 302 Found"),
@@ -1683,9 +1941,11 @@ TEST_F(XRBSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSa
         {"303 to another host, then the bank is gone", false, moved("HTTP/1.1 303 See Other"),
          Then::BankGone, false, 0, seeOther + "\r\n\r\n" + later + gone},
         {"second ESR file lost, logout refused", true, lost, Then::LogoutRefused, false, 0,
-         interrupted() + "\r\n\r\n" + folder + "a.v11\r\n\r\n" + later + "session unknown"},
+         told(Lead::ESRFailed, interrupted() + "\r\n\r\n" + folder + "a.v11") + "\r\n\r\n" + later +
+             "session unknown"},
         {"second ESR file lost, then the bank is gone", true, lost, Then::BankGone, false, 0,
-         interrupted() + "\r\n\r\n" + folder + "a.v11\r\n\r\n" + later + gone},
+         told(Lead::ESRFailed, interrupted() + "\r\n\r\n" + folder + "a.v11") + "\r\n\r\n" + later +
+             gone},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -7,6 +7,7 @@
 #include "JetTestSupport.h"
 #include "JetWorkspace.h"
 #include "TempHome.h"
+#include "WriteConditions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -235,6 +236,33 @@ TEST_F(DatabaseTest, CompactionKeepsTheDataAndNeverLosesTheOriginal) {
     EXPECT_EQ(errorOf([&] { engine.CompactDatabase(path, copy); }), 3012);
 }
 
+// The compaction puts its copy in place as every writer of a user's file does: a database named
+// through a link stays named so (the link is not replaced by a file), one shared by an ACL
+// keeps it, and a second name of the database keeps the earlier file.
+TEST_F(DatabaseTest, CompactionKeepsALinkAnAclAndASecondName) {
+    using namespace write_conditions;
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    for (const Condition c : {Condition::Acl0640, Condition::LinkToFile, Condition::HardLink}) {
+        SCOPED_TRACE(conditionName(c));
+        Scene scene(c, home.file(QStringLiteral("scene%1").arg(int(c))),
+                    QStringLiteral("quillora.db"), bytes);
+        ASSERT_TRUE(scene.prepare());
+        const QString temp = QFileInfo(scene.target()).absolutePath() + QStringLiteral("/TMP.MDB");
+        scene.alsoThere({QStringLiteral("quillora.db.lock")});
+        bool compacted = true;
+        try {
+            JetEngine::instance().CompactDatabaseInPlace(scene.target(), temp);
+        } catch (const JetError& e) {
+            compacted = false;
+            ADD_FAILURE() << e.Description.toStdString();
+        }
+        scene.expect(compacted, QString(), false,
+                     [&](const QString& file) { EXPECT_EQ(payments(file), 4); });
+    }
+}
+
 TEST_F(DatabaseTest, CompactionKeepsTheFilesPermissionsAndOwner) {
     JetEngine& engine = JetEngine::instance();
     const QString temp = home.file(QStringLiteral("TMP.MDB"));
@@ -256,7 +284,8 @@ TEST_F(DatabaseTest, CompactionKeepsTheFilesPermissionsAndOwner) {
         ASSERT_EQ(::chmod(native.constData(), mode), 0);
         engine.CompactDatabaseInPlace(path, temp);
         EXPECT_EQ(statOf(native).st_mode & 07777, mode);
-        EXPECT_EQ(copyMode, mode);
+        // Owner-only while it is written, then the database's own.
+        EXPECT_EQ(copyMode & 077 & ~mode, mode_t(0)) << std::oct << copyMode;
         EXPECT_FALSE(QFileInfo::exists(temp));
         EXPECT_EQ(payments(path), 4);
     }

@@ -1,9 +1,9 @@
 #include "WorkgroupFile.h"
 
+#include "UserFileWriter.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <openssl/crypto.h>
@@ -83,25 +83,18 @@ bool readAccounts(const QString& path, QList<Account>* accounts, QString* error)
 }
 
 bool writeAccounts(const QString& path, const QList<Account>& accounts, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(
-            error,
-            QStringLiteral("Cannot write the workgroup file %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    // Only hashes are stored, yet the file is nobody else's business.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray text = kHeader + '\n';
     for (const Account& account : accounts) {
         text += kAccount + ' ' + QUrl::toPercentEncoding(account.user) + ' ' + kMethod + ' ' +
                 QByteArray::number(account.iterations) + ' ' + account.salt.toHex() + ' ' +
                 account.hash.toHex() + '\n';
     }
-    if (file.write(text) != text.size() || !file.commit()) {
-        setError(
-            error,
-            QStringLiteral("Cannot write the workgroup file %1: %2").arg(path, file.errorString()));
+    // Only hashes are stored, yet the file is nobody else's business.
+    UserFileWriter file;
+    if (!file.open(path, UserFileWriter::Access::OwnerOnly) || !file.write(text) ||
+        !file.commit()) {
+        setError(error,
+                 QStringLiteral("Cannot write the workgroup file: %1").arg(file.errorString()));
         return false;
     }
     return true;

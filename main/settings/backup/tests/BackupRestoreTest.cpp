@@ -11,6 +11,7 @@
 #include "DbResources.h"
 #include "FifoWatchdog.h"
 #include "FileLock.h"
+#include "FileSizeLimit.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "KilledChild.h"
@@ -21,6 +22,7 @@
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
 #include "UnixSocketFile.h"
+#include "WriteConditions.h"
 #include "clsDatabase.h"
 #include "frmSelectClient.h"
 #include "modGlobal.h"
@@ -408,6 +410,89 @@ TEST_F(BackupRestoreTest, RestoreCleansUpAsTheSetComesFromAnotherInstallation) {
     };
     for (const Expect& e : expects)
         EXPECT_EQ(one(e.sql), QString::fromUtf8(e.value)) << e.sql;
+}
+
+// The restore in every condition a user's folder puts the database in (WriteConditions.h): on
+// a full disk the database stays whole and the file is named; otherwise the restored database
+// takes the place of the file the database's name leads to, with its mode and ACL, a link
+// stays a link and a second name keeps the earlier database. (A restore always replaces a
+// database, and the database is never a small file: those rows do not apply.)
+class RestoreOutcomes : public BackupRestoreTest,
+                        public ::testing::WithParamInterface<write_conditions::Condition> {};
+
+TEST_P(RestoreOutcomes, TheDatabaseIsReplacedWholeOrLeftAsItWas) {
+    using namespace write_conditions;
+    const QString set = backup(QStringLiteral("before.ql9"));
+    db.CloseDataBase();
+    Scene scene(GetParam(), home(QStringLiteral("scene")), QStringLiteral("quillora.db"),
+                fileBytes(testDb.path()));
+    if (!scene.prepare())
+        GTEST_SKIP() << scene.skip().toStdString();
+    // The database the program works on, by the name the scene gives.
+    ASSERT_TRUE(
+        db.Initialize(scene.target(), QString(), QStringLiteral("admin"), QString(), true, false));
+    ASSERT_TRUE(db.OpenDatabase(true, false, true)) << db.LastErrorDescription().toStdString();
+    scene.alsoThere({QStringLiteral("quillora.db.lock")});
+    scene.fill();
+    ScriptedDialog open;
+    open.answer = set;
+    ScopedMessageAnswers answers;
+    answerClientChoice([](frmSelectClient* choice) { choice->cmdOK_Click(); });
+    const bool restored = CBackupRestore().Restore(open);
+    // The safety copy of the replaced database goes on a thread of its own.
+    CBackupRestore::WaitForBackgroundWork();
+    QStringList shown;
+    for (const MQLGlobal::MessageRequest& r : answers.requests())
+        shown << r.prompt;
+    db.CloseDataBase();
+    scene.expect(restored, shown.join(u'\n'), false, [](const QString& file) {
+        EXPECT_EQ(queryOne(file, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        // The set's database, kept to the current client as every restore does.
+        EXPECT_EQ(queryOne(file, "SELECT COUNT(*) FROM Clients"), QStringLiteral("1"));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Condition, RestoreOutcomes,
+                         ::testing::Values(write_conditions::Condition::FullDiskLarge,
+                                           write_conditions::Condition::Acl0640,
+                                           write_conditions::Condition::LinkToFile,
+                                           write_conditions::Condition::HardLink),
+                         [](const ::testing::TestParamInfo<write_conditions::Condition>& info) {
+                             return std::string(write_conditions::conditionName(info.param));
+                         });
+
+// A database shared with the group (or kept private) keeps its mode through a restore.
+// Past the limit of the file size (ulimit -f) the set cannot be written: told naming the set,
+// an earlier set of that name whole and nothing else left beside it. Runs as any user.
+TEST_F(BackupRestoreTest, AFileSizeLimitEndsTheBackupInWordsWithNothingLeft) {
+    const QString folder = home(QStringLiteral("limited"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/set.ql9");
+    writeFile(target, "an earlier set");
+    QStringList prompts;
+    {
+        FileSizeLimit limit(64 * 1024);
+        prompts = failingBackupTo(target);
+    }
+    EXPECT_TRUE(prompts.join(u'\n').contains(target)) << prompts.join(u'\n').toStdString();
+    EXPECT_EQ(fileBytes(target), QByteArray("an earlier set"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("set.ql9")});
+}
+
+TEST_F(BackupRestoreTest, ARestoredDatabaseKeepsItsMode) {
+    const QString set = backup(QStringLiteral("before.ql9"));
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0664)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(testDb.path()).constData(), mode), 0);
+        ScriptedDialog open;
+        open.answer = set;
+        ScopedMessageAnswers answers;
+        answerClientChoice([](frmSelectClient* choice) { choice->cmdOK_Click(); });
+        ASSERT_TRUE(CBackupRestore().Restore(open));
+        EXPECT_EQ(file_conditions::modeOf(testDb.path()), mode)
+            << std::oct << file_conditions::modeOf(testDb.path());
+    }
 }
 
 TEST_F(BackupRestoreTest, ARestoreThatCannotCompleteLeavesTheDatabaseAsItWas) {
@@ -886,8 +971,7 @@ TEST_F(BackupRestoreTest, TheWorkingFilesBesideTheDatabaseAreMadeNew) {
          Run::Restore},
         {"the restore's safety copy, a link to the user's file", "TMP", Left::LinkToUsersFile,
          Run::Restore},
-        {"the backup's note, a link to the user's file", "OPS", Left::LinkToUsersFile,
-         Run::Backup},
+        {"the backup's note, a link to the user's file", "OPS", Left::LinkToUsersFile, Run::Backup},
         {"the backup's note, a FIFO", "OPS", Left::Fifo, Run::Backup},
         {"the backup's snapshot, a link to the user's file", "SNP", Left::LinkToUsersFile,
          Run::BackupOfWalDatabase},

@@ -3,10 +3,13 @@
 
 #include "AppTestSupport.h"
 #include "AtomicFileWriter.h"
+#include "FileConditions.h"
+#include "HomeFolderSetup.h"
 #include "IniFile.h"
 #include "JetRecordset.h"
 #include "OrderFileHandOver.h"
 #include "ScopedMessageAnswers.h"
+#include "SmallDisk.h"
 #include "TestDatabase.h"
 #include "WorkgroupFile.h"
 #include "clsDatabase.h"
@@ -24,6 +27,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -179,6 +187,67 @@ TEST(Startup, NoInstalledClientEndsTheProgramWithTheMessageAndAnErrorCode) {
     EXPECT_FALSE(lines.contains(QStringLiteral("Main window loaded")));
     // A start that never finished neither counts nor backs up.
     EXPECT_FALSE(modRegistryApp::GetProgramCalls().has_value());
+}
+
+// Under a limit of the file size (ulimit -f) a write past it fails: the program goes on and
+// ends as it would, not killed by the signal that the limit sends by default.
+TEST(Startup, AFileSizeLimitEndsNoWriteWithoutAWord) {
+    AppHome home(DatabaseKind::Empty, true);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLORA_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QUILLORA_TEST_MODE"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    // The signal as a shell leaves it, and a limit the log and the settings soon reach.
+    program.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    program.start(QStringLiteral(QL_QUILLORA_PATH), {});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_NE(program.exitCode(), 0);
+}
+
+// The address files the first start makes in the home folder: under umask 077 they are the
+// user's alone; on a full disk none is left empty (a later start would take an empty one for
+// the user's), and what failed is named.
+TEST(Startup, TheHomeFolderFilesAreMadeWholeOrNotAtAll) {
+    const QByteArray home = qgetenv("QUILLORA_HOME");
+    QTemporaryDir dir;
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full disk" : "umask 077");
+        const QString folder = dir.filePath(full ? QStringLiteral("full") : QStringLiteral("new"));
+        std::optional<SmallDisk> disk;
+        std::optional<file_conditions::ScopedUmask> mask;
+        if (full) {
+            disk.emplace(folder, 64 * 1024);
+            if (!disk->available())
+                continue; // mounting a small disk needs root
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Data")));
+            ASSERT_TRUE(disk->fill(QStringLiteral("filler")));
+        } else {
+            mask.emplace(077);
+        }
+        qputenv("QUILLORA_HOME", QFile::encodeName(folder));
+        const QStringList problems = HomeFolderSetup::PrepareHomeFolder();
+        qputenv("QUILLORA_HOME", home);
+        mask.reset();
+        for (const char* name : {"URLPOST.INI", "URLLIST.INI"}) {
+            const QString file = folder + u'/' + QLatin1String(name);
+            if (full) {
+                EXPECT_FALSE(QFileInfo::exists(file)) << name;
+                EXPECT_TRUE(problems.join(u'\n').contains(file))
+                    << problems.join(u'\n').toStdString();
+            } else {
+                EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+                EXPECT_TRUE(file_conditions::readBytes(file).contains("[7URL]")) << name;
+                EXPECT_EQ(file_conditions::modeOf(file), mode_t(0600)) << name;
+            }
+        }
+    }
 }
 
 TEST(Startup, MissingDatabaseFileShowsTheInitialisationErrorAndEnds) {

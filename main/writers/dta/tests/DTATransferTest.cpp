@@ -96,6 +96,31 @@ TEST_F(DTATransferTest, WritesTheOrderAndMarksItInOneGo) {
               QStringList{u"3|2024-03-12 00:00:00|"_qs + path});
 }
 
+// A path longer than the 255 characters the order keeps is refused in words before anything
+// is written; a path just as long as that is written.
+TEST_F(DTATransferTest, APathLongerThanTheOrderKeepsIsRefusedInWords) {
+    // Counted in characters, as the order's column counts them, not in the bytes of the name.
+    const QString deep = folder + u'/' + QString(80, u'ü') + u'/' + QString(60, u'b');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString base = deep + u'/';
+    path = base + QString(255 - base.size() - 4, u'n') + u".dta"_qs;
+    ASSERT_EQ(path.size(), 255);
+    ASSERT_TRUE(transfer()) << answers.count();
+    EXPECT_EQ(rows(u"SELECT ORD_FileName FROM Orders WHERE ORD_Id = 10;"_qs), QStringList{path});
+
+    path = base + QString(256 - base.size() - 4, u'n') + u".dta"_qs;
+    ASSERT_EQ(path.size(), 256);
+    const QStringList before = state();
+    const QStringList entries = QDir(deep).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(state(), before);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QDir(deep).entryList(QDir::Files | QDir::Hidden), entries);
+    ASSERT_FALSE(answers.requests().isEmpty());
+    EXPECT_TRUE(answers.last().prompt.contains(writerText(20049, "", {path})))
+        << answers.last().prompt.toStdString();
+}
+
 TEST_F(DTATransferTest, DueDateReachesDatabaseAndFile) {
     // With the progress window, as the program runs it.
     ASSERT_TRUE(transfer(10, Variant::makeDate(2024, 5, 2).toDate(), true));

@@ -1,0 +1,673 @@
+#include "UserFileWriter.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<qint64> g_writeLimit{-1};
+
+const char kAccessAcl[] = "system.posix_acl_access";
+
+// The folder part of a path ("." for a bare name, "/" for a name in the root).
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray nameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+QByteArray randomTail() {
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    QByteArray tail(6, '0');
+    for (char& c : tail)
+        c = digits[QRandomGenerator::global()->bounded(62)];
+    return tail;
+}
+
+bool isAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool allOf(const QByteArray& text, bool (*test)(char)) {
+    for (const char c : text)
+        if (!test(c))
+            return false;
+    return true;
+}
+
+// The names the writers' temporaries have had beside a file called base: "<base>.tmp.XXXXXX"
+// (now), "<base>.XXXXXX.tmp" (the database export) and "<base>.tmp.pdf.<1-7>" (the PDF writer).
+bool isTemporaryOf(const QByteArray& name, const QByteArray& base) {
+    if (!name.startsWith(base))
+        return false;
+    const QByteArray rest = name.mid(base.size());
+    if (rest.size() == 11 && rest.startsWith(".tmp."))
+        return allOf(rest.mid(5), isAlnum);
+    if (rest.size() == 11 && rest.startsWith('.') && rest.endsWith(".tmp"))
+        return allOf(rest.mid(1, 6), isAlnum);
+    if (rest.startsWith(".tmp.pdf.") && rest.size() > 9 && rest.size() <= 16)
+        return allOf(rest.mid(9),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+    return false;
+}
+
+// The files a library that writes a named temporary keeps beside it (SQLite's journal, log
+// and shared memory, the database layer's lock): "" when the name is none of them, else the
+// temporary's name.
+QByteArray companionOf(const QByteArray& name, const QByteArray& base) {
+    for (const char* suffix : {"-journal", "-wal", "-shm", ".lock"}) {
+        if (name.endsWith(suffix)) {
+            const QByteArray temporary = name.left(name.size() - qsizetype(std::strlen(suffix)));
+            if (isTemporaryOf(temporary, base))
+                return temporary;
+        }
+    }
+    return QByteArray();
+}
+
+// Whether a living writer holds the file (its lock cannot be taken). Only a regular file is
+// looked at: a link of the name is not followed, a FIFO's open does not wait.
+bool heldByWriter(const QByteArray& path) {
+    const int fd =
+        ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+bool isPlainFile(const QByteArray& path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void syncFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The access ACL of a file; empty when it has none (or its file system keeps none). False
+// with errno when it could not be read.
+bool readAccessAcl(const QByteArray& path, QByteArray& acl) {
+    acl.clear();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::getxattr(path.constData(), kAccessAcl, nullptr, 0);
+        if (size < 0)
+            return errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
+        acl.resize(size);
+        const ssize_t n = ::getxattr(path.constData(), kAccessAcl, acl.data(), size_t(size));
+        if (n >= 0) {
+            acl.resize(n);
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+    errno = ERANGE;
+    return false;
+}
+
+} // namespace
+
+void UserFileWriter::setWriteLimitForTesting(qint64 limit) {
+    g_writeLimit = limit;
+}
+
+UserFileWriter::~UserFileWriter() {
+    cancel();
+}
+
+QByteArray UserFileWriter::resolve(const QString& path, int* rerror) {
+    return resolve(QFile::encodeName(path), rerror);
+}
+
+QByteArray UserFileWriter::resolve(const QByteArray& path, int* rerror) {
+    if (rerror)
+        *rerror = 0;
+    QByteArray p = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(p.constData(), &st) != 0) {
+            // A link followed to a name that is not there leads nowhere.
+            if (rerror && hop > 0 && errno == ENOENT)
+                *rerror = ENOENT;
+            return p;
+        }
+        if (!S_ISLNK(st.st_mode))
+            return p;
+        char target[PATH_MAX + 1];
+        const ssize_t n = ::readlink(p.constData(), target, sizeof target);
+        if (n < 0 || n >= ssize_t(sizeof target)) {
+            if (rerror)
+                *rerror = n < 0 ? errno : ENAMETOOLONG;
+            return p;
+        }
+        const QByteArray next(target, n);
+        if (next.startsWith('/')) {
+            p = next;
+        } else {
+            const qsizetype slash = p.lastIndexOf('/');
+            p = slash < 0 ? next : p.left(slash + 1) + next;
+        }
+    }
+    if (rerror)
+        *rerror = ELOOP;
+    return p;
+}
+
+bool UserFileWriter::failWith(Failure failure, int error) {
+    if (m_failure == Failure::None) {
+        m_failure = failure;
+        m_error = error != 0 ? error : EIO;
+    }
+    return false;
+}
+
+bool UserFileWriter::fail(int error) {
+    return failWith(Failure::Write, error);
+}
+
+bool UserFileWriter::open(const QString& target, Access access) {
+    return start(target, access, false);
+}
+
+bool UserFileWriter::openNamed(const QString& target, Access access) {
+    return start(target, access, true);
+}
+
+bool UserFileWriter::resolveTarget(const QString& target, Access access, bool* rthere) {
+    cancel();
+    m_target = target;
+    m_access = access;
+    m_failure = Failure::None;
+    m_error = 0;
+    m_position = 0;
+    m_completed = false;
+    m_earlier.clear();
+    m_pending.clear();
+    m_temporary.clear();
+    int error = 0;
+    m_resolved = resolve(target, &error);
+    if (target.isEmpty())
+        return failWith(Failure::NoFolder, ENOENT);
+    if (error == ENOENT)
+        return failWith(Failure::DanglingLink, ENOENT);
+    if (error != 0)
+        return failWith(Failure::NotRegular, error);
+    struct stat st {};
+    const bool there = ::stat(m_resolved.constData(), &st) == 0;
+    if (there && !S_ISREG(st.st_mode))
+        return failWith(Failure::NotRegular, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (!there && errno != ENOENT)
+        return failWith(errno == ENOTDIR ? Failure::NoFolder : Failure::Create, errno);
+    const QByteArray folder = folderOf(m_resolved);
+    struct stat dir {};
+    if (::stat(folder.constData(), &dir) != 0 || !S_ISDIR(dir.st_mode))
+        return failWith(Failure::NoFolder, ENOENT);
+    sweep(m_resolved);
+    *rthere = there;
+    return true;
+}
+
+bool UserFileWriter::adopt(const QString& target, const QByteArray& finished, Access access) {
+    bool there = false;
+    if (!resolveTarget(target, access, &there))
+        return false;
+    const int fd = ::open(finished.constData(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = fd < 0 ? errno : EINVAL;
+        if (fd >= 0)
+            ::close(fd);
+        return failWith(Failure::Create, error);
+    }
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    m_temporary = finished;
+    m_fd = fd;
+    m_position = qint64(st.st_size);
+    m_state = State::Writing;
+    return true;
+}
+
+bool UserFileWriter::start(const QString& target, Access access, bool named) {
+    bool there = false;
+    if (!resolveTarget(target, access, &there))
+        return false;
+    const QByteArray folder = folderOf(m_resolved);
+
+    // Private while it is written when it replaces a file or is private by design; a new file
+    // is made as the system makes new files there (umask, default ACL).
+    const mode_t mode = there || access != Access::Ordinary ? 0600 : 0666;
+    int fd = -1;
+    if (!named) {
+        fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return failWith(Failure::Create, errno);
+    }
+    if (fd < 0) {
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            const QByteArray name = m_resolved + ".tmp." + randomTail();
+            fd = ::open(name.constData(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+            if (fd >= 0)
+                m_temporary = name;
+            else if (errno != EEXIST)
+                return failWith(Failure::Create, errno);
+        }
+        if (fd < 0)
+            return failWith(Failure::Create, EEXIST);
+    }
+    // Held until the file is in place or gone: a later writer's sweep leaves it alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    m_fd = fd;
+    m_state = State::Writing;
+    return true;
+}
+
+bool UserFileWriter::write(const char* data, qint64 length) {
+    if (m_state != State::Writing || m_failure != Failure::None)
+        return failWith(Failure::Write, EBADF);
+    const qint64 limit = g_writeLimit.load();
+    if (limit >= 0 && m_position + length > limit)
+        return failWith(Failure::Write, ENOSPC);
+    while (length > 0) {
+        const ssize_t n = ::write(m_fd, data, size_t(length));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return failWith(Failure::Write, n < 0 ? errno : ENOSPC);
+        data += n;
+        length -= n;
+        m_position += n;
+    }
+    return true;
+}
+
+bool UserFileWriter::writeAt(qint64 offset, const char* data, qint64 length) {
+    if (m_state != State::Writing || m_failure != Failure::None)
+        return failWith(Failure::Write, EBADF);
+    while (length > 0) {
+        const ssize_t n = ::pwrite(m_fd, data, size_t(length), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return failWith(Failure::Write, n < 0 ? errno : ENOSPC);
+        data += n;
+        offset += n;
+        length -= n;
+    }
+    return true;
+}
+
+bool UserFileWriter::truncate(qint64 length) {
+    if (m_state != State::Writing || m_failure != Failure::None)
+        return failWith(Failure::Write, EBADF);
+    if (::ftruncate(m_fd, off_t(length)) != 0 || ::lseek(m_fd, off_t(length), SEEK_SET) < 0)
+        return failWith(Failure::Write, errno);
+    m_position = length;
+    return true;
+}
+
+bool UserFileWriter::rewindTo(qint64 length) {
+    if (m_state != State::Writing || (m_failure != Failure::None && m_failure != Failure::Write))
+        return false;
+    if (::ftruncate(m_fd, off_t(length)) != 0 || ::lseek(m_fd, off_t(length), SEEK_SET) < 0)
+        return false;
+    m_position = length;
+    m_failure = Failure::None;
+    m_error = 0;
+    return true;
+}
+
+bool UserFileWriter::giveAttributes() {
+    struct stat earlier {};
+    if (::stat(m_resolved.constData(), &earlier) != 0 || !S_ISREG(earlier.st_mode))
+        return true; // a new file keeps what it was made with
+    struct stat own {};
+    if (::fstat(m_fd, &own) != 0)
+        return failWith(Failure::Attributes, errno);
+    bool groupKept = own.st_gid == earlier.st_gid;
+    if (own.st_uid != earlier.st_uid || !groupKept) {
+        if (::fchown(m_fd, earlier.st_uid, earlier.st_gid) == 0)
+            groupKept = true;
+        else if (!groupKept && ::fchown(m_fd, uid_t(-1), earlier.st_gid) == 0)
+            groupKept = true;
+    }
+    QByteArray acl;
+    if (m_access == Access::OwnerOnly) {
+        // Whatever it replaces, it is its owner's alone.
+        ::fremovexattr(m_fd, kAccessAcl);
+        if (::fchmod(m_fd, 0600) != 0)
+            return failWith(Failure::Attributes, errno);
+        return true;
+    }
+    if (!readAccessAcl(m_resolved, acl))
+        return failWith(Failure::Attributes, errno);
+    const mode_t wanted = earlier.st_mode & 0777;
+    // An ACL the folder's default gave the temporary is not the earlier file's.
+    if (acl.isEmpty())
+        ::fremovexattr(m_fd, kAccessAcl);
+    const int chmodResult = ::fchmod(m_fd, wanted);
+    const int chmodError = errno;
+    // The ACL sets the group class to its mask and brings the named entries back.
+    if (!acl.isEmpty() &&
+        ::fsetxattr(m_fd, kAccessAcl, acl.constData(), size_t(acl.size()), 0) != 0)
+        return failWith(Failure::Attributes, errno);
+    if (::fstat(m_fd, &own) != 0)
+        return failWith(Failure::Attributes, errno);
+    // A group that could not be kept gets no rights: another group would gain them.
+    if (!groupKept && (own.st_mode & 0070) != 0 && ::fchmod(m_fd, own.st_mode & 0707) == 0)
+        ::fstat(m_fd, &own);
+    // Never more open than the earlier file, whatever the file system took of the above.
+    if ((own.st_mode & 0777 & ~wanted) != 0 || (!groupKept && (own.st_mode & 0070) != 0))
+        return failWith(Failure::Attributes, chmodResult != 0 ? chmodError : EPERM);
+    return true;
+}
+
+bool UserFileWriter::complete() {
+    if (m_state != State::Writing || m_failure != Failure::None)
+        return false;
+    if (m_completed)
+        return true;
+    if (::fsync(m_fd) != 0)
+        return failWith(Failure::Sync, errno);
+    if (!giveAttributes())
+        return false;
+    m_completed = true;
+    return true;
+}
+
+bool UserFileWriter::nameTemporary() {
+    if (!m_temporary.isEmpty())
+        return true;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = m_resolved + ".tmp." + randomTail();
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
+                0 ||
+            ::linkat(m_fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0) {
+            m_temporary = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return failWith(Failure::Create, errno);
+    }
+    return failWith(Failure::Create, EEXIST);
+}
+
+bool UserFileWriter::closeChecked() {
+    // A copy of the descriptor keeps the lock; closing the writer's own tells a write that
+    // only the close reports (a network file system).
+    const int keep = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (keep < 0)
+        return true; // synced already: only the close's report is missed
+    const int result = ::close(m_fd);
+    const int error = errno;
+    m_fd = keep;
+    if (result != 0 && error != EINTR)
+        return failWith(Failure::Write, error);
+    return true;
+}
+
+bool UserFileWriter::putInPlace(bool keepEarlier) {
+    if (!complete() || !nameTemporary() || !closeChecked())
+        return false;
+    bool movedAside = false;
+    if (keepEarlier && isPlainFile(m_resolved)) {
+        // A second name keeps the earlier file while the new one takes its place in one step;
+        // where the file system has no links, it is moved aside first.
+        for (int attempt = 0; attempt < 100 && m_earlier.isEmpty(); ++attempt) {
+            const QByteArray name = m_resolved + ".old." + randomTail();
+            if (::link(m_resolved.constData(), name.constData()) == 0) {
+                m_earlier = name;
+            } else if (errno != EEXIST) {
+                struct stat st {};
+                if (::lstat(name.constData(), &st) == 0)
+                    continue;
+                if (::rename(m_resolved.constData(), name.constData()) != 0)
+                    return failWith(Failure::Replace, errno);
+                m_earlier = name;
+                movedAside = true;
+            }
+        }
+        if (m_earlier.isEmpty())
+            return failWith(Failure::Replace, EEXIST);
+    }
+    if (::rename(m_temporary.constData(), m_resolved.constData()) != 0) {
+        const int error = errno;
+        if (movedAside)
+            ::rename(m_earlier.constData(), m_resolved.constData());
+        else if (!m_earlier.isEmpty())
+            ::unlink(m_earlier.constData());
+        m_earlier.clear();
+        return failWith(Failure::Replace, error);
+    }
+    m_temporary.clear();
+    struct stat st {};
+    if (::fstat(m_fd, &st) == 0) {
+        m_device = st.st_dev;
+        m_inode = st.st_ino;
+    }
+    syncFolder(folderOf(m_resolved));
+    closeHandle();
+    m_state = keepEarlier ? State::Committed : State::Done;
+    return true;
+}
+
+bool UserFileWriter::commit() {
+    return putInPlace(false);
+}
+
+bool UserFileWriter::commitKeepingEarlier() {
+    return putInPlace(true);
+}
+
+void UserFileWriter::confirm() {
+    if (m_state != State::Committed)
+        return;
+    if (!m_earlier.isEmpty())
+        ::unlink(m_earlier.constData());
+    m_earlier.clear();
+    m_state = State::Done;
+}
+
+void UserFileWriter::undo() {
+    if (m_state != State::Committed)
+        return;
+    if (!m_earlier.isEmpty()) {
+        ::rename(m_earlier.constData(), m_resolved.constData());
+    } else {
+        // Only the file this writer put there goes.
+        struct stat st {};
+        if (::lstat(m_resolved.constData(), &st) == 0 && st.st_dev == m_device &&
+            st.st_ino == m_inode)
+            ::unlink(m_resolved.constData());
+    }
+    syncFolder(folderOf(m_resolved));
+    m_earlier.clear();
+    m_state = State::Closed;
+}
+
+QByteArray UserFileWriter::pendingName(const QString& target) {
+    return resolve(target) + ".pending";
+}
+
+bool UserFileWriter::commitPending() {
+    if (!complete() || !nameTemporary() || !closeChecked())
+        return false;
+    const QByteArray pending = m_resolved + ".pending";
+    if (::rename(m_temporary.constData(), pending.constData()) != 0)
+        return failWith(Failure::Replace, errno);
+    m_temporary.clear();
+    m_pending = pending;
+    syncFolder(folderOf(m_resolved));
+    m_state = State::Pending;
+    return true;
+}
+
+bool UserFileWriter::publish() {
+    if (m_state != State::Pending)
+        return false;
+    if (::rename(m_pending.constData(), m_resolved.constData()) != 0) {
+        // A recovery run elsewhere may have put it in place already.
+        if (!(errno == ENOENT && isPlainFile(m_resolved)))
+            return failWith(Failure::Replace, errno);
+    } else {
+        syncFolder(folderOf(m_resolved));
+    }
+    m_pending.clear();
+    closeHandle();
+    m_state = State::Done;
+    return true;
+}
+
+void UserFileWriter::keepPending() {
+    if (m_state != State::Pending)
+        return;
+    m_pending.clear();
+    closeHandle();
+    m_state = State::Closed;
+}
+
+int UserFileWriter::publishPending(const QString& target) {
+    const QByteArray resolved = resolve(target);
+    if (::rename((resolved + ".pending").constData(), resolved.constData()) != 0)
+        return errno;
+    syncFolder(folderOf(resolved));
+    return 0;
+}
+
+void UserFileWriter::removeTemporary() {
+    // Removed while the lock still holds it: a sweep never takes another writer's file.
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    m_temporary.clear();
+}
+
+void UserFileWriter::closeHandle() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+void UserFileWriter::cancel() {
+    switch (m_state) {
+    case State::Writing:
+        removeTemporary();
+        break;
+    case State::Pending:
+        if (!m_pending.isEmpty())
+            ::unlink(m_pending.constData());
+        m_pending.clear();
+        break;
+    case State::Committed:
+        undo();
+        break;
+    case State::Closed:
+    case State::Done:
+        break;
+    }
+    closeHandle();
+    m_state = State::Closed;
+}
+
+UserFileWriter::Leftovers UserFileWriter::leftovers(const QString& target, bool* rinUse) {
+    return leftoversOf(resolve(target), rinUse);
+}
+
+UserFileWriter::Leftovers UserFileWriter::leftoversOf(const QByteArray& resolved, bool* rinUse) {
+    if (rinUse)
+        *rinUse = false;
+    Leftovers found;
+    const QByteArray folder = folderOf(resolved);
+    const QByteArray base = nameOf(resolved);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return found;
+    const QByteArray prefix = folder == "/" ? folder : folder + '/';
+    QList<QByteArray> companions;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        const bool pending = name == base + ".pending";
+        const QByteArray companion = pending ? QByteArray() : companionOf(name, base);
+        if (!pending && companion.isEmpty() && !isTemporaryOf(name, base))
+            continue;
+        const QByteArray path = prefix + name;
+        if (!isPlainFile(path))
+            continue;
+        if (heldByWriter(path)) {
+            if (rinUse && companion.isEmpty())
+                *rinUse = true;
+            continue;
+        }
+        if (pending)
+            found.pending = path;
+        else if (!companion.isEmpty())
+            companions.append(path);
+        else
+            found.temporaries.append(path);
+    }
+    ::closedir(dir);
+    // A temporary's companions go with it, and once it is gone; a living writer's stay.
+    for (const QByteArray& path : companions) {
+        const QByteArray temporary = prefix + companionOf(nameOf(path), base);
+        if (!isPlainFile(temporary) || found.temporaries.contains(temporary))
+            found.temporaries.append(path);
+    }
+    return found;
+}
+
+void UserFileWriter::sweep(const QByteArray& resolved) {
+    for (const QByteArray& path : leftoversOf(resolved).temporaries)
+        ::unlink(path.constData());
+}
+
+void UserFileWriter::removeLeftovers(const QString& target) {
+    sweep(resolve(target));
+}
+
+QString UserFileWriter::errorString() const {
+    const QString why = QString::fromLocal8Bit(std::strerror(m_error));
+    switch (m_failure) {
+    case Failure::None:
+        return QString();
+    case Failure::NotRegular:
+        return QStringLiteral("%1 is not a regular file (%2).").arg(m_target, why);
+    case Failure::DanglingLink:
+        return QStringLiteral("%1 is a link to a file that does not exist; nothing was written.")
+            .arg(m_target);
+    case Failure::NoFolder:
+        return QStringLiteral("The folder of %1 does not exist.").arg(m_target);
+    case Failure::Create:
+        return QStringLiteral("Cannot create a file beside %1: %2").arg(m_target, why);
+    case Failure::Write:
+    case Failure::Sync:
+        return QStringLiteral("Cannot write %1: %2").arg(m_target, why);
+    case Failure::Attributes:
+        return QStringLiteral("Cannot give %1 the permissions of the file it replaces: %2")
+            .arg(m_target, why);
+    case Failure::Replace:
+        return QStringLiteral("Cannot replace %1: %2").arg(m_target, why);
+    }
+    return QString();
+}

@@ -1,0 +1,165 @@
+#pragma once
+// The one way a file is written into a user's folder: exports, order files, reports,
+// downloads, backup sets, a restored or converted database, the files of the home folder.
+//
+// The bytes go to a temporary in the folder of the file the target names: a link the user
+// named is followed to that file, which is replaced, and the link stays a link. Every write
+// and the sync are checked, and only a whole file is renamed over the target, so an earlier
+// file stays whole whenever the new one is not; the failure names the target.
+//
+// A replaced file keeps its mode, its access ACL and, where the system lets it, its owner and
+// group; the new file is never more open than the earlier one (when its group cannot be kept
+// the group class gets no rights). A new file gets what the umask or the folder's default ACL
+// gives a new file (0666 at most), a private one 0600; a file that holds a whole database's
+// worth of secrets is 0600 whatever it replaces.
+//
+// A file with several names (hard links) is replaced under the name written: its other names
+// keep the earlier file. It is never written in place, which would leave it half-written
+// after a failure and change every copy a backup made with links.
+//
+// Paths the system resolved stay bytes: they are never turned into text and back.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <sys/types.h>
+
+class UserFileWriter {
+public:
+    enum class Access {
+        Ordinary,  // a new file as the umask makes it
+        Private,   // a new file readable by its owner alone (stored logins, settings)
+        OwnerOnly, // its owner's alone whatever it replaces (a backup set, the workgroup file)
+    };
+    // The step that failed, for the words of a message.
+    enum class Failure {
+        None,
+        NotRegular,   // the target is a folder, a FIFO, a device, a socket or a loop of links
+        DanglingLink, // a link to a file that is not there: nothing is made where it points
+        NoFolder,     // the folder of the file is not there
+        Create,       // the temporary could not be made
+        Write,        // a write, or the close that flushes it
+        Sync,
+        Attributes, // the earlier file's mode, ACL or owner could not be given to the new one
+        Replace,    // the rename into place
+    };
+
+    UserFileWriter() = default;
+    // A file not committed is removed; the earlier one is left as it is.
+    ~UserFileWriter();
+    UserFileWriter(const UserFileWriter&) = delete;
+    UserFileWriter& operator=(const UserFileWriter&) = delete;
+
+    // Follows the target to the file it names and makes the temporary in that file's folder,
+    // without a name where the file system allows it (nothing is left by a kill). Temporaries
+    // that killed writers left beside the file are removed first. False with failure().
+    bool open(const QString& target, Access access = Access::Ordinary);
+    // The same with a named temporary, for a library that writes the file by its name
+    // (SQLite): temporaryName() is that name.
+    bool openNamed(const QString& target, Access access = Access::Ordinary);
+    // Takes a file another part of the program finished under a name of its own (in the file
+    // system of the file the target names) as the temporary: commit() puts it in place, a
+    // writer that does not commit removes it.
+    bool adopt(const QString& target, const QByteArray& finished, Access access = Access::Ordinary);
+
+    // The temporary's descriptor (-1 when not open); it stays owned by the writer.
+    int handle() const { return m_fd; }
+    const QByteArray& temporaryName() const { return m_temporary; }
+
+    // Appends the bytes; false (and every later step false) when they could not be written.
+    bool write(const char* data, qint64 length);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    // Writes at a place already written (a header filled in at the end).
+    bool writeAt(qint64 offset, const char* data, qint64 length);
+    // Cuts the file to length and goes on writing from there.
+    bool truncate(qint64 length);
+    // After a write that did not fit (a full volume): the file is cut back to length, as it was
+    // before that write, and the writer goes on from there. False when it cannot be cut.
+    bool rewindTo(qint64 length);
+    // Where the next write goes.
+    qint64 position() const { return m_position; }
+    // A failure met outside the writer (a thread of the caller's that wrote through
+    // handle()): the file is not committed.
+    bool fail(int error);
+
+    // Syncs the whole file, gives it the earlier file's mode, ACL and owner and renames it over
+    // the file the target names; the folder is synced.
+    bool commit();
+    // The same, keeping the earlier file aside: confirm() lets it go, undo() puts it back (or
+    // removes the new file when there was none).
+    bool commitKeepingEarlier();
+    void confirm();
+    void undo();
+    // Completes the file under pendingName() beside the file the target names; the target is
+    // not touched. It stays locked while the writer holds it.
+    bool commitPending();
+    // Renames the pending file over the target. Final.
+    bool publish();
+    // Lets go of the pending file without removing it (a recovery puts it in place).
+    void keepPending();
+    // Removes what was not committed.
+    void cancel();
+
+    const QString& target() const { return m_target; }
+    // The file the target names, as the system spells it.
+    const QByteArray& resolvedTarget() const { return m_resolved; }
+    Failure failure() const { return m_failure; }
+    // The system's error number of the failed step (0 when none).
+    int error() const { return m_error; }
+    // What failed, in English, naming the target.
+    QString errorString() const;
+
+    // The file a path names: links followed, as bytes. A path not there yet is returned as it
+    // is; *rerror receives 0, or ELOOP for a loop and ENOENT for a link that leads nowhere.
+    static QByteArray resolve(const QByteArray& path, int* rerror = nullptr);
+    static QByteArray resolve(const QString& path, int* rerror = nullptr);
+    // "<file the target names>.pending".
+    static QByteArray pendingName(const QString& target);
+    // Renames the pending file of the target into place and syncs the folder; 0 or errno.
+    static int publishPending(const QString& target);
+    // What killed writers left beside the file the target names: its pending file and its
+    // temporaries that no living writer holds, with what a library kept beside a named one
+    // (its journal, its lock file); rinUse: a living writer holds one.
+    struct Leftovers {
+        QByteArray pending;
+        QList<QByteArray> temporaries;
+    };
+    static Leftovers leftovers(const QString& target, bool* rinUse = nullptr);
+    // Removes the temporaries that killed writers left beside the file the target names.
+    static void removeLeftovers(const QString& target);
+
+    // Test hook: writes fail with ENOSPC once the file would exceed this many bytes (-1: no
+    // limit), as a full disk would make them.
+    static void setWriteLimitForTesting(qint64 limit);
+
+private:
+    enum class State { Closed, Writing, Committed, Pending, Done };
+    bool start(const QString& target, Access access, bool named);
+    bool resolveTarget(const QString& target, Access access, bool* rthere);
+    bool failWith(Failure failure, int error);
+    bool complete();
+    bool giveAttributes();
+    bool nameTemporary();
+    bool closeChecked();
+    bool putInPlace(bool keepEarlier);
+    void removeTemporary();
+    void closeHandle();
+    static Leftovers leftoversOf(const QByteArray& resolved, bool* rinUse = nullptr);
+    static void sweep(const QByteArray& resolved);
+
+    State m_state = State::Closed;
+    QString m_target;
+    QByteArray m_resolved;
+    QByteArray m_temporary;
+    QByteArray m_earlier; // the earlier file kept aside
+    QByteArray m_pending;
+    Access m_access = Access::Ordinary;
+    int m_fd = -1;
+    qint64 m_position = 0;
+    dev_t m_device = 0; // the new file once in place
+    ino_t m_inode = 0;
+    bool m_completed = false;
+    Failure m_failure = Failure::None;
+    int m_error = 0;
+};
