@@ -23,6 +23,10 @@ QString orderSql() {
     return QStringLiteral(R"sql(
 -- A 20-character IBAN: the foreign payments' account field holds 21 characters.
 UPDATE Creditors SET CRE_BankAccountNr = 'AT611904300234573201' WHERE CRE_Id = 4;
+-- A red slip's postal account: an ESR participant's "01" number is none.
+INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name,
+                       CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City) VALUES
+    (7, 1, '80-151-4', '', 'Gemeinde Küsnacht', 'Obere Dorfstrasse 12', '', 8700, 'Küsnacht ZH');
 INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_State, ORD_Type) VALUES (50, 1, 1, 0);
 INSERT INTO SubOrders (SOD_Id, SOD_OrderId, SOD_DebitorId, SOD_DueDate, SOD_CurrencyCode) VALUES
     (50, 50, 2, '2024-03-15 00:00:00', 'CHF'), (51, 50, 2, '2024-03-22 00:00:00', 'CHF');
@@ -31,7 +35,7 @@ INSERT INTO Payments (PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, PAY_Booking
                       PAY_CurrencyCode, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate,
                       PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,
                       PAY_Communication1, PAY_Instruction1, PAY_Beneficiary1, PAY_Beneficiary2)
-SELECT 2, CASE i % 6 WHEN 3 THEN 4 WHEN 4 THEN 4 WHEN 5 THEN 2 ELSE 1 END,
+SELECT 2, CASE i % 6 WHEN 0 THEN 7 WHEN 3 THEN 4 WHEN 4 THEN 4 WHEN 5 THEN 2 ELSE 1 END,
        CASE WHEN i <= %1 / 2 THEN 50 ELSE 51 END, 1,
        CASE i % 6 WHEN 3 THEN 'EUR' ELSE 'CHF' END,
        CASE i % 6 WHEN 0 THEN 1 WHEN 1 THEN 2 WHEN 2 THEN 3 WHEN 3 THEN 4 WHEN 4 THEN 5 ELSE 7 END,

@@ -30,7 +30,9 @@ INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_AccountNr, DEB_N
     (50, 1, 50, '12-3456-0', 'Käserei Muster AG', 'Dorfstrasse 1', '', 3000, 'Bern');
 INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name,
                        CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City) VALUES
-    (50, 1, 50, '01-12345-3', 'CH9300762011623852957', 'Elektrizitätswerk', 'Postfach', '', 8050, 'Zürich');
+    (50, 1, 50, '01-12345-3', 'CH9300762011623852957', 'Elektrizitätswerk', 'Postfach', '', 8050, 'Zürich'),
+    -- A payment to a postal account: an ESR participant's "01" number is none.
+    (51, 1, 50, '80-151-4', '', 'Gemeinde Küsnacht', 'Obere Dorfstrasse 12', '', 8700, 'Küsnacht ZH');
 INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_State, ORD_Type) VALUES (50, 1, 1, 1);
 INSERT INTO SubOrders (SOD_Id, SOD_OrderId, SOD_DebitorId, SOD_DueDate, SOD_CurrencyCode) VALUES
     (50, 50, 50, '2024-03-15 00:00:00', 'CHF'), (51, 50, 50, '2024-03-22 00:00:00', 'CHF');
@@ -40,7 +42,8 @@ INSERT INTO Payments (PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, PAY_Country
                       PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,
                       PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4,
                       PAY_Beneficiary1, PAY_Beneficiary2)
-SELECT 50, 50, CASE WHEN i <= %1 / 2 THEN 50 ELSE 51 END, 'CH', 'CHF', 'CHF',
+SELECT 50, CASE i % 5 WHEN 0 THEN 51 ELSE 50 END, CASE WHEN i <= %1 / 2 THEN 50 ELSE 51 END,
+       'CH', 'CHF', 'CHF',
        CASE i % 5 WHEN 0 THEN 1 WHEN 1 THEN 2 WHEN 2 THEN 3 WHEN 3 THEN 4 ELSE 7 END,
        CASE i % 5 WHEN 0 THEN 111 WHEN 3 THEN 144 ELSE 200 END, 5,
        CASE WHEN i <= %1 / 2 THEN '2024-03-15 00:00:00' ELSE '2024-03-22 00:00:00' END,

@@ -334,17 +334,7 @@ QString CExternalOrders::fileDigest(const QString& vstrFilename) {
 }
 
 QString CExternalOrders::faultText(const ImportFileCheck& check) {
-    const ImportFileCheck::Fault& fault = check.GetFault();
-    QList<std::pair<QString, Variant>> pairs;
-    for (int i = 0; i < fault.args.size(); ++i)
-        pairs.append({QStringLiteral("%%1").arg(i + 1),
-                      i + 1 == fault.fieldArg ? modResourceString::GetResText(fault.fieldText)
-                                              : fault.args[i]});
-    bool counted = false;
-    const qlonglong count =
-        fault.countArg > 0 ? fault.args.value(fault.countArg - 1).toLongLong(&counted) : 0;
-    return modResourceString::GetResTextArgs(
-        CountTexts::Number(fault.message, counted ? count : -1), pairs);
+    return check.FaultText();
 }
 
 void CExternalOrders::checkRecords() {

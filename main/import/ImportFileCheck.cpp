@@ -1,7 +1,10 @@
 #include "ImportFileCheck.h"
 
+#include "CountTexts.h"
 #include "FileText.h"
 #include "ImportRecord.h"
+#include "Variant.h"
+#include "modResourceString.h"
 
 using ImportLayout::LayoutDTA;
 using ImportLayout::LayoutEZAG;
@@ -74,8 +77,9 @@ int16_t amountFrom(QByteArrayView units, QByteArrayView decimals, Currency& amou
 
 } // namespace
 
-ImportFileCheck::ImportFileCheck(ImportLayout::Layout vintLayout, int32_t vlngRecordLength)
-    : m_layout(vintLayout), m_recordLength(vlngRecordLength) {
+ImportFileCheck::ImportFileCheck(ImportLayout::Layout vintLayout, int32_t vlngRecordLength,
+                                 bool vblnDigest)
+    : m_layout(vintLayout), m_recordLength(vlngRecordLength), m_digest(vblnDigest) {
     // A DTA file numbers its records from 00001.
     if (vintLayout == LayoutDTA)
         m_lastSequence = 0;
@@ -166,20 +170,32 @@ bool ImportFileCheck::inUTF8Sequence(QByteArrayView bytes, qsizetype at) {
 }
 
 bool ImportFileCheck::utf8Text(QByteArrayView bytes) {
-    // Decided over the whole file: one byte above 0x7F outside a UTF-8 sequence anywhere makes
-    // it Windows-1252, whatever pairs it holds elsewhere.
-    if (!m_notUTF8 && !FileText::FormsUTF8(bytes))
-        m_notUTF8 = true;
-    if (m_utf8Fault.isEmpty()) {
-        const qsizetype at = FileText::FindUTF8Character(bytes);
-        if (at >= 0)
-            m_utf8Fault = {decimal(m_records), decimal(uint8_t(bytes[at])), decimal(at + 1)};
+    // Decided over the whole file (FileText::Encoding): one byte above 0x7F outside a UTF-8
+    // sequence anywhere makes it Windows-1252, whatever pairs it holds elsewhere.
+    const qsizetype at = m_encoding.Add(bytes);
+    if (at >= 0 && m_utf8Fault.isEmpty()) {
+        m_utf8Fault = {decimal(m_records), decimal(uint8_t(bytes[at])), decimal(at + 1)};
+        m_utf8Record = m_records;
+        m_utf8Position = at;
     }
     return true;
 }
 
 bool ImportFileCheck::utf8File() const {
-    return !m_notUTF8 && !m_utf8Fault.isEmpty();
+    return m_encoding.IsUTF8();
+}
+
+QString ImportFileCheck::FaultText() const {
+    QList<std::pair<QString, Variant>> pairs;
+    for (int i = 0; i < m_fault.args.size(); ++i)
+        pairs.append({QStringLiteral("%%1").arg(i + 1),
+                      i + 1 == m_fault.fieldArg ? modResourceString::GetResText(m_fault.fieldText)
+                                                : m_fault.args[i]});
+    bool counted = false;
+    const qlonglong count =
+        m_fault.countArg > 0 ? m_fault.args.value(m_fault.countArg - 1).toLongLong(&counted) : 0;
+    return modResourceString::GetResTextArgs(
+        CountTexts::Number(m_fault.message, counted ? count : -1), pairs);
 }
 
 QString ImportFileCheck::TextDigest() const {
@@ -187,6 +203,8 @@ QString ImportFileCheck::TextDigest() const {
 }
 
 void ImportFileCheck::addToGroup(const QByteArray& record) {
+    if (!m_digest)
+        return;
     // The file's first header may carry another file id than the records after it.
     const QByteArrayView text = ImportLayout::RecordText(record, m_recordLength);
     const qsizetype id = m_layout == LayoutSAD128 ? 2 : 0;
@@ -198,6 +216,8 @@ void ImportFileCheck::addToGroup(const QByteArray& record) {
 }
 
 bool ImportFileCheck::groupOnce() {
+    if (!m_digest)
+        return true;
     const QByteArray said = m_group.result();
     const auto earlier = m_groups.constFind(said);
     if (earlier != m_groups.constEnd())
@@ -227,10 +247,12 @@ bool ImportFileCheck::Add(const QByteArray& vbytRecord) {
         return false;
     ++m_records;
     // What the record says, framed by its length: the repeat check's digest.
-    const QByteArrayView text = ImportLayout::RecordText(vbytRecord, m_recordLength);
-    const qint32 size = qint32(text.size());
-    m_text.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
-    m_text.addData(text);
+    if (m_digest) {
+        const QByteArrayView text = ImportLayout::RecordText(vbytRecord, m_recordLength);
+        const qint32 size = qint32(text.size());
+        m_text.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+        m_text.addData(text);
+    }
     switch (m_layout) {
     case LayoutDTA:
         return addDTA(vbytRecord);

@@ -11,6 +11,7 @@
 // before anything changes. Pure logic over the records' bytes.
 
 #include "Currency.h"
+#include "FileText.h"
 #include "ImportLayout.h"
 
 #include <QByteArray>
@@ -85,17 +86,27 @@ public:
         int countArg = 0; // which argument (1-based) is a count, for the text of one
     };
 
-    ImportFileCheck(ImportLayout::Layout vintLayout, int32_t vlngRecordLength);
+    // vblnDigest: the digests are kept (the import's), TextDigest and the check that no group
+    // comes twice; a writer checking the file it writes leaves them out (its groups carry
+    // postal order numbers of their own).
+    ImportFileCheck(ImportLayout::Layout vintLayout, int32_t vlngRecordLength,
+                    bool vblnDigest = true);
 
     // The next record as the record reader cut it; False at the first fault.
     bool Add(const QByteArray& vbytRecord);
     // After the last record; False when the file is incomplete.
     bool Finish();
     const Fault& GetFault() const { return m_fault; }
+    // The fault in the words of the string table, as the user reads it.
+    QString FaultText() const;
     // The records so far are UTF-8 text: a file cut short is told as UTF-8 (Finish says so).
     bool InUTF8() const { return utf8File(); }
     // Records seen so far.
     int32_t Records() const { return m_records; }
+    // The record (from 1) and the position in it (from 0) of the first character that counts
+    // for UTF-8; record 0 while there is none.
+    int32_t FirstUTF8Record() const { return m_utf8Record; }
+    qsizetype FirstUTF8Position() const { return m_utf8Position; }
     // SHA-256 (hex) of what the records seen so far say (ImportLayout::RecordText): the same
     // for every line-end form of a file, so that a file imported before is known again.
     QString TextDigest() const;
@@ -112,9 +123,8 @@ private:
     bool fail(int16_t message, QStringList args, int16_t fieldText = 0, int fieldArg = 0);
     bool controlBytes(QByteArrayView bytes);
     // Text written as UTF-8, which the layouts do not know: the file is refused rather than its
-    // names stored garbled. A file is UTF-8 when a character only UTF-8 forms is found
-    // (FileText::FindUTF8Character) and every byte above 0x7F of the file forms UTF-8
-    // (FileText::FormsUTF8); told at the first fault or at the end.
+    // names stored garbled, by the rule FileText::Encoding states; told at the first fault or at
+    // the end.
     bool utf8Text(QByteArrayView bytes);
     bool utf8File() const;
     // Every byte of 0x80 and above belongs to a UTF-8 sequence; *high is set when there is one.
@@ -146,6 +156,7 @@ private:
     Fault m_fault;
     bool m_failed = false;
     QCryptographicHash m_text{QCryptographicHash::Sha256};
+    bool m_digest = true;
     // Sequence number of the last record, whether the DTA total came, payments in the file.
     int64_t m_lastSequence = -1;
     int64_t m_payments = 0;
@@ -162,10 +173,12 @@ private:
     int32_t m_groupFirst = 0;
     QCryptographicHash m_group{QCryptographicHash::Sha256};
     QHash<QByteArray, std::pair<int32_t, int32_t>> m_groups;
-    // The first character only UTF-8 forms (record, byte, position), and whether a byte of the
-    // file so far forms no UTF-8.
+    // The first character that counts for UTF-8 (record, byte, position), and the rule's
+    // decision over the file so far.
     QStringList m_utf8Fault;
-    bool m_notUTF8 = false;
+    int32_t m_utf8Record = 0;
+    qsizetype m_utf8Position = -1;
+    FileText::Encoding m_encoding;
     // Sum of the amounts since the last total; overflowed when no total can match it.
     Currency m_sum;
     bool m_sumOverflow = false;

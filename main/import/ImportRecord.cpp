@@ -53,7 +53,17 @@ QString ImportRecord::location(int zipFrom, int zipLength, int cityFrom, int cit
 }
 
 QString ImportRecord::ezagPostAccount() const {
-    return postAccount(trimmed(73, 9));
+    return postAccountField(73);
+}
+
+QString ImportRecord::postAccountField(int from) const {
+    // Digits without dashes stand right-aligned: "80123456 " is 801234563 with its last digit
+    // lost, and read without the blank it would name another account whenever the check digit
+    // happens to hold. The form with dashes ends in its check digit wherever it stands.
+    const QByteArrayView field = raw(from, 9);
+    if (!field.contains('-') && !FileText::DigitsAfterBlanks(field))
+        return QString();
+    return postAccount(ImportLayout::FromFileText(TrimmedView(field)));
 }
 
 QString ImportRecord::postAccount(const QString& vstrText) const {
@@ -210,7 +220,20 @@ int32_t ImportRecord::GetPaymentNumber() const {
 }
 
 bool ImportRecord::IsDueDateBlank() const {
-    return m_layout == LayoutEZAG && isBlank(raw(4, 6)) && raw(4, 6).size() == 6;
+    // As the program's writers write a payment without one: EZAG blanks; DTA "000000" as the
+    // processing date of 826 and 827 (the zero the header writes), blanks as the value date of
+    // 830 and 832.
+    const QByteArrayView field = dueDateField();
+    if (field.size() != 6)
+        return false;
+    if (m_layout == LayoutEZAG)
+        return isBlank(field);
+    if (m_layout != LayoutDTA)
+        return false;
+    const int16_t type = GetTransactionType();
+    if (type == 826 || type == 827)
+        return field == "000000";
+    return (type == 830 || type == 832) && isBlank(field);
 }
 
 QByteArrayView ImportRecord::dueDateField() const {
@@ -268,9 +291,10 @@ QString ImportRecord::GetPostAccountNr() const {
     }
     if (isSAD()) {
         if (type == 5) {
-            // The same field holds a clearing number after "07".
-            const QString field = trimmed(sad(62, 64), 9);
-            return field.startsWith(QLatin1String("07")) ? QString() : postAccount(field);
+            // The same field holds a clearing number after "07" or "08", or after blanks.
+            const QByteArrayView head = raw(sad(62, 64), 2);
+            return head == "07" || head == "08" || isBlank(head) ? QString()
+                                                                 : postAccountField(sad(62, 64));
         }
         if (type == 12)
             return modCheck::PlainIBAN(text(sad(80, 82), 16));
@@ -937,10 +961,12 @@ std::optional<QByteArrayView> ImportRecord::referenceDigits() const {
     if (field.size() != 27)
         return std::nullopt;
     if (m_layout == LayoutDTA) {
-        // 27 digits, or for a participant of five digits 15 and blanks after them.
+        // 27 digits, or for a participant of five digits 15 and blanks after them: a participant
+        // of "01" has references of 27 digits, and 15 of them are one cut short.
         if (FileText::IsDigits(field))
             return field;
-        if (FileText::IsDigits(field.first(15)) && FileText::IsBlank(field.sliced(15)))
+        if (modCheck::GetParticipantKind(GetESRParticipantNr()) != modCheck::ParticipantKind222 &&
+            FileText::IsDigits(field.first(15)) && FileText::IsBlank(field.sliced(15)))
             return field.first(15);
         return std::nullopt;
     }
@@ -1226,6 +1252,10 @@ ImportRecord::FieldFault ImportRecord::CheckFields() const {
             const QByteArrayView kind = raw(259, 1);
             if (kind != "A" && kind != "D" && !isBlank(kind))
                 return refuse(notAsWritten, ImportFileCheck::FieldBank, text(259, 1));
+            // Without one in the head, the bank's clearing number is read after "/C/" (a foreign
+            // bank's code, which may hold letters); anything else there is no clearing number.
+            if (isBlank(raw(9, 12)) && !isBlank(raw(260, 24)) && raw(260, 3) != "/C/")
+                return refuse(notAsWritten, ImportFileCheck::FieldClearing, trimmed(260, 24));
             if (!isBlank(raw(387, 24))) {
                 if (raw(387, 3) != "/C/")
                     return refuse(notAsWritten, account, trimmed(387, 24));
@@ -1260,9 +1290,8 @@ ImportRecord::FieldFault ImportRecord::CheckFields() const {
         if (type == 5) {
             // A postal account, or a clearing number: "07" first, or blanks before it.
             const QByteArrayView head = raw(sad(62, 64), 2);
-            QString postal = trimmed(sad(62, 64), 9);
-            if (!postal.isEmpty() && head != "07" && !isBlank(head) &&
-                !modCheck::CheckPostAccountNr(postal, modCheck::ModeGreenSlip))
+            if (head != "07" && head != "08" && !isBlank(head) &&
+                postAccountField(sad(62, 64)).isEmpty())
                 return refuse(bad, ImportFileCheck::FieldPostAccount, trimmed(sad(62, 64), 9));
         }
         if (type == 5 || type == 26) {

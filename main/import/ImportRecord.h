@@ -46,7 +46,8 @@ public:
     // Null when the date field names no real day (a blank or non-numeric part, month 13,
     // 31 April): such a date is refused, never rolled into a neighbouring one.
     std::optional<QDate> GetDueDate() const;
-    // EZAG: the due date field is blank, as the program writes a payment without one.
+    // The due date field says there is none, as the program's writers write a payment without
+    // one (EZAG blanks; DTA "000000" or, as the value date, blanks).
     bool IsDueDateBlank() const;
     bool GetSalaryFlag() const;
     QString GetESRParticipantNr() const;
@@ -173,11 +174,14 @@ private:
     std::optional<QByteArrayView> referenceDigits() const;
     // EZAG 22: the postal account as CheckFields checked it, in its one form; empty when it fails.
     QString ezagPostAccount() const;
+    // A postal account field of nine characters (EZAG 22, SAD 05) that passes the check, in its
+    // one form: with dashes, or digits with blanks before them only; empty for anything else.
+    QString postAccountField(int from) const;
     // DTA 830: the BIC field CheckFields checks when the record names its bank by BIC.
     QString dtaBIC() const;
-    QList<int> zipFields() const;                 // the ZIPs of Swiss addresses
-    QString text(int from, int length) const;                                         // as it is
-    QString trimmed(int from, int length) const;                                      // [T]
+    QList<int> zipFields() const;                // the ZIPs of Swiss addresses
+    QString text(int from, int length) const;    // as it is
+    QString trimmed(int from, int length) const; // [T]
     QString location(int zipFrom, int zipLength, int cityFrom, int cityLength) const; // [L]
     QString postAccount(const QString& vstrText) const;                               // [P]
     QString converted(int from, int length) const;                                    // [T][U]

@@ -4,6 +4,7 @@
 // (a front end's maintenance page) and without a body; the reply lost; the body cut.
 
 #include "HttpsTestServer.h"
+#include "OutcomeWords.h"
 
 #include <QList>
 #include <QString>
@@ -26,6 +27,28 @@ struct Answer {
 // Where the redirects point: another host, which no connector follows after an upload.
 inline QString elsewhere() {
     return QStringLiteral("https://elsewhere.example:8443/done");
+}
+
+// What the user is told of an answer that means this: the outcome's words, then what the bank
+// said.
+inline QString expectedWords(Means means, const QString& said, qint16 language,
+                             const QString& paymentFile, int status, const QString& where) {
+    using outcomewords::Lead;
+    using outcomewords::told;
+    const QString code = QString::number(status);
+    switch (means) {
+    case Means::Taken:
+        return outcomewords::words(Lead::UploadDone, language, paymentFile);
+    case Means::MayHaveArrived:
+        return told(Lead::UploadMayHaveArrived, said, language);
+    case Means::AnsweredWithStatus:
+        return told(Lead::AnsweredWithStatus, said, language, code);
+    case Means::TakenElsewhere:
+        return told(Lead::TakenElsewhere, said, language, where);
+    case Means::NotTaken:
+        return told(Lead::NotTakenWithStatus, said, language, code);
+    }
+    return QString();
 }
 
 // The bank's own words on the page of an error, in UTF-8.

@@ -6,8 +6,8 @@ namespace FileText {
 
 qsizetype FindControlByte(QByteArrayView vbytText) {
     // Records almost never hold one: blocks are tested whole for any byte below the blank, DEL,
-    // 0x80-0x9F or 0xAD (a loop the compiler vectorises), and the byte is looked for only in a block
-    // that has such a byte.
+    // 0x80-0x9F or 0xAD (a loop the compiler vectorises), and the byte is looked for only in a
+    // block that has such a byte.
     const auto* data = reinterpret_cast<const uint8_t*>(vbytText.data());
     const qsizetype size = vbytText.size();
     constexpr qsizetype Block = 32;
@@ -140,21 +140,29 @@ int sequenceAt(const uint8_t* p, qsizetype left, char32_t* code) {
     return length;
 }
 
-// A letter of two bytes that names write in UTF-8: Latin (U+00C0 to U+024F), Greek and
-// Cyrillic. A capital accented letter of Windows-1252 before a dash, a no-break space or a
-// guillemet forms other characters (IPA letters, Syriac or NKo), which no name holds.
-bool nameLetter(char32_t code) {
-    return QChar::isLetter(code) &&
-           ((code >= 0xC0 && code <= 0x24F) || (code >= 0x370 && code <= 0x4FF));
-}
-
-// A capital accented letter of Windows-1252 (C4 to DF) before the punctuation that follows a
-// word, "…", "’" or a no-break space, with no small letter after them: a pair Windows-1252 text
-// forms as often as UTF-8 does, which decides nothing.
-bool wordEndIn1252(const uint8_t* p, qsizetype left) {
-    if (p[0] < 0xC4 || (p[1] != 0x85 && p[1] != 0x92 && p[1] != 0xA0))
-        return false;
-    return left < 3 || p[2] < 'a' || p[2] > 'z';
+// A character of two bytes in UTF-8 that European text is written with (FileText.h says which).
+// Windows-1252 forms each pair from a capital accented letter (C4 to DF) and a byte of 0x80 to
+// 0xBF; the characters its pairs form besides these (IPA letters, the Cyrillic of Tatar or
+// Ossetian, Armenian, Hebrew, Arabic, Syriac, NKo) are in no European name.
+bool europeanInUTF8(char32_t code) {
+    // Latin-1 signs and letters (C1 controls aside), Latin Extended-A.
+    if (code >= 0xA0 && code <= 0x17F)
+        return true;
+    // Latin Extended-B: Sami Ǥ ǥ Ǧ ǧ Ǩ ǩ and Ǯ ǯ, Romanian Ș ș Ț ț.
+    if ((code >= 0x1E4 && code <= 0x1E9) || code == 0x1EE || code == 0x1EF ||
+        (code >= 0x218 && code <= 0x21B))
+        return true;
+    // The accents European letters decompose into: grave, acute, circumflex, tilde, macron,
+    // breve, dot and diaeresis, ring, double acute, caron; comma below, cedilla, ogonek.
+    if ((code >= 0x300 && code <= 0x304) || (code >= 0x306 && code <= 0x308) ||
+        (code >= 0x30A && code <= 0x30C) || (code >= 0x326 && code <= 0x328))
+        return true;
+    // Modern Greek: the capitals with tonos, Α to ω and the small letters with tonos.
+    if (code == 0x386 || (code >= 0x388 && code <= 0x38A) || code == 0x38C ||
+        (code >= 0x38E && code <= 0x3A1) || (code >= 0x3A3 && code <= 0x3CE))
+        return true;
+    // The Cyrillic of the Slavic languages, Ukrainian Ґ ґ with it.
+    return (code >= 0x400 && code <= 0x45F) || code == 0x490 || code == 0x491;
 }
 
 } // namespace
@@ -169,8 +177,7 @@ qsizetype FindUTF8Character(QByteArrayView vbytText) {
         const int length = sequenceAt(data + i, size - i, &code);
         if (length == 0)
             continue;
-        if (length > 2 || data[i] <= 0xC3 ||
-            (nameLetter(code) && !wordEndIn1252(data + i, size - i)))
+        if (length > 2 || europeanInUTF8(code))
             return i;
         i += length - 1;
     }
@@ -199,6 +206,22 @@ bool FormsUTF8(QByteArrayView vbytText) {
         i = next - 1;
     }
     return true;
+}
+
+qsizetype Encoding::Add(QByteArrayView vbytRecord) {
+    // Most records are plain ASCII, which decides nothing: tested whole (a loop the compiler
+    // vectorises) before the byte-by-byte rule.
+    uint8_t any = 0;
+    for (const char c : vbytRecord)
+        any |= uint8_t(c);
+    if (any < 0x80)
+        return -1;
+    if (m_forms && !FormsUTF8(vbytRecord))
+        m_forms = false;
+    const qsizetype at = FindUTF8Character(vbytRecord);
+    if (at >= 0)
+        m_counted = true;
+    return at;
 }
 
 } // namespace FileText

@@ -50,22 +50,46 @@ bool IsBlank(QByteArrayView vbytField);
 // anything else, a field of blanks too.
 std::optional<QByteArrayView> DigitsAfterBlanks(QByteArrayView vbytField);
 
-// A text is UTF-8 only when both hold: every byte above 0x7F belongs to a well-formed UTF-8
-// sequence (FormsUTF8, over the whole file: one pair does not decide), and some sequence is one
-// Windows-1252 text does not form (FindUTF8Character).
+// How a file's text is read: as Windows-1252, or refused as UTF-8, decided for the whole file.
+// The two code pages share byte sequences (Windows-1252 "Å" and a no-break space are the bytes
+// of UTF-8 "Š"), so the rule looks at what each reading gives:
+// - a byte above 0x7F outside a well-formed UTF-8 sequence anywhere in the file (FormsUTF8):
+//   the file is Windows-1252;
+// - else, when the UTF-8 reading gives a character European text is written with that
+//   Windows-1252 text does not form (FindUTF8Character): the file is UTF-8 and refused in
+//   words. These are any character of three or four bytes (Windows-1252 would read a small
+//   letter and two or three signs, "â€“"), the signs and letters of Latin-1 (UTF-8 led by C2 or
+//   C3, which Windows-1252 reads as "Â" or "Ã" before a sign), the letters of Latin
+//   Extended-A (Š, Œ, Ġ, ą, Ł, ő), those of Latin Extended-B that European alphabets use
+//   (Romanian Ș Ț, Sami Ǥ Ǧ Ǩ Ǯ), the letters of modern Greek, those of the Slavic Cyrillic
+//   alphabets, and the accents European letters are decomposed into;
+// - else the file is Windows-1252 and imported as written: what UTF-8 reads there is nothing a
+//   European name holds ("Ȗ" from "È–", "Ӗ" from "Ó–", "ɀ" from "É€", a C1 control from "Â€").
+// A European name is thus stored as written or refused, never as a third text (only a UTF-8 file
+// of nothing but such other scripts reads as Windows-1252 capitals and signs). A file whose
+// pairs read as both decides for UTF-8: a refusal is seen, a garbled name is not. Encoding
+// applies the rule to a file given record by record; the two functions are its parts.
 //
-// The position (from 0) of the first character the text holds in UTF-8, -1 when there is none.
-// Only sequences Windows-1252 text does not form count: any character of three or four bytes;
-// any of two bytes led by C2 or C3 (U+0080 to U+00FF: "ü" as C3 BC, "«" as C2 AB, a no-break
-// space as C2 A0, which Windows-1252 reads as "Ã¼", "Â«", "Â" and a no-break space, never
-// written so); a Latin, Greek or Cyrillic letter of two bytes led by C4 to DF. "Zürich" with "ü"
-// as FC, "SÃO" with "Ã" as C3 before a plain letter, or "PAYÉ–" with "É–" as C9 96 (an IPA
-// letter in UTF-8) is Windows-1252; so is a capital accented letter before "…", "’" or a
-// no-break space ("Ä…" is C4 85, "ą" in UTF-8) unless a small letter follows the pair, as one
-// follows a letter inside a word ("Dąbrowski") and not that punctuation.
+// The position (from 0) of the first character the text holds in UTF-8 that counts for UTF-8 as
+// above, -1 when there is none.
 qsizetype FindUTF8Character(QByteArrayView vbytText);
 // Every byte above 0x7F belongs to a well-formed UTF-8 sequence (true for plain ASCII), or to
 // one cut short before a blank or the end, as a fixed-width field cuts a character in two.
 bool FormsUTF8(QByteArrayView vbytText);
+
+// The rule over a whole file, fed its records in order (each one a piece that ends where a
+// field may cut a character). The program's import and its writers ask the same one.
+class Encoding {
+public:
+    // The next record; the position (from 0) of the first character in it that counts for
+    // UTF-8, -1 when there is none.
+    qsizetype Add(QByteArrayView vbytRecord);
+    // The file so far is UTF-8: every byte above 0x7F forms UTF-8 and a character counts.
+    bool IsUTF8() const { return m_forms && m_counted; }
+
+private:
+    bool m_forms = true;
+    bool m_counted = false;
+};
 
 } // namespace FileText

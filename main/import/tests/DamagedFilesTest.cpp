@@ -3,6 +3,9 @@
 
 #include "CExternalOrders.h"
 #include "FileText.h"
+#include "ImportFileCheck.h"
+#include "ImportLayout.h"
+#include "ImportRecord.h"
 #include "ImportTestSupport.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
@@ -446,7 +449,11 @@ TEST_F(DamagedFilesTest, DTA) {
                          "position 390.")},
          // "Łódź" in UTF-8: C5 81 holds a code the code page leaves undefined.
          {"UTF-8 letter with an undefined byte",
-          closedDTA(p1 + QByteArray(p2).replace(360, 12, "\xc5\x81\xc3\xb3" "d\xc5\xba     ") + p3),
+          closedDTA(p1 +
+                    QByteArray(p2).replace(360, 12,
+                                           "\xc5\x81\xc3\xb3"
+                                           "d\xc5\xba     ") +
+                    p3),
           QStringLiteral("The file is written in UTF-8, not in Windows-1252 (ANSI) as the format "
                          "wants: record 2, position 362 (byte 129).")},
          // Text written as UTF-8 is refused whole, also where each byte is a Windows-1252
@@ -590,7 +597,7 @@ TEST_F(DamagedFilesTest, EZAG) {
            {"UTF-8 letters Windows-1252 defines",
             closedGroup({p1, withFields(paymentRecord(2), {{123, "M\xc3\xbcller"}})}),
             QStringLiteral("The file is written in UTF-8, not in Windows-1252 (ANSI) as the format "
-                         "wants: record 3, position 124 (byte 195).")},
+                           "wants: record 3, position 124 (byte 195).")},
            {"due date with its last digit blanked",
             closedGroup({p1, withFields(paymentRecord(2), {{4, "24032 "}})}),
             QStringLiteral("Record 3 of the file: the field \"Due date\" cannot be read.")},
@@ -799,17 +806,16 @@ TEST_F(DamagedFilesTest, Windows1252LettersAreImportedAsTheyAreWithoutAWord) {
         "S\xc3O PAULO \xc2\xa7 12",          // SÃO PAULO Â§ 12
         // A capital accented letter before a byte that completes a UTF-8 pair: the pair is no
         // letter a name is written with, or the file's other bytes form no UTF-8.
-        "PAY\xc9\x96RECHNUNG",        // PAYÉ–RECHNUNG
-        "CAF\xc9\xa0" "BAR",          // CAFÉ, a no-break space
-        "GR\xdc\xbb GASSE",           // GRÜ» GASSE
-        "K\xc4\x96RBIS Z\xfcrich",     // KÄ–RBIS Zürich
-        "\xc3\xa9T\xc9 Z\xfcrich",      // Ã©TÉ Zürich
-        // The only bytes above 0x7F of the file: a capital accented letter before the
-        // punctuation that follows a word, which UTF-8 would read as a letter.
-        "GR\xc4\x85 AG",    // GRÄ… AG
+        "PAY\xc9\x96RECHNUNG", // PAYÉ–RECHNUNG
+        "CAF\xc9\xa0"
+        "BAR",                     // CAFÉ, a no-break space
+        "GR\xdc\xbb GASSE",        // GRÜ» GASSE
+        "K\xc4\x96RBIS Z\xfcrich", // KÄ–RBIS Zürich
+        "\xc3\xa9T\xc9 Z\xfcrich", // Ã©TÉ Zürich
+        // The only bytes above 0x7F of the file: a capital accented letter before a sign,
+        // which UTF-8 reads as a character no European name holds.
         "JOS\xd3\x92S BAR", // JOSÓ’S BAR
         "PAY\xc9\x85",      // PAYÉ…
-        "M\xc4\xa0 AG",     // MÄ, a no-break space, AG
     };
     int n = 0;
     for (const QByteArray& name : names) {
@@ -830,6 +836,262 @@ TEST_F(DamagedFilesTest, Windows1252LettersAreImportedAsTheyAreWithoutAWord) {
         ASSERT_FALSE(rs->IsEOF());
         EXPECT_EQ(rs->Value(0).toString(), FileText::FromWindows1252(name));
     }
+}
+
+namespace {
+
+// Windows-1252's signs: 0x80 to 0x9F that it defines, and the no-break space.
+const QByteArray kSigns = "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8e\x91\x92\x93"
+                          "\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9e\x9f\xa0";
+const QByteArray kAllSigns = kSigns;
+const QByteArray kAllButNbsp = kSigns.chopped(1);
+// Windows-1252's capital accented letters (C0 to DE) and the signs before which each is refused:
+// UTF-8 reads the pair as a character of European text. Before the rest it is read as written.
+struct AccentedLetter {
+    uint8_t lead;
+    QByteArray refusedBefore;
+    const char* utf8Reads;
+};
+const AccentedLetter kLetters[] = {
+    {0xc0, "", "nothing (C0 leads no sequence)"},
+    {0xc1, "", "nothing (C1 leads no sequence)"},
+    {0xc2, "\xa0", "C1 controls; a no-break space"},
+    {0xc3, kAllSigns, "the letters of Latin-1, \xc3\x80 to \xc3\xa0"},
+    {0xc4, kAllSigns, "\xc4\x80 to \xc4\x9f and \xc4\xa0"},
+    {0xc5, kAllSigns, "\xc5\x80 to \xc5\x9f and \xc5\xa0"},
+    {0xc6, "", "African and IPA letters \xc6\x80 to \xc6\xa0"},
+    {0xc7, "", "clicks, digraphs and Pinyin \xc7\x80 to \xc7\xa0"},
+    {0xc8, "\x98\x99\x9a\x9b",
+     "Romanian \xc8\x98 \xc8\x99 \xc8\x9a \xc8\x9b among \xc8\x80 to \xc8\xa0"},
+    {0xc9, "", "\xc9\x80 to \xc9\xa0"},
+    {0xca, "", "IPA letters"},
+    {0xcb, "", "spacing modifiers"},
+    {0xcc, "\x80\x82\x83\x84\x86\x87\x88\x8a\x8b\x8c", "the accents of decomposed letters"},
+    {0xcd, "", "other combining marks"},
+    {0xce, "\x86\x88\x89\x8a\x8c\x8e\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9e\x9f\xa0",
+     "Greek capitals"},
+    {0xcf, "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8e", "Greek small letters"},
+    {0xd0, kAllSigns, "Cyrillic \xd0\x80 to \xd0\x9f and \xd0\xa0"},
+    {0xd1, kAllButNbsp, "Cyrillic \xd1\x80 to \xd1\x9f"},
+    {0xd2, "\x91", "Ukrainian \xd2\x91 among Tatar and Kazakh letters"},
+    {0xd3, "", "Cyrillic of Chuvash, Ossetian, Abkhaz"},
+    {0xd4, "", "Komi letters"},
+    {0xd5, "", "Armenian"},
+    {0xd6, "", "Armenian and Hebrew"},
+    {0xd7, "", "Hebrew"},
+    {0xd8, "", "Arabic"},
+    {0xd9, "", "Arabic"},
+    {0xda, "", "Arabic"},
+    {0xdb, "", "Arabic"},
+    {0xdc, "", "Syriac"},
+    {0xdd, "", "Syriac and Arabic"},
+    {0xde, "", "Thaana"},
+};
+
+// The file of one payment (and a first one of plain ASCII) whose beneficiary is the name given:
+// a postal payment instruction, DTA 827 without an account (its line 1) or EZAG 24 (the name of
+// its address block).
+QByteArray dtaNamed(const QByteArray& name) {
+    return closedDTA(payment827(1) + withFields(payment827(2), {{259, QByteArray(30, ' ')},
+                                                                {289, name.leftJustified(24)}}));
+}
+QByteArray ezagNamed(const QByteArray& name) {
+    return closedGroup(
+        {paymentRecord(1), withFields(paymentRecord(2), {{123, name.leftJustified(35)}})});
+}
+
+// What the import's file check says of a file (ImportFileCheck, before anything is stored): 0
+// when it passes, else the message of its fault; the beneficiary of the second payment as the
+// reader takes it when it passes.
+struct Verdict {
+    int16_t message = 0;
+    QString name;
+};
+Verdict verdictOf(ImportLayout::Layout layout, const QByteArray& file) {
+    const int32_t length = layout == ImportLayout::LayoutDTA ? 0 : 700;
+    ImportFileCheck check(layout, length);
+    ImportLayout::RecordReader reader(file, length);
+    QByteArray record;
+    std::vector<QByteArray> records;
+    bool ok = true;
+    while (ok && reader.Next(record)) {
+        ok = check.Add(record);
+        records.push_back(record);
+    }
+    if (!ok || !check.Finish())
+        return {check.GetFault().message, QString()};
+    const QByteArray& second = records.at(layout == ImportLayout::LayoutDTA ? 1 : 2);
+    return {0, ImportRecord(layout, second).GetCreditorName()};
+}
+
+} // namespace
+
+// Windows-1252 and UTF-8 share byte sequences: a capital accented letter of Windows-1252 (C0 to
+// DE) before one of its signs (0x80 to 0x9F, the no-break space) is a UTF-8 pair. Each such name,
+// written in Windows-1252, is imported as written where UTF-8 reads the pair as nothing a
+// European name holds, and refused as UTF-8 where it reads a letter or sign of European text; the
+// same name written in UTF-8 is refused. None is stored as a third text.
+TEST(FileTextRule, EverySignAfterEveryCapitalAccentedLetterIsReadAsWrittenOrRefused) {
+    ASSERT_EQ(kSigns.size(), 28);
+    ASSERT_EQ(std::size(kLetters), size_t(0xde - 0xc0 + 1));
+    int imported = 0, refused = 0;
+    for (const AccentedLetter& letter : kLetters) {
+        for (const char sign : kSigns) {
+            const QByteArray name = QByteArray("CAFF") + char(letter.lead) + sign + "BAR";
+            const QString written = FileText::FromWindows1252(name);
+            const bool refuse = letter.refusedBefore.contains(sign);
+            for (const auto layout : {ImportLayout::LayoutDTA, ImportLayout::LayoutEZAG}) {
+                const auto file = layout == ImportLayout::LayoutDTA ? dtaNamed : ezagNamed;
+                SCOPED_TRACE(written.toStdString() + " (" +
+                             QByteArray(name).toHex(' ').toStdString() + "), UTF-8 reads " +
+                             letter.utf8Reads + (layout ? ", EZAG" : ", DTA"));
+                const Verdict asWindows1252 = verdictOf(layout, file(name));
+                if (refuse) {
+                    EXPECT_EQ(asWindows1252.message, ImportFileCheck::MsgControlByteUTF8);
+                    ++refused;
+                } else {
+                    EXPECT_EQ(asWindows1252.message, 0);
+                    EXPECT_EQ(asWindows1252.name, written);
+                    ++imported;
+                }
+                // The same text written in UTF-8.
+                EXPECT_EQ(verdictOf(layout, file(written.toUtf8())).message,
+                          ImportFileCheck::MsgControlByteUTF8);
+            }
+        }
+    }
+    EXPECT_EQ(imported + refused, 2 * 31 * 28);
+}
+
+// The names that brought the rule, through the whole import: each is stored as the file writes
+// it, or the file is refused in words and nothing is stored.
+TEST_F(DamagedFilesTest, FirmNamesAreStoredAsWrittenOrTheFileIsRefusedAsUTF8) {
+    const char* const utf8[] = {
+        "\xc5\xa0KODA AUTO",
+        "\xc5\x92UVRE SUISSE",
+        "C\xc5\x92UR",
+        "\xc5\xa0TERN AG",
+        "G\xc4\xa0"
+        "ANTIJA",
+        "z Lip\xc4\x85",
+        "CAFF\xc3\x88\xe2\x80\x93"
+        "BAR",
+        "PER\xc3\x92\xe2\x80\x93SA",
+        "FUNDACI\xc3\x93\xe2\x80\x9d",
+        "Mu\xcc\x88ller", // "ü" decomposed
+        "\xc8\x98TEFAN",  // Romanian
+    };
+    // Windows-1252: the first two and the lone signs form no UTF-8; the others' pairs UTF-8
+    // reads as no letter (Ȗ, ȗ, Җ, Ӗ, Ӕ, Ȓ, ɀ).
+    const char* const windows1252[] = {
+        "\x8aKODA AUTO",
+        "\x8cUVRE SUISSE",
+        "C\x8cUR",
+        "\x8aTERN AG",
+        "CAFF\xc8\x96"
+        "BAR",
+        "CAFF\xc8\x97"
+        "BAR",
+        "PER\xd2\x96SA",
+        "ACCI\xd3\x96SOCIAL",
+        "FUNDACI\xd3\x94",
+        "CAFF\xc8\x92s",
+        "CAF\xc9\x80",
+    };
+    // Windows-1252 whose every byte above 0x7F forms UTF-8 text of European letters (ą, Ġ, Ŗ):
+    // which one was written cannot be told, and the file is refused rather than stored as either.
+    const char* const ambiguous[] = {"GR\xc4\x85 AG", "M\xc4\xa0 AG", "P\xc5\x96TORGET"};
+    const std::function<QByteArray(const QByteArray&)> layouts[] = {dtaNamed, ezagNamed};
+    const QString before = snapshot();
+    for (const auto& layout : layouts) {
+        for (const char* const* list : {utf8, ambiguous}) {
+            const qsizetype count =
+                list == utf8 ? qsizetype(std::size(utf8)) : qsizetype(std::size(ambiguous));
+            for (qsizetype i = 0; i < count; ++i) {
+                SCOPED_TRACE(list[i]);
+                ScopedMessageAnswers answers;
+                CExternalOrders importer(&db);
+                EXPECT_FALSE(importer.ReadOrder(write(layout(list[i]))));
+                EXPECT_EQ(answers.count(), 1);
+                if (answers.count() != 1)
+                    continue;
+                EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral(
+                    "The file is written in UTF-8, not in Windows-1252 (ANSI) as the format")))
+                    << answers.last().prompt.toStdString();
+                EXPECT_EQ(snapshot(), before);
+            }
+        }
+    }
+    for (const auto& layout : layouts) {
+        for (const char* name : windows1252) {
+            SCOPED_TRACE(name);
+            ScopedMessageAnswers answers;
+            CExternalOrders importer(&db);
+            const bool read = importer.ReadOrder(write(layout(name)));
+            EXPECT_TRUE(read) << (answers.count() ? answers.last().prompt.toStdString() : "");
+            EXPECT_EQ(answers.count(), 0);
+            if (!read)
+                continue;
+            std::shared_ptr<JetRecordset> rs;
+            ASSERT_TRUE(db.OpenRecordset(
+                rs,
+                QStringLiteral("SELECT CRE_Name FROM Payments INNER JOIN Creditors ON "
+                               "PAY_CreditorId=CRE_Id WHERE PAY_Id=(SELECT MAX(PAY_Id) FROM "
+                               "Payments)"),
+                4));
+            ASSERT_FALSE(rs->IsEOF());
+            EXPECT_EQ(rs->Value(0).toString(), FileText::FromWindows1252(name));
+        }
+    }
+}
+
+// Every pair of a capital accented letter and a sign that Windows-1252 text is imported with, in
+// one file whose every byte above 0x7F forms UTF-8: the file is Windows-1252, and each line is
+// stored as written.
+TEST_F(DamagedFilesTest, EveryPairReadAsWrittenIsStoredAsWrittenInOneFile) {
+    QList<QByteArray> lines{QByteArray()};
+    for (const AccentedLetter& letter : kLetters)
+        for (const char sign : kSigns) {
+            // C0 and C1 form no UTF-8; pairs UTF-8 reads as European text are refused.
+            if (letter.lead < 0xc2 || letter.refusedBefore.contains(sign))
+                continue;
+            const QByteArray pair = QByteArray(1, char(letter.lead)) + sign;
+            if (lines.last().size() + 4 > 28)
+                lines.append(QByteArray());
+            lines.last() += "X" + pair + " ";
+        }
+    ASSERT_GT(lines.size(), 20);
+    QByteArray records;
+    int n = 0;
+    for (qsizetype at = 0; at < lines.size(); at += 4) {
+        ++n;
+        QByteArray payment = payment827(n, QByteArray::number(n) + ",00");
+        for (int k = 0; k < 4 && at + k < lines.size(); ++k)
+            payment = withFields(payment, {{387 + 28 * k, lines[at + k].leftJustified(28)}});
+        records += payment;
+    }
+    std::shared_ptr<JetRecordset> rs;
+    ASSERT_TRUE(db.OpenRecordset(rs, QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"), 4));
+    const int64_t before = rs->Value(0).toLong();
+    rs->Close();
+    ScopedMessageAnswers answers;
+    CExternalOrders importer(&db);
+    ASSERT_TRUE(importer.ReadOrder(write(closedDTA(records))))
+        << (answers.count() ? answers.last().prompt.toStdString() : "");
+    ASSERT_TRUE(db.OpenRecordset(
+        rs,
+        QStringLiteral("SELECT PAY_Communication1, PAY_Communication2, PAY_Communication3, "
+                       "PAY_Communication4 FROM Payments WHERE PAY_Id > %1 ORDER BY PAY_Id")
+            .arg(before),
+        4));
+    QList<QString> stored;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        for (int k = 0; k < 4; ++k)
+            if (!rs->Value(k).toString().isEmpty())
+                stored << rs->Value(k).toString();
+    ASSERT_EQ(stored.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(stored[i], FileText::FromWindows1252(lines[i].trimmed())) << i;
 }
 
 // A bank named by its BIC in a DTA payment abroad (option A) or an EZAG payment to a bank account
@@ -913,8 +1175,8 @@ TEST_F(DamagedFilesTest, EveryNumericFieldIsDigitsOnly) {
         return closedDTA(p1 + withFields(payment827(2), fields));
     };
     const auto foreignBIC = [&p1](const QByteArray& bic) {
-        return closedDTA(
-            p1 + withFields(euro830(2, "100,00"), {{259, "A"}, {260, "/C/"}, {284, bic}}));
+        return closedDTA(p1 +
+                         withFields(euro830(2, "100,00"), {{259, "A"}, {260, "/C/"}, {284, bic}}));
     };
     check(
         closedDTA(p1 + payment827(2)),
@@ -965,6 +1227,11 @@ TEST_F(DamagedFilesTest, EveryNumericFieldIsDigitsOnly) {
             failsCheck(3, "8000A0022", "Postal account")},
            {"EZAG 22: postal account with a blank for a zero", ezag(postalPayment(2, "8000 0022")),
             failsCheck(3, "8000 0022", "Postal account")}});
+    // 801234563 with its last digit lost: read without the blank, 80-12345-6 holds its check
+    // digit too.
+    check(ezag(postalPayment(2, "801234563")),
+          {{"EZAG 22: postal account whose last digit was lost",
+            ezag(postalPayment(2, "80123456 ")), failsCheck(3, "80123456 ", "Postal account")}});
 
     // SAD 700: a red slip, an ESR payment (08) and a payment abroad (26).
     const QString participant = QStringLiteral("010012341");
@@ -972,10 +1239,8 @@ TEST_F(DamagedFilesTest, EveryNumericFieldIsDigitsOnly) {
     const QByteArray reference =
         (body + QString::number(modCheck::CheckDigitMod10(body + u'x'))).toLatin1();
     const auto esr = [&participant](int n, const QByteArray& ref) {
-        return QByteArray(sad700("08", n).put({{53, participant.toLatin1()},
-                                               {62, "00000012"},
-                                               {70, "50"},
-                                               {72, ref}}));
+        return QByteArray(sad700("08", n).put(
+            {{53, participant.toLatin1()}, {62, "00000012"}, {70, "50"}, {72, ref}}));
     };
     QByteArray letterRef = reference;
     letterRef[14] = 'A';
@@ -1017,6 +1282,33 @@ TEST_F(DamagedFilesTest, EveryNumericFieldIsDigitsOnly) {
                  sadFile(withFields(euro26(2, "280"), {{62, " 0000000010"}, {73, "00"}})),
                  unreadable(3, "Amount")}})
         check(sadFile(esr(2, reference)), {lostDigit});
+    check(sadFile(withFields(sadRed700(2), {{62, "801234563"}})),
+          {{"SAD 05: postal account whose last digit was lost",
+            sadFile(withFields(sadRed700(2), {{62, "80123456 "}})),
+            failsCheck(3, "80123456", "Postal account")}});
+
+    // A participant of "01" has references of 27 digits: one cut to 15 is no reference (a
+    // five-digit participant's 15 digits and blanks are).
+    const auto esr826 = [&p1](const QByteArray& ref) {
+        return closedDTA(p1 + dtaRecord("826", 3).put({{3, "240320"},
+                                                       {21, "00000"},
+                                                       {44, "00002"},
+                                                       {70, "CH2300700110012345678"},
+                                                       {100, "CHF"},
+                                                       {103, "100,00"},
+                                                       {259, "/C/010023451"},
+                                                       {271, "ELEKTRIZITAETSWERK"},
+                                                       {351, ref}}));
+    };
+    check(esr826("210000000003139471430009017"),
+          {{"DTA 826: a 01 participant's reference cut to 15 digits",
+            esr826("210000000003135            "), unreadable(2, "Reference N\u00b0")}});
+    // A payment abroad without a clearing number in its head names its bank's after "/C/".
+    check(closedDTA(p1 + withFields(euro830(2, "100,00"), {{260, "/C/37040044"}})),
+          {{"DTA 830: the bank's clearing number without its /C/",
+            closedDTA(p1 + withFields(euro830(2, "100,00"), {{260, "/X/37040044"}})),
+            QStringLiteral("Record 2 of the file: the field \"Clearing number\" holds "
+                           "\"/X/37040044\", which the layout does not allow there.")}});
 }
 
 // Letters of two bytes make the records of a fixed-width file in UTF-8 longer: the file is told as

@@ -747,7 +747,9 @@ QByteArray withCheckDigit(const QByteArray& body) {
 
 // An ESR reference is digits over the whole field (blanks before them where the layout writes
 // them right-aligned): a 27-digit reference whose last digit was lost leaves a blank at the end,
-// and the 26 digits left may carry a valid check digit of their own.
+// and the 26 digits left may carry a valid check digit of their own. DTA writes a five-digit
+// participant's reference as 15 digits and blanks; one of a "01" participant cut to 15 is
+// refused.
 TEST(ImportRecordTest, AReferenceIsDigitsOverItsWholeWidth) {
     using ImportLayout::LayoutSAD;
     using ImportLayout::LayoutSAD128;
@@ -764,28 +766,35 @@ TEST(ImportRecordTest, AReferenceIsDigitsOverItsWholeWidth) {
         ImportLayout::Layout layout;
         std::function<QByteArray(const QByteArray&)> record;
         bool dta;
+        bool fifteen; // 15 digits and blanks after them are a reference
     } layouts[] = {
         {"DTA 826", LayoutDTA,
          [](const QByteArray& ref) {
              return QByteArray(
                  dtaRecord("826", 3).put({{3, "240320"}, {262, "010123454"}, {351, ref}}));
          },
-         true},
+         true, false},
+        {"DTA 826 of a five-digit participant", LayoutDTA,
+         [](const QByteArray& ref) {
+             return QByteArray(
+                 dtaRecord("826", 3).put({{3, "240320"}, {262, "000012347"}, {351, ref}}));
+         },
+         true, true},
         {"EZAG 28", LayoutEZAG,
          [](const QByteArray& ref) {
              return QByteArray(ezagRecord("28").put({{4, "240320"}, {75, "010123454"}, {84, ref}}));
          },
-         false},
+         false, false},
         {"SAD 08", LayoutSAD,
          [](const QByteArray& ref) {
              return QByteArray(sad700("08").put({{4, "240320"}, {53, "010123454"}, {72, ref}}));
          },
-         false},
+         false, false},
         {"SAD 128 08", LayoutSAD128,
          [](const QByteArray& ref) {
              return QByteArray(sad128("08", 1).put({{6, "240320"}, {55, "010123454"}, {74, ref}}));
          },
-         false},
+         false, false},
     };
     const auto refused = QString::number(ImportFileCheck::FieldReference);
     for (const Layout& l : layouts) {
@@ -799,7 +808,8 @@ TEST(ImportRecordTest, AReferenceIsDigitsOverItsWholeWidth) {
             {"a blank among the digits", QByteArray(full).replace(10, 1, " "), refused},
             {"15 digits, blanks before them", right,
              l.dta ? refused : QString::fromLatin1(fifteen)},
-            {"15 digits, blanks after them", left, l.dta ? QString::fromLatin1(fifteen) : refused},
+            {"15 digits, blanks after them", left,
+             l.fifteen ? QString::fromLatin1(fifteen) : refused},
             {"14 digits, blanks after them", short14, refused},
             {"blank", QByteArray(27, ' '), QString()},
         };

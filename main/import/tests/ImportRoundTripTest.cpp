@@ -3,6 +3,7 @@
 
 #include "CExternalOrders.h"
 #include "DbResources.h"
+#include "FileText.h"
 #include "ImportTestSupport.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
@@ -17,6 +18,8 @@
 #include "modResourceString.h"
 
 #include <QFile>
+
+#include <functional>
 
 #include <sqlite3.h>
 
@@ -34,8 +37,9 @@ const char* const PaymentColumns =
     "PAY_Id, PAY_Type, PAY_SubType, PAY_DueDate, PAY_CurrencyCode, PAY_AmountInCHF, "
     "PAY_AmountCHF, PAY_AmountFC, PAY_Salary, PAY_ReferenceNr, PAY_Communication1, "
     "PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Instruction1, "
-    "PAY_Beneficiary1, PAY_Beneficiary2, PAY_BookingTextId, CRE_Name, CRE_PostAccountNr, "
-    "CRE_BankAccountNr, CRE_City, BNK_ClearingNr, BNK_SWIFT";
+    "PAY_Beneficiary1, PAY_Beneficiary2, PAY_BookingTextId, CRE_Name, CRE_Address1, "
+    "CRE_Address2, CRE_PostAccountNr, CRE_BankAccountNr, CRE_City, BNK_Name, BNK_ClearingNr, "
+    "BNK_SWIFT";
 
 struct Row {
     QHash<QString, Variant> v;
@@ -151,6 +155,15 @@ protected:
         EXPECT_TRUE(on().OpenRecordset(rs, QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"), 4));
         return rs->Value(0).toLong();
     }
+    // Writes order 10 of the writer's fixture with copies of its payments (0: as it is),
+    // imports the file into another database and compares the payments field by field; the
+    // written and the imported payments are left in m_originals and m_imported. m_prepare, when
+    // set, changes the order before it is written.
+    void writeAndImportDTA(int copies);
+    void writeAndImportEZAG(int copies);
+    std::function<void()> m_prepare;
+    QList<Row> m_originals, m_imported;
+
     bool import(const QString& path) {
         ScopedMessageAnswers answers;
         CExternalOrders importer(&on());
@@ -182,17 +195,11 @@ QString dtaText(const QString& text, int width) {
 
 } // namespace
 
-TEST_P(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
+void RoundTrip::writeAndImportDTA(int copies) {
     open(TestDatabase::basicFixture() + u'\n' + readText(QStringLiteral(QL_DTA_FIXTURE)));
-    // A red slip to a plain postal account (the fixture's creditor 1 has an ESR-style "01"
-    // number, which a DTA file cannot tell from a bank account).
-    ASSERT_TRUE(db.Execute(QStringLiteral(
-        "INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_PostAccountNr, CRE_BankAccountNr, "
-        "CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City) VALUES (7, 1, '80-151-4', '', "
-        "'Gemeinde Küsnacht', 'Obere Dorfstrasse 12', '', 8700, 'Küsnacht ZH');")));
-    ASSERT_TRUE(
-        db.Execute(QStringLiteral("UPDATE Payments SET PAY_CreditorId=7 WHERE PAY_Id=102;")));
-    const QList<int> sources = copyPayments(QStringLiteral("10, 11"), GetParam());
+    if (m_prepare)
+        m_prepare();
+    const QList<int> sources = copyPayments(QStringLiteral("10, 11"), copies);
     // The debit accounts written in the file are IBANs, as the client's accounts hold them.
     const QString path = testDb->home().file(QStringLiteral("order10.dta"));
     clsDTATransfer writer(&db);
@@ -220,6 +227,8 @@ TEST_P(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
     const QList<Row> imported =
         payments(QStringLiteral("PAY_Id>%1").arg(before), QStringLiteral("PAY_Id"));
     ASSERT_EQ(imported.size(), originals.size());
+    m_originals = originals;
+    m_imported = imported;
 
     // The kinds the import gives each kind the writer writes: the bank slips become 827
     // records whose account decides the kind; the foreign payment names its bank by SWIFT.
@@ -240,7 +249,10 @@ TEST_P(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
              roundTripAmount(o.v.value(amountColumn)));
         same("salary", QString::number(n.v.value("PAY_Salary").toBool()),
              QString::number(o.v.value("PAY_Salary").toBool()));
-        same("due date", n.text("PAY_DueDate"), o.text("PAY_DueDate"));
+        // A payment without a due date (the zero date) is written and read without one.
+        const QString due = o.text("PAY_DueDate");
+        same("due date", n.text("PAY_DueDate"),
+             due.startsWith(QLatin1String("1899-12-30")) ? QString() : due);
         same("reference", n.text("PAY_ReferenceNr"), o.text("PAY_ReferenceNr"));
         if (o.v.value("PAY_Type").toLong() != 2)
             same("communication 1", n.text("PAY_Communication1"),
@@ -268,7 +280,11 @@ TEST_P(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
     }
 }
 
-TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
+TEST_P(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
+    writeAndImportDTA(GetParam());
+}
+
+void RoundTrip::writeAndImportEZAG(int copies) {
     open(readText(QStringLiteral(QL_EZAG_FIXTURE)));
     // The postal contract of the debit accounts, and a due date for every payment: a payment
     // without one is written with a blank date, which names no day to import.
@@ -287,7 +303,9 @@ TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
         "UPDATE Banks SET BNK_PostAccountNr='80-2-2' WHERE BNK_PostAccountNr='80-2-5';")));
     ASSERT_TRUE(db.Execute(QStringLiteral(
         "UPDATE Creditors SET CRE_PostAccountNr='80-2-2' WHERE CRE_PostAccountNr='80-2-5';")));
-    const QList<int> sources = copyPayments(QStringLiteral("10, 11, 12"), GetParam());
+    if (m_prepare)
+        m_prepare();
+    const QList<int> sources = copyPayments(QStringLiteral("10, 11, 12"), copies);
     const QString path = testDb->home().file(QStringLiteral("order10.txt"));
     {
         clsEZAGTransfer writer(db);
@@ -322,6 +340,8 @@ TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
     const QList<Row> imported =
         payments(QStringLiteral("PAY_Id>%1").arg(before), QStringLiteral("PAY_Id"));
     ASSERT_EQ(imported.size(), originals.size());
+    m_originals = originals;
+    m_imported = imported;
     // The kind each payment is read as: a foreign bank without clearing number or BIC is named
     // by its address, as written; an ESR participant of nine digits is one of "01".
     const QHash<int, QString> kinds{{101, "6/111"}, {102, "2/122"}, {103, "6/112"}, {104, "3/131"},
@@ -386,8 +406,135 @@ TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
     }
 }
 
+TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
+    writeAndImportEZAG(GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(Payments, RoundTrip, ::testing::Values(0, 1, 1000),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == 0 ? std::string("Fixture")
                                                     : std::to_string(info.param);
                          });
+
+namespace {
+
+// The names of firms as banks and their clients write them, in capitals with Ticino's and
+// Catalonia's accents before a dash or quote, or with letters Windows-1252 has by themselves.
+class NamesRoundTrip : public RoundTrip {
+protected:
+    void exec(const QString& sql) { ASSERT_TRUE(db.Execute(sql)) << sql.toStdString(); }
+    // Every text order 10 of the EZAG fixture writes in plain ASCII, so that the file's bytes
+    // above 0x7F are the names' alone.
+    void plainEZAGTexts() {
+        for (const char* sql : {
+                 "UPDATE Banks SET BNK_City = 'Zurich' WHERE BNK_Id = 10",
+                 "UPDATE Banks SET BNK_Address2 = 'Etage 3' WHERE BNK_Id = 13",
+                 "UPDATE Debitors SET DEB_Name = 'Kaeserei Muster AG', DEB_City = 'Bern'",
+                 "UPDATE Creditors SET CRE_Address1 = 'Postfach', CRE_City = 'Zurich'",
+                 "UPDATE Payments SET PAY_Communication2 = '' WHERE PAY_Id = 101",
+                 "UPDATE Payments SET PAY_Beneficiary1 = 'Mueller' WHERE PAY_Id = 102",
+                 "UPDATE Payments SET PAY_Communication1 = 'Service' WHERE PAY_Id = 103",
+                 "UPDATE Payments SET PAY_Communication1 = 'Lohn' WHERE PAY_Id = 107",
+             })
+            exec(QString::fromUtf8(sql));
+    }
+    // The creditors of order 10 (ids 10 to 17) named in turn by names, and its payments'
+    // first communication line and in-favour-of line the same.
+    void name(const QStringList& names) {
+        for (int id = 10; id <= 17; ++id)
+            exec(QStringLiteral("UPDATE Creditors SET CRE_Name = '%1' WHERE CRE_Id = %2")
+                     .arg(names[(id - 10) % names.size()])
+                     .arg(id));
+        for (int id = 101; id <= 112; ++id)
+            exec(QStringLiteral("UPDATE Payments SET PAY_Communication1 = '%1', PAY_Beneficiary1 "
+                                "= '%1' WHERE PAY_Id = %2 AND PAY_Type <> 2")
+                     .arg(names[(id - 101) % names.size()])
+                     .arg(id));
+    }
+};
+
+} // namespace
+
+// Each name is stored as the EZAG file writes it, field for field: the creditor's name, the
+// communication and the in-favour-of lines, in an order whose other texts are plain ASCII (the
+// file holds the names' pairs as UTF-8 would, and is read as Windows-1252 for what UTF-8 reads
+// there) and in one with letters Windows-1252 has by themselves.
+TEST_F(NamesRoundTrip, EZAGOrderWithTheFirmsNamesImportsAsWritten) {
+    const QStringList orders[] = {
+        {u"CAFFÈ–BAR CENTRALE"_qs, u"CAFFÈ—BAR"_qs, u"PERÒ–SA"_qs, u"ACCIÓ–SOCIAL"_qs,
+         u"FUNDACIÓ”"_qs, u"CAFFÈ’s"_qs, u"CAFÉ€"_qs, u"HÔ–TEL DU LAC"_qs},
+        {u"ŠKODA AUTO"_qs, u"ŒUVRE SUISSE"_qs, u"CŒUR"_qs, u"ŠTERN AG"_qs, u"CAFFÈ–BAR CENTRALE"_qs,
+         u"Müller–Öztürk"_qs},
+    };
+    for (const QStringList& names : orders) {
+        SCOPED_TRACE(names.join(u", ").toStdString());
+        m_prepare = [this, &names] {
+            plainEZAGTexts();
+            name(names);
+        };
+        writeAndImportEZAG(0);
+        ASSERT_EQ(m_imported.size(), 12);
+        // The first order's file: every byte above 0x7F is part of a UTF-8 pair.
+        QFile written(testDb->home().file(QStringLiteral("order10.txt")));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(FileText::FormsUTF8(written.readAll()), &names == &orders[0]);
+        for (int i = 0; i < m_originals.size(); ++i) {
+            const Row& o = m_originals[i];
+            const Row& n = m_imported[i];
+            SCOPED_TRACE(o.text("PAY_Id").toStdString());
+            if (o.v.value("PAY_Type").toLong() == 2)
+                continue; // an ESR record carries neither lines nor the creditor's name
+            EXPECT_EQ(n.text("PAY_Communication1"), o.text("PAY_Communication1"));
+            EXPECT_EQ(n.text("CRE_Name"), o.text("CRE_Name"));
+            if (o.v.value("PAY_Type").toLong() == 3)
+                EXPECT_EQ(n.text("PAY_Beneficiary1"), o.text("PAY_Beneficiary1"));
+        }
+    }
+}
+
+// The DTA file carries its character set (capitals, "È" as "E", letters it has not as blanks):
+// each name is stored as that set writes it, field for field.
+TEST_F(NamesRoundTrip, DTAOrderWithTheFirmsNamesImportsAsItsCharacterSetWritesThem) {
+    m_prepare = [this] {
+        const QStringList names{
+            u"ŠKODA AUTO"_qs,   u"CAFFÈ–BAR CENTRALE"_qs, u"ŒUVRE SUISSE"_qs, u"PERÒ–SA"_qs,
+            u"ACCIÓ–SOCIAL"_qs, u"FUNDACIÓ”"_qs,          u"CAFFÈ’s"_qs,      u"CAFÉ€"_qs,
+            u"CŒUR"_qs};
+        for (int id = 1; id <= 7; ++id)
+            exec(QStringLiteral("UPDATE Creditors SET CRE_Name = '%1' WHERE CRE_Id = %2")
+                     .arg(names[id - 1])
+                     .arg(id));
+        for (int id = 101; id <= 109; ++id)
+            exec(QStringLiteral("UPDATE Payments SET PAY_Communication1 = '%1' WHERE PAY_Id = %2")
+                     .arg(names[(id - 101) % names.size()])
+                     .arg(id));
+    };
+    writeAndImportDTA(0);
+    ASSERT_EQ(m_imported.size(), 8);
+    // The names as the file holds them, signs and letters the set has not as blanks: "CAFFÈ–BAR"
+    // is "CAFFE BAR", "ŒUVRE" " UVRE".
+    const QSet<QString> stored{u"CAFFE BAR CENTRALE"_qs, u"UVRE SUISSE"_qs, u"PERO SA"_qs,
+                               u"FUNDACIO"_qs, u"CAFFE S"_qs};
+    for (int i = 0; i < m_imported.size(); ++i) {
+        // An ESR payment's creditor is named by the slip's beneficiary.
+        if (m_originals[i].v.value("PAY_Type").toLong() != 2)
+            EXPECT_TRUE(stored.contains(m_imported[i].text("CRE_Name")))
+                << m_imported[i].text("CRE_Name").toStdString();
+    }
+}
+
+// A payment without a due date (the zero date) is written with none, "000000" as the processing
+// date of an 827 and an 826, blanks as the value date of an 830 and an 832, and read back
+// without one, not refused by the program's own import.
+TEST_F(NamesRoundTrip, DTAOrderWithPaymentsWithoutADueDateImportsAsWritten) {
+    m_prepare = [this] {
+        exec(QStringLiteral("UPDATE Payments SET PAY_DueDate = '1899-12-30 00:00:00' WHERE "
+                            "PAY_Id IN (101, 102, 104, 105)"));
+    };
+    writeAndImportDTA(0);
+    ASSERT_EQ(m_imported.size(), 8);
+    int without = 0;
+    for (const Row& n : m_imported)
+        without += n.text("PAY_DueDate").isEmpty() ? 1 : 0;
+    EXPECT_EQ(without, 4);
+}

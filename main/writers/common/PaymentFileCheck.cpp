@@ -1,6 +1,7 @@
 #include "PaymentFileCheck.h"
 
 #include "AppError.h"
+#include "FileText.h"
 #include "WriterTexts.h"
 #include "clsRecordBuffer.h"
 #include "modCheck.h"
@@ -77,6 +78,25 @@ const QString& RequireCheckedParticipant(const QString& vstrParticipant, const Q
     if (!modCheck::CheckPostAccountNr(number, modCheck::ModeEsrSlip))
         refuseAccount(vstrParticipant, vstrPayee);
     return vstrParticipant;
+}
+
+const QString& RequireSwissClearingNr(const QString& vstrClearingNr, const QString& vstrPayee) {
+    if (vstrClearingNr.isEmpty())
+        return vstrClearingNr;
+    // Any character beyond ASCII becomes '?', which is no digit.
+    const QByteArray digits = vstrClearingNr.toLatin1();
+    if (vstrClearingNr.size() >= 3 && vstrClearingNr.size() <= 5 && FileText::IsDigits(digits))
+        return vstrClearingNr;
+    throw AppError(0, writerText(20060,
+                                 "The bank clearing number \"%1\" in the payment to %2 is not "
+                                 "three to five digits; the bank would refuse the file, and the "
+                                 "program does not read it back. Correct the bank's clearing "
+                                 "number in the bank list.",
+                                 {vstrClearingNr, vstrPayee}));
+}
+
+QString ReadBackRefusal(const QString& vstrImportWords) {
+    return writerText(20063, "The program's import would refuse the file: %1", {vstrImportWords});
 }
 
 const QString& RequireFits(const QString& vstrValue, const OrderFileField& field) {

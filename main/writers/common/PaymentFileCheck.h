@@ -27,6 +27,16 @@ const QString& RequireCheckedPostAccount(const QString& vstrAccount, const QStri
 // The same for an ESR participant number, of five digits or "01-N-C", with its check digit.
 const QString& RequireCheckedParticipant(const QString& vstrParticipant, const QString& vstrPayee);
 
+// Throws AppError naming the clearing number and the payee when a Swiss bank's clearing number
+// that the file names is not three to five plain digits ("7O0", a full-width "７００", "-700"):
+// the import reads the field as digits (FileText::IsDigits) and the bank knows no other. An
+// empty one is left to the caller. Returns the clearing number.
+const QString& RequireSwissClearingNr(const QString& vstrClearingNr, const QString& vstrPayee);
+
+// The words that refuse a file the program's own import would refuse, its import's words given:
+// no writer writes, and reports as written, what the program does not read back.
+QString ReadBackRefusal(const QString& vstrImportWords);
+
 // A field of the order files that takes a payee's account or its bank's clearing number. The
 // writers refuse a value that does not fit (FieldOverflow, message 20012 naming the field and
 // its width), and the slip that feeds the field refuses it at entry with the same words.

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ESRReferenceCheck.h"
+#include "ImportFileCheck.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "MLog.h"
@@ -289,7 +290,7 @@ void clsDTATransfer::SetMoney(const QDateTime& valuta, Currency amount) {
 }
 
 void clsDTATransfer::setDebitorAndBookingText() {
-    m_builder->Debitor(text(DEBBNK_ClearingNr),
+    m_builder->Debitor(RequireSwissClearingNr(text(DEBBNK_ClearingNr), payee()),
                        RequireCheckedDebitAccount(text(DEB_AccountNr), payee()), text(DEB_Name),
                        text(DEB_Address1), text(DEB_Address2), composeZipCity(DEB_ZIP, DEB_City));
     m_builder->BookingText(text(BOK_Text));
@@ -303,12 +304,11 @@ bool clsDTATransfer::TransferSlipPayment(bool bankTransfer) {
     const int64_t subType = column(PAY_SubType).toLong();
     const QString creditorZipCity = composeZipCity(CRE_ZIP, CRE_City);
     if (bankTransfer || subType == 212) {
-        m_builder->ClearingNrCreditor(
-            GetCreditorClearing(text(BNK_ClearingNr), text(CRE_BankAccountNr)));
-        m_builder->Creditor(RequireFits(account(CRE_BankAccountNr),
-                                        OrderFileFields::DTADomesticAccount),
-                            text(CRE_Name), text(CRE_Address1), text(CRE_Address2),
-                            creditorZipCity);
+        m_builder->ClearingNrCreditor(GetCreditorClearing(
+            RequireSwissClearingNr(text(BNK_ClearingNr), payee()), text(CRE_BankAccountNr)));
+        m_builder->Creditor(
+            RequireFits(account(CRE_BankAccountNr), OrderFileFields::DTADomesticAccount),
+            text(CRE_Name), text(CRE_Address1), text(CRE_Address2), creditorZipCity);
     } else if (subType == 211) {
         m_builder->Creditor(FormatPostAccount(account(CRE_PostAccountNr)), text(CRE_Name),
                             text(CRE_Address1), text(CRE_Address2), creditorZipCity);
@@ -316,10 +316,9 @@ bool clsDTATransfer::TransferSlipPayment(bool bankTransfer) {
         m_builder->Creditor(FormatPostAccount(account(BNK_PostAccountNr)), text(BNK_Name),
                             text(BNK_Address1), text(BNK_Address2),
                             composeZipCity(BNK_ZIP, BNK_City));
-        m_builder->FinalCreditor(RequireFits(account(CRE_BankAccountNr),
-                                             OrderFileFields::DTADomesticAccount),
-                                 text(CRE_Name), text(CRE_Address1), text(CRE_Address2),
-                                 creditorZipCity);
+        m_builder->FinalCreditor(
+            RequireFits(account(CRE_BankAccountNr), OrderFileFields::DTADomesticAccount),
+            text(CRE_Name), text(CRE_Address1), text(CRE_Address2), creditorZipCity);
     }
     m_builder->Message(text(PAY_Communication1), text(PAY_Communication2), text(PAY_Communication3),
                        text(PAY_Communication4));
@@ -355,8 +354,8 @@ bool clsDTATransfer::TransferForeignPayment() {
     m_builder->AccountType(bankByAddress ? QStringLiteral("D") : QStringLiteral("A"));
     setDebitorAndBookingText();
     m_builder->FinalCreditor(
-        RequireFits(account(CRE_BankAccountNr), OrderFileFields::DTAForeignAccount),
-        text(CRE_Name), text(CRE_Address1), text(CRE_Address2), placeLine(CRE_ZIP, CRE_City));
+        RequireFits(account(CRE_BankAccountNr), OrderFileFields::DTAForeignAccount), text(CRE_Name),
+        text(CRE_Address1), text(CRE_Address2), placeLine(CRE_ZIP, CRE_City));
     if (bankByAddress)
         m_builder->Creditor(text(BNK_ClearingNr), text(BNK_Name), text(BNK_Address1),
                             text(BNK_Address2), placeLine(BNK_ZIP, BNK_City));
@@ -442,9 +441,19 @@ bool clsDTATransfer::writePayment(int32_t runningNumber) {
             e.Description.isEmpty() ? QStringLiteral("Error %1").arg(e.Number) : e.Description;
         return false;
     }
-    if (!ok)
+    if (!ok) {
         m_lastFailure = m_builder->LastErrorDescription();
-    return ok;
+        return false;
+    }
+    return readBack();
+}
+
+bool clsDTATransfer::readBack() {
+    // The record as the program's import checks it: nothing is written that it would refuse.
+    if (m_readBack->Add(m_builder->LastRecord()))
+        return true;
+    m_lastFailure = ReadBackRefusal(m_readBack->FaultText());
+    return false;
 }
 
 bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSenderId,
@@ -490,6 +499,11 @@ bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSende
         closeRecordsets();
         return false;
     }
+    if (payments > clsPaymentDTA::MaxPayments) {
+        fail(clsPaymentDTA::MaxPaymentsText(payments), true);
+        closeRecordsets();
+        return false;
+    }
     OrderFileHandOver handOver(*m_database);
     if (!handOver.Begin(vlOrderId, rstrFilename)) {
         fail(writerText(20019, "The DTA file %1 was not written: %2",
@@ -499,6 +513,7 @@ bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSende
         return false;
     }
     m_builder = std::make_unique<clsPaymentDTA>();
+    m_readBack = std::make_unique<ImportFileCheck>(ImportLayout::LayoutDTA, 0, false);
     if (!m_builder->Create(rstrFilename, rstrSenderId, rstrOrderId, todayDate)) {
         // Create has shown the cause.
         m_lastFailure = m_builder->LastErrorDescription();
@@ -557,8 +572,16 @@ bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSende
             m_payments->MoveNext();
         }
         progress.setValue(running - 1);
+        if (ok && !m_builder->WriteTransaction890()) {
+            m_lastFailure = m_builder->LastErrorDescription();
+            ok = false;
+        }
+        if (ok && (!m_readBack->Add(m_builder->LastRecord()) || !m_readBack->Finish())) {
+            m_lastFailure = ReadBackRefusal(m_readBack->FaultText());
+            ok = false;
+        }
         // The file is complete: its sync runs while the payments are marked.
-        if (ok && (!m_builder->WriteTransaction890() || !m_builder->StartSync())) {
+        if (ok && !m_builder->StartSync()) {
             m_lastFailure = m_builder->LastErrorDescription();
             ok = false;
         }

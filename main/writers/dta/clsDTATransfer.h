@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+class ImportFileCheck;
 class clsDatabase;
 class clsPaymentDTA;
 class JetRecordset;
@@ -98,6 +99,8 @@ private:
     bool OpenOrderRecordsets(int32_t orderId, long* payments);
     bool OpenPayments(int32_t orderId);
     bool writePayment(int32_t runningNumber);
+    // The record just written, as the program's import checks it (m_readBack).
+    bool readBack();
     QDateTime dueDate();
     void SetMoney(const QDateTime& valuta, Currency amount);
     void setDebitorAndBookingText();
@@ -120,6 +123,8 @@ private:
 
     clsDatabase* m_database = nullptr;
     std::unique_ptr<clsPaymentDTA> m_builder;
+    // The file as the program's import checks it, record by record.
+    std::unique_ptr<ImportFileCheck> m_readBack;
     Recordset m_payments;
     // Each column's place in m_payments (-1 when the query lacks it).
     std::array<int, ColumnCount> m_columnIndex{};

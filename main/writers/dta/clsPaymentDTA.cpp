@@ -1,6 +1,7 @@
 #include "clsPaymentDTA.h"
 
 #include "AppError.h"
+#include "BoxRule.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "PaymentFileCheck.h"
@@ -213,6 +214,23 @@ void clsPaymentDTA::identifier(const QString& text, int16_t width, QChar fill, b
                                int16_t field, const char* english) {
     if (!fits(text, width, fill, left))
         throw FieldOverflow(fieldName(field, english), text, width);
+    // A full-width digit or a letter of another script would be written as a blank: the file
+    // would name another account or bank, or none.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u == u' ' || (u < 0x100 && m_latin1[u].first != u' '))
+            continue;
+        if (u >= 0x100) {
+            static const clsConvertECM6 charset;
+            if (charset.Convert(text.mid(i, 1)) != kBlank)
+                continue;
+        }
+        throw AppError(
+            0, writerText(20061,
+                          "The %1 \"%2\" holds the character %3, which a DTA file "
+                          "cannot carry; the file would name another value.",
+                          {fieldName(field, english), text, BoxRule::DescribeCharacter(text, i)}));
+    }
     stringField(text, width, fill, left);
 }
 
@@ -355,7 +373,8 @@ void clsPaymentDTA::CountRecord() {
 
 bool clsPaymentDTA::WriteRecordToFile() {
     // After the converter every character is ASCII: one byte each.
-    if (!m_file->write(m_buffer->Buffer().toLatin1())) {
+    m_lastRecord = m_buffer->Buffer().toLatin1();
+    if (!m_file->write(m_lastRecord)) {
         m_lastErrorDescription = m_file->errorString();
         return false;
     }
@@ -492,10 +511,15 @@ void clsPaymentDTA::WriteTextSegment(int16_t number, const std::array<QString, 4
     endSegment();
 }
 
-template <typename F> bool clsPaymentDTA::trapped(F&& body) {
+template <typename F> bool clsPaymentDTA::trapped(F&& body, bool payment) {
     m_lastErrorDescription.clear();
     if (!m_buffer || !m_file) {
         m_lastErrorDescription = writerText(20014, "The DTA file is not open.");
+        return false;
+    }
+    // Numbers past 99999 would wrap to 00000.
+    if (payment && m_entrySequenceNr > MaxPayments) {
+        m_lastErrorDescription = MaxPaymentsText(m_entrySequenceNr);
         return false;
     }
     // A record that cannot be built fails alone; the caller abandons the file.
@@ -609,7 +633,7 @@ bool clsPaymentDTA::WriteTransaction836() {
 }
 
 bool clsPaymentDTA::WriteTransaction890() {
-    return trapped([this] {
+    const auto total = [this] {
         Clear();
         ResetRecord();
         m_transactionType = 890;
@@ -621,7 +645,15 @@ bool clsPaymentDTA::WriteTransaction890() {
         amountField(m_total, QStringLiteral("###############0.000"), 16, 20027,
                     "total of the file");
         endSegment();
-    });
+    };
+    return trapped(total, false);
+}
+
+QString clsPaymentDTA::MaxPaymentsText(int64_t vlPayments) {
+    return writerText(20062,
+                      "The order holds %1 payments; a DTA file numbers its records with five "
+                      "digits and holds at most %2 payments. Split the order.",
+                      {QString::number(vlPayments), QString::number(MaxPayments)});
 }
 
 bool clsPaymentDTA::StartSync() {

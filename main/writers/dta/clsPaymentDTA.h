@@ -22,6 +22,12 @@
 
 class clsPaymentDTA {
 public:
+    // Records are numbered with five digits, and the total record takes the number after the
+    // last payment's: a file holds at most this many payments.
+    static constexpr int32_t MaxPayments = 99998;
+    // The words that refuse an order of more payments.
+    static QString MaxPaymentsText(int64_t vlPayments);
+
     clsPaymentDTA();
     ~clsPaymentDTA();
     clsPaymentDTA(const clsPaymentDTA&) = delete;
@@ -82,6 +88,8 @@ public:
     // Why the last write failed (empty when none did).
     const QString& LastErrorDescription() const { return m_lastErrorDescription; }
     int32_t EntrySequenceNr() const { return m_entrySequenceNr; }
+    // The bytes of the record written last, as the file holds them.
+    const QByteArray& LastRecord() const { return m_lastRecord; }
     Currency Total() const { return m_total; }
 
 private:
@@ -119,7 +127,8 @@ private:
         QString bookingText;
         std::array<char16_t, 128> text{};
     };
-    template <typename F> bool trapped(F&& body);
+    // Builds and writes one record; a payment record beyond MaxPayments is refused.
+    template <typename F> bool trapped(F&& body, bool payment = true);
     void ResetRecord();
     void CountRecord();
     bool WriteRecordToFile();
@@ -145,7 +154,9 @@ private:
     void textField(const QString& text, int16_t width) {
         stringField(text, width, u' ', m_justify != 0);
     }
-    // A value that must not be cut; the field's name is looked up only when it does not fit.
+    // A value that must not be cut or changed: refused when it does not fit, or when a character
+    // of it would become a blank (one the DTA character set has not); the field's name is looked
+    // up only then.
     void identifier(const QString& text, int16_t width, QChar fill, bool left, int16_t field,
                     const char* english);
     void number(int64_t value, int16_t width);
@@ -158,6 +169,7 @@ private:
 
     std::unique_ptr<AtomicFileWriter> m_file;
     std::unique_ptr<clsRecordBuffer> m_buffer;
+    QByteArray m_lastRecord;
     int16_t m_justify = 1;
     Currency m_total;
     QString m_orderId;

@@ -3,6 +3,8 @@
 #include "AppError.h"
 #include "CConvertEZAG.h"
 #include "ESRReferenceCheck.h"
+#include "FileText.h"
+#include "ImportFileCheck.h"
 #include "JetConstants.h"
 #include "JetDatabase.h"
 #include "JetError.h"
@@ -438,7 +440,7 @@ void clsEZAGTransfer::paymentTail() {
 }
 
 bool clsEZAGTransfer::finishPaymentRecord() {
-    if (!FlushRecord())
+    if (!FlushRecord(true))
         return false;
     m_sequence += 1;
     m_paymentCount += 1;
@@ -475,7 +477,10 @@ bool clsEZAGTransfer::WriteTransaction27() {
         ident(text("BNK_SWIFT"), 15, QStringLiteral(" "), 1, 20034, "SWIFT address");
     } else {
         blanks(2);
-        ident(RequireFits(text("BNK_ClearingNr"), OrderFileFields::EZAGClearingNr),
+        // Judged as stored: the file's code page would make a full-width "７" a "?".
+        ident(RequireSwissClearingNr(
+                  RequireFits(column("BNK_ClearingNr").toString(), OrderFileFields::EZAGClearingNr),
+                  payee()),
               OrderFileFields::EZAGClearingNr.Width, QStringLiteral("0"), 1, 20023,
               "clearing number");
         blanks(7);
@@ -575,7 +580,7 @@ bool clsEZAGTransfer::WriteTransaction97() {
     }
 }
 
-bool clsEZAGTransfer::FlushRecord() {
+bool clsEZAGTransfer::FlushRecord(bool vblnPayment) {
     // The built record itself, copied only when it must be padded.
     const QString* record = &m_buffer->Buffer();
     QString padded;
@@ -591,6 +596,32 @@ bool clsEZAGTransfer::FlushRecord() {
                                {QString::number(record->size()), QString::number(RecordLength)}));
     }
     toWindows1252(m_recordBytes, *record, m_recordTerminator);
+    // The record as the program's import reads it back.
+    const QByteArrayView bytes = QByteArrayView(m_recordBytes).first(RecordLength);
+    const auto inWords = [this, vblnPayment](const QString& what) {
+        return vblnPayment
+                   ? writerText(20013, "Payment %1: %2", {column("PAY_Id").toString(), what})
+                   : what;
+    };
+    const bool read = m_readBack->Add(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    if (m_utf8Text.isEmpty() && m_readBack->FirstUTF8Record() == m_readBack->Records()) {
+        // The word that holds the first character that counts for UTF-8, as the user wrote it
+        // and as UTF-8 reads it.
+        qsizetype from = m_readBack->FirstUTF8Position(), to = from;
+        while (from > 0 && bytes[from - 1] != ' ')
+            --from;
+        while (to < bytes.size() && bytes[to] != ' ')
+            ++to;
+        const QByteArrayView word = bytes.sliced(from, to - from);
+        m_utf8Text = inWords(writerText(
+            20064,
+            "The text \"%1\" would be written with the bytes of the UTF-8 text \"%2\", and the "
+            "program's import would refuse the whole file as UTF-8. Change the sign after the "
+            "accented capital letter.",
+            {FileText::FromWindows1252(word), QString::fromUtf8(word)}));
+    }
+    if (!read)
+        return fail(inWords(ReadBackRefusal(m_readBack->FaultText())));
     if (!m_file->write(m_recordBytes)) {
         // 61: the run-time error of a full disk or a failed write.
         MLog::WriteLog(QStringLiteral("WriteTransaction Error %1").arg(61));
@@ -598,6 +629,13 @@ bool clsEZAGTransfer::FlushRecord() {
     }
     ++m_recordsWritten;
     m_buffer->Clear();
+    return true;
+}
+
+bool clsEZAGTransfer::refusedAsUTF8() {
+    if (!m_readBack->InUTF8())
+        return false;
+    fail(m_utf8Text);
     return true;
 }
 
@@ -881,6 +919,8 @@ bool clsEZAGTransfer::Transfer(const QString& vstrTyped, int32_t vlOrderId,
     }
     m_fileId = vstrFileId;
     m_recordTerminator = vstrRecordTerminator;
+    m_readBack = std::make_unique<ImportFileCheck>(ImportLayout::LayoutEZAG, RecordLength, false);
+    m_utf8Text.clear();
     m_fixLength = vblnFixLengthRecord;
     m_recordsWritten = 0;
 
@@ -1056,6 +1096,11 @@ bool clsEZAGTransfer::Transfer(const QString& vstrTyped, int32_t vlOrderId,
         // The total record is part of the file: without it nothing is committed.
         if (result)
             result = WriteTransaction97();
+        // The file as a whole, as the program's import reads it.
+        if (result && refusedAsUTF8())
+            result = false;
+        if (result && !m_readBack->Finish())
+            result = fail(ReadBackRefusal(m_readBack->FaultText()));
         // The file must hold exactly the records written, each of its full length.
         if (result) {
             const qint64 expected =

@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class ImportFileCheck;
 class clsDatabase;
 class JetRecordset;
 
@@ -97,7 +98,11 @@ private:
     bool WriteTransactionForeign();
     bool WriteTransaction24();
     bool WriteTransaction97();
-    bool FlushRecord();
+    // Writes the record built; a payment's (vblnPayment) names the payment when the program's
+    // import would refuse it.
+    bool FlushRecord(bool vblnPayment = false);
+    // The whole file is refused as UTF-8 by the import's rule: told naming the first text.
+    bool refusedAsUTF8();
     bool writePaymentRecord(int recordType);
     // Refuses the debit account of the current payment when it fails its check.
     bool checkDebitAccount();
@@ -157,6 +162,11 @@ private:
         bool added = false; // a new row for the due date
     };
     std::vector<ReferenceChange> m_referenceChanges;
+
+    // The file as the program's import checks it, record by record, and the first text that
+    // counts for UTF-8 by the import's rule, in words.
+    std::unique_ptr<ImportFileCheck> m_readBack;
+    QString m_utf8Text;
 
     QString m_fileId;
     QString m_recordTerminator;

@@ -763,25 +763,8 @@ TEST_F(CitroniaSession, EveryAnswerToAnUploadIsToldInTheOutcomesWordsFirst) {
                            .arg(a.status)
                            .arg(QString::fromLatin1(reason(a.status))) +
                        (page.isEmpty() ? QString() : QStringLiteral("\r\n") + page);
-            const QString status = QString::number(a.status);
-            QString expected;
-            switch (a.means) {
-            case Means::Taken:
-                expected = outcomewords::words(Lead::UploadDone, language, paymentFile);
-                break;
-            case Means::MayHaveArrived:
-                expected = told(Lead::UploadMayHaveArrived, said, language);
-                break;
-            case Means::AnsweredWithStatus:
-                expected = told(Lead::AnsweredWithStatus, said, language, status);
-                break;
-            case Means::TakenElsewhere:
-                expected = told(Lead::TakenElsewhere, said, language, elsewhere());
-                break;
-            case Means::NotTaken:
-                expected = told(Lead::NotTakenWithStatus, said, language, status);
-                break;
-            }
+            const QString expected = uploadanswers::expectedWords(
+                a.means, said, language, paymentFile, a.status, elsewhere());
             const bool delivered = a.means == Means::Taken;
             EXPECT_EQ(result, delivered ? 1 : 10);
             QStringList prompts;

@@ -1863,25 +1863,9 @@ TEST_F(XRBSessionTest, EveryAnswerToAnUploadIsToldInTheOutcomesWordsFirst) {
                 said = bare(a.status);
             else
                 said = QString::fromUtf8(page(a, "taken"));
-            const QString status = QString::number(a.status);
-            QString expected;
-            switch (delivered ? Means::Taken : a.means) {
-            case Means::Taken:
-                expected = outcomewords::words(Lead::UploadDone, language, payFile);
-                break;
-            case Means::MayHaveArrived:
-                expected = told(Lead::UploadMayHaveArrived, said, language);
-                break;
-            case Means::AnsweredWithStatus:
-                expected = told(Lead::AnsweredWithStatus, said, language, status);
-                break;
-            case Means::TakenElsewhere:
-                expected = told(Lead::TakenElsewhere, said, language, elsewhereAddress);
-                break;
-            case Means::NotTaken:
-                expected = told(Lead::NotTakenWithStatus, said, language, status);
-                break;
-            }
+            const QString expected =
+                uploadanswers::expectedWords(delivered ? Means::Taken : a.means, said, language,
+                                             payFile, a.status, elsewhereAddress);
             EXPECT_EQ(result, delivered ? 1 : 0);
             EXPECT_EQ(prompts(boxes).join(u'|').toStdString(), expected.toStdString());
             EXPECT_EQ(boxes.count() ? boxes.last().style & 0xF0 : 0, delivered ? 64 : 16);

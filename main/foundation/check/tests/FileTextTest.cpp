@@ -39,9 +39,12 @@ TEST(FileText, TextIsReadAsWindows1252) {
               QStringLiteral("\u20AC\u0160\u0178\u00A0\u00E9"));
 }
 
-// Text counts as UTF-8 only where Windows-1252 text would not form the bytes: a well-formed
-// letter of two bytes, or any well-formed character of three or four.
-TEST(FileText, UTF8IsFoundOnlyInSequencesWindows1252TextDoesNotForm) {
+// A character counts for UTF-8 where its UTF-8 reading is one European text is written with and
+// Windows-1252 text would not form: any character of three or four bytes, the Latin-1 signs and
+// letters, Latin Extended-A, the European letters of Latin Extended-B, modern Greek, Slavic
+// Cyrillic and the accents of decomposed letters. A capital accented letter of Windows-1252
+// before a sign forms other pairs, which count for nothing.
+TEST(FileText, UTF8IsFoundWhereItsReadingIsEuropeanText) {
     const struct {
         const char* what;
         QByteArray text;
@@ -69,42 +72,93 @@ TEST(FileText, UTF8IsFoundOnlyInSequencesWindows1252TextDoesNotForm) {
         {"a section sign", "\xc2\xa7 12", 0},
         {"a multiplication sign", "2 \xc3\x97 3", 2},
         {"a micro sign", "5 \xc2\xb5m", 2},
-        // A capital accented letter before the punctuation that follows a word: Windows-1252,
-        // unless a small letter follows as it does inside a word.
-        {"\xc4 before an ellipsis", "B\xc4\x85 Z", -1},
-        {"\xc4 before an ellipsis at the end", "B\xc4\x85", -1},
-        {"\xd3 before an apostrophe", "JOS\xd3\x92S", -1},
-        {"\xc9 before an ellipsis", "PAY\xc9\x85", -1},
-        {"\xc4 before a no-break space",
-         "\xc4\xa0"
-         "AG",
-         -1},
-        {"\xd3 before a no-break space",
-         "\xd3\xa0"
-         "12",
-         -1},
+        {"a C1 control (Windows-1252 \xc2\x80)", "\xc2\x80", -1},
+        // European letters: in UTF-8 names, whatever follows them.
+        {"S with caron before a blank", "\xc5\xa0 KODA", 0},
+        {"S with caron before small letters", "\xc5\xa0imi\xc4\x87", 0},
+        {"OE before a capital", "C\xc5\x92UR", 1},
+        {"a with ogonek at the end", "z Lip\xc4\x85", 5},
         {"a with ogonek inside a word",
          "D\xc4\x85"
          "browski",
          1},
-        {"S with caron before small letters", "\xc5\xa0imi\xc4\x87", 0},
+        {"G with dot above before a capital",
+         "G\xc4\xa0"
+         "ANTIJA",
+         1},
+        {"Romanian S with comma below", "\xc8\x98TEFAN", 0},
+        {"Sami G with caron", "\xc7\xa6", 0},
+        {"Ukrainian ghe with upturn", "\xd2\x91", 0},
+        {"Greek letter", "\xce\xa8", 0},
+        {"Cyrillic letter", "\xd0\x96", 0},
+        {"a diaeresis of a decomposed letter", "Mu\xcc\x88ller", 2},
+        // What Windows-1252's capital accented letters form before a sign: no European letter.
+        {"CAFF\xc8\x96"
+         "BAR (U+0216)",
+         "CAFF\xc8\x96"
+         "BAR",
+         -1},
+        {"PER\xd2\x96SA (Tatar)", "PER\xd2\x96SA", -1},
+        {"ACCI\xd3\x96SOCIAL (Chuvash)", "ACCI\xd3\x96SOCIAL", -1},
+        {"FUNDACI\xd3\x94 (Ossetian)", "FUNDACI\xd3\x94", -1},
+        {"CAF\xc9\x80 (U+0240)", "CAF\xc9\x80", -1},
+        {"PAY\xc9\x96RECHNUNG (an IPA letter)", "PAY\xc9\x96RECHNUNG", -1},
+        {"CAF\xc9 and a no-break space", "CAF\xc9\xa0", -1},
+        {"\xdc\xbb (a Syriac mark)", "GR\xdc\xbb", -1},
+        {"\xdf\xa0 (NKo)", "STRA\xdf\xa0", -1},
+        {"a Greek symbol, no letter of the language", "\xcf\x91", -1},
+        {"a combining mark no European letter has", "\xcc\x96", -1},
         {"overlong form", "\xc1\xbc", -1},
         {"overlong three bytes", "\xe0\x81\xbc", -1},
         {"a surrogate", "\xed\xa0\x80", -1},
         {"beyond the last character", "\xf4\x90\x80\x80", -1},
         {"three bytes cut off", "\xe1\xba", -1},
         {"plain text", "Anna Weber", -1},
-        // A capital accented letter of Windows-1252 before a byte that completes a pair: no
-        // letter a name is written with.
-        {"PAY\xc9\x96RECHNUNG (an IPA letter)", "PAY\xc9\x96RECHNUNG", -1},
-        {"CAF\xc9 and a no-break space", "CAF\xc9\xa0", -1},
-        {"\xdc\xbb (a Syriac mark)", "GR\xdc\xbb", -1},
-        {"\xdf\xa0 (NKo)", "STRA\xdf\xa0", -1},
-        {"Greek letter", "\xce\xa8", 0},
-        {"Cyrillic letter", "\xd0\x96", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileText::FindUTF8Character(c.text), c.at) << c.what;
+}
+
+// The decision is the whole file's: UTF-8 when every byte above 0x7F of every record forms UTF-8
+// and some character counts; one byte that forms none anywhere, before or after, makes it
+// Windows-1252. A pair that reads as no letter does not outweigh a European letter.
+TEST(FileText, TheEncodingIsDecidedForTheWholeFile) {
+    const struct {
+        const char* what;
+        QList<QByteArray> records;
+        QList<qsizetype> found; // what Add answers for each record
+        bool utf8;
+    } cases[] = {
+        {"plain ASCII", {"Anna Weber", "Kraftwerk AG"}, {-1, -1}, false},
+        {"a UTF-8 name", {"Anna Weber", "\xc5\xa0KODA AUTO"}, {-1, 0}, true},
+        {"a Windows-1252 pair that reads as no letter",
+         {"CAFF\xc8\x96"
+          "BAR"},
+         {-1},
+         false},
+        {"a UTF-8 name, then a Windows-1252 letter",
+         {"\xc5\xa0KODA AUTO", "Z\xfcrich"},
+         {0, -1},
+         false},
+        {"a Windows-1252 letter, then a UTF-8 name",
+         {"Z\xfcrich", "\xc5\xa0KODA AUTO"},
+         {-1, 0},
+         false},
+        {"a pair that reads as no letter beside a European one",
+         {"CAFF\xc8\x96"
+          "BAR",
+          "GR\xc4\x85 AG"},
+         {-1, 2},
+         true},
+        {"a character cut where a record ends", {"M\xc3\xbcller Z\xc3", "Bern"}, {1, -1}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileText::Encoding encoding;
+        for (qsizetype i = 0; i < c.records.size(); ++i)
+            EXPECT_EQ(encoding.Add(c.records[i]), c.found[i]) << i;
+        EXPECT_EQ(encoding.IsUTF8(), c.utf8);
+    }
 }
 
 // One pair does not decide: a text is UTF-8 only when every byte above 0x7F forms UTF-8.
@@ -115,7 +169,10 @@ TEST(FileText, UTF8IsFormedByEveryByteAbove0x7F) {
         bool forms;
     } cases[] = {
         {"plain text", "Anna Weber", true},
-        {"UTF-8 letters", "Z\xc3\xbcrich \xc5\x81\xc3\xb3" "d\xc5\xba", true},
+        {"UTF-8 letters",
+         "Z\xc3\xbcrich \xc5\x81\xc3\xb3"
+         "d\xc5\xba",
+         true},
         {"three and four bytes", "\xe2\x82\xac \xf0\x9f\x98\x80", true},
         {"a Windows-1252 pair among other text", "PAY\xc9\x96RECHNUNG Z\xfcrich", false},
         {"a character cut by a field's width", "M\xc3\xbc Z\xc3 M\xc3\xbcller", true},

@@ -205,8 +205,8 @@ TEST(DTAHandOver, ValuesThatDoNotFitAreRefusedNotCut) {
          "UPDATE Debitors SET DEB_AccountNr = 'MT84MALT011000012345MTLCAST001S' WHERE DEB_Id = 3;",
          20020, "MT84MALT011000012345MTLCAST001S", 24},
         {"postal account with seven digits",
-         "UPDATE Creditors SET CRE_PostAccountNr = '01-1234567-1' WHERE CRE_Id = 1;", 20036,
-         "01-1234567-1", 6},
+         "UPDATE Creditors SET CRE_PostAccountNr = '80-1234567-1' WHERE CRE_Id = 7;", 20036,
+         "80-1234567-1", 6},
         {"total beyond its 16 characters",
          "UPDATE Payments SET PAY_AmountCHF = 999999999999.99 WHERE PAY_Id = 105;"
          "UPDATE Payments SET PAY_AmountFC = 99999999999.99 WHERE PAY_Id = 104;",

@@ -8,11 +8,13 @@
 #include "WriterTexts.h"
 #include "clsDTATransfer.h"
 #include "clsDatabase.h"
+#include "clsPaymentDTA.h"
 #include "modGlobal.h"
 #include "modResourceString.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -190,7 +192,7 @@ TEST_F(DTATransferTest, OrdersThatCannotBeWritten) {
         // Order 1 has only payments of a postal debit account. The cases build on each other:
         // the payment of unknown kind comes before the slip of the short postal account.
         {"no bank payments", "", 1, writerText(20018, "")},
-        {"short postal account", "UPDATE Creditors SET CRE_PostAccountNr = '12' WHERE CRE_Id = 1;",
+        {"short postal account", "UPDATE Creditors SET CRE_PostAccountNr = '12' WHERE CRE_Id = 7;",
          10, writerText(20033, "", {u"12"_qs})},
         {"unknown kind", "UPDATE Payments SET PAY_Type = 12 WHERE PAY_Id = 106;", 10,
          writerText(20032, "", {u"12"_qs})},
@@ -256,9 +258,9 @@ TEST_F(DTATransferTest,
          "'CHF' WHERE PAY_Id = 105",
          "105", "45.505", "Anna Weber"},
         {"postal account with a wrong check digit",
-         "UPDATE Creditors SET CRE_PostAccountNr = '01-2345-2' WHERE CRE_Id = 1",
-         "UPDATE Creditors SET CRE_PostAccountNr = '01-2345-1' WHERE CRE_Id = 1", "102",
-         "01-2345-2", "Elektrizitätswerk"},
+         "UPDATE Creditors SET CRE_PostAccountNr = '80-151-5' WHERE CRE_Id = 7",
+         "UPDATE Creditors SET CRE_PostAccountNr = '80-151-4' WHERE CRE_Id = 7", "102", "80-151-5",
+         "Gemeinde Küsnacht"},
         {"bank's postal account with a letter O for a zero",
          "UPDATE Banks SET BNK_PostAccountNr = '80-O151-4' WHERE BNK_Id = 1",
          "UPDATE Banks SET BNK_PostAccountNr = '80-151-4' WHERE BNK_Id = 1", "109", "80-O151-4",
@@ -456,4 +458,68 @@ TEST_F(DTATransferTest, AnAmountTheImportWouldRefuseStopsTheOrderBeforeAnythingI
     const QByteArray file = readFileBytes(path);
     EXPECT_TRUE(file.contains("999999999,95")) << file.toStdString();
     EXPECT_TRUE(file.contains("99999999999,99")) << file.toStdString();
+}
+
+// A Swiss bank's clearing number is three to five digits, as the import reads the header's
+// clearing fields: one stored otherwise (a letter O, a full-width number that the character set
+// would blank, a sign, a digit too few or too many) is refused in words naming it, before
+// anything is written; the debit bank's as much as the beneficiary's bank's.
+TEST_F(DTATransferTest, ABankClearingNumberThatIsNoDigitsStopsTheOrderBeforeAnythingIsWritten) {
+    // Payment 103 (bank transfer) is written first: from bank 2 (230) to creditor 2, here at a
+    // bank of its own.
+    ASSERT_TRUE(db.Execute(
+        u"INSERT INTO Banks (BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Foreign, "
+        "BNK_Invalid) VALUES (5, '700', '80-151-4', 'Zürcher Kantonalbank Filiale', 0, 0);"_qs));
+    ASSERT_TRUE(db.Execute(u"UPDATE Creditors SET CRE_BankId = 5 WHERE CRE_Id = 2;"_qs));
+    for (const char* clearing : {"7O0", "７００", "-700", "23", "230000"}) {
+        for (const int bank : {2, 5}) {
+            SCOPED_TRACE(std::string(clearing) + (bank == 2 ? " (debit bank)" : " (creditor's)"));
+            const QString original = bank == 2 ? u"230"_qs : u"700"_qs;
+            ASSERT_TRUE(db.Execute(u"UPDATE Banks SET BNK_ClearingNr = '%1' WHERE BNK_Id = %2"_qs
+                                       .arg(QString::fromUtf8(clearing))
+                                       .arg(bank)));
+            const QString prompt = refusal();
+            for (const char* named : {"103", clearing, "Garage Zürichsee"})
+                EXPECT_TRUE(prompt.contains(QString::fromUtf8(named))) << prompt.toStdString();
+            EXPECT_TRUE(prompt.contains(
+                writerText(20060, "", {QString::fromUtf8(clearing), u"Garage Zürichsee"_qs})))
+                << prompt.toStdString();
+            ASSERT_TRUE(db.Execute(
+                u"UPDATE Banks SET BNK_ClearingNr = '%1' WHERE BNK_Id = %2"_qs.arg(original).arg(
+                    bank)));
+        }
+    }
+    EXPECT_TRUE(transfer());
+}
+
+// Records are numbered with five digits: an order of more payments than a file holds is refused
+// in words naming both numbers before anything is written, not written with its numbers wrapped.
+TEST_F(DTATransferTest, AnOrderOfMorePaymentsThanAFileHoldsIsRefusedInWords) {
+    // Order 10 holds 8 payments of bank accounts; 99,991 copies of payment 106 make 99,999.
+    sqlite3* c = testDb.openConnection();
+    char* error = nullptr;
+    EXPECT_EQ(
+        sqlite3_exec(c,
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                     "i < 99991) INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, "
+                     "PAY_SubOrderId, PAY_CurrencyCode, PAY_Type, PAY_SubType, PAY_State, "
+                     "PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_Salary) "
+                     "SELECT 1000 + i, 2, 3, 10, 'CHF', 3, 103, 4, '2024-03-13 00:00:00', 1, "
+                     "0, -1, 0 FROM n;",
+                     nullptr, nullptr, &error),
+        SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(c);
+    const QString marked =
+        u"SELECT COUNT(*) FROM Payments WHERE PAY_State = 6 OR PAY_HostId > 0;"_qs;
+    const QStringList before = rows(marked);
+    EXPECT_FALSE(transfer());
+    EXPECT_TRUE(folderEntries().isEmpty());
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.contains(clsPaymentDTA::MaxPaymentsText(99999)))
+        << answers.last().prompt.toStdString();
+    EXPECT_TRUE(answers.last().prompt.contains(u"99998"_qs));
+    EXPECT_EQ(rows(marked), before);
+    EXPECT_EQ(rows(u"SELECT ORD_State FROM Orders WHERE ORD_Id = 10;"_qs), QStringList{u"1"_qs});
 }

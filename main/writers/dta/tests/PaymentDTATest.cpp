@@ -192,19 +192,26 @@ TEST_F(PaymentDTATest, IpiIsRefusedAndNotCounted) {
     EXPECT_EQ(finish(), goldenFile("empty.dta"));
 }
 
-TEST_F(PaymentDTATest, EntrySequenceKeepsItsLastFiveDigits) {
-    for (int i = 1; i <= 100000; ++i) {
+// Records are numbered with five digits and the total takes the number after the last
+// payment's: the payment that would wrap them to 00000 is refused in words, the file stays whole.
+TEST_F(PaymentDTATest, AFileHoldsNoMorePaymentsThanItsRecordNumbersCount) {
+    for (int i = 1; i <= clsPaymentDTA::MaxPayments; ++i) {
         dta.Clear();
         dta.Money(QDateTime(), u"CHF"_qs, amount("0.01"), Currency());
-        ASSERT_TRUE(dta.WriteTransaction827());
+        ASSERT_TRUE(dta.WriteTransaction827()) << i;
     }
+    dta.Clear();
+    dta.Money(QDateTime(), u"CHF"_qs, amount("0.01"), Currency());
+    EXPECT_FALSE(dta.WriteTransaction827());
+    EXPECT_EQ(dta.LastErrorDescription(), clsPaymentDTA::MaxPaymentsText(99999));
+    EXPECT_TRUE(dta.LastErrorDescription().contains(u"99998"_qs));
+    EXPECT_EQ(dta.EntrySequenceNr(), 99999);
     const QByteArray file = finish();
-    // 100000 records of three segments, then the total with number 100001 -> "00001".
-    ASSERT_EQ(file.size(), (100000 * 3 + 1) * 128);
+    ASSERT_EQ(file.size(), (qsizetype(clsPaymentDTA::MaxPayments) * 3 + 1) * 128);
     const QByteArray total = file.right(128);
-    EXPECT_EQ(total.mid(43, 8), "00001890");
-    EXPECT_EQ(total.mid(53, 20), "1000,000            ");
-    EXPECT_EQ(file.mid((99999 * 3) * 128 + 43, 8), "00000827");
+    EXPECT_EQ(total.mid(43, 8), "99999890");
+    EXPECT_EQ(total.mid(53, 20), "999,980             ");
+    EXPECT_EQ(file.mid(qsizetype(99997 * 3) * 128 + 43, 8), "99998827");
 }
 
 TEST_F(PaymentDTATest, ReleasedWithoutConfirmLeavesNoFile) {
@@ -333,6 +340,7 @@ TEST(PaymentDTAFields, IdentifiersFitAsTheRecordBufferJudgesThem) {
         const char* name;
         QString value;
         bool esrReference; // else the creditor's account (27, left, blank-filled)
+        bool lost = false; // a character would be written as a blank: refused in words
     };
     const Case cases[] = {
         {"IBAN", u"CH9300762011623852957"_qs, false},
@@ -342,7 +350,10 @@ TEST(PaymentDTAFields, IdentifiersFitAsTheRecordBufferJudgesThem) {
         {"lower case", u"ch9300762011623852957"_qs, false},
         {"13 umlauts become 26", u"ÄÄÄÄÄÄÄÄÄÄÄÄÄ"_qs, false},
         {"14 umlauts become 28", u"ÄÄÄÄÄÄÄÄÄÄÄÄÄÄ"_qs, false},
-        {"outside Latin-1", u"€€€€€€€€€€€€€€€€€€€€€€€€€€€"_qs, false},
+        {"outside Latin-1", u"€€€€€€€€€€€€€€€€€€€€€€€€€€€"_qs, false, true},
+        {"full-width digits", u"８０-１５１-４"_qs, false, true},
+        {"a sign the set has not", u"CH93_0076_2011_6238_5295_7"_qs, false, true},
+        {"reference with a full-width digit", u"２10000000003139471430009017"_qs, true, true},
         {"reference", u"210000000003139471430009017"_qs, true},
         {"short reference", u"4711"_qs, true},
         {"reference with zeros beyond the field", u"0000210000000003139471430009017"_qs, true},
@@ -389,6 +400,14 @@ TEST(PaymentDTAFields, IdentifiersFitAsTheRecordBufferJudgesThem) {
                 reference.WriteString(line, 24, u" "_qs, 1);
         }
         reference.Fill();
+        if (c.lost) {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(dta.LastErrorDescription().contains(c.value))
+                << dta.LastErrorDescription().toStdString();
+            EXPECT_TRUE(dta.LastErrorDescription().contains(field))
+                << dta.LastErrorDescription().toStdString();
+            continue;
+        }
         const bool fits = reference.Fits(c.value, width, c.esrReference ? u"0"_qs : u" "_qs,
                                          c.esrReference ? 0 : 1);
         ASSERT_EQ(ok, fits) << dta.LastErrorDescription().toStdString();

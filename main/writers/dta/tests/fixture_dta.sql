@@ -3,7 +3,10 @@
 -- payments have no booking text or the creditor no bank.
 INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name,
                        CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign) VALUES
-    (6, 1, 1, '', '000000000000000000123456786', 'Kasse Ost', '', '', 9000, 'St. Gallen', 0);
+    (6, 1, 1, '', '000000000000000000123456786', 'Kasse Ost', '', '', 9000, 'St. Gallen', 0),
+    -- A red slip's postal account: an ESR participant's "01" number is none.
+    (7, 1, NULL, '80-151-4', '', 'Gemeinde Küsnacht', 'Obere Dorfstrasse 12', '', 8700,
+     'Küsnacht ZH', 0);
 
 INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_Description, ORD_BuildDate, ORD_TransmitDate,
                     ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type,
@@ -22,7 +25,7 @@ INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, PAY
                       PAY_Salary, PAY_HostId) VALUES
     (101, 2, 1, 10, 2, 'CHF', 2, 202, 4, '2024-03-15 00:00:00', 200.25, 0, -1,
      '21 00000 00003 13947 14300 09017', '', '', 'Elektrizitätswerk Abt. Inkasso', '3000 Bern', 0, NULL),
-    (102, 2, 1, 10, 2, 'CHF', 1, 211, 4, '2024-03-14 00:00:00', 100, 0, -1,
+    (102, 2, 7, 10, 2, 'CHF', 1, 211, 4, '2024-03-14 00:00:00', 100, 0, -1,
      '', 'Rechnung 17', '', '', '', 0, NULL),
     (103, 3, 2, 11, 1, 'CHF', 7, 207, 4, '2024-03-20 00:00:00', 1234.57, 0, -1,
      '', 'Service', '', '', '', -1, NULL),

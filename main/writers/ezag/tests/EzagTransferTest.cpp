@@ -621,3 +621,82 @@ TEST_F(EzagTransfer, AnAmountTheImportWouldRefuseStopsTheOrderBeforeAnythingIsWr
     EXPECT_TRUE(transfer(file, 10)) << lastError.toStdString();
     EXPECT_EQ(answers.count(), 0);
 }
+
+// A Swiss bank's clearing number is three to five digits: one stored otherwise (a letter O, a
+// full-width number, a sign) is refused in words before anything is written, not written as the
+// file's import would refuse it or as another number.
+TEST_F(EzagTransfer, ABankClearingNumberThatIsNoDigitsStopsTheOrderBeforeAnythingIsWritten) {
+    const QString file = outFile(QStringLiteral("o10.txt"));
+    // Payment 107 (bank slip, EZAG 27) to the joinery at bank 11.
+    for (const char* clearing : {"7O0", "７００", "-700", "83", "839000"}) {
+        SCOPED_TRACE(clearing);
+        exec(QStringLiteral("UPDATE Banks SET BNK_ClearingNr = '%1' WHERE BNK_Id = 11")
+                 .arg(QString::fromUtf8(clearing)));
+        const QString prompt = refusal(file);
+        for (const char* named : {"107", clearing, "Schreinerei Brändli", "three to five digits"})
+            EXPECT_TRUE(prompt.contains(QString::fromUtf8(named))) << prompt.toStdString();
+    }
+    exec(QStringLiteral("UPDATE Banks SET BNK_ClearingNr = '8390' WHERE BNK_Id = 11"));
+    ScopedMessageAnswers answers;
+    EXPECT_TRUE(transfer(file, 10)) << lastError.toStdString();
+}
+
+// Order 20 with every text in plain ASCII but the beneficiary's name: the file's bytes above
+// 0x7F are that name's alone. A name whose Windows-1252 bytes UTF-8 reads as no letter is
+// written as it is ("CAFFÈ–BAR" holds C8 96); one whose bytes UTF-8 reads as European letters
+// (Ŗ, ą, Ġ) would make the program's import refuse the whole file, and the writer refuses it
+// first, naming the payment and the text.
+TEST_F(EzagTransfer, ANameIsWrittenAsItIsOrRefusedWhereTheImportWouldTakeTheFileForUTF8) {
+    exec(QStringLiteral("UPDATE Debitors SET DEB_City = 'Zurich' WHERE DEB_Id = 20;"
+                        "UPDATE Creditors SET CRE_City = 'Zurich' WHERE CRE_Id = 10;"));
+    const QString file = outFile(QStringLiteral("o20.txt"));
+    const struct {
+        const char* name;
+        QByteArray bytes;   // as the file holds it
+        const char* word;   // the word the refusal names, and as UTF-8 reads it
+        const char* readAs; // nullptr: written
+    } cases[] = {
+        {"CAFFÈ–BAR CENTRALE",
+         "CAFF\xc8\x96"
+         "BAR CENTRALE",
+         "", nullptr},
+        {"PERÒ–SA", "PER\xd2\x96SA", "", nullptr},
+        {"FUNDACIÓ”", "FUNDACI\xd3\x94", "", nullptr},
+        {"ŠKODA AUTO", "\x8aKODA AUTO", "", nullptr},
+        {"PÅ–TORGET", "P\xc5\x96TORGET", "PÅ–TORGET", "PŖTORGET"},
+        {"GRÄ… AG", "GR\xc4\x85 AG", "GRÄ…", "GRą"},
+        {"MÄ\u00a0AG",
+         "M\xc4\xa0"
+         "AG",
+         "MÄ\u00a0AG", "MĠAG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each name on the order as it was before any write.
+        QFile::remove(file);
+        exec(QStringLiteral("UPDATE Payments SET PAY_State = 5, PAY_HostId = NULL WHERE "
+                            "PAY_SubOrderId = 20; UPDATE Orders SET ORD_State = 1, "
+                            "ORD_FileName = '' WHERE ORD_Id = 20;"));
+        exec(QStringLiteral("UPDATE Creditors SET CRE_Name = '%1' WHERE CRE_Id = 10")
+                 .arg(QString::fromUtf8(c.name)));
+        if (!c.readAs) {
+            ScopedMessageAnswers answers;
+            EXPECT_TRUE(transfer(file, 20)) << lastError.toStdString();
+            EXPECT_EQ(answers.count(), 0);
+            EXPECT_TRUE(readAll(file).contains(c.bytes.leftJustified(35)));
+            continue;
+        }
+        const QStringList before = snapshot();
+        ScopedMessageAnswers answers;
+        EXPECT_FALSE(transfer(file, 20));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(filesInOut().isEmpty()) << filesInOut().join(u',').toStdString();
+        EXPECT_EQ(answers.count(), 1);
+        if (answers.count() != 1)
+            continue;
+        const QString prompt = answers.last().prompt;
+        for (const QString& named : {QStringLiteral("201"), QString::fromUtf8(c.word),
+                                     QString::fromUtf8(c.readAs), QStringLiteral("UTF-8")})
+            EXPECT_TRUE(prompt.contains(named)) << prompt.toStdString();
+    }
+}

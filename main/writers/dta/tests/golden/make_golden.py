@@ -266,8 +266,8 @@ f.ta827(dict(txn=4, due=(2024, 3, 13), clearing="700", debit="CH2300700110012345
 # 102: slip to a postal account (211): the account in full form.
 f.ta827(dict(txn=5, due=(2024, 3, 14), clearing="700", debit="CH2300700110012345678",
              currency="CHF", amount="100", debitor=MUSTER, booking="Strom",
-             account="01-002345-1",
-             creditor=["Elektrizitätswerk", "Postfach", "", "3000 Bern"],
+             account="80-000151-4",
+             creditor=["Gemeinde Küsnacht", "Obere Dorfstrasse 12", "", "8700 Küsnacht ZH"],
              message=["Rechnung 17", "", "", ""]))
 # 101: ESR slip with the beneficiary of the slip, participant 01-2345-1 -> 010023451.
 f.ta826(dict(txn=6, due=(2024, 3, 15), clearing="700", debit="CH2300700110012345678",
