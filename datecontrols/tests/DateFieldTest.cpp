@@ -2,10 +2,10 @@
 #include "AppError.h"
 #include "Calendar.h"
 #include "DateControlsTestSupport.h"
+#include "ShownWindows.h"
 #include "frmCalendar.h"
 
 #include <QLineEdit>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -209,19 +209,22 @@ TEST_F(DateFieldTest, ClickSelectsTheSegmentUnderThePointer) {
 
 TEST_F(DateFieldTest, DropDownCancelledOrChosen) {
     field->setValue(fieldDay(2000, 12, 25));
-    QTimer::singleShot(50, [] {
-        if (auto* w = qobject_cast<frmCalendar*>(QApplication::activeModalWidget()))
+    bool choose = false;
+    ShownWindows shown([&](QWidget* window) {
+        auto* w = qobject_cast<frmCalendar*>(window);
+        if (!w)
+            return;
+        if (choose) {
+            QTest::keyClick(w->calendar(), Qt::Key_Right);
+            QTest::keyClick(w->calendar(), Qt::Key_Return);
+        } else {
             QTest::keyClick(w->calendar(), Qt::Key_Escape);
+        }
     });
     QTest::mouseClick(field->button(), Qt::LeftButton);
     EXPECT_EQ(box()->text(), QStringLiteral("25.12.2000"));
     EXPECT_EQ(clicks, 0);
-    QTimer::singleShot(50, [] {
-        if (auto* w = qobject_cast<frmCalendar*>(QApplication::activeModalWidget())) {
-            QTest::keyClick(w->calendar(), Qt::Key_Right);
-            QTest::keyClick(w->calendar(), Qt::Key_Return);
-        }
-    });
+    choose = true;
     QTest::mouseClick(field->button(), Qt::LeftButton);
     EXPECT_EQ(box()->text(), QStringLiteral("26.12.2000"));
     EXPECT_EQ(clicks, 1);

@@ -1,29 +1,33 @@
 #include "Calendar.h"
 #include "DateControlsTestSupport.h"
+#include "ShownWindows.h"
 #include "frmCalendar.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QTimer>
 #include <functional>
 
 namespace {
 
 class DropDownTest : public ControlTest {
 protected:
-    // Runs `act` on the open window once it is shown.
-    static void whenOpen(std::function<void(frmCalendar*)> act) {
-        QTimer::singleShot(50, [act] {
-            auto* window = qobject_cast<frmCalendar*>(QApplication::activeModalWidget());
+    // Runs `act` on the next window as it is shown: the drop-down window, else a failure.
+    void whenOpen(std::function<void(frmCalendar*)> act) {
+        auto done = std::make_shared<bool>(false);
+        m_open = std::make_unique<ShownWindows>([act, done](QWidget* shown) {
+            if (*done || !shown->isModal())
+                return;
+            *done = true;
+            auto* window = qobject_cast<frmCalendar*>(shown);
             if (!window) {
                 ADD_FAILURE() << "no drop-down window";
-                if (QWidget* modal = QApplication::activeModalWidget())
-                    modal->close();
+                shown->close();
                 return;
             }
             act(window);
         });
     }
+    std::unique_ptr<ShownWindows> m_open;
     static QString getDate(const QVariant& text, double left = 0, double top = 0) {
         return frmCalendar::GetDate(text,
                                     QStringLiteral("Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,"

@@ -1,9 +1,9 @@
 #include "Calendar.h"
 #include "DateControlsTestSupport.h"
+#include "ShownWindows.h"
 #include "modResourceString.h"
 
 #include <QLabel>
-#include <QTimer>
 
 namespace {
 
@@ -67,12 +67,9 @@ TEST_F(TextTest, AboutWindowShowsTheLibraryTextsAndVersion) {
     Calendar calendar;
     QString caption;
     QStringList labels;
-    QTimer::singleShot(50, [&] {
-        QWidget* about = QApplication::activeModalWidget();
-        if (!about) {
-            ADD_FAILURE() << "no about window";
+    ShownWindows shown([&](QWidget* about) {
+        if (!about->isModal() || !caption.isEmpty())
             return;
-        }
         caption = about->windowTitle();
         for (QLabel* label : about->findChildren<QLabel*>())
             labels << label->text();

@@ -84,8 +84,12 @@ bool frmIoPrint::SetPrintTable(const QString& rstrNewValue) {
 
 void frmIoPrint::cmdCancel_Click() {
     m_aborted = true;
-    if (m_fill)
+    if (m_fill) {
+        // The window stays, and keeps the rest of the program blocked, until the fill has
+        // stopped after its row; Execute hides it then.
         m_fill->Cancel();
+        return;
+    }
     hide();
 }
 
@@ -95,8 +99,12 @@ void frmIoPrint::reject() {
 
 void frmIoPrint::closeEvent(QCloseEvent* event) {
     // The close box while filling counts as Cancel.
+    const bool filling = m_fill != nullptr;
     cmdCancel_Click();
-    event->accept();
+    if (filling)
+        event->ignore();
+    else
+        event->accept();
 }
 
 void frmIoPrint::Execute(std::optional<int> vvntFlags) {

@@ -62,6 +62,5 @@ int16_t frmIoPrintListType::Execute(bool& rbShortForm) {
     exec();
     if (m_answer == 1)
         rbShortForm = m_short->isChecked();
-    QCoreApplication::processEvents();
     return m_answer;
 }

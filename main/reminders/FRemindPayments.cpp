@@ -286,7 +286,6 @@ void FRemindPayments::Execute(bool vblnFirstActivation, QWidget* rfrmForm) {
             due->MoveFirst();
             Load(due);
             exec();
-            QCoreApplication::processEvents();
             if (m_result != 0) {
                 closeQuietly(m_due);
                 due.reset();

@@ -278,7 +278,6 @@ void FPaymentTemplates::PTMRebindGrid(long vlngPTM_Id) {
     m_grid->SetRedraw(false);
     m_grid->SetRecordset(rs);
     modGlobal::DoEventsIfEnabled();
-    QCoreApplication::processEvents();
     if (keep != 0 && m_ptm && m_grid->Rows() > 0) {
         try {
             m_ptm->MoveLast();
@@ -347,7 +346,8 @@ void FPaymentTemplates::Apply() {
         dialog->activateWindow();
         dialog->setFocus(Qt::OtherFocusReason);
     }
-    QCoreApplication::processEvents();
+    // The dialog's activation arrives; a click (a kind, Cancel) waits: it may delete this list.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (m_host && m_hostObject)
         m_host->ShowCodeline();
 }

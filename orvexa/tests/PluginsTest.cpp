@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
 #include "modGlobal.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -186,11 +186,15 @@ TEST_F(PluginsTest, ConfigureResults) {
         }
     }
     // The bank-client connector shows its configuration window; closed, it gives 2.
-    QTimer::singleShot(300, [] {
-        if (QWidget* w = QApplication::activeModalWidget())
+    bool configured = false;
+    ShownWindows shown([&](QWidget* w) {
+        if (w->isModal()) {
+            configured = true;
             w->close();
+        }
     });
     EXPECT_EQ(host.Configure(QStringLiteral("CORVANTO")), 2);
+    EXPECT_TRUE(configured);
 }
 
 TEST_F(PluginsTest, LanguageGivesTheStringBlockAndTheHelpFile) {
@@ -262,14 +266,12 @@ TEST_F(PluginsTest, TheValidityHandlerThroughTheHost) {
 
 TEST_F(PluginsTest, TheLogSwitchOfEachPlugin) {
     // The bank's login window is cancelled whenever it comes.
-    QTimer cancel;
-    cancel.setInterval(5);
-    QObject::connect(&cancel, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            if (auto* button = modal->findChild<QPushButton*>(QStringLiteral("cmdCancel")))
-                button->click();
+    ShownWindows cancel([](QWidget* modal) {
+        if (!modal->isModal())
+            return;
+        if (auto* button = modal->findChild<QPushButton*>(QStringLiteral("cmdCancel")))
+            button->click();
     });
-    cancel.start();
     struct Case {
         const char* logValue; // nullptr: no INI file
         bool logged;

@@ -13,6 +13,7 @@
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "clsRegistry.h"
 #include "frmSendOrders.h"
 #include "modGlobal.h"
@@ -29,7 +30,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -57,23 +57,18 @@ void registerPostalConnector() {
 class PluginWindow {
 public:
     PluginWindow(const char* className, std::function<void(QWidget*)> step)
-        : m_class(className), m_step(std::move(step)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->isVisible() &&
-                QByteArray(modal->metaObject()->className()) == m_class) {
-                ++shown;
-                m_step(modal);
-            }
-        });
-        m_timer.start(20);
-    }
+        : m_class(className), m_step(std::move(step)), m_shown([this](QWidget* window) {
+              if (QByteArray(window->metaObject()->className()) == m_class) {
+                  ++shown;
+                  m_step(window);
+              }
+          }) {}
     int shown = 0;
 
 private:
     QByteArray m_class;
     std::function<void(QWidget*)> m_step;
-    QTimer m_timer;
+    ShownWindows m_shown;
 };
 
 } // namespace
@@ -162,13 +157,10 @@ TEST(PostalRoad, APostalOrderFromTheDispatchWindowIsAcceptedByThePostalBank) {
     // The create-order dialog is confirmed; the postal login window gets a password and the
     // number from the cancellation list, and the browser is not opened afterwards.
     int logins = 0;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
+    ShownWindows answer([&](QWidget* modal) {
         if (auto* d = qobject_cast<FCreateOrder*>(modal)) {
             d->cmdOK->click();
-        } else if (modal && modal->objectName() == QStringLiteral("FTransmit") &&
-                   modal->isVisible()) {
+        } else if (modal->objectName() == QStringLiteral("FTransmit")) {
             ++logins;
             modal->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText("secret");
             modal->findChild<QLineEdit*>(QStringLiteral("txtControlLineOutNr"))->setText("C12");
@@ -177,7 +169,6 @@ TEST(PostalRoad, APostalOrderFromTheDispatchWindowIsAcceptedByThePostalBank) {
             modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         }
     });
-    answer.start(20);
 
     frmSendOrders w;
     w.show();
@@ -194,7 +185,6 @@ TEST(PostalRoad, APostalOrderFromTheDispatchWindowIsAcceptedByThePostalBank) {
     ASSERT_TRUE(w.button("cmdTransmit")->isEnabled());
     ScopedMessageAnswers boxes;
     w.button("cmdTransmit")->click();
-    answer.stop();
 
     EXPECT_EQ(logins, 1);
     ASSERT_EQ(boxes.count(), 1) << boxes.last().prompt.toStdString();

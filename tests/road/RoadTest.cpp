@@ -8,6 +8,8 @@
 #include "ComRuntime.h"
 #include "DemoHome.h"
 #include "FCreateOrder.h"
+#include "FESRManager.h"
+#include "FESRReadInfo.h"
 #include "FPayFrame.h"
 #include "HomeFolder.h"
 #include "IniFile.h"
@@ -16,10 +18,9 @@
 #include "MQLGlobal.h"
 #include "PayEntryControl.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TempHome.h"
 #include "clsDatabase.h"
-#include "FESRManager.h"
-#include "FESRReadInfo.h"
 #include "frmEditPayments.h"
 #include "frmIoPrintListType.h"
 #include "frmMain.h"
@@ -37,16 +38,15 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
-#include <QPrintDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -122,38 +122,30 @@ void chooseAccount(FPayFrame& f, const QString& accountNr) {
 // Runs the script once the editing window's entry dialog is open and shown; the entry command
 // returns when the dialog closes.
 void whenEntryDialogOpen(frmEditPayments* editing, std::function<void(FPayFrame&)> script) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, editing, script] {
-        FPayFrame* f = editing->PayFrame();
-        if (!f || !f->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
+    ShownWindows::next<FPayFrame>([editing, script](FPayFrame* f) {
+        EXPECT_EQ(f, editing->PayFrame());
         script(*f);
         // Whatever the script left open, the dialog does not outlive it.
         if (editing->PayFrame() && editing->PayFrame()->isVisible())
             editing->PayFrame()->cmdCancel()->click();
     });
-    timer->start(10);
 }
 
 // Presses OK in every create-order dialog (creating an order, writing its file) while it
 // lives.
 class PressOK {
 public:
-    PressOK() {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<FCreateOrder*>(QApplication::activeModalWidget())) {
-                ++count;
-                d->cmdOK->click();
-            }
-        });
-        m_timer.start(5);
-    }
+    PressOK()
+        : m_shown([this](QWidget* window) {
+              if (auto* d = qobject_cast<FCreateOrder*>(window)) {
+                  ++count;
+                  d->cmdOK->click();
+              }
+          }) {}
     int count = 0;
 
 private:
-    QTimer m_timer;
+    ShownWindows m_shown;
 };
 
 // Makes the rows of the grid whose field is one of the keys the selection, the first current.
@@ -601,29 +593,31 @@ namespace {
 // connector's) is noted with its class and title and closed as the user's Cancel.
 class AnswerWindows {
 public:
-    AnswerWindows() {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
-        m_timer.start(5);
-    }
+    AnswerWindows() : m_shown([this](QWidget* w) { answer(w); }) {}
     QString file;
     QStringList others; // "class: title" of each other window, in order
     int orderDialogs = 0;
 
 private:
-    void answer() {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible())
+    void answer(QWidget* w) {
+        if (!w->isModal())
             return;
         if (auto* d = qobject_cast<QFileDialog*>(w)) {
-            d->selectFile(file);
+            // Typed into the name box, which has the focus (selectFile leaves a focused box as it
+            // is).
+            if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(file);
+            else
+                d->selectFile(file);
             static_cast<QDialog*>(d)->accept();
         } else if (auto* d = qobject_cast<FCreateOrder*>(w)) {
             ++orderDialogs;
             d->cmdOK->click();
         } else if (auto* d = qobject_cast<FESRReadInfo*>(w)) {
-            if (d->cmdStart()->isVisible() && d->cmdStart()->isEnabled())
-                d->cmdStart()->click();
-            else if (d->cmdClose()->isVisible() && d->cmdClose()->isEnabled())
+            // Started once it has scanned its file, then closed.
+            EXPECT_TRUE(QTest::qWaitFor([d] { return d->Scanned(); }));
+            d->cmdStart()->click();
+            if (d->isVisible())
                 d->cmdClose()->click();
         } else if (auto* d = qobject_cast<QDialog*>(w)) {
             const QString seen = QString::fromLatin1(w->metaObject()->className()) +
@@ -633,7 +627,7 @@ private:
             d->reject();
         }
     }
-    QTimer m_timer;
+    ShownWindows m_shown;
 };
 
 // One payment per entry, each typed into the entry dialog from its debit account.
@@ -787,18 +781,15 @@ TEST(Road, V11FileReadInTheCreditsWindow) {
     bool ran = false;
     AnswerWindows windows;
     windows.file = QStringLiteral(QL_ROAD_DIR "/demo-credits.v11");
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [&, timer] {
-        FESRManager* credits = FESRManager::Current();
-        if (!credits || !credits->isVisible() || QApplication::activeModalWidget())
+    ShownWindows manager([&](QWidget* window) {
+        auto* credits = qobject_cast<FESRManager*>(window);
+        if (!credits || ran)
             return;
-        timer->stop();
-        timer->deleteLater();
+        EXPECT_EQ(credits, FESRManager::Current());
         ran = true;
         credits->findChild<QPushButton*>(QStringLiteral("cmdRead"))->click();
         credits->close();
     });
-    timer->start(10);
     main->action(QStringLiteral("mnuToolsESRManager"))->trigger();
     ASSERT_TRUE(ran);
     // The demo has its ESR account: the file is read at once, and the user is told so.
@@ -825,9 +816,7 @@ TEST(Road, ReportWrittenAsPdfWithoutAPrinter) {
     qputenv("QUILLORA_TEST_PRINT_DIALOG", "1");
     const QString pdf = home.file(QStringLiteral("Zahlungen.pdf"));
     QStringList printers;
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
+    ShownWindows shown([&](QWidget* w) {
         if (auto* type = qobject_cast<frmIoPrintListType*>(w)) {
             type->cmdOk()->click();
         } else if (auto* d = qobject_cast<QPrintDialog*>(w)) {
@@ -844,9 +833,7 @@ TEST(Road, ReportWrittenAsPdfWithoutAPrinter) {
             d->accept();
         }
     });
-    timer->start(5);
     editing->PrintCurrentList();
-    delete timer;
     qunsetenv("QUILLORA_TEST_PRINT_DIALOG");
     qunsetenv("CUPS_SERVER");
     // The dialog's only choice is its PDF file.

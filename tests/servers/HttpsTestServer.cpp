@@ -165,6 +165,7 @@ void HttpsTestServer::readFrom(QSslSocket* socket) {
     request.body = buffer.mid(headEnd + 4, length);
     m_buffers[socket].clear();
     m_requests.append(request);
+    emit requestReceived();
     answer(socket, request);
 }
 

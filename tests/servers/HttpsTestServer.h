@@ -106,6 +106,11 @@ public:
                                QList<FormField>& fields);
     static QByteArray percentDecode(const QByteArray& text, bool plusIsBlank);
 
+signals:
+    // A whole request arrived (it is in requests()); sent before it is answered, so that a test
+    // can act on the client while the request is on the way.
+    void requestReceived();
+
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
 

@@ -51,6 +51,7 @@
 #include "ReportFormulas.h"
 #include "ReportOutput.h"
 #include "ReportRenderer.h"
+#include "ShownWindows.h"
 #include "TargetKinds.h"
 #include "WorkgroupFile.h"
 #include "WriteConditions.h"
@@ -69,7 +70,6 @@
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -150,18 +150,17 @@ const char* placeName(const Row& r) {
     return "";
 }
 
-// The printing windows answered as a user who prints to a file: the preview's Print button is
-// clicked once, the printer dialog's "Print to File (PDF)" is chosen with the file typed and
-// Print clicked, a printer dialog without a file entry (the DTA slips' printer) is answered
-// with Print, and the program's windows' own questions ("already exists, overwrite?") with
-// Yes. A dialog still open after Print refused the file: the user cancels it, then closes the
-// preview. Every step goes through the event loop, as a user's click would.
+// The printing windows answered, as each shows, as a user who prints to a file: the preview's
+// Print button is clicked once, the printer dialog's "Print to File (PDF)" is chosen with the file
+// typed and Print clicked, a printer dialog without a file entry (the DTA slips' printer) is
+// answered with Print, and the program's windows' own questions ("already exists, overwrite?")
+// with Yes. A dialog still open once its step and what it queued have run refused the file: the
+// user cancels it, then closes the preview. Every step runs from the window's own loop, as a
+// user's click would.
 class PrintToFileUser {
 public:
-    explicit PrintToFileUser(const QString& file) : m_file(file) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
-        m_timer.start(5);
-    }
+    explicit PrintToFileUser(const QString& file)
+        : m_file(file), m_shown([this](QWidget* w) { answer(w); }) {}
     // Whether a preview closed as printed.
     bool previewPrinted() const { return m_previewResult == QDialog::Accepted; }
     bool printClicked() const { return m_printClicked; }
@@ -170,56 +169,31 @@ public:
     const QStringList& ownMessages() const { return m_ownMessages; }
 
 private:
-    enum Stage { Unseen, Acting, Acted, Closing };
-
-    Stage stageOf(QWidget* w) {
-        m_stages.removeIf([](const auto& entry) { return entry.first.isNull(); });
-        for (const auto& entry : m_stages)
-            if (entry.first == w)
-                return entry.second;
-        return Unseen;
-    }
-    void setStage(QWidget* w, Stage stage) {
-        for (auto& entry : m_stages)
-            if (entry.first == w) {
-                entry.second = stage;
-                return;
-            }
-        m_stages.append({QPointer<QWidget>(w), stage});
-    }
-    void close(QDialog* dialog) {
-        setStage(dialog, Closing);
+    static void close(QDialog* dialog) {
         QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
     }
 
-    // The step runs through the event loop, as a click would; the window is left alone until
-    // it is done.
-    void act(QWidget* w, std::function<void()> step) {
-        setStage(w, Acting);
-        QPointer<QWidget> guard(w);
+    // The user's step; a window still open once it and what it queued have run is cancelled.
+    void act(QDialog* w, const std::function<void()>& step) {
+        step();
+        const QPointer<QDialog> guard(w);
         QMetaObject::invokeMethod(
             w,
-            [this, guard, step = std::move(step)] {
-                step();
-                if (guard)
-                    setStage(guard, Acted);
+            [guard] {
+                QMetaObject::invokeMethod(
+                    guard.data(),
+                    [guard] {
+                        if (guard && guard->isVisible())
+                            guard->reject();
+                    },
+                    Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
     }
 
-    void look() {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w)
+    void answer(QWidget* w) {
+        if (!w->isModal())
             return;
-        const Stage stage = stageOf(w);
-        if (stage == Acting || stage == Closing)
-            return;
-        if (stage == Acted) {
-            // Still open after the user's step: what it was given was refused; cancel.
-            if (auto* dialog = qobject_cast<QDialog*>(w))
-                close(dialog);
-            return;
-        }
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             m_ownMessages << box->text();
             act(box, [box] {
@@ -253,7 +227,7 @@ private:
                 return;
             }
             m_printClicked = true;
-            QObject::connect(preview, &QDialog::finished, &m_timer,
+            QObject::connect(preview, &QDialog::finished, &m_context,
                              [this](int result) { m_previewResult = result; });
             // The tool bar's Print button, as the preview names it.
             auto* bar = preview->findChild<QToolBar*>();
@@ -272,11 +246,11 @@ private:
     }
 
     QString m_file;
-    QTimer m_timer;
-    QList<std::pair<QPointer<QWidget>, Stage>> m_stages;
     QStringList m_ownMessages;
     bool m_printClicked = false;
     int m_previewResult = -1;
+    QObject m_context; // ends the preview's connection with this user
+    ShownWindows m_shown;
 };
 
 // The printer dialog is the real one, with no printer installed: its only entry is the file.

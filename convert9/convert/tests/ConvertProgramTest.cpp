@@ -9,6 +9,7 @@
 #include "OldDatabaseBuilder.h"
 #include "ReadWindowWatch.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TestDatabase.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
@@ -23,7 +24,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "ComRuntime.h"
 
@@ -465,14 +465,11 @@ TEST_F(ConvertProgramTest, StartHandsTheFileToTheConversionAndCloses) {
     TestFMain w;
     w.Execute();
     w.txtFile->setText(old);
-    // The conversion's success window is answered when it shows.
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [] {
-        if (QWidget* m = QApplication::activeModalWidget();
-            m && m->inherits("ConvertQL9::frmSuccess"))
+    // The conversion's success window is answered as it shows.
+    ShownWindows success([](QWidget* m) {
+        if (m->inherits("ConvertQL9::frmSuccess"))
             static_cast<QDialog*>(m)->accept();
     });
-    timer.start(10);
     w.cmdStart->click();
     EXPECT_FALSE(w.isVisible());
     sqlite3* db = current.openConnection();

@@ -10,6 +10,7 @@
 #include "MMain.h"
 #include "OldDatabaseBuilder.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TempHome.h"
 #include "modRegistryApp.h"
 
@@ -17,7 +18,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -36,13 +36,10 @@ TEST(ConvertRoad, AnOldDatabaseIntoTheDemoHome) {
     ASSERT_NE(w, nullptr);
     // The old database lies beside the current one: it is proposed.
     EXPECT_EQ(w->txtFile->text(), old);
-    QTimer success;
-    QObject::connect(&success, &QTimer::timeout, [] {
-        if (QWidget* m = QApplication::activeModalWidget();
-            m && m->inherits("ConvertQL9::frmSuccess"))
+    ShownWindows success([](QWidget* m) {
+        if (m->inherits("ConvertQL9::frmSuccess"))
             static_cast<QDialog*>(m)->accept();
     });
-    success.start(10);
     w->cmdStart->click();
     QStringList prompts;
     for (const auto& r : answers.requests())

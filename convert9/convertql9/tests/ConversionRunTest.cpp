@@ -14,6 +14,7 @@
 #include "OldDatabaseBuilder.h"
 #include "OldDatabaseReadWindow.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
 #include "frmAbort.h"
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -51,13 +51,9 @@ const QString RunMachineRoot = QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\
 // Answers the conversion's own windows as a user would, from the event loop the modal
 // windows run: OK in the success and abort windows, the named client (or Cancel) in the
 // client choice. The progress window itself is left alone unless a test closes it.
-class WindowAnswers : public QObject {
+class WindowAnswers {
 public:
-    WindowAnswers() {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
-        m_timer.start();
-    }
+    WindowAnswers() : m_shown([this](QWidget* w) { answer(w); }) {}
     QString client;                             // empty: Cancel
     std::function<void(FProgress&)> onProgress; // once, when the window shows
     std::function<void(QWidget&)> beforeAnswer; // e.g. a screenshot
@@ -65,9 +61,8 @@ public:
     QString successText, abortText;
 
 private:
-    void poll() {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible())
+    void answer(QWidget* w) {
+        if (!w->isModal())
             return;
         if (auto* p = qobject_cast<FProgress*>(w)) {
             if (p != m_progress) {
@@ -102,8 +97,8 @@ private:
             c->cmdOK->click();
         }
     }
-    QTimer m_timer;
     QPointer<FProgress> m_progress;
+    ShownWindows m_shown;
 };
 
 // Every table of the database as text rows: each column's SQL literal.
@@ -387,13 +382,21 @@ TEST_F(ConversionRunTest, AFailedCompactionShowsItsMessageAndEndsARestoreWithout
         WindowAnswers windows;
         QPointer<FProgress> shown;
         windows.onProgress = [&](FProgress& p) { shown = &p; };
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (shown && answers.count() == 1)
-                shown->close();
+        // The user reads the message, then closes the window that stays.
+        MQLGlobal::MessageHandler recorded;
+        recorded = MQLGlobal::setMessageHandler([&](const MQLGlobal::MessageRequest& request) {
+            const int answer = recorded(request);
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    if (shown)
+                        shown->close();
+                },
+                Qt::QueuedConnection);
+            return answer;
         });
-        closer.start(20);
         EXPECT_EQ(convert(QStringLiteral("8.1"), old), 3);
+        MQLGlobal::setMessageHandler(std::move(recorded));
         EXPECT_EQ(answers.count(), 1);
     }
     EXPECT_EQ(fileDigest(current.path()), before);

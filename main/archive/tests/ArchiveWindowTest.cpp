@@ -9,6 +9,7 @@
 #include "ListTestSupport.h"
 #include "PostalSlips.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "SqliteStatement.h"
 #include "ctlIPI.h"
 #include "frmArchive.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -61,10 +61,6 @@ INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, PAY
   (34, 4, 5, 5, 'CHF', 3, 103, 6, '2024-04-06 00:00:00', 7, 0, -1, 'U34'),
   (35, 2, 2, 6, 'CHF', 7, 207, 7, '2024-04-07 00:00:00', 9, 0, -1, 'U35');
 )";
-
-void whenShown(std::function<void()> action) {
-    QTimer::singleShot(0, std::move(action));
-}
 
 class ArchiveWindow : public ::testing::Test {
 protected:
@@ -130,7 +126,9 @@ protected:
     // Runs the window with the order types; check runs while it is shown, then it is closed.
     void run(const QString& types, std::function<void(frmArchive&)> check) {
         frmArchive window;
-        whenShown([&] {
+        ShownWindows shown([&](QWidget* opened) {
+            if (opened != &window)
+                return;
             window.activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
             check(window);
@@ -330,9 +328,8 @@ TEST_F(ArchiveWindow, DetailShowsTheCurrentPaymentReadOnlyInTheEntryDialog) {
             bool windowDisabled = false;
         };
         QList<Shown> shown;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* entry = qobject_cast<FPayFrame*>(QApplication::activeModalWidget());
+        ShownWindows answer([&](QWidget* window) {
+            auto* entry = qobject_cast<FPayFrame*>(window);
             if (!entry)
                 return;
             // The dialog shows the row the payments recordset stands on.
@@ -340,7 +337,6 @@ TEST_F(ArchiveWindow, DetailShowsTheCurrentPaymentReadOnlyInTheEntryDialog) {
                            entry->PayMode(), !w.isEnabled()};
             entry->reject();
         });
-        answer.start(5);
         auto& rs = w.PaymentsRecordset();
         rs->FindFirst(QStringLiteral("PAY_Id = 32"));
         w.grdsPayments()->SetCurrentBookmark(rs->Bookmark());
@@ -349,7 +345,6 @@ TEST_F(ArchiveWindow, DetailShowsTheCurrentPaymentReadOnlyInTheEntryDialog) {
         rs->FindFirst(QStringLiteral("PAY_Id = 31"));
         w.grdsPayments()->SetCurrentBookmark(rs->Bookmark());
         emit w.grdsPayments()->doubleClicked(w.grdsPayments()->currentIndex());
-        answer.stop();
         ASSERT_EQ(shown.size(), 2);
         EXPECT_EQ(shown[0].payment, 32);
         EXPECT_EQ(shown[1].payment, 31);
@@ -376,8 +371,8 @@ TEST_F(ArchiveWindow, ListCommandOffersTheListThatHoldsTheSelection) {
     // Which option the choice starts with; the choice is cancelled, so nothing is re-read.
     const auto offered = [](frmArchive& w) {
         int checked = -1;
-        QTimer::singleShot(0, [&] {
-            auto* choice = qobject_cast<frmOptionList*>(QApplication::activeModalWidget());
+        ShownWindows shown([&](QWidget* window) {
+            auto* choice = qobject_cast<frmOptionList*>(window);
             if (!choice)
                 return;
             for (int i = 0; i < choice->optionButtons().size(); ++i)

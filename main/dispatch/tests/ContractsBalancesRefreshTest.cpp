@@ -8,6 +8,7 @@
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TestPlugin.h"
 #include "clsDatabase.h"
 #include "frmEditPayments.h"
@@ -17,7 +18,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -85,14 +85,12 @@ protected:
     // Answers the contracts window with OK or Cancel; returns how often it was shown.
     int runContracts(QAction* entry, bool ok) {
         int shown = 0;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto* w = qobject_cast<FContract*>(QApplication::activeModalWidget())) {
+        ShownWindows answer([&](QWidget* window) {
+            if (auto* w = qobject_cast<FContract*>(window)) {
                 ++shown;
                 w->Button(ok ? "cmdOk" : "cmdCancel")->click();
             }
         });
-        answer.start(10);
         entry->trigger();
         return shown;
     }
@@ -175,20 +173,18 @@ TEST_F(RefreshTest, ABalanceUpdateShowsInTheEditingWindowsAccountsList) {
     const QString before = balance();
     // Update once, then close the window.
     int shown = 0;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* b = qobject_cast<FAccountTotalsSelectBank*>(QApplication::activeModalWidget());
+    ShownWindows answer([&](QWidget* window) {
+        auto* b = qobject_cast<FAccountTotalsSelectBank*>(window);
         if (!b)
             return;
+        // Updated once; the window shows again after the update and is then closed.
         if (++shown == 1)
             b->Button("cmdUpdate")->click();
         else
             b->Button("cmdCancel")->click();
     });
-    answer.start(10);
     ScopedMessageAnswers answers;
     w->action(QStringLiteral("mnuToolsUpdateAccountTotals"))->trigger();
-    answer.stop();
     ASSERT_EQ(shown, 2) << (answers.count() ? answers.last().prompt.toStdString() : "");
     QString stored =
         refreshValue(QStringLiteral("SELECT DEB_Saldo FROM Debitors WHERE DEB_Id = 2"));

@@ -8,6 +8,7 @@
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TestPlugin.h"
 #include "clsDatabase.h"
 #include "frmLogin.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -88,22 +88,25 @@ QByteArray accountingFile() {
 // Picks the file in the import command's file dialog while it is open.
 class PickFile {
 public:
-    explicit PickFile(const QString& path) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, path] {
-            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                ++count;
-                title = d->windowTitle();
-                d->selectFile(path);
-                static_cast<QDialog*>(d)->accept();
-            }
-        });
-        m_timer.start(5);
-    }
+    explicit PickFile(const QString& path)
+        : m_shown([this, path](QWidget* window) {
+              if (auto* d = qobject_cast<QFileDialog*>(window)) {
+                  ++count;
+                  title = d->windowTitle();
+                  // Typed into the name box, which has the focus (selectFile leaves a focused box
+                  // as it is).
+                  if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                      name->setText(path);
+                  else
+                      d->selectFile(path);
+                  static_cast<QDialog*>(d)->accept();
+              }
+          }) {}
     int count = 0;
     QString title;
 
 private:
-    QTimer m_timer;
+    ShownWindows m_shown;
 };
 
 QStringList keysOf(ListGrid* grid, const char* field) {
@@ -138,16 +141,15 @@ TEST(DispatchImportRoad, AnotherProgramsDTAFileBecomesAnImportedOrderThatIsTrans
     TestPlugin plugin;
     plugin.install(home.path());
 
-    QTimer login;
-    QObject::connect(&login, &QTimer::timeout, [&] {
-        if (auto* l = qobject_cast<frmLogin*>(QApplication::activeModalWidget())) {
-            l->txtUSR_ShortName()->setText(QStringLiteral("KASSE"));
-            l->cmdConfirm_Click();
-        }
-    });
-    login.start(20);
-    ASSERT_TRUE(AppHome::start());
-    login.stop();
+    {
+        ShownWindows login([&](QWidget* window) {
+            if (auto* l = qobject_cast<frmLogin*>(window)) {
+                l->txtUSR_ShortName()->setText(QStringLiteral("KASSE"));
+                l->cmdConfirm_Click();
+            }
+        });
+        ASSERT_TRUE(AppHome::start());
+    }
     TestPlugin::bankEntry(roadValue("SELECT BNK_Name || ' ' || BNK_Address1 FROM Banks INNER JOIN "
                                     "Debitors ON Banks.BNK_Id = Debitors.DEB_BankId WHERE DEB_Id=2")
                               .trimmed(),
@@ -198,14 +200,12 @@ TEST(DispatchImportRoad, AnotherProgramsDTAFileBecomesAnImportedOrderThatIsTrans
     // Transmit hands it to the bank's connector, which accepts it; OK in the order dialog.
     plugin.control->results[QStringLiteral("Transmit")] = 1;
     int dialogs = 0;
-    QTimer ok;
-    QObject::connect(&ok, &QTimer::timeout, [&] {
-        if (auto* d = qobject_cast<FCreateOrder*>(QApplication::activeModalWidget())) {
+    ShownWindows ok([&](QWidget* window) {
+        if (auto* d = qobject_cast<FCreateOrder*>(window)) {
             ++dialogs;
             d->cmdOK->click();
         }
     });
-    ok.start(5);
     w->acceptedBox(2)->setChecked(true);
     w->RefreshTab(
         2, roadValue("SELECT min(SOD_Id) FROM SubOrders WHERE SOD_OrderId=" + order).toInt());

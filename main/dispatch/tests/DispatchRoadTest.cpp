@@ -14,6 +14,7 @@
 #include "MQLGlobal.h"
 #include "PostalSlips.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TestPlugin.h"
 #include "clsDatabase.h"
 #include "ctlIPI.h"
@@ -33,7 +34,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -65,19 +65,17 @@ void type(QWidget* slip, const char* box, const QString& text) {
 // Presses OK in the create-order dialogs (creating and writing an order) while it lives.
 class PressOK {
 public:
-    PressOK() {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<FCreateOrder*>(QApplication::activeModalWidget())) {
-                ++count;
-                d->cmdOK->click();
-            }
-        });
-        m_timer.start(5);
-    }
+    PressOK()
+        : m_shown([this](QWidget* window) {
+              if (auto* d = qobject_cast<FCreateOrder*>(window)) {
+                  ++count;
+                  d->cmdOK->click();
+              }
+          }) {}
     int count = 0;
 
 private:
-    QTimer m_timer;
+    ShownWindows m_shown;
 };
 
 // Amounts of the files, in hundredths, from their text ("1234,57" or "1234.570").
@@ -195,17 +193,16 @@ TEST(DispatchRoad, FromThreeSlipsToATransmittedArchivedBankOrderAndAWrittenPosta
     PostalSlips::RegisterPostalSlips();
 
     bool loggedIn = false;
-    QTimer login;
-    QObject::connect(&login, &QTimer::timeout, [&] {
-        if (auto* l = qobject_cast<frmLogin*>(QApplication::activeModalWidget())) {
-            l->txtUSR_ShortName()->setText(QStringLiteral("KASSE"));
-            loggedIn = true;
-            l->cmdConfirm_Click();
-        }
-    });
-    login.start(20);
-    ASSERT_TRUE(AppHome::start());
-    login.stop();
+    {
+        ShownWindows login([&](QWidget* window) {
+            if (auto* l = qobject_cast<frmLogin*>(window)) {
+                l->txtUSR_ShortName()->setText(QStringLiteral("KASSE"));
+                loggedIn = true;
+                l->cmdConfirm_Click();
+            }
+        });
+        ASSERT_TRUE(AppHome::start());
+    }
     ASSERT_TRUE(loggedIn);
     ASSERT_EQ(modGlobal::CurrentClientId(), 1);
     ASSERT_NE(modGlobal::CurrentUserId(), 0);

@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 #include "ClientListModel.h"
+#include "ShownWindows.h"
 #include "clsDatabase.h"
 #include "frmSelectClient.h"
 #include "frmSendOrders.h"
@@ -17,7 +18,6 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -46,16 +46,15 @@ TEST(SendOrdersShell, ClientChangeRefreshesTheRightsOfTheOpenDispatchWindow) {
     // A stale state the refresh must put right.
     window->action("mnuToolsDataBanks")->setEnabled(false);
 
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<frmSelectClient*>(QApplication::activeModalWidget())) {
-            dialog->grdsClients()->selectRow(dialog->clients()->rowOfClient(2));
-            dialog->cmdOK_Click();
-        }
-    });
-    answer.start(20);
-    main->action(QStringLiteral("mnuFileClient"))->trigger();
-    answer.stop();
+    {
+        ShownWindows answer([&](QWidget* window) {
+            if (auto* dialog = qobject_cast<frmSelectClient*>(window)) {
+                dialog->grdsClients()->selectRow(dialog->clients()->rowOfClient(2));
+                dialog->cmdOK_Click();
+            }
+        });
+        main->action(QStringLiteral("mnuFileClient"))->trigger();
+    }
     ASSERT_EQ(modGlobal::CurrentClientId(), 2);
     EXPECT_EQ(client->text(), QStringLiteral("Zweit GmbH"));
     EXPECT_TRUE(window->action("mnuToolsDataBanks")->isEnabled());
@@ -96,20 +95,16 @@ TEST(SendOrdersShell, ALanguageChosenInTheOptionsReachesTheTotalAndDetailOfTheOp
     for (const auto& c : cases) {
         SCOPED_TRACE(c.letter);
         bool answered = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<frmToolsOptions*>(QApplication::activeModalWidget());
-            if (!dialog)
+        ShownWindows shown([&](QWidget* window) {
+            auto* dialog = qobject_cast<frmToolsOptions*>(window);
+            if (!dialog || answered)
                 return;
-            poll.stop();
             answered = true;
             dialog->tabsOptions()->setCurrentIndex(1); // the Language tab
             dialog->optLanguage(c.option)->click();
             dialog->cmdOK()->click();
         });
-        poll.start(20);
         window->action(QStringLiteral("mnuToolsOptions"))->trigger();
-        poll.stop();
         ASSERT_TRUE(answered);
         QApplication::processEvents();
         const QString total = window->ReadyTotalText();

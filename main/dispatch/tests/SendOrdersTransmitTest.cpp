@@ -9,6 +9,7 @@
 #include "ListGrid.h"
 #include "MQLGlobal.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TestPlugin.h"
 #include "frmSendOrders.h"
 #include "modGlobal.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,29 +29,25 @@ namespace {
 // Presses OK in every create-order dialog while it lives.
 class DialogOK {
 public:
-    DialogOK() {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* d = qobject_cast<FCreateOrder*>(modal)) {
-                if (++count > 3) {
-                    ADD_FAILURE() << "the create-order dialog does not close";
-                    d->cmdCancel->click();
-                    return;
-                }
-                d->cmdOK->click();
-            } else if (modal) {
-                ADD_FAILURE() << "unexpected window " << modal->metaObject()->className() << " "
-                              << modal->objectName().toStdString();
-                modal->close();
-            }
-        });
-        m_timer.start();
-    }
+    DialogOK()
+        : m_shown([this](QWidget* window) {
+              if (auto* d = qobject_cast<FCreateOrder*>(window)) {
+                  ++count;
+                  d->cmdOK->click();
+                  if (d->isVisible()) {
+                      ADD_FAILURE() << "the create-order dialog does not close";
+                      d->cmdCancel->click();
+                  }
+              } else if (window->isModal()) {
+                  ADD_FAILURE() << "unexpected window " << window->metaObject()->className() << " "
+                                << window->objectName().toStdString();
+                  window->close();
+              }
+          }) {}
     int count = 0;
 
 private:
-    QTimer m_timer;
+    ShownWindows m_shown;
 };
 
 class SendOrdersTransmit : public ::testing::Test {

@@ -14,14 +14,15 @@
 #include "PostalSlips.h"
 #include "ScopedMessageAnswers.h"
 #include "SelectedFigures.h"
+#include "ShownWindows.h"
 #include "UrlCatcher.h"
 #include "ctlIPI.h"
 #include "ctlToolBar.h"
 #include "frmArchive.h"
 #include "frmPaymentsList.h"
 #include "frmSendOrders.h"
-#include "modGlobal.h"
 #include "modCheck.h"
+#include "modGlobal.h"
 #include "modGlobalPayments.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
@@ -46,7 +47,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -84,23 +84,19 @@ void pick(frmSendOrders& w, const char* gridName, const char* field, long key) {
 // Answers the next modal window of type W with act.
 template <typename W> class ModalAnswer {
 public:
-    explicit ModalAnswer(std::function<void(W&)> act) : m_act(std::move(act)) {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
-            if (!window)
-                return;
-            m_timer.stop();
-            ++count;
-            m_act(*window);
-        });
-        m_timer.start();
-    }
+    explicit ModalAnswer(std::function<void(W&)> act)
+        : m_act(std::move(act)), m_shown([this](QWidget* shown) {
+              auto* window = qobject_cast<W*>(shown);
+              if (!window || !window->isModal() || count > 0)
+                  return;
+              ++count;
+              m_act(*window);
+          }) {}
     int count = 0;
 
 private:
     std::function<void(W&)> m_act;
-    QTimer m_timer;
+    ShownWindows m_shown;
 };
 
 class SendOrdersWindow : public ::testing::Test {

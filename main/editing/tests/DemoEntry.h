@@ -11,6 +11,7 @@
 #include "PostalSlips.h"
 #include "ScopedLocaleOverride.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "SlipControls.h"
 #include "SqliteStatement.h"
 #include "TempHome.h"
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 
 #include <functional>
 
@@ -172,21 +172,29 @@ protected:
         // The steps run once the command's dialog waits for the user in its own event loop,
         // not while the dialog still prepares itself while it is being shown.
         const int level = QThread::currentThread()->loopLevel();
-        auto* poll = new QTimer(w);
-        poll->setInterval(0);
-        QObject::connect(poll, &QTimer::timeout, w, [w, poll, steps, level] {
-            FPayFrame* f = w->PayFrame();
-            if (!f || !f->isVisible() || QThread::currentThread()->loopLevel() <= level)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            steps(*f);
-            if (f->isVisible()) {
-                ADD_FAILURE() << "the dialog refused to save";
-                f->cmdCancel()->click();
-            }
-        });
-        poll->start();
+        ShownWindows::next<FPayFrame>(
+            [w, steps, level](FPayFrame* f) {
+                EXPECT_EQ(f, w->PayFrame());
+                whenWaiting(f, steps, level);
+            },
+            false, w);
+    }
+    // Runs the steps on the dialog from its own loop: events a preparation runs come first.
+    static void whenWaiting(QPointer<FPayFrame> f, std::function<void(FPayFrame&)> steps,
+                            int level) {
+        if (!f || !f->isVisible())
+            return;
+        if (QThread::currentThread()->loopLevel() <= level) {
+            QMetaObject::invokeMethod(
+                f.data(), [f, steps, level] { whenWaiting(f, steps, level); },
+                Qt::QueuedConnection);
+            return;
+        }
+        steps(*f);
+        if (f->isVisible()) {
+            ADD_FAILURE() << "the dialog refused to save";
+            f->cmdCancel()->click();
+        }
     }
     // Add...: a payment of the kind from the debit account; its id (0 when none was saved).
     long add(const char* tag, const QString& debitAccount, const demoentry::Fill& fill,

@@ -13,6 +13,7 @@
 #include "QStringPrint.h"
 #include "ScopedLocaleOverride.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "SlipControls.h"
 #include "SqliteStatement.h"
 #include "TempHome.h"
@@ -33,7 +34,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -145,11 +145,12 @@ protected:
     }
     // Runs what the user does in the entry dialog once it is shown by the command.
     static void inDialog(frmEditPayments& w, std::function<void(FPayFrame&)> steps) {
-        QTimer::singleShot(0, &w, [&w, steps] {
-            FPayFrame* f = w.PayFrame();
-            ASSERT_NE(f, nullptr);
-            steps(*f);
-        });
+        ShownWindows::next<FPayFrame>(
+            [&w, steps](FPayFrame* f) {
+                EXPECT_EQ(f, w.PayFrame());
+                steps(*f);
+            },
+            false, &w);
     }
     static QLineEdit* box(QWidget* slip, const char* name) {
         return slip->findChild<QLineEdit*>(QString::fromLatin1(name));
@@ -501,15 +502,16 @@ TEST_F(EditPaymentsCommandTest, AccountsTabRunsTheAccountEditor) {
     // Modify: the editor opens on the current account and its save shows in the list.
     ASSERT_TRUE(selectAccount(2));
     int mode = -1;
-    QTimer::singleShot(0, &w, [&] {
-        frmDebitor* editor = w.DebitorEditor();
-        ASSERT_NE(editor, nullptr);
-        EXPECT_TRUE(w.isEnabled()) << "a modal editor leaves the window enabled";
-        QLineEdit* box = editor->Box("txtDEB_Description1");
-        box->setText(QStringLiteral("Lohnkonto"));
-        if (!editor->Confirm())
-            editor->Button("cmdCancel")->click();
-    });
+    ShownWindows::next<frmDebitor>(
+        [&](frmDebitor* editor) {
+            EXPECT_EQ(editor, w.DebitorEditor());
+            EXPECT_TRUE(w.isEnabled()) << "a modal editor leaves the window enabled";
+            QLineEdit* box = editor->Box("txtDEB_Description1");
+            box->setText(QStringLiteral("Lohnkonto"));
+            if (!editor->Confirm())
+                editor->Button("cmdCancel")->click();
+        },
+        false, &w);
     w.cmdModify()->click();
     EXPECT_EQ(w.DialogResult(), 1);
     EXPECT_EQ(value(description), QStringLiteral("Lohnkonto"));
@@ -528,12 +530,13 @@ TEST_F(EditPaymentsCommandTest, AccountsTabRunsTheAccountEditor) {
     for (const auto& v : views) {
         SCOPED_TRACE(v.name);
         mode = -1;
-        QTimer::singleShot(0, &w, [&] {
-            frmDebitor* editor = w.DebitorEditor();
-            ASSERT_NE(editor, nullptr);
-            mode = editor->Box("txtDEB_AccountNr")->isReadOnly() ? 2 : 0;
-            editor->Button("cmdCancel")->click();
-        });
+        ShownWindows::next<frmDebitor>(
+            [&](frmDebitor* editor) {
+                EXPECT_EQ(editor, w.DebitorEditor());
+                mode = editor->Box("txtDEB_AccountNr")->isReadOnly() ? 2 : 0;
+                editor->Button("cmdCancel")->click();
+            },
+            false, &w);
         v.command->trigger();
         EXPECT_EQ(mode, v.mode);
         EXPECT_EQ(w.DialogResult(), 2);
@@ -545,12 +548,12 @@ TEST_F(EditPaymentsCommandTest, AccountsTabRunsTheAccountEditor) {
     modGlobal::SetCurrentUserIsAdministrator(false);
     const long shown = answers.count();
     bool opened = false;
-    QTimer::singleShot(0, &w, [&] {
-        if (frmDebitor* editor = w.DebitorEditor()) {
+    ShownWindows::next<frmDebitor>(
+        [&](frmDebitor* editor) {
             opened = true;
             editor->Button("cmdCancel")->click();
-        }
-    });
+        },
+        false, &w);
     ASSERT_TRUE(selectAccount(2));
     w.cmdModify()->click();
     QApplication::processEvents();

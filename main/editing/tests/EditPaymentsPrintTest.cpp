@@ -10,6 +10,7 @@
 #include "ListGrid.h"
 #include "PdfText.h"
 #include "ScopedLocaleOverride.h"
+#include "ShownWindows.h"
 #include "SqliteStatement.h"
 #include "TempHome.h"
 #include "clsDatabase.h"
@@ -27,7 +28,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -129,11 +129,12 @@ protected:
         frmIoPrint::setPrinterDialog({});
         modGlobal::ResetSession();
     }
-    // Answers the list-type dialog when it shows: 1 short, 2 detailed, 0 Cancel.
+    // Answers the list-type dialog as it shows: 1 short, 2 detailed, 0 Cancel.
     void answerListType(int answer) {
-        QTimer::singleShot(0, [answer] {
-            auto* dialog = qobject_cast<frmIoPrintListType*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+        listType = std::make_unique<ShownWindows>([answer](QWidget* window) {
+            auto* dialog = qobject_cast<frmIoPrintListType*>(window);
+            if (!dialog)
+                return;
             if (answer == 0) {
                 dialog->cmdCancel()->click();
                 return;
@@ -148,6 +149,7 @@ protected:
     ScopedLocaleOverride locale{QLocale(QLocale::German, QLocale::Switzerland)};
     QString pdf;
     int printerDialogs = 0;
+    std::unique_ptr<ShownWindows> listType;
 };
 
 TEST_F(EditPaymentsPrinting, EveryTabPrintsItsListWithTheTextsTheRowsNeed) {

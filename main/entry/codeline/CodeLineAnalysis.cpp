@@ -85,7 +85,7 @@ bool CheckFormatReferenceNr(QLineEdit* robjReferenceNr, QLineEdit* robjPostAccou
         return false;
     }
     if (!robjReferenceNr->text().trimmed().isEmpty()) {
-        QString reference = modCheck::RemoveChar(robjReferenceNr->text(), u' ');
+        QString reference = modCheck::WithoutGroupBlanks(robjReferenceNr->text());
         robjReferenceNr->setText(modCheck::FormatESRReference(reference));
         showIncomplete(MsgReferenceNotValidated);
         robjPostAccountNr->setFocus(Qt::OtherFocusReason);

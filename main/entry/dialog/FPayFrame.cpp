@@ -30,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QIcon>
@@ -834,7 +835,8 @@ void FPayFrame::onCalendar() {
 bool FPayFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_txtPAYDueDate) {
         if (event->type() == QEvent::FocusIn) {
-            modGlobal::SelectAllText(m_txtPAYDueDate);
+            if (BoxGuard::SelectsOnEntry(static_cast<QFocusEvent*>(event)))
+                modGlobal::SelectAllText(m_txtPAYDueDate);
         } else if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) {

@@ -16,6 +16,9 @@ void Show(QLineEdit* box, const QString& text) {
         box->setMaxLength(int(text.size()));
     box->setText(text);
     box->setProperty(kStored, text);
+    // A name longer than the box shows its beginning, as it is read, not its end.
+    if (!box->hasFocus())
+        box->setCursorPosition(0);
 }
 
 void Limit(QLineEdit* box, int length) {

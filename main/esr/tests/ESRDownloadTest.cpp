@@ -14,6 +14,7 @@
 #include "RecordsetComboBox.h"
 #include "ScopedLocaleOverride.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "SqliteStatement.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
@@ -29,7 +30,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
+#include <QtTest/QTest>
 #include <sys/stat.h>
 
 #include <sqlite3.h>
@@ -89,30 +90,28 @@ protected:
                                           "ESR_TransactionType<>'AC'"));
         return st.step() ? sqlite3_column_int64(st.get(), 0) : -1;
     }
-    // Answers the readers in turn: 'S' Start and Close, 'C' Cancel.
+    // Answers the readers in turn, as each opens and has scanned its file: 'S' Start and Close,
+    // 'C' Cancel.
     void answerReaders(const QString& script, QStringList* shown) {
         auto step = std::make_shared<int>(0);
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [=] {
-            auto* d = qobject_cast<FESRReadInfo*>(QApplication::activeModalWidget());
-            if (d && d->Scanned() && !d->property("answered").toBool()) {
-                d->setProperty("answered", true);
-                shown->append(d->grdsESR()->rowCount() ? d->Lines().first().DateText() : QString());
-                const QChar what = *step < script.size() ? script.at(*step) : u'S';
-                ++*step;
-                if (what == u'C') {
-                    d->cmdCancel()->click();
-                } else {
-                    d->cmdStart()->click();
-                    d->cmdClose()->click();
-                }
+        readers = std::make_unique<ShownWindows>([=](QWidget* window) {
+            auto* d = qobject_cast<FESRReadInfo*>(window);
+            if (!d)
+                return;
+            ASSERT_TRUE(QTest::qWaitFor([d] { return d->Scanned(); }));
+            shown->append(d->grdsESR()->rowCount() ? d->Lines().first().DateText() : QString());
+            const QChar what = *step < script.size() ? script.at(*step) : u'S';
+            ++*step;
+            if (what == u'C') {
+                d->cmdCancel()->click();
+            } else {
+                d->cmdStart()->click();
+                d->cmdClose()->click();
             }
-            if (*step < script.size())
-                QTimer::singleShot(10, *poll);
-        };
-        QTimer::singleShot(10, *poll);
+        });
     }
 
+    std::unique_ptr<ShownWindows> readers;
     TestDatabase testDb{TestDatabase::basicFixture() +
                         QStringLiteral("UPDATE ESRInfo SET ESI_ESRNr='01-162-8' WHERE "
                                        "ESI_DebitorId=1; UPDATE ESRInfo SET ESI_ESRNr='01-200-2', "

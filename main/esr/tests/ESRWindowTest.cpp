@@ -16,6 +16,7 @@
 #include "RecordsetComboBox.h"
 #include "ScopedLocaleOverride.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "SqliteStatement.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
@@ -37,10 +38,9 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTest>
-#include <QStyleOptionComboBox>
-#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -106,17 +106,13 @@ protected:
     }
     // Reads the file the chooser gives, starting the read window once it has scanned it.
     static void readChosenFile(FESRManager& w) {
-        QTimer::singleShot(0, [] {
-            std::function<void()> poll = [&poll] {
-                auto* d = qobject_cast<FESRReadInfo*>(QApplication::activeModalWidget());
-                if (!d || !d->Scanned()) {
-                    QTimer::singleShot(10, poll);
-                    return;
-                }
-                d->cmdStart()->click();
-                d->cmdClose()->click();
-            };
-            poll();
+        ShownWindows reader([](QWidget* window) {
+            auto* d = qobject_cast<FESRReadInfo*>(window);
+            if (!d)
+                return;
+            ASSERT_TRUE(QTest::qWaitFor([d] { return d->Scanned(); }));
+            d->cmdStart()->click();
+            d->cmdClose()->click();
         });
         w.cmdRead()->click();
     }
@@ -244,19 +240,13 @@ TEST_F(ESRWindow, ExportEntryRunsTheWizardOnTheChosenAccountsCredits) {
     auto w = open();
     w->ChooseAccount(QStringLiteral("CH2300700110012345678"));
     QString firstStep;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* s0 = qobject_cast<FIoExportStep0*>(top);
-            if (!s0 || !s0->isVisible())
-                continue;
-            poll.stop();
-            firstStep = s0->windowTitle() + u'|' + s0->lblStep0()->text();
-            s0->cmdCancel()->click();
-        }
+    ShownWindows shown([&](QWidget* top) {
+        auto* s0 = qobject_cast<FIoExportStep0*>(top);
+        if (!s0 || !firstStep.isEmpty())
+            return;
+        firstStep = s0->windowTitle() + u'|' + s0->lblStep0()->text();
+        s0->cmdCancel()->click();
     });
-    poll.start();
     w->action(QStringLiteral("mnuFileExport"))->trigger();
     EXPECT_TRUE(firstStep.contains(QStringLiteral("5"))) << firstStep.toStdString();
     EXPECT_TRUE(firstStep.contains(QStringLiteral("CH23 0070 0110 0123 4567 8")))
@@ -291,9 +281,10 @@ TEST_F(ESRWindow, SubFieldColumnsArePlacedAndSorted) {
     ListGrid* grid = w->grdsESR();
     EXPECT_FALSE(grid->ColumnVisible(ESRCreditColumns::ColField1));
     // The user defines two fields of account 1 through the dialog.
-    QTimer::singleShot(0, [] {
-        auto* d = qobject_cast<FESRDefineRefNr*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
+    ShownWindows shown([](QWidget* window) {
+        auto* d = qobject_cast<FESRDefineRefNr*>(window);
+        if (!d)
+            return;
         EXPECT_FALSE(d->txtDesignation(1)->isEnabled());
         d->txtDesignation(0)->setText(QStringLiteral("Kunde"));
         d->txtStart(0)->setText(QStringLiteral("1"));
@@ -631,9 +622,10 @@ TEST_F(ESRWindow, Screenshots) {
             QStringLiteral(QL_SCREENSHOT_DIR "/FESRManager_%1.png").arg(QString::fromLatin1(tag))));
         EXPECT_TRUE(w->grdsESR()->grab().save(
             QStringLiteral(QL_SCREENSHOT_DIR "/grdsESR_%1.png").arg(QString::fromLatin1(tag))));
-        QTimer::singleShot(0, [tag] {
-            auto* d = qobject_cast<FESRDefineRefNr*>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
+        ShownWindows shown([tag](QWidget* window) {
+            auto* d = qobject_cast<FESRDefineRefNr*>(window);
+            if (!d)
+                return;
             EXPECT_TRUE(d->grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/FESRDefineRefNr_%1.png")
                                            .arg(QString::fromLatin1(tag))));
             d->cmdCancel()->click();

@@ -17,6 +17,7 @@
 #include "ListGrid.h"
 #include "MExportQueries.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -284,23 +285,16 @@ TEST_F(ExportWizard, EsrEntryPointOpensTheCreditsOfTheAccount) {
     ScopedMessageAnswers answers;
     bool ran = false;
     // The entry point runs its own wizard; the scenario follows its first window.
-    QMetaObject::Connection c;
-    QTimer* poll = new QTimer(&esr);
-    poll->setInterval(0);
-    QObject::connect(poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* s0 = qobject_cast<FIoExportStep0*>(w);
-            if (!s0 || !s0->isVisible() || ran)
-                continue;
-            ran = true;
-            poll->stop();
-            EXPECT_EQ(s0->windowTitle(), caption(1, 5));
-            EXPECT_EQ(s0->lblStep0()->text(),
-                      "Alle Zahlungseingänge des Kontos 80-12345-6  werden exportiert.");
-            s0->cmdCancel()->click();
-        }
+    ShownWindows shown([&](QWidget* w) {
+        auto* s0 = qobject_cast<FIoExportStep0*>(w);
+        if (!s0 || ran)
+            return;
+        ran = true;
+        EXPECT_EQ(s0->windowTitle(), caption(1, 5));
+        EXPECT_EQ(s0->lblStep0()->text(),
+                  "Alle Zahlungseingänge des Kontos 80-12345-6  werden exportiert.");
+        s0->cmdCancel()->click();
     });
-    poll->start();
     CExport::ExportEsrCredits(&esr, 1, QDate(), QStringLiteral("ESR_Id"));
     EXPECT_TRUE(ran);
     EXPECT_TRUE(esr.isEnabled());
@@ -499,24 +493,32 @@ TEST_F(ExportWizard, EscapeOnTheLastStepBrowsesForTheFile) {
         ASSERT_TRUE(s5->isVisible());
         s5->txtFileName()->setText(QStringLiteral("abc"));
         // Escape opens the file dialog; cancelled with no earlier choice, the box empties.
-        QTimer::singleShot(0, [&] {
-            ASSERT_NE(s5->dlgBrowse(), nullptr);
-            EXPECT_TRUE(s5->dlgBrowse()->nameFilters().first().endsWith("(*.ofc)"));
-            s5->dlgBrowse()->reject();
+        std::function<void(QFileDialog*)> answer = [&](QFileDialog* d) {
+            EXPECT_TRUE(d->nameFilters().first().endsWith("(*.ofc)"));
+            d->reject();
+        };
+        ShownWindows browse([&](QWidget* w) {
+            if (auto* d = qobject_cast<QFileDialog*>(w)) {
+                EXPECT_EQ(d, s5->dlgBrowse());
+                answer(d);
+            }
         });
         QTest::keyClick(s5, Qt::Key_Escape);
         EXPECT_TRUE(s5->isVisible()) << "Escape does not end the wizard here";
         EXPECT_EQ(s5->txtFileName()->text(), "");
         EXPECT_FALSE(s5->cmdExport()->isEnabled());
-        QTimer::singleShot(0, [&] {
-            s5->dlgBrowse()->selectFile(chosen);
-            QMetaObject::invokeMethod(s5->dlgBrowse(), "accept");
-        });
+        answer = [&](QFileDialog* d) {
+            // Typed into the dialog's name box, which has the focus.
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(chosen);
+            QMetaObject::invokeMethod(d, "accept");
+        };
         s5->cmdBrowse()->click();
         EXPECT_EQ(s5->txtFileName()->text(), chosen);
         EXPECT_TRUE(s5->cmdExport()->isEnabled());
         // Cancelled now, the earlier choice stays.
-        QTimer::singleShot(0, [&] { s5->dlgBrowse()->reject(); });
+        answer = [](QFileDialog* d) { d->reject(); };
         QTest::keyClick(s5, Qt::Key_Escape);
         EXPECT_EQ(s5->txtFileName()->text(), chosen);
         // The chosen payments go into a statement file, and the wizard ends.
@@ -610,8 +612,8 @@ TEST_F(ExportSelection, DoubleClickShowsThePaymentReadOnly) {
         ListGrid* grid = s1->grdsPayments();
         QString shown;
         bool waited = false;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
+        ShownWindows windows([&](QWidget* modal) {
+            if (modal->isModal() && shown.isEmpty()) {
                 shown = modal->metaObject()->className();
                 waited = !s1->isEnabled();
                 modal->close();

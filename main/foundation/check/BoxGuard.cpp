@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -72,11 +73,17 @@ bool typesText(const QKeyEvent* key) {
 
 QString refusal(const QLineEdit* box, const QString& text, const BoxRule::Spec& spec);
 
-// Refuses an insertion the rule refuses, in words; true when it was refused.
+// Refuses an insertion the rule refuses; true when it was refused. A typed key past the box's
+// length is simply not typed, with a beep, as a box with a length does: a message in the middle
+// of a word would take the user's next keys. Anything else is refused in words.
 bool refuseInsertion(QLineEdit* box, const QString& candidate, bool typed = false) {
     BoxRule::Spec spec = SpecOf(box);
     if (typed && spec.kind != BoxRule::Kind::Account)
         spec.kind = BoxRule::Kind::Text;
+    if (typed && BoxRule::Check(candidate, spec).fault == BoxRule::Fault::TooLong) {
+        QApplication::beep();
+        return true;
+    }
     const QString words = refusal(box, candidate, spec);
     if (words.isEmpty())
         return false;
@@ -84,15 +91,55 @@ bool refuseInsertion(QLineEdit* box, const QString& candidate, bool typed = fals
     return true;
 }
 
-// Refuses a paste of the clipboard the rule refuses; true when it was refused.
-bool refusePaste(QLineEdit* box, QClipboard::Mode mode) {
-    // The middle button's paste replaces no selection: it goes in at the cursor.
+// Holds a paste of the clipboard to the rule, its one trailing line end dropped; true when the
+// paste is done with (refused, or pasted here without the line end), false when the box's own
+// paste takes it as it is.
+bool pasteClipboard(QLineEdit* box, QClipboard::Mode mode) {
     const QString clip = QGuiApplication::clipboard()->text(mode);
-    if (mode == QClipboard::Selection) {
-        QString text = box->text();
-        return refuseInsertion(box, text.insert(box->cursorPosition(), clip));
+    const QString text = BoxRule::PastedText(clip);
+    // The middle button's paste replaces no selection: it goes in at the cursor.
+    QString candidate = box->text();
+    if (mode == QClipboard::Selection)
+        candidate.insert(box->cursorPosition(), text);
+    else
+        candidate = withInsertion(box, text);
+    if (refuseInsertion(box, candidate))
+        return true;
+    if (text == clip)
+        return false;
+    if (mode == QClipboard::Selection)
+        box->deselect();
+    box->insert(text);
+    return true;
+}
+
+// Holds a drop to the rule, its one trailing line end dropped; true when it is done with.
+bool drop(QLineEdit* box, QDropEvent* event) {
+    static bool redelivering = false;
+    if (redelivering || !event->mimeData() || !event->mimeData()->hasText())
+        return false;
+    const QString dropped = event->mimeData()->text();
+    const QString text = BoxRule::PastedText(dropped);
+    QString candidate = box->text();
+    candidate.insert(box->cursorPositionAt(event->position().toPoint()), text);
+    if (refuseInsertion(box, candidate)) {
+        event->ignore();
+        return true;
     }
-    return refuseInsertion(box, withInsertion(box, clip));
+    if (text == dropped)
+        return false;
+    // The box's own drop, of the text without its line end.
+    QMimeData plain;
+    plain.setText(text);
+    QDropEvent again(event->position(), event->possibleActions(), &plain, event->buttons(),
+                     event->modifiers());
+    again.setDropAction(event->dropAction());
+    redelivering = true;
+    QApplication::sendEvent(box, &again);
+    redelivering = false;
+    event->setDropAction(again.dropAction());
+    event->setAccepted(again.isAccepted());
+    return true;
 }
 
 // The paste entry of a box's standard menu: named "edit-paste" by newer Qt, shown with the
@@ -130,7 +177,7 @@ protected:
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->matches(QKeySequence::Paste))
-                return refusePaste(box, QClipboard::Clipboard);
+                return pasteClipboard(box, QClipboard::Clipboard);
             // A typed key that is no digit in a number box is the box's own key filter's to
             // refuse (it may count it as touching the box); the rest of the rule applies here.
             return typesText(key) &&
@@ -149,30 +196,20 @@ protected:
                 QObject::disconnect(paste, nullptr, box, nullptr);
                 QPointer<QLineEdit> target(box);
                 QObject::connect(paste, &QAction::triggered, box, [target] {
-                    if (target && !refusePaste(target, QClipboard::Clipboard))
+                    if (target && !pasteClipboard(target, QClipboard::Clipboard))
                         target->paste();
                 });
             }
             menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
         }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (!drop->mimeData() || !drop->mimeData()->hasText())
-                return false;
-            QString text = box->text();
-            text.insert(box->cursorPositionAt(drop->position().toPoint()),
-                        drop->mimeData()->text());
-            if (!refuseInsertion(box, text))
-                return false;
-            drop->ignore();
-            return true;
-        }
+        case QEvent::Drop:
+            return drop(box, static_cast<QDropEvent*>(event));
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             return mouse->button() == Qt::MiddleButton &&
                    QGuiApplication::clipboard()->supportsSelection() &&
-                   refusePaste(box, QClipboard::Selection);
+                   pasteClipboard(box, QClipboard::Selection);
         }
         default:
             return false;
@@ -299,6 +336,23 @@ QString refusal(const QLineEdit* box, const QString& vstrText, const BoxRule::Sp
 }
 
 } // namespace
+
+bool FocusMoved(const QFocusEvent* event) {
+    const Qt::FocusReason reason = event->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+bool SelectsOnEntry(const QFocusEvent* event) {
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool WindowPasses(QWidget* window) {
     if (!window)

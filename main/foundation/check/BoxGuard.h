@@ -16,6 +16,7 @@
 
 #include <QString>
 
+class QFocusEvent;
 class QLineEdit;
 class QWidget;
 
@@ -38,6 +39,16 @@ BoxRule::Spec SpecOf(const QLineEdit* box);
 QString BoxName(const QLineEdit* box);
 // The words refusing a text for the box; empty when the box may hold it.
 QString Refusal(const QLineEdit* box, const QString& vstrText);
+
+// Whether a box's focus moved within its window (Tab, Backtab, a click, a shortcut, the window's
+// own move): not when a message box, another window or a menu took it or gave it back, which
+// leaves the box as it was. A box's handlers for leaving and entering run only then.
+bool FocusMoved(const QFocusEvent* event);
+// Whether a box that selects its whole text on entry selects it now: only when the user
+// entered it (Tab, Backtab, a click, a shortcut). The focus that comes back from a message box
+// or a menu, or that the program put there, selects nothing, so that the next key does not
+// replace the line.
+bool SelectsOnEntry(const QFocusEvent* event);
 
 // Every box of the window that is shown and takes input, in the window's order: the first whose
 // text the rule refuses is named in a message (through the message helper) and gets the focus;

@@ -71,9 +71,16 @@ QString ColumnOfBoxName(const QString& vstrObjectName) {
 
 int16_t NameIdOfColumn(const QString& vstrColumn) {
     const QString field = fieldOf(vstrColumn);
-    // A slip's bank block holds the creditor's name too (a payment to a postal account).
-    if (field == QLatin1String("Name"))
+    // A slip holds two names, the beneficiary's and the bank's: a message tells them apart.
+    // (The bank block holds the creditor's name too: a payment to a postal account.)
+    if (field == QLatin1String("Name")) {
+        if (vstrColumn.startsWith(QLatin1String("BNK_")) ||
+            vstrColumn.startsWith(QLatin1String("BNKCRE_")))
+            return 21724;
+        if (vstrColumn.startsWith(QLatin1String("CRE_")))
+            return 21723;
         return 21710;
+    }
     if (field.startsWith(QLatin1String("Address")))
         return 21711;
     if (field == QLatin1String("Location") || field == QLatin1String("City") ||
@@ -104,30 +111,38 @@ int16_t NameIdOfColumn(const QString& vstrColumn) {
 
 Finding Check(const QString& vstrText, const Spec& spec) {
     Finding f;
+    // An account or a reference is judged as it is stored: the blanks a document or a web page
+    // puts between its groups (modCheck::IsGroupBlank) are plain blanks there, or none.
+    const bool grouped = spec.kind == Kind::Account || spec.kind == Kind::DigitGroups;
+    QString judged = vstrText;
+    if (grouped)
+        for (QChar& c : judged)
+            if (modCheck::IsGroupBlank(c))
+                c = u' ';
     // A number is digits only: that says more of "４７" than that a file cannot carry it.
     if (spec.kind == Kind::Digits || spec.kind == Kind::DigitGroups) {
         const bool groups = spec.kind == Kind::DigitGroups;
         qsizetype first = 0;
-        qsizetype last = vstrText.size();
-        while (first < last && vstrText.at(first) == u' ')
+        qsizetype last = judged.size();
+        while (first < last && judged.at(first) == u' ')
             ++first;
-        while (last > first && vstrText.at(last - 1) == u' ')
+        while (last > first && judged.at(last - 1) == u' ')
             --last;
-        QString number = vstrText.mid(first, last - first);
+        QString number = judged.mid(first, last - first);
         if (groups)
             number.remove(u' ');
         // A character outside Latin-1 becomes '?' and is no digit either.
         if (!number.isEmpty() && !FileText::IsDigits(number.toLatin1())) {
             f.fault = Fault::NotDigit;
             for (qsizetype i = first; i < last && f.position < 0; ++i) {
-                const QChar c = vstrText.at(i);
+                const QChar c = judged.at(i);
                 if (!(groups && c == u' ') && (c < u'0' || c > u'9'))
                     f.position = i;
             }
             return f;
         }
     }
-    const qsizetype bad = FileText::FindUncarriedCharacter(vstrText);
+    const qsizetype bad = FileText::FindUncarriedCharacter(judged);
     if (bad >= 0) {
         f.fault = Fault::Character;
         f.position = bad;
@@ -141,13 +156,21 @@ Finding Check(const QString& vstrText, const Spec& spec) {
     }
     // An account is stored without the blanks between its groups.
     const QString stored =
-        spec.kind == Kind::Account ? modCheck::WithoutGroupBlanks(vstrText.trimmed()) : vstrText;
+        spec.kind == Kind::Account ? modCheck::WithoutGroupBlanks(judged.trimmed()) : judged;
     if (spec.columnWidth > 0 && stored.size() > spec.columnWidth) {
         f.fault = Fault::TooLong;
         f.limit = spec.columnWidth;
         f.length = stored.size();
     }
     return f;
+}
+
+QString PastedText(const QString& vstrClip) {
+    if (vstrClip.endsWith(QLatin1String("\r\n")))
+        return vstrClip.chopped(2);
+    if (vstrClip.endsWith(u'\n') || vstrClip.endsWith(u'\r'))
+        return vstrClip.chopped(1);
+    return vstrClip;
 }
 
 QString DescribeCharacter(const QString& vstrText, qsizetype vlngPosition,

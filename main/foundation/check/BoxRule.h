@@ -10,6 +10,8 @@
 
 namespace BoxRule {
 
+// A blank between the groups of a reference or an account is any modCheck::IsGroupBlank takes
+// (a pasted U+00A0, U+202F or U+2007 too): it is stored as a plain blank, or not at all.
 enum class Kind {
     Text,        // any character an order file carries
     Digits,      // a number: digits only (blanks around it ignored)
@@ -47,6 +49,10 @@ struct Finding {
 // The first fault of a text in a box of the spec: a number's digits first, then characters, then
 // the lengths.
 Finding Check(const QString& vstrText, const Spec& spec);
+
+// A paste's text as a box takes it: one line end at its end (LF, CR LF or CR, as a cell copied
+// from a spreadsheet ends) dropped; any other line end stays and is refused.
+QString PastedText(const QString& vstrClip);
 
 // A character as a message names it: visibleForm with the character and its code ("«x»
 // (U+0078)"), or invisibleForm with the code alone for one no one sees ("U+00AD (invisible)").

@@ -87,6 +87,10 @@ QString FormatIBAN(const QString& vstrText);
 // The one form in which an IBAN is stored and compared: a valid IBAN without blanks, in
 // capitals, however it was typed or read; any other text unchanged.
 QString PlainIBAN(const QString& vstrText);
+// What a slip stores of its account box and looks the account up by: the text without blanks
+// around it, a valid IBAN in its plain form, any other account with the blanks between its
+// groups (IsGroupBlank) made plain blanks, which an order file carries.
+QString StoredAccountNr(const QString& vstrText);
 // A bank's BIC (SWIFT code), blanks around it ignored: four letters for the bank, two for its
 // country, two letters or digits for its place and optionally three more for a branch, all in
 // capitals.

@@ -128,6 +128,18 @@ QString PlainIBAN(const QString& vstrText) {
     return IsIBAN(vstrText) ? compactUpper(vstrText) : vstrText;
 }
 
+QString StoredAccountNr(const QString& vstrText) {
+    const QString account = vstrText.trimmed();
+    if (IsIBAN(account))
+        return compactUpper(account);
+    // Another account keeps its groups, set apart by plain blanks.
+    QString out = account;
+    for (QChar& c : out)
+        if (IsGroupBlank(c))
+            c = u' ';
+    return out;
+}
+
 bool IsBIC(const QString& vstrText) {
     const QString bic = vstrText.trimmed();
     if (bic.size() != 8 && bic.size() != 11)

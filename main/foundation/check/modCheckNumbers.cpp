@@ -107,8 +107,7 @@ bool CheckPostAccountNr(QString& rstrNumber, int vintMode) {
         return false;
     if (!kind222 && vintMode == ModeEsrSlip) {
         return rstrNumber.size() == 5 && isDigit(rstrNumber.at(0)) &&
-               digitValue(rstrNumber.at(0)) < 8 &&
-               HasValidCheckDigit(rstrNumber);
+               digitValue(rstrNumber.at(0)) < 8 && HasValidCheckDigit(rstrNumber);
     }
     if (rstrNumber.size() != 9)
         return false;
@@ -146,7 +145,9 @@ bool ValidatePostAccountBox(QLineEdit* txtBox, int vintMode) {
 }
 
 QString NormalizeESRReference(const QString& vstrReference, const QString& vstrParticipant) {
-    const QString reference = TrimLeadingChar(RemoveChar(vstrReference, u' '), u'0');
+    // The groups of a reference pasted from a document or a web page may be set apart by any
+    // blank an account's groups are.
+    const QString reference = TrimLeadingChar(WithoutGroupBlanks(vstrReference), u'0');
     if (IsParticipantKind(vstrParticipant, ParticipantKind222) && reference.size() >= 2 &&
         reference.size() <= 26)
         return PadLeft(reference, QStringLiteral("0"), 27);

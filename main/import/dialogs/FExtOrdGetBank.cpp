@@ -12,6 +12,7 @@
 #include "modResourceString.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -333,7 +334,8 @@ void FExtOrdGetBank::closeEvent(QCloseEvent* event) {
 
 bool FExtOrdGetBank::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
-        if (auto* edit = qobject_cast<QLineEdit*>(watched))
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && BoxGuard::SelectsOnEntry(static_cast<QFocusEvent*>(event)))
             QTimer::singleShot(0, edit, [edit] { modGlobal::SelectAllText(edit); });
     } else if (watched == txtBNK_Location) {
         if (event->type() == QEvent::KeyRelease &&

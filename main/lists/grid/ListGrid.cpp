@@ -250,8 +250,9 @@ bool ListGrid::Reopen() {
     }
     std::shared_ptr<JetRecordset> reopened = m_opener();
     SetRedraw(false);
+    // The option's repaint; no click or key runs under the grid's own work.
     if (modGlobal::ProcessEventsEnabled())
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     SetRecordset(reopened);
     if (!key.isEmpty() && !key.isNull() && m_recordset && Rows() > 0) {
         try {

@@ -70,8 +70,9 @@ void DeleteSelectedRows(ListGrid* rgrdsGrid, std::shared_ptr<JetRecordset>& rdsR
     } catch (const JetError&) {
         remembered.clear();
     }
+    // The option's repaint; no click or key runs under the grid's own work.
     if (modGlobal::ProcessEventsEnabled())
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     rgrdsGrid->SetRecordset(rdsRecordset);
     if (!remembered.isEmpty())
         rgrdsGrid->SetCurrentBookmark(remembered);

@@ -155,7 +155,7 @@ void DebitorSave::SaveBankAccount(const DebitorEntry& entry) {
                       Variant(int64_t(modGlobal::CurrentClientId())));
     account->SetValue(QStringLiteral("DEB_BankId"), Variant(int64_t(m_bankId)));
     account->SetValue(QStringLiteral("DEB_AccountNr"),
-                      Variant(modCheck::PlainIBAN(entry.AccountNr)));
+                      Variant(modCheck::StoredAccountNr(entry.AccountNr)));
     finishAccount(*account, entry);
 }
 

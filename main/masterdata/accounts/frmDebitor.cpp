@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -660,7 +661,8 @@ bool frmDebitor::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
         if (name == QLatin1String("txtBNK_ClearingNr"))
             m_clearingChanged = false;
-        if (name != QLatin1String("txtDEB_ESRNr") && name != QLatin1String("txtBNK_ClearingNr"))
+        if (name != QLatin1String("txtDEB_ESRNr") && name != QLatin1String("txtBNK_ClearingNr") &&
+            BoxGuard::SelectsOnEntry(static_cast<QFocusEvent*>(event)))
             modGlobal::SelectAllText(box);
         break;
     case QEvent::FocusOut: {

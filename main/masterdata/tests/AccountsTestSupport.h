@@ -9,6 +9,7 @@
 #include "HostTestSupport.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
+#include "ShownWindows.h"
 #include "TestDatabase.h"
 #include "TestOrvexaControl.h"
 #include "clsDatabase.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
 
@@ -167,9 +167,9 @@ public:
     std::unique_ptr<COrvexa> host;
 };
 
-// Runs a step once the next modal window is showing.
+// Runs a step once, as the next modal window shows, from its own loop.
 inline void whenShown(std::function<void()> step) {
-    QTimer::singleShot(0, qApp, std::move(step));
+    ShownWindows::next<QWidget>([step = std::move(step)](QWidget*) { step(); }, true);
 }
 
 inline void screenshot(QWidget* window, const QString& name) {

@@ -6,6 +6,7 @@
 #include "ScopedMessageAnswers.h"
 #include "frmDebitor.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -349,17 +350,24 @@ TEST(DebitorEditorScreenshot, BankAndPostalAccountsInEveryLanguage) {
     }
 }
 
-// Accounts > Add takes a grouped IBAN whole, typed key by key, and stores it plain; a text meant
-// as an IBAN that fails its check is refused as the payment files would refuse it.
+// Accounts > Add takes a grouped IBAN whole, typed key by key or pasted with the no-break spaces a
+// PDF groups it with, and stores it plain; a bank's own number keeps its groups with plain
+// blanks; a text meant as an IBAN that fails its check is refused as the payment files would
+// refuse it.
 TEST(DebitorEditor, TheAccountBoxTakesAGroupedIBANWholeAndRefusesOneFailingItsCheck) {
     const struct {
         const char* typed;
         const char* stored; // nullptr: refused with message 1476
+        bool pasted = false;
     } cases[] = {
         {"CH28 0023 0000 1111 2222 3", "CH2800230000111122223"},
         {"ch28 0023 0000 1111 2222 3", "CH2800230000111122223"},
         {"CH2800230000111122223", "CH2800230000111122223"},
         {"0230-123456.01", "0230-123456.01"}, // a bank's own numbering: no check known
+        {"CH28\u202F0023\u202F0000\u202F1111\u202F2222\u202F3", "CH2800230000111122223", true},
+        {"CH28\u20070023\u20070000\u20071111\u20072222\u20073", "CH2800230000111122223", true},
+        {"0230\u202F123456.01", "0230 123456.01", true},
+        {"0230\u2007123456\u00A001", "0230 123456 01", true},
         {"ch97 0023 0000 9876 5432 1", nullptr},
         {"CH28 0023 0000 1111 2222", nullptr}, // the last digit missing
         {"CH28 0023 0000 1111 2222 4", nullptr},
@@ -378,7 +386,12 @@ TEST(DebitorEditor, TheAccountBoxTakesAGroupedIBANWholeAndRefusesOneFailingItsCh
         QLineEdit* box = w.Box("txtDEB_AccountNr");
         box->clear();
         box->setFocus();
-        QTest::keyClicks(box, QString::fromUtf8(c.typed));
+        if (c.pasted) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.typed));
+            QTest::keySequence(box, QKeySequence::Paste);
+        } else {
+            QTest::keyClicks(box, QString::fromUtf8(c.typed));
+        }
         EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
         const QString before = s.value(QStringLiteral("SELECT count(*) FROM Debitors;"));
         ScopedMessageAnswers answers;
@@ -391,7 +404,7 @@ TEST(DebitorEditor, TheAccountBoxTakesAGroupedIBANWholeAndRefusesOneFailingItsCh
             EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM Debitors;")), before);
             continue;
         }
-        if (QString::fromUtf8(c.typed).contains(u' ')) {
+        if (!c.pasted && QString::fromUtf8(c.typed).contains(u' ')) {
             // The grouped IBAN shows whole in the box.
             EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()),
                       box->contentsRect().width() - 4);

@@ -12,6 +12,7 @@
 #include "MHelp.h"
 #include "ScopedLocaleOverride.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TempHome.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
@@ -31,7 +32,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -101,9 +101,16 @@ QString currentValue(frmBankList& picker, const char* field) {
     return rs->Value(QString::fromLatin1(field)).toString();
 }
 
-// Runs a step once the next modal window is showing.
-void whenShown(std::function<void()> step) {
-    QTimer::singleShot(0, qApp, std::move(step));
+// Runs a step once, as the next modal window shows, from its own loop; while the returned
+// object lives.
+[[nodiscard]] std::unique_ptr<ShownWindows> whenShown(std::function<void()> step) {
+    auto done = std::make_shared<bool>(false);
+    return std::make_unique<ShownWindows>([done, step = std::move(step)](QWidget* w) {
+        if (!w->isModal() || *done)
+            return;
+        *done = true;
+        step();
+    });
 }
 
 void screenshot(QWidget* window, const QString& name) {
@@ -151,8 +158,11 @@ TEST(BankPickerTest, OkHidesAndKeepsTheRecordsetAndTheSortCloseBoxUnloads) {
     frmBankList picker;
     // Valid domestic banks only: not the foreign one, not the invalid one.
     EXPECT_EQ(picker.grid()->Rows(), 4);
-    whenShown([&] { picker.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click(); });
-    EXPECT_EQ(picker.Execute(QStringLiteral("230")), 1);
+    {
+        auto next =
+            whenShown([&] { picker.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click(); });
+        EXPECT_EQ(picker.Execute(QStringLiteral("230")), 1);
+    }
     EXPECT_FALSE(picker.isVisible());
     ASSERT_TRUE(picker.BanksRecordset());
     EXPECT_EQ(picker.BanksRecordset()->Value(QStringLiteral("BNK_Name")).toString(),
@@ -164,13 +174,18 @@ TEST(BankPickerTest, OkHidesAndKeepsTheRecordsetAndTheSortCloseBoxUnloads) {
     EXPECT_TRUE(picker.sortText().startsWith(QStringLiteral("BNK_Name Desc")));
     EXPECT_EQ(currentValue(picker, "BNK_ClearingNr"), "700");
     EXPECT_EQ(picker.grid()->HeaderStyle(1), "SortDesc");
-    whenShown([&] { picker.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click(); });
-    EXPECT_EQ(picker.Execute(QString()), 2);
+    {
+        auto next = whenShown(
+            [&] { picker.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click(); });
+        EXPECT_EQ(picker.Execute(QString()), 2);
+    }
     EXPECT_TRUE(picker.sortText().startsWith(QStringLiteral("BNK_Name Desc")));
     EXPECT_EQ(cell(picker.grid(), 0, 1), "Zürcher Kantonalbank");
 
-    whenShown([&] { picker.close(); });
-    EXPECT_EQ(picker.Execute(QString()), 2);
+    {
+        auto next = whenShown([&] { picker.close(); });
+        EXPECT_EQ(picker.Execute(QString()), 2);
+    }
     EXPECT_FALSE(picker.BanksRecordset());
 }
 
@@ -458,7 +473,7 @@ TEST(MasterDataMenuTest, EveryEntryOpensItsWindowAndHelpPagesExist) {
     FixtureSession s;
     for (const QString& entry : masterdata::MenuEntries()) {
         SCOPED_TRACE(entry.toStdString());
-        whenShown([] {
+        auto next = whenShown([] {
             if (QWidget* w = QApplication::activeModalWidget())
                 w->close();
         });

@@ -28,6 +28,7 @@
 #include <QDate>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -551,7 +552,8 @@ bool FCreateOrder::gridKey(QKeyEvent* key) {
 bool FCreateOrder::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn &&
         (watched == txtORD_Description || watched == txtORD_TotPayments)) {
-        modGlobal::SelectAllText(static_cast<QWidget*>(watched));
+        if (BoxGuard::SelectsOnEntry(static_cast<QFocusEvent*>(event)))
+            modGlobal::SelectAllText(static_cast<QWidget*>(watched));
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == grdsCurrencyAmount)

@@ -13,6 +13,7 @@
 #include "ReportData.h"
 #include "ReportDefinition.h"
 #include "ReportLayouts.h"
+#include "ShownWindows.h"
 #include "SqliteStatement.h"
 #include "clsPrintGlobal.h"
 #include "modGlobal.h"
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTimer>
 #include <QWidget>
 
 #include <sqlite3.h>
@@ -472,9 +472,9 @@ TEST_F(PrintOutput, PreviewPaintsTheReportAndReturnsWhenClosed) {
     formulas.Append("Field1", "Buchungstext");
     PrintReport::AddCommonFormulas(formulas);
     QString title;
-    QTimer::singleShot(300, [&] {
-        QWidget* preview = QApplication::activeModalWidget();
-        ASSERT_NE(preview, nullptr);
+    ShownWindows shown([&](QWidget* preview) {
+        if (!preview->isModal() || !title.isEmpty())
+            return;
         title = preview->windowTitle();
         preview->close();
     });

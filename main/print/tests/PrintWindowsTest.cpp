@@ -5,6 +5,7 @@
 #include "PdfText.h"
 #include "PrintListGrid.h"
 #include "PrintTestSupport.h"
+#include "ShownWindows.h"
 #include "clsPrintGlobal.h"
 #include "frmIoPrint.h"
 #include "frmIoPrintListType.h"
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -31,9 +31,9 @@ QString screenshot(const QString& name) {
     return QStringLiteral(QL_SCREENSHOT_DIR "/%1.png").arg(name);
 }
 
-// Runs action once the modal dialog is shown.
+// Runs action once, as the next modal dialog shows, from its own loop.
 void whenShown(std::function<void()> action) {
-    QTimer::singleShot(0, std::move(action));
+    ShownWindows::next<QWidget>([action = std::move(action)](QWidget*) { action(); }, true);
 }
 
 TEST(frmIoPrintListType, AnswersAndChoiceInEveryLanguage) {

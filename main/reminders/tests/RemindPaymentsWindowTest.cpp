@@ -8,6 +8,7 @@
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "ReminderTestSupport.h"
+#include "ShownWindows.h"
 #include "clsGridView.h"
 #include "modGlobalWindows.h"
 
@@ -23,7 +24,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,8 @@ protected:
     bool startUp(std::function<void(FRemindPayments&)> whileShown = {}) {
         bool shown = false;
         FRemindPayments reminder;
-        QTimer::singleShot(0, [&] {
-            if (!reminder.isVisible())
+        ShownWindows windows([&](QWidget* window) {
+            if (window != &reminder)
                 return;
             shown = true;
             if (whileShown)
@@ -280,16 +280,12 @@ TEST_F(ReminderWindow, CellsOfTheLists) {
 TEST_F(ReminderWindow, F3ShowsTheUsersOfTheRowsAccountAlsoWithoutUsersAndCtrlASelectsNothing) {
     modGlobal::SetCurrentUserId(0);
     int usersWindows = 0;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == QLatin1String("frmDebitorUsers")) {
+    ShownWindows watch([&](QWidget* modal) {
+        if (modal->objectName() == QLatin1String("frmDebitorUsers")) {
             ++usersWindows;
             modal->close();
         }
     });
-    watch.start();
     startUp([&](FRemindPayments& w) {
         ListGrid* grid = w.grid(2);
         ASSERT_EQ(grid->Rows(), 2);

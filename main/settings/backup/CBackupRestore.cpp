@@ -544,7 +544,6 @@ public:
         m_window->SetMin(0);
         m_window->SetMax(100);
         m_window->Execute(caption, false);
-        QCoreApplication::processEvents();
     }
     ~Progress() {
         if (m_window)
@@ -554,7 +553,8 @@ public:
         if (m_window && percent != m_last) {
             m_last = percent;
             m_window->SetValue(percent);
-            QCoreApplication::processEvents();
+            // Painting only: no window may open on the database while it is saved or replaced.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }
 
@@ -1187,7 +1187,7 @@ bool CBackupRestore::convertOldSet(const QString& oldFile, const QString& setVer
         version = QStringLiteral("8.1");
     if (QWidget* active = QApplication::activeWindow())
         active->update();
-    QApplication::processEvents();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
         std::unique_ptr<QObject> conversion(
             ComRuntime::CreateObject(QStringLiteral("ConvertQL9.CMain"), m_parent));

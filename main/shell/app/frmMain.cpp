@@ -815,7 +815,8 @@ void frmMain::pressPicture(QLabel* picture) {
 void frmMain::releasePicture(QLabel* picture) {
     picture->move(picture->pos() - QPoint(2, 2));
     m_clickBorder->hide();
-    QCoreApplication::processEvents();
+    // Drawn before the window switch starts; no event runs under this handler.
+    picture->parentWidget()->repaint();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -220,7 +220,6 @@ void frmSelectClient::grdsClients_HeadClick(int vintColumn) {
         QApplication::restoreOverrideCursor();
         throw;
     }
-    QApplication::processEvents();
     selectRow(std::max(0, m_model->rowOfClient(noted)));
     m_grid->horizontalHeader()->setSortIndicator(vintColumn, descending ? Qt::DescendingOrder
                                                                         : Qt::AscendingOrder);

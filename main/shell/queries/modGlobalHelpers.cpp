@@ -114,8 +114,10 @@ QString GetEZAGDirectory() {
 
 bool DoEventsIfEnabled() {
     const bool enabled = ProcessEventsEnabled();
+    // The windows repaint; a click or key waits for the handler to end, so that none runs
+    // under it and takes away what it works on.
     if (enabled)
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return enabled;
 }
 

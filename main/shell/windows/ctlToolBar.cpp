@@ -113,7 +113,9 @@ void ctlToolBar::onCheckClicked(QToolButton* button, long index) {
         beep();
         return;
     }
-    QCoreApplication::processEvents();
+    // The button shows its state before the switch; no event runs under this handler, which
+    // the switch may take the toolbar's window away from.
+    button->repaint();
     modGlobal::ShowWorkWindow(index);
 }
 
@@ -125,7 +127,7 @@ void ctlToolBar::onMainClicked() {
         beep();
         return;
     }
-    QCoreApplication::processEvents();
+    m_cmdMain->repaint();
     modGlobal::ShowMainWindow();
 }
 

@@ -561,10 +561,11 @@ bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSende
             }
             written.push_back(column(PAY_Id).toLong());
             // The window and the event loop at most every 50 ms, not once per payment; the
-            // clock is asked every 32 payments.
+            // clock is asked every 32 payments. The progress window is modeless and offers no
+            // Cancel: no click or key runs while the file is written, only the painting.
             if (running % 32 == 0 && sinceEvents.hasExpired(50)) {
                 progress.setValue(running);
-                QCoreApplication::processEvents();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 sinceEvents.restart();
             }
             ++running;

@@ -1068,11 +1068,12 @@ bool clsEZAGTransfer::Transfer(const QString& vstrTyped, int32_t vlOrderId,
             }
             ++done;
             // The window and the event loop at most every 50 ms, not once per payment; the
-            // clock is asked every 32 payments.
+            // clock is asked every 32 payments. The progress window is modeless and offers no
+            // Cancel: no click or key runs while the file is written, only the painting.
             if (done % 32 == 0 && sinceEvents.hasExpired(50)) {
                 if (window)
                     window->SetValue(done);
-                QCoreApplication::processEvents();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 sinceEvents.restart();
             }
             m_rsPayments->MoveNext();

@@ -27,7 +27,6 @@
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -38,6 +37,20 @@ using outcomewords::Lead;
 using outcomewords::told;
 
 namespace {
+
+// Presses the progress window's abort button from the loop, once the request that calls for it
+// has reached the server.
+void pressAbort() {
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("FProgress") && w->isVisible())
+                    for (auto* b : w->findChildren<QPushButton*>())
+                        b->click();
+        },
+        Qt::QueuedConnection);
+}
 
 const QByteArray kLoginPath = "/neu/onl_kdl_sess.sess_neu";
 const QByteArray kUploadPath = "/cgi/upldsoftw";
@@ -453,20 +466,13 @@ TEST_F(CitroniaSession, TheLoginMessageIsShownBeforeTheUpload) {
 TEST_F(CitroniaSession, AbortWhileWaitingEndsWithoutAcceptance) {
     uploadReply = ScriptedReply::text(kAccepted);
     uploadReply.delayMs = 3000;
-    QTimer abort;
-    QObject::connect(&abort, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("FProgress") && w->isVisible())
-                for (auto* b : w->findChildren<QPushButton*>())
-                    b->click();
-    });
     ScopedMessageAnswers boxes;
     ModalScript<FTransmit> script({login()});
     citronia::Corvexa plugin;
     plugin.Initialize(db.Session(), 9, 1, 1, true, testDb.home().path());
     // Abort is pressed once the upload is on its way.
     server.route("POST", kUploadPath, [&](const RecordedRequest&) {
-        abort.start(50);
+        pressAbort();
         return uploadReply;
     });
     EXPECT_EQ(plugin.Transmit(1), 10);
@@ -671,16 +677,9 @@ TEST_F(CitroniaSession, AFailureAfterTheBankWasReachedSaysTheFileMayHaveArrived)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        QTimer abort;
-        QObject::connect(&abort, &QTimer::timeout, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QStringLiteral("FProgress") && w->isVisible())
-                    for (auto* b : w->findChildren<QPushButton*>())
-                        b->click();
-        });
         server.route("POST", kUploadPath, [&](const RecordedRequest&) {
             if (row.abort)
-                abort.start(50);
+                pressAbort();
             return row.reply;
         });
         ScopedMessageAnswers boxes;

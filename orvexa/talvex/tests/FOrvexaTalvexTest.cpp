@@ -5,6 +5,7 @@
 #include "FOrvexa.h"
 #include "MQLFile.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "StringTableData.h"
 #include "TempHome.h"
 #include "clsRegistry.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -42,18 +42,14 @@ struct Texts {
 // Runs `act` once the window is up (the window is modal, so this comes from the event loop);
 // whatever is still open afterwards is cancelled.
 void whileOpen(FOrvexa& w, std::function<void()> act) {
-    auto tick = std::make_shared<std::function<void()>>();
-    *tick = [&w, act, tick] {
-        if (!w.isVisible()) {
-            QTimer::singleShot(5, *tick);
-            return;
-        }
-        QApplication::processEvents();
-        act();
-        if (w.isVisible())
-            w.cmdCancel->click();
-    };
-    QTimer::singleShot(5, *tick);
+    ShownWindows::next<FOrvexa>(
+        [&w, act](FOrvexa* shown) {
+            EXPECT_EQ(shown, &w);
+            act();
+            if (w.isVisible())
+                w.cmdCancel->click();
+        },
+        false, &w);
 }
 
 struct Out {

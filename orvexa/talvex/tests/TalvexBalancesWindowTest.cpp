@@ -5,6 +5,7 @@
 #include "FAccountTotalsSelectBank.h"
 #include "IniFile.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TalvexBankDouble.h"
 #include "clsBankEntry.h"
 
@@ -53,14 +54,9 @@ TEST(TalvexBalancesWindow, BalancesFromTheBankAreStoredInTheDebitAccounts) {
                                        "<TR><TD>98-765432-1</TD><TD ALIGN=\"RIGHT\">-12.00</TD>"
                                        "<TD ALIGN=\"CENTER\">01.02.2024</TD></TR>"));
     int logins = 0;
-    QTimer user;
-    user.setInterval(5);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != QStringLiteral("FOrvexa") ||
-            modal->property("answered").toBool())
+    ShownWindows user([&](QWidget* modal) {
+        if (modal->objectName() != QStringLiteral("FOrvexa"))
             return;
-        modal->setProperty("answered", true);
         ++logins;
         modal->findChild<QComboBox*>(QStringLiteral("cboUserId"))
             ->setEditText(QStringLiteral("muster1"));
@@ -70,7 +66,6 @@ TEST(TalvexBalancesWindow, BalancesFromTheBankAreStoredInTheDebitAccounts) {
             ->setText(QStringLiteral("4711"));
         modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     });
-    user.start();
     ScopedMessageAnswers answers;
     {
         FAccountTotalsSelectBank w;

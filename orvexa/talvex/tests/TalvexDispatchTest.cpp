@@ -10,6 +10,7 @@
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TalvexBankDouble.h"
 #include "TestPlugin.h"
 #include "frmSendOrders.h"
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using dispatchtest::DispatchFixture;
@@ -32,40 +32,33 @@ namespace {
 // Confirms the create-order dialog and logs in to the bank as a user would.
 class User {
 public:
-    User() {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* d = qobject_cast<FCreateOrder*>(modal)) {
-                if (++orderClicks > 3) {
-                    ADD_FAILURE() << "the create-order dialog does not close";
-                    d->cmdCancel->click();
-                    return;
-                }
-                d->cmdOK->click();
-                return;
-            }
-            if (!modal || modal->property("answered").toBool())
-                return;
-            modal->setProperty("answered", true);
-            if (modal->objectName() == QStringLiteral("FOrvexa")) {
-                ++logins;
-                modal->findChild<QComboBox*>(QStringLiteral("cboUserId"))
-                    ->setEditText(QStringLiteral("muster1"));
-                modal->findChild<QLineEdit*>(QStringLiteral("txtPassword"))
-                    ->setText(QStringLiteral("geheim12"));
-                modal->findChild<QLineEdit*>(QStringLiteral("txtSupplementPassword"))
-                    ->setText(QStringLiteral("4711"));
-                modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-            }
-        });
-        m_timer.start();
-    }
+    User()
+        : m_shown([this](QWidget* modal) {
+              if (auto* d = qobject_cast<FCreateOrder*>(modal)) {
+                  ++orderClicks;
+                  d->cmdOK->click();
+                  if (d->isVisible()) {
+                      ADD_FAILURE() << "the create-order dialog does not close";
+                      d->cmdCancel->click();
+                  }
+                  return;
+              }
+              if (modal->objectName() == QStringLiteral("FOrvexa")) {
+                  ++logins;
+                  modal->findChild<QComboBox*>(QStringLiteral("cboUserId"))
+                      ->setEditText(QStringLiteral("muster1"));
+                  modal->findChild<QLineEdit*>(QStringLiteral("txtPassword"))
+                      ->setText(QStringLiteral("geheim12"));
+                  modal->findChild<QLineEdit*>(QStringLiteral("txtSupplementPassword"))
+                      ->setText(QStringLiteral("4711"));
+                  modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+              }
+          }) {}
     int logins = 0;
     int orderClicks = 0;
 
 private:
-    QTimer m_timer;
+    ShownWindows m_shown;
 };
 
 class TalvexDispatch : public ::testing::Test {

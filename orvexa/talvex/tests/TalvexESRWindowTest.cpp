@@ -10,6 +10,7 @@
 #include "JetDatabase.h"
 #include "ScopedLocaleOverride.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "SqliteStatement.h"
 #include "TalvexBankDouble.h"
 #include "TestDatabase.h"
@@ -24,7 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -102,14 +103,8 @@ TEST_F(TalvexESRWindow, DownloadFetchesTheCreditsFromTheBankAndReadsThemIn) {
     const QString target = testDb.home().file(QStringLiteral("credits.v11"));
     int logins = 0;
     int readers = 0;
-    QTimer user;
-    user.setInterval(5);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal->property("answered").toBool())
-            return;
+    ShownWindows user([&](QWidget* modal) {
         if (modal->objectName() == QStringLiteral("FOrvexa")) {
-            modal->setProperty("answered", true);
             ++logins;
             modal->findChild<QComboBox*>(QStringLiteral("cboUserId"))
                 ->setEditText(QStringLiteral("muster1"));
@@ -119,14 +114,14 @@ TEST_F(TalvexESRWindow, DownloadFetchesTheCreditsFromTheBankAndReadsThemIn) {
                 ->setText(QStringLiteral("4711"));
             modal->findChild<QLineEdit*>(QStringLiteral("txtFilename"))->setText(target);
             modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-        } else if (auto* d = qobject_cast<FESRReadInfo*>(modal); d && d->Scanned()) {
-            d->setProperty("answered", true);
+        } else if (auto* d = qobject_cast<FESRReadInfo*>(modal)) {
+            // The reader starts once it has scanned its file.
+            ASSERT_TRUE(QTest::qWaitFor([d] { return d->Scanned(); }));
             ++readers;
             d->cmdStart()->click();
             d->cmdClose()->click();
         }
     });
-    user.start();
     ScopedMessageAnswers answers;
     FESRManager w;
     ASSERT_TRUE(w.OpenAccounts());

@@ -14,6 +14,7 @@
 #include "OutcomeWords.h"
 #include "ScopedMessageAnswers.h"
 #include "ScriptedServerProcess.h"
+#include "ShownWindows.h"
 #include "TalvexBankDouble.h"
 #include "TargetKinds.h"
 #include "UploadAnswers.h"
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sqlite3.h>
@@ -55,40 +55,22 @@ const QString kInterrupted = QStringLiteral(
 
 const Login kGood{QStringLiteral("muster1"), QStringLiteral("geheim%12"), QStringLiteral("4711")};
 
-// Answers every login window in turn and, when asked, presses the progress window's abort
-// button once the step has reached the server.
+// Answers every login window in turn as it shows and, when asked, presses the progress window's
+// abort button once the step's request has reached the server.
 class Operator {
 public:
-    Operator(QList<Login> logins, TalvexBankDouble& bank) : m_logins(std::move(logins)) {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, &bank] {
-            if (abortAt >= 0 && !bank.requests(TalvexBankDouble::Step(abortAt)).isEmpty())
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->objectName() == QStringLiteral("FProgress") && w->isVisible()) {
-                        w->findChild<QPushButton*>()->click();
-                        abortAt = -1;
-                    }
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal->objectName() != QStringLiteral("FOrvexa") ||
-                modal->property("answered").toBool())
-                return;
-            modal->setProperty("answered", true);
-            ++dialogs;
-            captions << modal->windowTitle();
-            const Login login = m_logins.isEmpty() ? Login{{}, {}, {}, true} : m_logins.takeFirst();
-            if (login.cancel) {
-                modal->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
-                return;
-            }
-            modal->findChild<QComboBox*>(QStringLiteral("cboUserId"))->setEditText(login.userId);
-            modal->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(login.password);
-            modal->findChild<QLineEdit*>(QStringLiteral("txtSupplementPassword"))
-                ->setText(login.addition);
-            if (!esrFile.isEmpty())
-                modal->findChild<QLineEdit*>(QStringLiteral("txtFilename"))->setText(esrFile);
-            modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-        });
-        m_timer.start();
+    Operator(QList<Login> logins, TalvexBankDouble& bank)
+        : m_logins(std::move(logins)), m_shown([this](QWidget* window) { shown(window); }) {
+        QObject::connect(
+            &bank.server(), &HttpsTestServer::requestReceived, &m_context, [this, &bank] {
+                if (abortAt < 0 || bank.requests(TalvexBankDouble::Step(abortAt)).isEmpty())
+                    return;
+                abortAt = -1;
+                m_abortDue = true;
+                // Pressed from the loop, once the server has taken the request.
+                QMetaObject::invokeMethod(
+                    &m_context, [this] { pressAbort(); }, Qt::QueuedConnection);
+            });
     }
     int dialogs = 0;
     int abortAt = -1;
@@ -96,8 +78,41 @@ public:
     QStringList captions;
 
 private:
+    void pressAbort() {
+        if (!m_abortDue)
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("FProgress") && w->isVisible()) {
+                m_abortDue = false;
+                w->findChild<QPushButton*>()->click();
+            }
+    }
+    void shown(QWidget* modal) {
+        if (modal->objectName() == QStringLiteral("FProgress")) {
+            pressAbort();
+            return;
+        }
+        if (modal->objectName() != QStringLiteral("FOrvexa"))
+            return;
+        ++dialogs;
+        captions << modal->windowTitle();
+        const Login login = m_logins.isEmpty() ? Login{{}, {}, {}, true} : m_logins.takeFirst();
+        if (login.cancel) {
+            modal->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+            return;
+        }
+        modal->findChild<QComboBox*>(QStringLiteral("cboUserId"))->setEditText(login.userId);
+        modal->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(login.password);
+        modal->findChild<QLineEdit*>(QStringLiteral("txtSupplementPassword"))
+            ->setText(login.addition);
+        if (!esrFile.isEmpty())
+            modal->findChild<QLineEdit*>(QStringLiteral("txtFilename"))->setText(esrFile);
+        modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    }
     QList<Login> m_logins;
-    QTimer m_timer;
+    bool m_abortDue = false;
+    QObject m_context; // ends the connection and a queued press with the operator
+    ShownWindows m_shown;
 };
 
 class TalvexSessionTest : public ::testing::Test {
@@ -1061,11 +1076,8 @@ TEST_P(ESRTargetsTest, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
     ScopedMessageAnswers boxes; // every question answered OK: the user wants to go on
     QString why = window ? MQLFile::TargetRefusal(name) : QString();
     int windows = 0;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != QStringLiteral("FOrvexa"))
+    ShownWindows user([&](QWidget* modal) {
+        if (modal->objectName() != QStringLiteral("FOrvexa"))
             return;
         if (++windows > 1) { // a window shown again after a refusal ends the session
             modal->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
@@ -1084,12 +1096,10 @@ TEST_P(ESRTargetsTest, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
             why = MQLFile::TargetRefusal(name);
         }
     });
-    timer.start();
     QVariantList args{QString(), QStringLiteral("DORN")};
     const qint32 result = ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
                                                       CallType::Method, args)
                               .toInt();
-    timer.stop();
 
     ASSERT_FALSE(why.isEmpty()) << "the rule itself refuses every target of this table";
     if (completed) {

@@ -4,6 +4,7 @@
 #include "FOrvexa.h"
 #include "FSuccess.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "StringTableData.h"
 #include "TempHome.h"
 #include "modResourceString.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -37,20 +37,16 @@ struct XrbTexts {
     CorvexaBase base;
 };
 
-// Runs `act` once the window is up; whatever is still open afterwards is cancelled.
+// Runs `act` as the window shows; whatever is still open afterwards is cancelled.
 void whenShown(QDialog& w, std::function<void()> act, QPushButton* cancel) {
-    auto tick = std::make_shared<std::function<void()>>();
-    *tick = [&w, act, tick, cancel] {
-        if (!w.isVisible()) {
-            QTimer::singleShot(5, *tick);
-            return;
-        }
-        QApplication::processEvents();
-        act();
-        if (w.isVisible())
-            cancel->click();
-    };
-    QTimer::singleShot(5, *tick);
+    ShownWindows::next<QDialog>(
+        [&w, act, cancel](QDialog* shown) {
+            EXPECT_EQ(shown, &w);
+            act();
+            if (w.isVisible())
+                cancel->click();
+        },
+        false, &w);
 }
 
 struct XrbOut {

@@ -12,6 +12,7 @@
 #include "OutcomeWords.h"
 #include "ScopedMessageAnswers.h"
 #include "ScriptedServerProcess.h"
+#include "ShownWindows.h"
 #include "TargetKinds.h"
 #include "UploadAnswers.h"
 #include "WriteConditions.h"
@@ -27,7 +28,6 @@
 #include <QQueue>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -51,51 +51,80 @@ const Login kGood{QStringLiteral("C-4711"), QStringLiteral("sesam+%123"), QStrin
 class Operator {
 public:
     explicit Operator(QList<Login> logins, QString folder = QString())
-        : m_logins(std::move(logins)), m_folder(std::move(folder)) {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal->property("answered").toBool())
-                return;
-            if (modal->objectName() == QStringLiteral("FSuccess")) {
-                modal->setProperty("answered", true);
-                successList = modal->findChild<QPlainTextEdit*>()->toPlainText();
-                modal->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
-                return;
-            }
-            if (modal->objectName() != QStringLiteral("FOrvexa"))
-                return;
-            modal->setProperty("answered", true);
-            ++dialogs;
-            if (onLogin)
-                onLogin();
-            const Login login = m_logins.isEmpty() ? Login{{}, {}, {}, true} : m_logins.takeFirst();
-            if (login.cancel) {
-                modal->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
-                return;
-            }
-            modal->findChild<QComboBox*>(QStringLiteral("cboUserId"))->setEditText(login.contract);
-            modal->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(login.password);
-            modal->findChild<QLineEdit*>(QStringLiteral("txtSupplementPassword"))
-                ->setText(login.scratch);
-            if (!m_folder.isEmpty())
-                modal->findChild<QLineEdit*>(QStringLiteral("txtFilename"))->setText(m_folder);
-            if (notification >= 0)
-                modal->findChild<QComboBox*>(QStringLiteral("cboNotification"))
-                    ->setCurrentIndex(notification);
-            modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-        });
-        m_timer.start();
-    }
+        : m_logins(std::move(logins)), m_folder(std::move(folder)),
+          m_shown([this](QWidget* modal) { answer(modal); }) {}
     int dialogs = 0;
     int notification = -1;
     QString successList;
     std::function<void()> onLogin; // while a login window is open
 
 private:
+    void answer(QWidget* modal) {
+        if (modal->objectName() == QStringLiteral("FSuccess")) {
+            successList = modal->findChild<QPlainTextEdit*>()->toPlainText();
+            modal->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+            return;
+        }
+        if (modal->objectName() != QStringLiteral("FOrvexa"))
+            return;
+        ++dialogs;
+        if (onLogin)
+            onLogin();
+        const Login login = m_logins.isEmpty() ? Login{{}, {}, {}, true} : m_logins.takeFirst();
+        if (login.cancel) {
+            modal->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+            return;
+        }
+        modal->findChild<QComboBox*>(QStringLiteral("cboUserId"))->setEditText(login.contract);
+        modal->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(login.password);
+        modal->findChild<QLineEdit*>(QStringLiteral("txtSupplementPassword"))
+            ->setText(login.scratch);
+        if (!m_folder.isEmpty())
+            modal->findChild<QLineEdit*>(QStringLiteral("txtFilename"))->setText(m_folder);
+        if (notification >= 0)
+            modal->findChild<QComboBox*>(QStringLiteral("cboNotification"))
+                ->setCurrentIndex(notification);
+        modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    }
     QList<Login> m_logins;
     QString m_folder;
-    QTimer m_timer;
+    ShownWindows m_shown;
+};
+
+// Presses the progress window's abort button, from the loop, once the server has been asked
+// what `due` looks for; a progress window that shows only later gets it as it shows.
+class ProgressAbort {
+public:
+    ProgressAbort(HttpsTestServer& server, std::function<bool()> due)
+        : m_shown([this](QWidget* w) {
+              if (w->objectName() == QStringLiteral("FProgress"))
+                  press();
+          }) {
+        QObject::connect(&server, &HttpsTestServer::requestReceived, &m_context,
+                         [this, due = std::move(due)] {
+                             if (m_due || !due())
+                                 return;
+                             m_due = true;
+                             QMetaObject::invokeMethod(
+                                 &m_context, [this] { press(); }, Qt::QueuedConnection);
+                         });
+    }
+    bool pressed = false;
+
+private:
+    void press() {
+        if (!m_due || pressed)
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("FProgress") && w->isVisible()) {
+                pressed = true;
+                w->findChild<QPushButton*>()->click();
+                return;
+            }
+    }
+    bool m_due = false;
+    QObject m_context; // ends the connection and a queued press with this object
+    ShownWindows m_shown;
 };
 
 ScriptedReply ok(const QByteArray& body = QByteArray()) {
@@ -1266,19 +1295,9 @@ TEST_F(XRBSessionTest, ATricklingServerIsHeldNoLongerThanTheLimitOrTheUsersAbort
         scripts["/xrb/esrfile"].enqueue(slow);
         const qsizetype before = server.requests().size();
         // Presses the progress window's abort button once the file was asked for.
-        QTimer user;
-        user.setInterval(5);
-        bool pressed = false;
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            if (!c.abort || pressed || paths().mid(before).count(QStringLiteral("esrfile")) == 0)
-                return;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QStringLiteral("FProgress") && w->isVisible()) {
-                    w->findChild<QPushButton*>()->click();
-                    pressed = true;
-                }
+        ProgressAbort user(server, [&] {
+            return c.abort && paths().mid(before).count(QStringLiteral("esrfile")) > 0;
         });
-        user.start();
         Operator op({kGood}, folder);
         ScopedMessageAnswers boxes;
         QString files;
@@ -1286,7 +1305,7 @@ TEST_F(XRBSessionTest, ATricklingServerIsHeldNoLongerThanTheLimitOrTheUsersAbort
         EXPECT_TRUE(files.isEmpty());
         EXPECT_TRUE(op.successList.isEmpty());
         EXPECT_EQ(prompts(boxes), QStringList({c.message}));
-        EXPECT_EQ(pressed, c.abort);
+        EXPECT_EQ(user.pressed, c.abort);
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
         earlier.close();
@@ -1954,17 +1973,10 @@ TEST_F(XRBSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSa
         bank.route("", "/xrb/upload", [&](const RecordedRequest&) { return step(row.reply); });
         bank.route("", "/xrb/logout",
                    row.then == Then::LogoutRefused ? refused("session unknown") : ok());
-        QTimer user;
-        user.setInterval(5);
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            if (!row.abort || bank.requests().isEmpty() ||
-                bank.requests().last().path != QByteArray("/xrb/upload"))
-                return;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QStringLiteral("FProgress") && w->isVisible())
-                    w->findChild<QPushButton*>()->click();
+        ProgressAbort user(bank, [&] {
+            return row.abort && !bank.requests().isEmpty() &&
+                   bank.requests().last().path == QByteArray("/xrb/upload");
         });
-        user.start();
         Operator op({kGood}, row.download ? folder : QString());
         ScopedMessageAnswers boxes;
         if (row.download) {

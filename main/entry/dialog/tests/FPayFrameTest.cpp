@@ -5,6 +5,7 @@
 #include "MHelp.h"
 #include "PayEntryControl.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "SlipControls.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
@@ -418,7 +418,9 @@ TEST_F(FPayFrameTest, ExecuteReturnsWhenTheDialogCloses) {
         auto* f = new FPayFrame(&caller);
         bool callerDisabled = false;
         ScopedMessageAnswers answers;
-        QTimer::singleShot(0, f, [&] {
+        ShownWindows shown([&](QWidget* window) {
+            if (window != f)
+                return;
             callerDisabled = !caller.isEnabled();
             if (c.save) {
                 auto* s = dynamic_cast<StandInSlip*>(f->PayEntry());

@@ -1,6 +1,7 @@
 #include "BankSlipBase.h"
 
 #include "AppError.h"
+#include "BoxGuard.h"
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "LineEditKeyFilter.h"
@@ -203,7 +204,7 @@ void BankSlipBase::showAccountNr(QLineEdit* box, const QString& number) {
 }
 
 QString BankSlipBase::accountNr(const QLineEdit* box) {
-    return modCheck::PlainIBAN(box->text().trimmed());
+    return modCheck::StoredAccountNr(box->text());
 }
 
 void BankSlipBase::onLeave(QLineEdit* box, std::function<void()> handler) {
@@ -278,8 +279,10 @@ bool BankSlipBase::eventFilter(QObject* watched, QEvent* event) {
     if (edit) {
         if (event->type() == QEvent::FocusIn) {
             // The whole text is selected on entry, also when the mouse placed the caret.
-            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-        } else if (event->type() == QEvent::FocusOut) {
+            if (BoxGuard::SelectsOnEntry(static_cast<QFocusEvent*>(event)))
+                QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+        } else if (event->type() == QEvent::FocusOut &&
+                   BoxGuard::FocusMoved(static_cast<QFocusEvent*>(event))) {
             const auto it = m_leaveHandlers.find(edit);
             if (it != m_leaveHandlers.end() && it->second)
                 it->second();

@@ -19,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -417,7 +416,6 @@ void ctlAUS::serviceChosen(QChar service) {
         setCaption(lblBNK_ClearingNr, AusTxtClearingCaption);
     }
     bindAccountBox();
-    QCoreApplication::processEvents();
     CreateCTYRecordset(m_cty, QStringLiteral("CTY_Name"));
     // The chosen country's currencies when the service offers it; all currencies until a
     // country of the service is chosen.

@@ -82,10 +82,11 @@ void PostalSlip::setupAmountBoxes(QLineEdit* francs, QLineEdit* cents) {
     SlipKit::onKey(francs, [this](int& key, int) {
         if (key < 32)
             return;
-        // Either decimal point moves on to the cents, as on the printed slip.
+        // Either decimal point moves on to the cents, as on the printed slip: the user's own
+        // move, as a Tab is, so the cents are selected to be typed over.
         if (key == '.' || key == ',') {
             key = 0;
-            txtAmountCents->setFocus(Qt::OtherFocusReason);
+            txtAmountCents->setFocus(Qt::TabFocusReason);
             return;
         }
         // A thousands apostrophe ("1'250") is taken without being shown: the box holds francs.

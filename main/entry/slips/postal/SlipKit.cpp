@@ -1,5 +1,6 @@
 #include "SlipKit.h"
 
+#include "BoxGuard.h"
 #include "LineEditKeyFilter.h"
 
 #include <QApplication>
@@ -38,7 +39,7 @@ protected:
         // The focus leaving with the window (another application, a message box, a pick list)
         // is no leaving of the box: its checks and lookups wait for the user's own move.
         if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
-            static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+            !BoxGuard::FocusMoved(static_cast<QFocusEvent*>(event)))
             return false;
         switch (event->type()) {
         case QEvent::FocusIn:
@@ -183,12 +184,25 @@ void releaseBoxes(QWidget* slip) {
     }
 }
 
+namespace {
+class SelectOnEntry : public QObject {
+public:
+    explicit SelectOnEntry(QLineEdit* box) : QObject(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Queued: a mouse click that gave the focus would otherwise place the caret again.
+        if (event->type() == QEvent::FocusIn &&
+            BoxGuard::SelectsOnEntry(static_cast<QFocusEvent*>(event)))
+            QMetaObject::invokeMethod(static_cast<QLineEdit*>(watched), &QLineEdit::selectAll,
+                                      Qt::QueuedConnection);
+        return false;
+    }
+};
+} // namespace
+
 void selectAllOnFocus(QLineEdit* box) {
-    // Queued: a mouse click that gave the focus would otherwise place the caret again.
-    QObject::connect(qApp, &QApplication::focusChanged, box, [box](QWidget*, QWidget* now) {
-        if (now == box)
-            QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-    });
+    new SelectOnEntry(box);
 }
 
 } // namespace SlipKit

@@ -31,15 +31,15 @@ QLineEdit* textBox(QWidget* parent, const QString& name, int left, int top, int 
 // A block container (the slips' picture boxes) in the given colour.
 QFrame* block(QWidget* parent, const QString& name, int left, int top, int width, int height,
               const QColor& background);
-// Calls the function when the box gets (true) or loses (false) the focus (every function
-// attached, in the order attached), and for each key press (the one function attached last;
-// it may set the key to 0 to swallow it, or change it to type another character). Tab and
-// Shift+Tab move the focus on and never reach the function, unless the box takes them as
-// input (withTab: the coding-line box, where the reader ends its line with Tab).
+// Calls the function when the box gets (true) or loses (false) the focus within the window
+// (BoxGuard::FocusMoved; every function attached, in the order attached), and for each key press
+// (the one function attached last; it may set the key to 0 to swallow it, or change it to type
+// another character). Tab and Shift+Tab move the focus on and never reach the function, unless the
+// box takes them as input (withTab: the coding-line box, where the reader ends its line with Tab).
 void onFocus(QLineEdit* box, std::function<void(bool)> focus);
 void onKey(QLineEdit* box, std::function<void(int& key, int qtKey)> key, bool withTab = false);
 void onKeyUp(QLineEdit* box, std::function<void(int qtKey)> keyUp);
-// Selects the whole text whenever the box gets the focus.
+// Selects the whole text when the user enters the box (BoxGuard::SelectsOnEntry).
 void selectAllOnFocus(QLineEdit* box);
 // Detaches the functions attached to the slip's boxes. A slip calls it first in its
 // destructor: a box that has the focus loses it while the slip is taken apart, and its

@@ -1,6 +1,7 @@
 #include "ctlPaybillRed.h"
 
 #include "AppError.h"
+#include "BoxGuard.h"
 #include "Currency.h"
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
@@ -39,7 +40,7 @@ void showRedSlipBankAccount(QLineEdit* box, const QString& number) {
 }
 
 QString redSlipBankAccount(const QLineEdit* box) {
-    return modCheck::PlainIBAN(box->text().trimmed());
+    return modCheck::StoredAccountNr(box->text());
 }
 
 const QColor kLightRed(255, 240, 240);
@@ -221,6 +222,10 @@ void ctlPaybillRed::wireHandlers() {
 
     // Variant rules.
     connect(txtCRE_PostAccountNr, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // With a postal account the upper block names the payee, not a bank.
+        txtBNK_Name->setProperty(BoxGuard::ColumnProperty,
+                                 text.isEmpty() ? QVariant()
+                                                : QVariant(QStringLiteral("CRE_Name")));
         if (!text.isEmpty()) {
             txtBNK_ClearingNr->clear();
             m_clearing->setShown(false);
@@ -491,7 +496,7 @@ bool ctlPaybillRed::ValidatePayment() {
                     txtCRE_BankAccountNr);
                 // EZAG for a postal debit account, DTA for a bank.
                 SlipValidationError::RequireOrderFileField(
-                    modCheck::PlainIBAN(txtCRE_BankAccountNr->text().trimmed()),
+                    modCheck::StoredAccountNr(txtCRE_BankAccountNr->text()),
                     dialogDebPost() ? OrderFileFields::EZAGAccount
                                     : OrderFileFields::DTADomesticAccount,
                     txtCRE_BankAccountNr);

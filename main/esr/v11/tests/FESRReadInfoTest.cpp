@@ -8,6 +8,7 @@
 #include "MLocale.h"
 #include "ScopedLocaleOverride.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "SqliteStatement.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -66,15 +66,13 @@ protected:
         buffer.open(QIODevice::ReadOnly);
         FESRReadInfo dialog(db);
         bool acted = false;
-        std::function<void()> poll = [&] {
-            if (dialog.isVisible() && dialog.Scanned()) {
-                acted = true;
-                act(dialog);
+        ShownWindows shown([&](QWidget* window) {
+            if (window != &dialog || acted)
                 return;
-            }
-            QTimer::singleShot(10, poll);
-        };
-        QTimer::singleShot(10, poll);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Scanned(); }));
+            acted = true;
+            act(dialog);
+        });
         const QDateTime date = dialog.Execute(&buffer, 1, multi, aborted);
         if (!acted && dialog.isVisible())
             ADD_FAILURE() << "dialog not acted on";
@@ -186,8 +184,8 @@ TEST_F(ReadInfoDialog, RefusedFilesShowNoDialog) {
         buffer.open(QIODevice::ReadOnly);
         FESRReadInfo dialog(db);
         // A file taken for sound would show the dialog: closed again as a failure.
-        QTimer::singleShot(0, &dialog, [&dialog] {
-            if (dialog.isVisible()) {
+        ShownWindows shown([&dialog](QWidget* window) {
+            if (window == &dialog) {
                 ADD_FAILURE() << "the dialog was shown";
                 dialog.reject();
             }

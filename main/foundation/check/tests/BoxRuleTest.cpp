@@ -15,8 +15,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -28,6 +30,14 @@ namespace {
 
 const QString kSoftHyphen = QString(QChar(0x00AD));
 const QString kEmoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600
+const QString nbsp = QString(QChar(0x00A0));
+const QString nnbsp = QString(QChar(0x202F)); // as French typography and many PDFs group
+const QString figure = QString(QChar(0x2007));
+
+// The text with each blank replaced by the blank given.
+QString grouped(const char* text, const QString& blank) {
+    return QString::fromUtf8(text).replace(u' ', blank);
+}
 
 TEST(BoxRuleCharacters, OnlyWhatAnOrderFileCarries) {
     struct Case {
@@ -63,6 +73,7 @@ TEST(BoxRuleCheck, NumbersReferencesAccountsAndLengths) {
     const BoxRule::Spec reference{Kind::DigitGroups, 0, 0};
     const BoxRule::Spec postAccount{Kind::Account, 11, 43};
     const BoxRule::Spec name{Kind::Text, 35, 35};
+    const BoxRule::Spec bankAccount{Kind::Account, 35, 43};
     struct Case {
         QString text;
         BoxRule::Spec spec;
@@ -91,6 +102,20 @@ TEST(BoxRuleCheck, NumbersReferencesAccountsAndLengths) {
         {"CH930076201162385295", postAccount, Fault::TooLong, -1, 11},
         {QString(35, u'x'), name, Fault::None, -1, 0},
         {QString(300, u'x'), name, Fault::TooLong, -1, 35},
+        // Groups set apart as documents and web pages set them: every blank the account check
+        // takes, in a reference and an account; in a name the same characters stay refused.
+        {grouped("21 00000 00003 13947 14300 09017", nbsp), reference, Fault::None, -1, 0},
+        {grouped("21 00000 00003 13947 14300 09017", nnbsp), reference, Fault::None, -1, 0},
+        {grouped("21 00000 00003 13947 14300 09017", figure), reference, Fault::None, -1, 0},
+        {nnbsp + "4711" + nnbsp, reference, Fault::None, -1, 0},
+        {grouped("47 O1", nnbsp), reference, Fault::NotDigit, 3, 0},
+        {grouped("CH93 0076 2011 6238 5295 7", nbsp), bankAccount, Fault::None, -1, 0},
+        {grouped("CH93 0076 2011 6238 5295 7", nnbsp), bankAccount, Fault::None, -1, 0},
+        {grouped("CH93 0076 2011 6238 5295 7", figure), bankAccount, Fault::None, -1, 0},
+        {grouped("CH93 0076 2011 6238 5295 7", nnbsp), postAccount, Fault::TooLong, -1, 11},
+        {grouped("Müller AG", nnbsp), name, Fault::Character, 6, 0},
+        {grouped("Müller AG", figure), name, Fault::Character, 6, 0},
+        {grouped("47 11", nnbsp), clearing, Fault::NotDigit, 2, 0},
     };
     for (const Case& c : cases) {
         const BoxRule::Finding f = BoxRule::Check(c.text, c.spec);
@@ -98,6 +123,24 @@ TEST(BoxRuleCheck, NumbersReferencesAccountsAndLengths) {
         EXPECT_EQ(f.position, c.position) << c.text.toStdString();
         EXPECT_EQ(f.limit, c.limit) << c.text.toStdString();
     }
+}
+
+// A cell copied from a spreadsheet ends in a line end: one is dropped, whichever the system
+// wrote; any other stays for the rule to refuse.
+TEST(BoxRulePaste, OneTrailingLineEndIsDropped) {
+    const struct {
+        const char* clip;
+        const char* taken;
+    } cases[] = {
+        {"Müller AG\n", "Müller AG"},     {"Müller AG\r\n", "Müller AG"},
+        {"Müller AG\r", "Müller AG"},     {"Müller AG", "Müller AG"},
+        {"Müller AG\n\n", "Müller AG\n"}, {"Müller AG\r\n\r\n", "Müller AG\r\n"},
+        {"Müller\nAG\n", "Müller\nAG"},   {"\n", ""},
+        {"Müller AG\n ", "Müller AG\n "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BoxRule::PastedText(QString::fromUtf8(c.clip)), QString::fromUtf8(c.taken))
+            << c.clip;
 }
 
 TEST(BoxRuleBinding, ColumnKindAndWidthFromTheSchema) {
@@ -211,6 +254,154 @@ TEST(BoxGuardEntry, RefusedInWordsBeforeTheBoxTakesIt) {
     EXPECT_EQ(QApplication::focusWidget(), box);
     box->setText(name);
     EXPECT_TRUE(BoxGuard::WindowPasses(&window));
+}
+
+// Types the text key by key, as a keyboard that has its letters does.
+void typeText(QWidget* box, const QString& text) {
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key(c.toUpper().unicode()), QString(c),
+                            Qt::NoModifier);
+}
+
+// A key typed past a box's length is simply not typed, with no message to take the user's next
+// keys: Backspace and a letter go on from the line as typed. A paste longer than the box is
+// refused in words.
+TEST(BoxGuardEntry, AKeyPastTheLengthIsNotTyped) {
+    QWidget window;
+    BoxGuard::Guard(&window);
+    auto* line = new QLineEdit(&window);
+    line->setObjectName("txtCRE_Address1");
+    line->setMaxLength(24);
+    auto* account = new QLineEdit(&window);
+    account->setObjectName("txtCRE_BankAccountNr");
+    account->setMaxLength(43);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ScopedMessageAnswers answers;
+    const QString full = QString::fromUtf8("Einwohnergemeinde Zürich"); // 24
+    line->setFocus();
+    typeText(line, full);
+    ASSERT_EQ(line->text(), full);
+    // A word typed on, and the space bar held down.
+    typeText(line, QStringLiteral("see     "));
+    EXPECT_EQ(line->text(), full);
+    EXPECT_EQ(answers.count(), 0) << answers.last().prompt.toStdString();
+    EXPECT_EQ(line->cursorPosition(), 24);
+    QTest::keyClick(line, Qt::Key_Backspace);
+    EXPECT_EQ(line->text(), full.chopped(1));
+    QTest::keyClick(line, 'H');
+    EXPECT_EQ(line->text(), full.chopped(1) + u'H');
+    // Typed over a selection, the line may stay as long.
+    line->setSelection(18, 6);
+    QTest::keyClicks(line, QStringLiteral("Bern"));
+    EXPECT_EQ(line->text(), QStringLiteral("Einwohnergemeinde Bern"));
+    // An account's column holds 35 characters without the group blanks.
+    account->setFocus();
+    QTest::keyClicks(account, QString(35, u'1'));
+    QTest::keyClicks(account, QStringLiteral("22"));
+    EXPECT_EQ(account->text(), QString(35, u'1'));
+    EXPECT_EQ(answers.count(), 0);
+    // Pasted, a text too long is refused in words.
+    line->clear();
+    QGuiApplication::clipboard()->setText(full + QStringLiteral("see"));
+    line->setFocus();
+    QTest::keySequence(line, QKeySequence::Paste);
+    EXPECT_EQ(line->text(), QString());
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral("24")))
+        << answers.last().prompt.toStdString();
+}
+
+// What users paste as they copy it: a spreadsheet cell ends in a line end, which is dropped
+// (once) by the keys, the box's menu and a drop alike; an IBAN or a reference grouped with the
+// no-break spaces of a PDF or a web page is taken as it is.
+TEST(BoxGuardEntry, PastedCellsAndGroupsAreTakenAsMeant) {
+    QWidget window;
+    BoxGuard::Guard(&window);
+    auto* name = new QLineEdit(&window);
+    name->setObjectName("txtCRE_Name");
+    name->setMaxLength(35);
+    auto* account = new QLineEdit(&window);
+    account->setObjectName("txtCRE_BankAccountNr");
+    account->setMaxLength(43);
+    auto* reference = new QLineEdit(&window);
+    reference->setObjectName("txtPAY_ReferenceNr");
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const struct {
+        QLineEdit* box;
+        QString clip;
+        QString taken; // null: refused in words
+    } cases[] = {
+        {name, QString::fromUtf8("Müller AG\n"), QString::fromUtf8("Müller AG")},
+        {name, QString::fromUtf8("Müller AG\r\n"), QString::fromUtf8("Müller AG")},
+        {name, QString::fromUtf8("Müller AG\r"), QString::fromUtf8("Müller AG")},
+        {name, QString::fromUtf8("CAFFÈ–BAR «Da Gianni»\n"),
+         QString::fromUtf8("CAFFÈ–BAR «Da Gianni»")},
+        {name, QString::fromUtf8("Müller AG\n\n"), QString()},
+        {name, QString::fromUtf8("Müller\nAG\n"), QString()},
+        {name, QString(35, u'x') + u'\n', QString(35, u'x')},
+        {name, QString(36, u'x') + u'\n', QString()},
+        {account, grouped("CH93 0076 2011 6238 5295 7", nbsp),
+         grouped("CH93 0076 2011 6238 5295 7", nbsp)},
+        {account, grouped("CH93 0076 2011 6238 5295 7", nnbsp),
+         grouped("CH93 0076 2011 6238 5295 7", nnbsp)},
+        {account, grouped("CH93 0076 2011 6238 5295 7", figure) + "\r\n",
+         grouped("CH93 0076 2011 6238 5295 7", figure)},
+        {reference, grouped("21 00000 00003 13947 14300 09017", nbsp),
+         grouped("21 00000 00003 13947 14300 09017", nbsp)},
+        {reference, grouped("21 00000 00003 13947 14300 09017", nnbsp) + "\n",
+         grouped("21 00000 00003 13947 14300 09017", nnbsp)},
+        {reference, grouped("21 00000 00003 13947 14300 09017", figure),
+         grouped("21 00000 00003 13947 14300 09017", figure)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip.toStdString());
+        c.box->clear();
+        c.box->setFocus();
+        ScopedMessageAnswers answers;
+        QGuiApplication::clipboard()->setText(c.clip);
+        QTest::keySequence(c.box, QKeySequence::Paste);
+        EXPECT_EQ(c.box->text(), c.taken.isNull() ? QString() : c.taken);
+        EXPECT_EQ(answers.count(), c.taken.isNull() ? 1 : 0)
+            << (answers.count() ? answers.last().prompt.toStdString() : std::string());
+        if (answers.count())
+            EXPECT_TRUE(answers.last().prompt.contains(BoxGuard::BoxName(c.box)));
+    }
+
+    ScopedMessageAnswers answers;
+    const QString cell = QString::fromUtf8("Müller AG\r\n");
+    // The box's own menu.
+    name->clear();
+    QGuiApplication::clipboard()->setText(cell);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                name->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(name, &menuEvent);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().contains(
+                QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
+            paste = action;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(name->text(), QString::fromUtf8("Müller AG"));
+    // A drop, where the cursor falls.
+    name->setText(QStringLiteral("Ga"));
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("rage\n"));
+    const QPoint end(name->width() - 4, name->height() / 2); // after "Ga"
+    QDragEnterEvent enter(end, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(name, &enter);
+    QDropEvent drop(end, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(name, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(name->text(), QStringLiteral("Garage"));
+    EXPECT_EQ(answers.count(), 0);
 }
 
 // A guarded window's boxes that hold no stored text (a password, a path, a search criterion) keep

@@ -261,6 +261,13 @@ TEST(EsrReference, NormaliseAndCheckByParticipantKind) {
         {QStringLiteral("1234567890123456"), p221, false, QStringLiteral("1234567890123456")},
         {QStringLiteral("00 000"), p221, false, QString()},
         {QStringLiteral("121"), p221, true, QStringLiteral("121")}, // never filled, no check
+        // Grouped as a PDF or a web page groups it: no-break, narrow no-break, figure spaces.
+        {QStringLiteral("21\u00A000000\u00A000003\u00A013947\u00A014300\u00A009017"), p222, true,
+         kEsrReference},
+        {QStringLiteral("21\u202F00000\u202F00003\u202F13947\u202F14300\u202F09017"), p222, true,
+         kEsrReference},
+        {QStringLiteral("21\u200700000\u200700003 13947 14300 09017"), p222, true, kEsrReference},
+        {QStringLiteral("1\u202F23456\u202F81118"), p221, true, QStringLiteral("12345681118")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reference.toStdString() + " / " + c.participant.toStdString());
@@ -327,6 +334,26 @@ TEST(IBAN, CheckedModulo97ShownInGroupsOfFourAndStoredPlainInCapitals) {
         EXPECT_EQ(IsIBAN(QString::fromLatin1(c.in)), c.valid) << c.in;
         EXPECT_EQ(FormatIBAN(QString::fromLatin1(c.in)), QString::fromLatin1(c.shown)) << c.in;
         EXPECT_EQ(PlainIBAN(QString::fromLatin1(c.in)), QString::fromLatin1(c.plain)) << c.in;
+    }
+}
+
+// The blanks a document or a web page sets between an account's groups: a slip stores an IBAN
+// without them, another account with plain blanks in their place, never with the character.
+TEST(IBAN, GroupBlanksOfADocumentAreStoredPlain) {
+    const struct {
+        const char16_t* in;
+        const char16_t* plain;
+    } cases[] = {
+        {u"CH93\u202F0076\u202F2011\u202F6238\u202F5295\u202F7", u"CH9300762011623852957"},
+        {u"CH93\u20070076\u20072011\u20076238\u20075295\u20077", u"CH9300762011623852957"},
+        {u"\u202FCH93 0076 2011 6238 5295 7\u00A0", u"CH9300762011623852957"},
+        {u"1100\u202F1234.567", u"1100 1234.567"},
+        {u"1100\u20071234\u00A0567", u"1100 1234 567"},
+        {u"CH94\u202F0076 2011 6238 5295 7", u"CH94 0076 2011 6238 5295 7"}, // check digits wrong
+    };
+    for (const auto& c : cases) {
+        const QString in = QString::fromUtf16(c.in);
+        EXPECT_EQ(StoredAccountNr(in), QString::fromUtf16(c.plain)) << in.toStdString();
     }
 }
 

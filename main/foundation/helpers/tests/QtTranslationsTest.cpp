@@ -4,6 +4,7 @@
 
 #include "MQLGlobal.h"
 #include "ProgramLanguage.h"
+#include "ShownWindows.h"
 #include "TempHome.h"
 #include "modResourceString.h"
 
@@ -19,7 +20,6 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeView>
 
 #include <functional>
@@ -38,21 +38,9 @@ void screenshot(QWidget* window, const QString& name) {
         << name.toStdString();
 }
 
-// Runs act on the first top-level widget of type T that becomes visible.
+// Runs act on the first top-level widget of type T that shows.
 template <typename T> void whenShown(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<T*>(w); window && window->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(window);
-                return;
-            }
-        }
-    });
-    timer->start();
+    ShownWindows::next<T>(std::move(act));
 }
 
 struct Language {

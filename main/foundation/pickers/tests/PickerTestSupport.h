@@ -3,6 +3,7 @@
 // screen size, and a way to act on a modal window once it is open.
 
 #include "PopupPlacement.h"
+#include "ShownWindows.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
 #include "modCheckZipCity.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -27,48 +27,40 @@ INSERT INTO ZIP (ZIP_ZIP, ZIP_City) VALUES
     ('4000', 'Ber[n]'), ('1204', 'Genève');
 )sql";
 
-// Runs an action on the modal window of type W once it has opened. The timer is stopped when
-// the object goes, so an action never reaches a later test.
+// Runs an action on the modal window of type W as it opens. The watch ends when the object
+// goes, so an action never reaches a later test.
 class WhenModal {
 public:
     template <typename W> void on(std::function<void(W*)> act) {
-        m_timer = std::make_unique<QTimer>();
-        m_timer->setSingleShot(true);
-        QObject::connect(m_timer.get(), &QTimer::timeout, [this, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            auto* window = qobject_cast<W*>(modal);
+        m_shown = std::make_unique<ShownWindows>([this, act](QWidget* modal) {
+            if (!modal->isModal() || m_opened > 0)
+                return;
             ++m_opened;
+            auto* window = qobject_cast<W*>(modal);
             if (!window) {
                 ADD_FAILURE() << "the expected window is not open";
-                if (modal)
-                    modal->close();
+                modal->close();
                 return;
             }
             act(window);
         });
-        m_timer->start(30);
     }
     // Fails the test and closes the window when any modal window opens while this lives.
     void expectNone() {
-        m_timer = std::make_unique<QTimer>();
-        QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ++m_opened;
-                ADD_FAILURE() << "unexpected window " << modal->objectName().toStdString();
-                modal->close();
-            }
+        m_shown = std::make_unique<ShownWindows>([this](QWidget* modal) {
+            if (!modal->isModal())
+                return;
+            ++m_opened;
+            ADD_FAILURE() << "unexpected window " << modal->objectName().toStdString();
+            modal->close();
         });
-        m_timer->start(30);
     }
     // How many times the action ran (a window that was not expected fails the test).
     int opened() const { return m_opened; }
-    void cancel() {
-        if (m_timer)
-            m_timer->stop();
-    }
+    void cancel() { m_shown.reset(); }
 
 private:
-    std::unique_ptr<QTimer> m_timer;
+    std::unique_ptr<ShownWindows> m_shown;
     int m_opened = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "MQLGlobal.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -7,7 +8,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -93,18 +93,9 @@ TEST(ShowMessage, ButtonsOfEveryStyle) {
 
 namespace {
 
-// Acts on the message box as soon as it is open.
+// Acts on the message box as it opens.
 void whenBoxOpens(std::function<void(QMessageBox*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(box);
-        }
-    });
-    timer->start();
+    ShownWindows::next<QMessageBox>(std::move(act));
 }
 
 } // namespace

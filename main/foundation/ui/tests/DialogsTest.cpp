@@ -1,4 +1,5 @@
 #include "AppError.h"
+#include "ShownWindows.h"
 #include "TempHome.h"
 #include "frmIoProgress.h"
 #include "frmMsgBoxTimer.h"
@@ -43,7 +44,9 @@ QList<Variant> optionTexts(int count) {
 int16_t runOptionList(frmOptionList& form, int16_t option, int count,
                       const std::function<void()>& whileOpen) {
     bool ran = false;
-    QTimer::singleShot(0, &form, [&] {
+    ShownWindows shown([&](QWidget* window) {
+        if (window != &form)
+            return;
         ran = true;
         whileOpen();
         if (form.isVisible()) {
@@ -295,7 +298,9 @@ TEST_F(Dialogs, MsgBoxTimerClosesItselfAfterItsInterval) {
     QString prompt;
     bool iconShown = false;
     int interval = -1;
-    QTimer::singleShot(0, &form, [&] {
+    ShownWindows shown([&](QWidget* window) {
+        if (window != &form)
+            return;
         prompt = form.promptLabel()->text();
         iconShown = !form.iconBox()->pixmap().isNull();
         interval = form.Interval();
@@ -329,7 +334,14 @@ TEST_F(Dialogs, MsgBoxTimerOkBeforeTheIntervalClosesAtOnce) {
     frmMsgBoxTimer form;
     int interval = -1;
     bool closedByTheClick = false;
-    QTimer::singleShot(0, &form, [&] {
+    bool escape = false;
+    ShownWindows shown([&](QWidget* window) {
+        if (window != &form)
+            return;
+        if (escape) {
+            pressEscape(&form);
+            return;
+        }
         interval = form.Interval();
         form.okButton()->click();
         closedByTheClick = !form.isVisible() && !form.timerActive();
@@ -340,7 +352,7 @@ TEST_F(Dialogs, MsgBoxTimerOkBeforeTheIntervalClosesAtOnce) {
     EXPECT_FALSE(form.timerActive());
     EXPECT_FALSE(form.isVisible());
     // Escape closes it as OK does.
-    QTimer::singleShot(0, &form, [&] { pressEscape(&form); });
+    escape = true;
     form.Execute(QStringLiteral("Hinweis"), QStringLiteral("Text"), Variant(-1));
     EXPECT_FALSE(form.timerActive());
 }

@@ -8,6 +8,7 @@
 #include "ImportDialogResolver.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -41,27 +41,23 @@ namespace {
 // cancelled, so a refused OK never hangs the test.
 template <typename T> class DialogAnswer {
 public:
-    explicit DialogAnswer(std::function<void(T&)> act) : m_act(std::move(act)) {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            m_timer.stop();
-            ++m_count;
-            if (m_act)
-                m_act(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        m_timer.start();
-    }
+    explicit DialogAnswer(std::function<void(T&)> act)
+        : m_act(std::move(act)), m_shown([this](QWidget* window) {
+              auto* dialog = qobject_cast<T*>(window);
+              if (!dialog || m_count > 0)
+                  return;
+              ++m_count;
+              if (m_act)
+                  m_act(*dialog);
+              if (dialog->isVisible())
+                  dialog->reject();
+          }) {}
     int count() const { return m_count; }
 
 private:
     std::function<void(T&)> m_act;
-    QTimer m_timer;
     int m_count = 0;
+    ShownWindows m_shown;
 };
 
 void setOption(const char* name, const QVariant& value) {
@@ -463,19 +459,13 @@ TEST_F(ImportDialogsTest, TheImportAsksThroughTheDialogs) {
             d.cbosPostAccountNr->setCurrentIndex(0);
             d.cmdConvert->click();
         });
-        // The dialog opens after the first: it waits for its own window.
-        QTimer later;
-        std::unique_ptr<DialogAnswer<FExtOrdGetCountry>> country;
-        later.setSingleShot(true);
-        QObject::connect(&later, &QTimer::timeout, [&] {
-            country = std::make_unique<DialogAnswer<FExtOrdGetCountry>>([](FExtOrdGetCountry& d) {
-                EXPECT_EQ(d.lbltxtCurrency->text(), QStringLiteral("EUR"));
-                EXPECT_EQ(d.lbltxtCRE_Name->text(), QStringLiteral("Lieferant GmbH"));
-                d.cbosCountry->setCurrentIndex(d.cbosCountry->findData(QStringLiteral("DE")));
-                d.cmdOk->click();
-            });
+        // The dialog that opens after the first is answered as it shows.
+        auto country = std::make_unique<DialogAnswer<FExtOrdGetCountry>>([](FExtOrdGetCountry& d) {
+            EXPECT_EQ(d.lbltxtCurrency->text(), QStringLiteral("EUR"));
+            EXPECT_EQ(d.lbltxtCRE_Name->text(), QStringLiteral("Lieferant GmbH"));
+            d.cbosCountry->setCurrentIndex(d.cbosCountry->findData(QStringLiteral("DE")));
+            d.cmdOk->click();
         });
-        later.start(0);
         ASSERT_TRUE(import.ReadOrder(write("c.dta", foreign + total)))
             << prompts().join(u'\n').toStdString();
         ASSERT_TRUE(country);

@@ -5,6 +5,7 @@
 #include "JetDatabase.h"
 #include "ListTestSupport.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "ctlSearch.h"
 #include "frmDebitorUsers.h"
 #include "modGridView.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -249,8 +249,8 @@ TEST_F(ListGridWindow, F3ShowsTheUsersOfTheRowsAccountOnlyWithALoggedInUser) {
     ListGrid* grid = window->grid;
     modGlobal::SetCurrentUserId(0);
     bool opened = false;
-    QTimer::singleShot(0, [&] {
-        if (auto* users = qobject_cast<frmDebitorUsers*>(QApplication::activeModalWidget())) {
+    ShownWindows shown([&](QWidget* window) {
+        if (auto* users = qobject_cast<frmDebitorUsers*>(window)) {
             opened = true;
             users->reject();
         }
@@ -260,12 +260,6 @@ TEST_F(ListGridWindow, F3ShowsTheUsersOfTheRowsAccountOnlyWithALoggedInUser) {
     EXPECT_FALSE(opened);
 
     modGlobal::SetCurrentUserId(1);
-    QTimer::singleShot(50, [&] {
-        if (auto* users = qobject_cast<frmDebitorUsers*>(QApplication::activeModalWidget())) {
-            opened = true;
-            users->reject();
-        }
-    });
     QTest::keyClick(grid, Qt::Key_F3);
     EXPECT_TRUE(opened);
 }

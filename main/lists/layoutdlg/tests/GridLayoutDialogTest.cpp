@@ -4,6 +4,7 @@
 #include "ListTestSupport.h"
 #include "RecordsetComboBox.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "clsRegistry.h"
 #include "frmGridView.h"
 
@@ -17,7 +18,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -51,9 +51,9 @@ protected:
     // Opens the dialog through the controller as the list window does; `steps` runs inside it.
     int customize(std::function<void(frmGridView&)> steps) {
         bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<frmGridView*>(QApplication::activeModalWidget());
-            if (!dialog)
+        ShownWindows shown([&](QWidget* window) {
+            auto* dialog = qobject_cast<frmGridView*>(window);
+            if (!dialog || ran)
                 return;
             ran = true;
             steps(*dialog);

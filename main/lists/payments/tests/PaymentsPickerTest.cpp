@@ -5,6 +5,7 @@
 #include "JetRecordset.h"
 #include "ListTestSupport.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "SqliteStatement.h"
 #include "frmPaymentsList.h"
 #include "modRegistryApp.h"
@@ -14,7 +15,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,9 @@ INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_CountryCode, PA
   (2003, 1, 2, 'CH', 'CHF', 'CHF', 3, 103, 2, '2024-05-03 00:00:00', 6, 0, -1, '', '');
 )";
 
+// Runs action once, as the next modal window shows, from its own loop.
 void whenShown(std::function<void()> action) {
-    QTimer::singleShot(0, std::move(action));
+    ShownWindows::next<QWidget>([action = std::move(action)](QWidget*) { action(); }, true);
 }
 
 class Picker : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "OrdersFixture.h"
+#include "ShownWindows.h"
 #include "clsStatisticOrder.h"
 #include "frmCreateOrder.h"
 
@@ -15,7 +16,9 @@ class OlderDialogTest : public OrdersFixture {
 protected:
     int16_t run(int16_t payType, QString& name, std::function<void(frmCreateOrder&)> act) {
         frmCreateOrder form;
-        QTimer::singleShot(0, &form, [&] {
+        ShownWindows shown([&](QWidget* window) {
+            if (window != &form)
+                return;
             act(form);
             if (form.isVisible())
                 form.cmdCancel->click();

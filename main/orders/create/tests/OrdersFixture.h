@@ -9,6 +9,7 @@
 #include "MCreateOrder.h"
 #include "ScopedLocaleOverride.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
 #include "modGlobal.h"
@@ -24,7 +25,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
 #include <ostream>
@@ -46,28 +46,24 @@ inline QString ordersFixture() {
 // dialog that act left open is cancelled, so a refused OK never hangs the test.
 class DialogAnswer {
 public:
-    explicit DialogAnswer(std::function<void(FCreateOrder&)> act) : m_act(std::move(act)) {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<FCreateOrder*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            m_timer.stop();
-            ++m_count;
-            if (m_act)
-                m_act(*dialog);
-            if (dialog->isVisible())
-                dialog->cmdCancel->click();
-        });
-        m_timer.start();
-    }
+    explicit DialogAnswer(std::function<void(FCreateOrder&)> act)
+        : m_act(std::move(act)), m_shown([this](QWidget* window) {
+              auto* dialog = qobject_cast<FCreateOrder*>(window);
+              if (!dialog || m_count > 0)
+                  return;
+              ++m_count;
+              if (m_act)
+                  m_act(*dialog);
+              if (dialog->isVisible())
+                  dialog->cmdCancel->click();
+          }) {}
     // How many dialogs were answered.
     int count() const { return m_count; }
 
 private:
     std::function<void(FCreateOrder&)> m_act;
-    QTimer m_timer;
     int m_count = 0;
+    ShownWindows m_shown;
 };
 
 class OrdersFixture : public ::testing::Test {

@@ -6,15 +6,16 @@
 #include "MRAS.h"
 #include "RasConnection.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TempHome.h"
 #include "clsRegistry.h"
 #include "modResourceString.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -87,32 +88,24 @@ protected:
     QString line;
 };
 
-// Calls the handler with the active modal window every few milliseconds while it lives, and
-// notes the object name of every modal window that was shown.
-class ModalDriver : public QObject {
+// Calls the handler with each modal window as it shows, from the window's own loop, with how
+// many times a window of its name has shown; notes the object name of every modal window shown.
+class ModalDriver {
 public:
     using Handler = std::function<void(QWidget* window, int timesSeen)>;
-    explicit ModalDriver(Handler handler = {}) : m_handler(std::move(handler)) {
-        connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
-        m_timer.start(5);
-    }
+    explicit ModalDriver(Handler handler = {})
+        : m_handler(std::move(handler)), m_shown([this](QWidget* w) {
+              if (!w->isModal())
+                  return;
+              seen << w->objectName();
+              const int times = ++m_count[w->objectName()];
+              if (m_handler)
+                  m_handler(w, times);
+          }) {}
     QStringList seen;
 
 private:
-    void tick() {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible())
-            return;
-        if (w != m_last) {
-            m_last = w;
-            seen << w->objectName();
-            m_count[w->objectName()] += 1;
-        }
-        if (m_handler)
-            m_handler(w, m_count.value(w->objectName()));
-    }
     Handler m_handler;
-    QTimer m_timer;
-    QPointer<QWidget> m_last;
     QHash<QString, int> m_count;
+    ShownWindows m_shown;
 };

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -211,11 +212,15 @@ TEST_F(DialUpFixture, CancelRightAfterConnectingHangsUpAndGivesFalse) {
     bool pressed = false;
     ModalDriver driver([&](QWidget* w, int) {
         auto* form = qobject_cast<frmInternetConnect*>(w);
-        if (form && form->Result() == 1 && !pressed) {
-            EXPECT_TRUE(lineUp());
-            pressed = true;
-            form->cmdCancel->click();
-        }
+        if (!form || pressed)
+            return;
+        // The line comes up while the window shows; Cancel right then.
+        const QPointer<frmInternetConnect> shown(form);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown || shown->Result() == 1; }));
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(lineUp());
+        pressed = true;
+        form->cmdCancel->click();
     });
     EXPECT_FALSE(MRAS::DialUp(QStringLiteral("Office")));
     EXPECT_TRUE(pressed);

@@ -2,6 +2,7 @@
 
 #include "HomeFolder.h"
 #include "IniFile.h"
+#include "ShownWindows.h"
 #include "TempHome.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
@@ -11,7 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -44,7 +44,9 @@ protected:
     // Opens the window for the bank; act works on it while it is open.
     int16_t run(const QString& bank, QString& url, std::function<void(frmSelectURL&)> act) {
         frmSelectURL form;
-        QTimer::singleShot(0, &form, [&] {
+        ShownWindows shown([&](QWidget* window) {
+            if (window != &form)
+                return;
             act(form);
             if (form.isVisible())
                 form.close();

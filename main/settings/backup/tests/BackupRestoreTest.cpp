@@ -20,6 +20,7 @@
 #include "OldDatabaseBuilder.h"
 #include "RegistryHive.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TestDatabase.h"
 #include "UnixSocketFile.h"
 #include "WriteConditions.h"
@@ -38,7 +39,6 @@
 #include <QRandomGenerator>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -127,23 +127,9 @@ QStringList strayFiles(const QString& database) {
     return out;
 }
 
-// Answers the client choice once it is shown (the restore's progress window lets events run
-// before it comes up).
+// Answers the next client choice as it shows.
 void answerClientChoice(std::function<void(frmSelectClient*)> answer) {
-    auto* poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* choice = qobject_cast<frmSelectClient*>(w);
-            if (choice && choice->isVisible()) {
-                poll->stop();
-                poll->deleteLater();
-                answer(choice);
-                return;
-            }
-        }
-    });
-    poll->start();
+    ShownWindows::next<frmSelectClient>(std::move(answer));
 }
 
 // While it lives, answers a client choice that should not come (a refused set has nothing to
@@ -151,23 +137,17 @@ void answerClientChoice(std::function<void(frmSelectClient*)> answer) {
 // of waiting for the user.
 class UnexpectedClientChoice {
 public:
-    UnexpectedClientChoice() {
-        m_poll.setInterval(20);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* choice = qobject_cast<frmSelectClient*>(w);
-                if (choice && choice->isVisible()) {
-                    shown = true;
-                    choice->cmdOK_Click();
-                }
-            }
-        });
-        m_poll.start();
-    }
+    UnexpectedClientChoice()
+        : m_shown([this](QWidget* w) {
+              if (auto* choice = qobject_cast<frmSelectClient*>(w)) {
+                  shown = true;
+                  choice->cmdOK_Click();
+              }
+          }) {}
     bool shown = false;
 
 private:
-    QTimer m_poll;
+    ShownWindows m_shown;
 };
 
 // A set file holding the given payload bytes under the given set header.
@@ -778,13 +758,10 @@ TEST_F(BackupRestoreTest, OlderSetsAreRestoredThroughTheConversion) {
         open.answer = path;
         ScopedMessageAnswers answers;
         // The conversion's success window, answered when it shows.
-        QTimer success;
-        QObject::connect(&success, &QTimer::timeout, [] {
-            if (QWidget* m = QApplication::activeModalWidget();
-                m && m->inherits("ConvertQL9::frmSuccess"))
+        ShownWindows success([](QWidget* m) {
+            if (m->inherits("ConvertQL9::frmSuccess"))
                 static_cast<QDialog*>(m)->accept();
         });
-        success.start(10);
         CBackupRestore restore;
         EXPECT_EQ(restore.Restore(open), c.restored);
         if (c.restored) {

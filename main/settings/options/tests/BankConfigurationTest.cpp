@@ -11,6 +11,7 @@
 #include "IniFile.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TestDatabase.h"
 #include "clsBankEntry.h"
 #include "clsDatabase.h"
@@ -34,7 +35,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -456,11 +456,8 @@ TEST_F(BankConfigurationTest, WindowTakesTheAddressPickedFromTheList) {
     window.Load();
     ASSERT_EQ(window.cboBankList()->currentIndex(), 0);
     bool picked = false;
-    QTimer::singleShot(0, &window, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* picker = qobject_cast<frmSelectURL*>(w);
-            if (!picker || !picker->isVisible())
-                continue;
+    ShownWindows shown([&](QWidget* w) {
+        if (auto* picker = qobject_cast<frmSelectURL*>(w)) {
             picked = picker->lstURL->count() == 1;
             picker->lstURL->setCurrentRow(0);
             picker->cmdOK_Click();

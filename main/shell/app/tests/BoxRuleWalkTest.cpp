@@ -3,7 +3,9 @@
 // a line break, a C1 control, an emoji and a text longer than the box pasted into each, the box
 // left, OK pressed. The program goes on; each paste is refused in words naming the box, or what
 // the box took is text an order file carries, as the import reads it back (no control byte in
-// the file's code page), and nothing was cut without a word.
+// the file's code page), and nothing was cut without a word. What users legitimately type and
+// paste is taken as they mean it: keys typed past a box's length, IBANs and references grouped
+// as documents group them, a cell copied from a spreadsheet.
 
 #include "AppTestSupport.h"
 #include "BankSlips.h"
@@ -14,6 +16,7 @@
 #include "PayEntryControl.h"
 #include "PostalSlips.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "SlipControls.h"
 #include "ctlIPI.h"
 #include "frmEditPayments.h"
@@ -32,8 +35,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -142,33 +145,69 @@ struct Walk {
     }
 };
 
-// Dialogs a box's handler opened (a picker): closed, so that the walk goes on.
-class CloseOthers {
-public:
-    explicit CloseOthers(std::function<bool(QWidget*)> keep) : m_keep(std::move(keep)) {
-        m_timer.setInterval(50);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && !m_keep(d))
-                    d->reject();
-        });
-        m_timer.start();
-    }
+// A message box a test lets show is answered as a user answers it: Enter. The window it came
+// from is then active again, as a window manager makes it (the offscreen platform has none), and
+// its box gets the focus back.
+void pressEnter(QMessageBox* box) {
+    const QPointer<QWidget> from = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+    QTest::keyClick(box, Qt::Key_Return);
+    if (from)
+        from->activateWindow();
+}
 
-private:
-    std::function<bool(QWidget*)> m_keep;
-    QTimer m_timer;
-};
-
-// Runs act on the entry dialog once it shows (while it loads, it runs events of its own).
-void whenEntryShown(frmEditPayments* w, std::function<void(FPayFrame*)> act, int tries = 750) {
-    QTimer::singleShot(20, w, [w, act, tries] {
-        FPayFrame* f = w->PayFrame();
-        if (f && f->isVisible())
+// Opens the entry dialog from the payments window, as the user does, and runs act on it once it
+// shows, from the dialog's own loop; the dialog is cancelled after act unless act closed it. A
+// dialog a box's handler opens meanwhile (a picker) is closed as it opens, so that the walk goes
+// on; a real message box is handed to onMessage. False when no entry dialog showed.
+bool withEntryDialog(frmEditPayments* w, const std::function<void(FPayFrame*)>& act,
+                     const std::function<void(QMessageBox*)>& onMessage = pressEnter) {
+    FPayFrame* entry = nullptr;
+    ShownWindows shown([&](QWidget* window) {
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            onMessage(box);
+        } else if (auto* f = qobject_cast<FPayFrame*>(window); f && !entry) {
+            entry = f;
+            // The user works in the dialog: it is the active window, its boxes get the focus.
+            f->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
             act(f);
-        else if (tries > 0)
-            whenEntryShown(w, act, tries - 1);
+            if (f->isVisible()) {
+                // What the walk left in the boxes is no entry to keep.
+                f->SetDataEntered(false);
+                f->cmdCancel()->click();
+            }
+        } else if (auto* d = qobject_cast<QDialog*>(window); d && d != entry) {
+            d->reject();
+        }
     });
+    // The dialog opens with the red slip; the walk chooses the kind.
+    modRegistryApp::SetRegString(QStringLiteral("Options\\FPayFrame"),
+                                 QStringLiteral("LastPayType"), QStringLiteral("ES"));
+    w->cmdAdd()->click();
+    return entry != nullptr;
+}
+
+// Shows the slip of the kind in the dialog, with the first debit account that takes it.
+bool showKind(FPayFrame* f, const QString& tag) {
+    for (int i = 0; i < f->cbosUSDAccountNr()->count(); ++i) {
+        f->cbosUSDAccountNr()->setCurrentIndex(i);
+        f->SelectDebitAccount(f->cbosUSDAccountNrText());
+        if (f->SetPayType(tag) && f->PayEntry())
+            return true;
+    }
+    return false;
+}
+
+// The boxes of the entry dialog under the rule that take input, the slip's first.
+QList<QLineEdit*> guardedBoxes(FPayFrame* f) {
+    QList<QLineEdit*> boxes;
+    for (QLineEdit* box : f->findChildren<QLineEdit*>())
+        if (box->isEnabled() && !box->isReadOnly() && box->window() == f &&
+            BoxGuard::IsGuarded(box))
+            boxes << box;
+    std::stable_partition(boxes.begin(), boxes.end(),
+                          [f](QLineEdit* box) { return f->PayEntry()->isAncestorOf(box); });
+    return boxes;
 }
 
 class BoxRuleWalk : public ::testing::Test {
@@ -203,38 +242,22 @@ TEST_F(BoxRuleWalk, EverySlipBoxRefusesOrCarriesWhatIsPasted) {
         int step = 0;
         bool finished = false;
         for (int opened = 0; !finished && opened < 200; ++opened) {
-            whenEntryShown(w, [&](FPayFrame* f) {
-                CloseOthers others([f](QWidget* d) { return d == f; });
-                bool shown = false;
-                for (int i = 0; i < f->cbosUSDAccountNr()->count() && !shown; ++i) {
-                    f->cbosUSDAccountNr()->setCurrentIndex(i);
-                    f->SelectDebitAccount(f->cbosUSDAccountNrText());
-                    shown = f->SetPayType(kind.Tag) && f->PayEntry();
-                }
-                if (!shown) {
+            const bool entered = withEntryDialog(w, [&](FPayFrame* f) {
+                if (!showKind(f, kind.Tag)) {
                     finished = true;
-                } else {
-                    if (step == 0)
-                        kindsWalked << kind.Tag;
-                    finished = walk.window(
-                        f, kind.Tag,
-                        [f] {
-                            f->cmdOk()->click();
-                            return f->isVisible();
-                        },
-                        step);
+                    return;
                 }
-                if (f->isVisible()) {
-                    // What the walk left in the boxes is no entry to keep.
-                    f->SetDataEntered(false);
-                    f->cmdCancel()->click();
-                }
+                if (step == 0)
+                    kindsWalked << kind.Tag;
+                finished = walk.window(
+                    f, kind.Tag,
+                    [f] {
+                        f->cmdOk()->click();
+                        return f->isVisible();
+                    },
+                    step);
             });
-            // The dialog opens with the red slip, whose showing runs no events of its own (the
-            // foreign slip's does, and the walk must not change the kind in the middle of it).
-            modRegistryApp::SetRegString(QStringLiteral("Options\\FPayFrame"),
-                                         QStringLiteral("LastPayType"), QStringLiteral("ES"));
-            w->cmdAdd()->click();
+            ASSERT_TRUE(entered) << kind.Tag.toStdString();
         }
         EXPECT_TRUE(finished) << kind.Tag.toStdString();
     }
@@ -242,6 +265,225 @@ TEST_F(BoxRuleWalk, EverySlipBoxRefusesOrCarriesWhatIsPasted) {
         << kindsWalked.join(' ').toStdString();
     EXPECT_GT(walk.boxes, 60);
     EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join('\n').toStdString();
+}
+
+namespace {
+
+// Types one key as a user does: its own turn of the event loop, so that what the key's
+// handlers queue (a selection on entry) runs before the next key.
+void press(QLineEdit* box, QChar key) {
+    QApplication::processEvents();
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key(key.toUpper().unicode()), QString(key),
+                        Qt::NoModifier);
+    QApplication::processEvents();
+}
+void press(QLineEdit* box, Qt::Key key) {
+    QApplication::processEvents();
+    QTest::keyClick(box, key);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// Every length-limited box of every slip kind, with real message boxes, typed as a user types:
+// up to its length, then one key more, Backspace and a letter. The key past the length is not
+// typed and brings no message (a message box closing gives the focus back, and a box selecting
+// its text then lost the line to the next key); Backspace takes the last character and the
+// letter goes in after it. A paste past the length is refused in words, and the box keeps its
+// line, cursor and selection through the message box.
+TEST_F(BoxRuleWalk, TypingPastTheLengthOfEverySlipBoxKeepsTheLine) {
+    AppHome home;
+    ASSERT_TRUE(AppHome::start());
+    ASSERT_TRUE(modGlobal::ShowWorkWindow(modGlobal::EditPaymentsIndex));
+    auto* w =
+        qobject_cast<frmEditPayments*>(modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex));
+    ASSERT_NE(w, nullptr);
+    MQLGlobal::setRealMessageBoxesInTests(true);
+    QStringList faults;
+    QStringList kindsWalked;
+    int boxes = 0;
+    for (const SlipControls::SlipKind& kind : SlipControls::Kinds()) {
+        QStringList messages;
+        const bool entered = withEntryDialog(
+            w,
+            [&](FPayFrame* f) {
+                if (!showKind(f, kind.Tag))
+                    return;
+                kindsWalked << kind.Tag;
+                for (QLineEdit* box : guardedBoxes(f)) {
+                    const BoxRule::Spec spec = BoxGuard::SpecOf(box);
+                    if (spec.boxLength == 0 && spec.columnWidth == 0)
+                        continue;
+                    ++boxes;
+                    const QString name = kind.Tag + "/" + box->objectName();
+                    bringForward(box);
+                    box->setFocus(Qt::TabFocusReason);
+                    box->clear();
+                    QApplication::processEvents();
+                    // A letter where the box takes one, else a digit.
+                    QChar key = u'x';
+                    press(box, key);
+                    if (box->text() != QString(key)) {
+                        box->clear();
+                        key = u'1';
+                        press(box, key);
+                    }
+                    if (box->text() != QString(key)) {
+                        faults << name + ": takes neither a letter nor a digit";
+                        continue;
+                    }
+                    for (int typed = 1; typed < 400; ++typed) {
+                        const QString before = box->text();
+                        press(box, key);
+                        if (box->text() == before)
+                            break;
+                    }
+                    const QString full = box->text();
+                    const int asked = int(messages.size());
+                    press(box, key);
+                    // The space bar held down; in an account a blank sets its groups apart.
+                    if (spec.kind != BoxRule::Kind::Account)
+                        press(box, u' ');
+                    if (messages.size() > asked)
+                        faults << name + ": a key past the length brought a message: " +
+                                      messages.last();
+                    if (box->text() != full)
+                        faults << name + ": a key past the length changed the line to «" +
+                                      box->text() + "»";
+                    press(box, Qt::Key_Backspace);
+                    if (box->text() != full.chopped(1))
+                        faults << name + ": Backspace left «" + box->text() + "» of «" + full + "»";
+                    press(box, key == u'x' ? u'y' : u'2');
+                    if (box->text() != full.chopped(1) + (key == u'x' ? u'y' : u'2'))
+                        faults << name + ": the letter after Backspace left «" + box->text() + "»";
+                    // Pasted past the length: refused in words; once the message box has
+                    // closed and the focus is back, the line, its cursor and its selection are
+                    // as they were, and Backspace takes what was selected.
+                    const QString line = box->text();
+                    const int selected = std::min(2, int(line.size()) - 1);
+                    box->setSelection(1, selected);
+                    const int before = int(messages.size());
+                    QGuiApplication::clipboard()->setText(QString(line.size() + 1, key));
+                    QTest::keySequence(box, QKeySequence::Paste);
+                    // The user goes on once the dialog is active again.
+                    if (!QTest::qWaitForWindowActive(box->window()))
+                        faults << name + ": the dialog is not active again";
+                    QApplication::processEvents();
+                    if (messages.size() != before + 1)
+                        faults << name + ": a paste past the length brought " +
+                                      QString::number(messages.size() - before) + " messages";
+                    if (box->text() != line || box->selectionStart() != 1 ||
+                        box->selectedText().size() != selected)
+                        faults << name + ": after the refused paste the box holds «" + box->text() +
+                                      "», «" + box->selectedText() + "» selected";
+                    press(box, Qt::Key_Backspace);
+                    if (box->text() != QString(line).remove(1, selected))
+                        faults << name + ": Backspace after the refused paste left «" +
+                                      box->text() + "»";
+                    box->clear();
+                }
+            },
+            [&](QMessageBox* box) {
+                messages << MessageBoxWords(box);
+                pressEnter(box);
+            });
+        EXPECT_TRUE(entered) << kind.Tag.toStdString();
+    }
+    MQLGlobal::setRealMessageBoxesInTests(false);
+    EXPECT_EQ(kindsWalked.size(), SlipControls::Kinds().size())
+        << kindsWalked.join(' ').toStdString();
+    EXPECT_GT(boxes, 50);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+// What users paste into a slip as they copy it, into every box of every slip kind that stores
+// it: an IBAN grouped with no-break, narrow no-break and figure spaces into every account box; a
+// reference grouped so into every reference box; a name copied from a spreadsheet cell, ending
+// in LF or CR LF, into every name box. Each is taken as meant, with no message: the groups as
+// pasted (an account box whose column cannot hold an IBAN refuses it for its length, never for
+// a blank), the name without its line end; an account or reference box left shows it with plain
+// blanks.
+TEST_F(BoxRuleWalk, GroupedNumbersAndPastedCellsAreTakenInEverySlip) {
+    AppHome home;
+    ASSERT_TRUE(AppHome::start());
+    ASSERT_TRUE(modGlobal::ShowWorkWindow(modGlobal::EditPaymentsIndex));
+    auto* w =
+        qobject_cast<frmEditPayments*>(modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex));
+    ASSERT_NE(w, nullptr);
+    const QList<QChar> blanks = {QChar(0x00A0), QChar(0x202F), QChar(0x2007)};
+    const QString iban = QStringLiteral("CH93 0076 2011 6238 5295 7");
+    const QString reference = QStringLiteral("21 00000 00003 13947 14300 09017");
+    const QString name = QString::fromUtf8("Müller AG");
+    QStringList faults;
+    int accounts = 0;
+    int references = 0;
+    int names = 0;
+    for (const SlipControls::SlipKind& kind : SlipControls::Kinds()) {
+        const bool entered = withEntryDialog(w, [&](FPayFrame* f) {
+            if (!showKind(f, kind.Tag))
+                return;
+            for (QLineEdit* box : guardedBoxes(f)) {
+                const BoxRule::Spec spec = BoxGuard::SpecOf(box);
+                const QString column = box->property(BoxGuard::ColumnProperty).isValid()
+                                           ? box->property(BoxGuard::ColumnProperty).toString()
+                                           : BoxRule::ColumnOfBoxName(box->objectName());
+                QStringList pastes;
+                if (spec.kind == BoxRule::Kind::Account) {
+                    ++accounts;
+                    for (QChar blank : blanks)
+                        pastes << QString(iban).replace(u' ', blank);
+                } else if (spec.kind == BoxRule::Kind::DigitGroups) {
+                    ++references;
+                    for (QChar blank : blanks)
+                        pastes << QString(reference).replace(u' ', blank);
+                } else if (column.endsWith(QLatin1String("_Name"))) {
+                    ++names;
+                    pastes << name + u'\n' << name + QStringLiteral("\r\n");
+                } else {
+                    continue;
+                }
+                const QString boxName = kind.Tag + "/" + box->objectName();
+                bringForward(box);
+                for (const QString& paste : pastes) {
+                    const QString what =
+                        boxName + " «" +
+                        QString(paste).replace(u'\n', "\\n").replace(u'\r', "\\r") + "»";
+                    box->setFocus(Qt::TabFocusReason);
+                    box->clear();
+                    ScopedMessageAnswers answers;
+                    QGuiApplication::clipboard()->setText(paste);
+                    QTest::keySequence(box, QKeySequence::Paste);
+                    const bool tooLong = spec.columnWidth > 0 && spec.columnWidth < 21 &&
+                                         spec.kind == BoxRule::Kind::Account;
+                    if (tooLong) {
+                        if (answers.count() != 1 ||
+                            !answers.last().prompt.contains(QString::number(spec.columnWidth)))
+                            faults << what + ": not refused for its length: " +
+                                          (answers.count() ? answers.last().prompt : QString());
+                        continue;
+                    }
+                    const QString expected = BoxRule::PastedText(paste);
+                    if (answers.count())
+                        faults << what + ": refused: " + answers.last().prompt;
+                    else if (box->text() != expected)
+                        faults << what + ": taken as «" + box->text() + "»";
+                    // Left, an account or a reference shows plain blanks.
+                    if (spec.kind != BoxRule::Kind::Text && box->isVisible()) {
+                        QTest::keyClick(box, Qt::Key_Tab);
+                        for (QChar blank : blanks)
+                            if (box->text().contains(blank))
+                                faults << what + ": shown as «" + box->text() + "» when left";
+                    }
+                }
+                box->clear();
+            }
+        });
+        EXPECT_TRUE(entered) << kind.Tag.toStdString();
+    }
+    EXPECT_GE(accounts, 4);
+    EXPECT_GE(references, 1);
+    EXPECT_GE(names, 6);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
 namespace {
@@ -265,39 +507,30 @@ QStringList walkMenu(QMenu* menu, Walk& walk) {
         int step = 0;
         bool finished = false;
         for (int opened = 0; !finished && opened < 200; ++opened) {
-            QSet<QWidget*> before;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->isVisible())
-                    before.insert(top);
-            bool done = false;
-            // A dialog, or a window of its own with its own loop (the ESR manager).
-            const auto shownWindow = [&]() -> QWidget* {
-                QWidget* window = nullptr;
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if ((qobject_cast<QDialog*>(top) || qobject_cast<QMainWindow*>(top)) &&
-                        top->isVisible() && !before.contains(top) && top != modMain::MainWindow())
-                        window = top;
-                return window;
-            };
             const auto closeWindow = [](QWidget* window) {
                 if (auto* d = qobject_cast<QDialog*>(window))
                     d->reject();
                 else
                     window->close();
             };
-            QTimer poll;
-            poll.setInterval(20);
-            QObject::connect(&poll, &QTimer::timeout, [&] {
-                if (done)
+            // The entry's window: a dialog, or a window of its own with its own loop (the ESR
+            // manager). A dialog it opens in turn (a picker) is closed as it opens.
+            QWidget* walked = nullptr;
+            bool done = false;
+            ShownWindows shown([&](QWidget* window) {
+                const bool own =
+                    (qobject_cast<QDialog*>(window) || qobject_cast<QMainWindow*>(window)) &&
+                    !qobject_cast<QMessageBox*>(window) && window != modMain::MainWindow();
+                if (!own)
                     return;
-                QWidget* window = shownWindow();
-                if (!window)
+                if (walked) {
+                    if (window != walked)
+                        closeWindow(window);
                     return;
-                done = true;
-                poll.stop();
+                }
+                walked = window;
                 if (step == 0)
                     windowsWalked << window->objectName();
-                CloseOthers others([window](QWidget* d) { return d == window; });
                 QPushButton* ok = nullptr;
                 for (const char* name : {"cmdModify", "cmdOK", "cmdOk"})
                     if (!ok)
@@ -312,12 +545,17 @@ QStringList walkMenu(QMenu* menu, Walk& walk) {
                     step);
                 if (window->isVisible())
                     closeWindow(window);
+                done = true;
             });
-            poll.start();
             entry->trigger();
             // A window in a loop of its own has been walked when trigger returns; one without
-            // shows now, or the entry opens none.
-            if (!done && shownWindow())
+            // is walked from the loop that runs now, or the entry opens none.
+            const bool opens = std::any_of(
+                shown.windows().begin(), shown.windows().end(), [](const QPointer<QWidget>& w) {
+                    return w && (qobject_cast<QDialog*>(w) || qobject_cast<QMainWindow*>(w)) &&
+                           !qobject_cast<QMessageBox*>(w) && w != modMain::MainWindow();
+                });
+            if (!done && opens)
                 QTest::qWaitFor([&] { return done; }, 20000);
             if (!done) {
                 finished = true;
@@ -369,9 +607,12 @@ TEST_F(BoxRuleWalk, EveryGuardedBoxOfTheToolsWindowsRefusesOrCarriesWhatIsPasted
 }
 
 // The road a user takes, on the screen: the demo home in German and in French, a red slip opened
-// from the payments window, a soft hyphen pasted into its name box and a letter into the bank
-// slip's clearing box. The message boxes the user gets are written to PNG files: each names the
-// box in the program's language, leaves no placeholder and shows its whole text.
+// from the payments window, a soft hyphen pasted into its name box; the bank slip, a letter
+// pasted into its clearing box, then a clearing number of the bank list whose name is longer than
+// the box, and a soft hyphen pasted into the bank's name. The message boxes the user gets, and
+// the bank slip after the lookup, are written to PNG files: each message names the box in the
+// program's language, telling the beneficiary's name from the bank's, leaves no placeholder and
+// shows its whole text; the bank's long name is shown from its beginning.
 TEST_F(BoxRuleWalk, RefusalsOnTheScreenNameTheBoxInTheUsersLanguage) {
     const QString folder = QStringLiteral(QL_SCREENSHOT_DIR);
     QDir().mkpath(folder);
@@ -380,10 +621,13 @@ TEST_F(BoxRuleWalk, RefusalsOnTheScreenNameTheBoxInTheUsersLanguage) {
         const char* letter;
         const char* nameBox; // how the box is named in the language
         const char* clearingBox;
+        const char* bankNameBox;
         const char* invisible; // a character no one sees is said to be one
     };
-    const Language languages[] = {{7, "de", "Name", "Clearing", "unsichtbar"},
-                                  {12, "fr", "nom", "clearing", "invisible"}};
+    const Language languages[] = {
+        {7, "de", "Name des Begünstigten", "Clearing", "Name der Bank", "unsichtbar"},
+        {12, "fr", "nom du bénéficiaire", "clearing", "nom de la banque", "invisible"}};
+    const QString longName = QString::fromUtf8("Crédit Agricole Financements (Suisse) SA");
     for (const Language& l : languages) {
         SCOPED_TRACE(l.letter);
         AppHome home;
@@ -395,72 +639,78 @@ TEST_F(BoxRuleWalk, RefusalsOnTheScreenNameTheBoxInTheUsersLanguage) {
         auto* w =
             qobject_cast<frmEditPayments*>(modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex));
         ASSERT_NE(w, nullptr);
-        // Every message box that shows: its words, a picture, and whether it shows them whole.
+        // Every message box as it shows: its words, a picture, and whether it shows them whole.
         QStringList shown;
         QStringList clipped;
-        QTimer boxes;
-        boxes.setInterval(20);
-        QObject::connect(&boxes, &QTimer::timeout, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(top);
-                if (!box || !box->isVisible())
-                    continue;
-                const QString name = QStringLiteral("refusal-%1-%2.png")
-                                         .arg(QLatin1String(l.letter))
-                                         .arg(shown.size() + 1);
-                shown << box->windowTitle() + QStringLiteral(" | ") + box->text();
-                EXPECT_TRUE(box->grab().save(folder + u'/' + name)) << name.toStdString();
-                for (QLabel* label : box->findChildren<QLabel*>())
-                    if (!label->text().isEmpty() &&
-                        (label->width() < label->minimumSizeHint().width() ||
-                         label->height() < label->heightForWidth(label->width())))
-                        clipped << name + QStringLiteral(": ") + label->text();
-                if (box->width() < box->minimumSizeHint().width())
-                    clipped << name;
-                box->defaultButton()->click();
-            }
-        });
-        boxes.start();
+        const auto record = [&](QMessageBox* box) {
+            const QString name = QStringLiteral("refusal-%1-%2.png")
+                                     .arg(QLatin1String(l.letter))
+                                     .arg(shown.size() + 1);
+            shown << MessageBoxWords(box);
+            EXPECT_TRUE(box->grab().save(folder + u'/' + name)) << name.toStdString();
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (!label->text().isEmpty() &&
+                    (label->width() < label->minimumSizeHint().width() ||
+                     label->height() < label->heightForWidth(label->width())))
+                    clipped << name + QStringLiteral(": ") + label->text();
+            if (box->width() < box->minimumSizeHint().width())
+                clipped << name;
+            pressEnter(box);
+        };
         bool walked = false;
-        whenEntryShown(w, [&](FPayFrame* f) {
-            CloseOthers others([f](QWidget* d) { return d == f; });
-            ASSERT_TRUE(f->SetPayType(QStringLiteral("ES")) && f->PayEntry());
-            auto* name = f->PayEntry()->findChild<QLineEdit*>(QStringLiteral("txtCRE_Name"));
-            ASSERT_NE(name, nullptr);
-            name->setFocus();
-            QGuiApplication::clipboard()->setText(QString::fromUtf8("Garage Zürich") +
-                                                  QChar(0x00AD) + QStringLiteral("see"));
-            QTest::keySequence(name, QKeySequence::Paste);
-            EXPECT_EQ(name->text(), QString());
-            // The bank slip, with the first debit account that takes it.
-            bool bank = false;
-            for (int i = 0; i < f->cbosUSDAccountNr()->count() && !bank; ++i) {
-                f->cbosUSDAccountNr()->setCurrentIndex(i);
-                f->SelectDebitAccount(f->cbosUSDAccountNrText());
-                bank = f->SetPayType(QStringLiteral("BANK")) && f->PayEntry();
-            }
-            ASSERT_TRUE(bank);
-            auto* clearing =
-                f->PayEntry()->findChild<QLineEdit*>(QStringLiteral("txtBNK_ClearingNr"));
-            ASSERT_NE(clearing, nullptr);
-            clearing->setFocus();
-            QGuiApplication::clipboard()->setText(QStringLiteral("47I1"));
-            QTest::keySequence(clearing, QKeySequence::Paste);
-            EXPECT_EQ(clearing->text(), QString());
-            walked = true;
-            f->SetDataEntered(false);
-            f->cmdCancel()->click();
-        });
-        modRegistryApp::SetRegString(QStringLiteral("Options\\FPayFrame"),
-                                     QStringLiteral("LastPayType"), QStringLiteral("ES"));
-        w->cmdAdd()->click();
+        const bool entered = withEntryDialog(
+            w,
+            [&](FPayFrame* f) {
+                ASSERT_TRUE(f->SetPayType(QStringLiteral("ES")) && f->PayEntry());
+                auto* name = f->PayEntry()->findChild<QLineEdit*>(QStringLiteral("txtCRE_Name"));
+                ASSERT_NE(name, nullptr);
+                name->setFocus();
+                QGuiApplication::clipboard()->setText(QString::fromUtf8("Garage Zürich") +
+                                                      QChar(0x00AD) + QStringLiteral("see"));
+                QTest::keySequence(name, QKeySequence::Paste);
+                EXPECT_EQ(name->text(), QString());
+                // The user goes on once the dialog is active again.
+                ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+                ASSERT_TRUE(showKind(f, QStringLiteral("BANK")));
+                auto* clearing =
+                    f->PayEntry()->findChild<QLineEdit*>(QStringLiteral("txtBNK_ClearingNr"));
+                auto* bankName =
+                    f->PayEntry()->findChild<QLineEdit*>(QStringLiteral("txtBNK_Name"));
+                ASSERT_NE(clearing, nullptr);
+                ASSERT_NE(bankName, nullptr);
+                clearing->setFocus();
+                QGuiApplication::clipboard()->setText(QStringLiteral("47I1"));
+                QTest::keySequence(clearing, QKeySequence::Paste);
+                EXPECT_EQ(clearing->text(), QString());
+                ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+                // A bank of the bank list, looked up when the box is left.
+                QTest::keyClicks(clearing, QStringLiteral("8243"));
+                QTest::keyClick(clearing, Qt::Key_Tab);
+                QApplication::processEvents();
+                EXPECT_EQ(bankName->text(), longName);
+                EXPECT_EQ(bankName->cursorPosition(), 0);
+                const QString picture =
+                    QStringLiteral("bankslip-longname-%1.png").arg(QLatin1String(l.letter));
+                EXPECT_TRUE(f->grab().save(folder + u'/' + picture)) << picture.toStdString();
+                bankName->setFocus(Qt::MouseFocusReason);
+                QApplication::processEvents();
+                QGuiApplication::clipboard()->setText(longName.left(15) + QChar(0x00AD));
+                QTest::keySequence(bankName, QKeySequence::Paste);
+                EXPECT_EQ(bankName->text(), longName);
+                walked = true;
+            },
+            record);
         MQLGlobal::setRealMessageBoxesInTests(false);
+        EXPECT_TRUE(entered);
         EXPECT_TRUE(walked);
-        ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
-        EXPECT_TRUE(shown.at(0).contains(QLatin1String(l.nameBox))) << shown.at(0).toStdString();
+        ASSERT_EQ(shown.size(), 3) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown.at(0).contains(QString::fromUtf8(l.nameBox)))
+            << shown.at(0).toStdString();
         EXPECT_TRUE(shown.at(0).contains(QLatin1String(l.invisible))) << shown.at(0).toStdString();
         EXPECT_TRUE(shown.at(1).contains(QLatin1String(l.clearingBox), Qt::CaseInsensitive))
             << shown.at(1).toStdString();
+        EXPECT_TRUE(shown.at(2).contains(QString::fromUtf8(l.bankNameBox)))
+            << shown.at(2).toStdString();
         for (const QString& words : shown)
             EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("%\\d"))))
                 << words.toStdString();

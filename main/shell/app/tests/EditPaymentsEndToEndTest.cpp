@@ -11,6 +11,7 @@
 #include "PostalSlips.h"
 #include "ScopedLocaleOverride.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "SlipControls.h"
 #include "ctlIPI.h"
 #include "frmEditPayments.h"
@@ -28,7 +29,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <functional>
 
@@ -54,17 +54,22 @@ void type(QWidget* slip, const char* name, const QString& text) {
     }
 }
 
-// Enters one payment in the dialog the Add button opens, once it shows.
+// Enters one payment in the dialog the Add button opens, as it shows.
 void enterPayment(frmEditPayments* w, std::function<void(FPayFrame&)> fill) {
-    QTimer::singleShot(0, w, [w, fill] {
-        FPayFrame* f = w->PayFrame();
-        ASSERT_NE(f, nullptr);
+    bool entered = false;
+    ShownWindows shown([&](QWidget* window) {
+        auto* f = qobject_cast<FPayFrame*>(window);
+        if (!f || entered)
+            return;
+        entered = true;
+        EXPECT_EQ(f, w->PayFrame());
         fill(*f);
         f->cmdOk()->click();
         if (f->isVisible())
             f->cmdCancel()->click(); // refused: the checks below tell
     });
     w->cmdAdd()->click();
+    EXPECT_TRUE(entered);
 }
 
 class EditPaymentsEndToEnd : public ::testing::Test {
@@ -155,13 +160,16 @@ TEST_F(EditPaymentsEndToEnd, TwoPaymentsEnteredListedAndPrinted) {
         printer.setOutputFileName(pdf);
         return true;
     });
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<frmIoPrintListType*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->optDetails()->setChecked(true);
-        dialog->cmdOk()->click();
+    bool chosen = false;
+    ShownWindows shown([&](QWidget* window) {
+        if (auto* dialog = qobject_cast<frmIoPrintListType*>(window)) {
+            chosen = true;
+            dialog->optDetails()->setChecked(true);
+            dialog->cmdOk()->click();
+        }
     });
     w->action(QStringLiteral("mnuFilePrint"))->trigger();
+    EXPECT_TRUE(chosen);
     ASSERT_TRUE(QFile::exists(pdf));
     const QString text = pdfText(pdf);
     for (const char* expected :

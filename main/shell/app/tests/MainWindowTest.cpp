@@ -7,6 +7,7 @@
 #include "JetRecordset.h"
 #include "MHelp.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "UrlCatcher.h"
 #include "WidgetRightsWindow.h"
 #include "clsDatabase.h"
@@ -24,8 +25,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QScreen>
 #include <QMenu>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -168,10 +169,10 @@ TEST(MainWindow, FileArchiveOpensTheArchiveWindowOfAllOrders) {
     QAction* archive = main->action(QStringLiteral("mnuFileArchive"));
     ASSERT_TRUE(archive->isEnabled());
     QString shown;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            shown = modal->objectName();
-            modal->close();
+    ShownWindows windows([&](QWidget* window) {
+        if (window->isModal() && shown.isEmpty()) {
+            shown = window->objectName();
+            window->close();
         }
     });
     archive->trigger();
@@ -188,13 +189,11 @@ TEST(MainWindow, FileExportRunsThePaymentsWizardWithTheWindowDisabled) {
     ASSERT_TRUE(exportEntry->isEnabled());
     QString shown;
     bool mainDisabled = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == QStringLiteral("FIoExportStep0") && w->isVisible()) {
-                shown = w->windowTitle();
-                mainDisabled = !main->isEnabled();
-                w->close();
-            }
+    ShownWindows windows([&](QWidget* w) {
+        if (w->objectName() == QStringLiteral("FIoExportStep0")) {
+            shown = w->windowTitle();
+            mainDisabled = !main->isEnabled();
+            w->close();
         }
     });
     exportEntry->trigger();
@@ -338,9 +337,8 @@ TEST(MainWindow, FileClientKeepsTheClientWhenCancelledAndRefreshesTheWindowsEith
         shortName->show();
 
         bool dialogSeen = false;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<frmSelectClient*>(QApplication::activeModalWidget());
+        ShownWindows answer([&](QWidget* window) {
+            auto* dialog = qobject_cast<frmSelectClient*>(window);
             if (!dialog)
                 return;
             dialogSeen = true;
@@ -351,9 +349,7 @@ TEST(MainWindow, FileClientKeepsTheClientWhenCancelledAndRefreshesTheWindowsEith
                 dialog->cmdCancel_Click();
             }
         });
-        answer.start(20);
         main->action(QStringLiteral("mnuFileClient"))->trigger();
-        answer.stop();
         EXPECT_TRUE(dialogSeen);
         EXPECT_EQ(modGlobal::CurrentClientId(), accept ? 2 : 1);
         EXPECT_EQ(modGlobal::CurrentClientName(),
@@ -485,17 +481,14 @@ TEST(MainWindow, ToolsInternetOpensTheInternetSettings) {
     ASSERT_NE(internet, nullptr);
     ASSERT_TRUE(internet->isEnabled());
     QString seen;
-    // The dialog is modal: note it and close it once it shows.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+    // The dialog is modal: note it and close it as it shows.
+    ShownWindows closer([&](QWidget* window) {
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isModal()) {
             seen = dialog->objectName();
             dialog->reject();
         }
     });
-    closer.start(20);
     internet->trigger();
-    closer.stop();
     EXPECT_TRUE(seen.startsWith(QStringLiteral("frmToolsCommunicationInternet")))
         << seen.toStdString();
 }
@@ -514,8 +507,8 @@ TEST(MainWindow, MasterDataEntriesOpenTheirWindows) {
         {"mnuToolsDataSortcriterias", "FToolsDataSortCriterias"}};
     for (const auto& [entry, window] : entries) {
         QString opened;
-        QTimer::singleShot(0, [&opened] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
+        ShownWindows windows([&opened](QWidget* w) {
+            if (w->isModal() && opened.isEmpty()) {
                 opened = w->objectName();
                 w->close();
             }
@@ -562,16 +555,10 @@ TEST(MainWindow, ReopenedWindowsKeepTheirPlaceAndStayOnTheScreen) {
         ASSERT_TRUE(modGlobal::ShowMainWindow());
         // The credits window runs until it is closed.
         bool seen = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            QWidget* credits = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && QLatin1String(w->metaObject()->className()) ==
-                                          QLatin1String("FESRManager"))
-                    credits = w;
-            if (!credits)
+        ShownWindows windows([&](QWidget* credits) {
+            if (seen ||
+                QLatin1String(credits->metaObject()->className()) != QLatin1String("FESRManager"))
                 return;
-            timer.stop();
             seen = true;
             EXPECT_TRUE(screen.contains(credits->frameGeometry()))
                 << credits->frameGeometry().bottom() << " below " << screen.bottom();
@@ -583,7 +570,6 @@ TEST(MainWindow, ReopenedWindowsKeepTheirPlaceAndStayOnTheScreen) {
             saveShot(credits, QStringLiteral("credits-%1").arg(QLatin1String(c.letter)));
             credits->close();
         });
-        timer.start(10);
         main->action(QStringLiteral("mnuToolsESRManager"))->trigger();
         EXPECT_TRUE(seen);
         modMain::Shutdown();

@@ -3,6 +3,7 @@
 // window before and after are written to the build folder.
 
 #include "AppTestSupport.h"
+#include "ShownWindows.h"
 #include "frmToolsOptions.h"
 
 #include <QAction>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace {
 
@@ -38,14 +38,8 @@ TEST(OptionsLanguage, FrenchChosenInTheOptionsRelabelsTheMainWindowAtOnce) {
     ASSERT_TRUE(main->grab().save(shot(QStringLiteral("main-before-options-D"))));
 
     bool answered = false;
-    auto* poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<frmToolsOptions*>(w);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            poll->stop();
+    ShownWindows shown([&](QWidget* w) {
+        if (auto* dialog = qobject_cast<frmToolsOptions*>(w); dialog && !answered) {
             answered = true;
             for (int tab : {0, 1, 2, 3, 4, 6}) {
                 dialog->tabsOptions()->setCurrentIndex(tab);
@@ -59,15 +53,13 @@ TEST(OptionsLanguage, FrenchChosenInTheOptionsRelabelsTheMainWindowAtOnce) {
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Options"));
             EXPECT_EQ(dialog->tabsOptions()->tabText(1), QStringLiteral("Langue"));
             // The window takes its new size once the layout has run.
-            QTest::qWait(50);
-            EXPECT_GE(dialog->width(), dialog->minimumWidth());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->width() >= dialog->minimumWidth(); }))
+                << dialog->width() << " " << dialog->minimumWidth();
             dialog->grab().save(shot(QStringLiteral("options-F-tab1")));
             dialog->cmdOK()->click();
         }
     });
-    poll->start();
     options->trigger();
-    delete poll;
     ASSERT_TRUE(answered);
     EXPECT_EQ(modResourceString::GetLanguage(), modResourceString::LanguageFrench);
     EXPECT_EQ(main->action(QStringLiteral("mnuFileBackup"))->text(),

@@ -7,6 +7,7 @@
 #include "AppTestSupport.h"
 #include "FRemindPayments.h"
 #include "PaymentReminder.h"
+#include "ShownWindows.h"
 #include "TestDatabase.h"
 #include "clsMousePointer.h"
 #include "clsRegistry.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -33,9 +33,7 @@ namespace {
 // Starts the program on the fixture with users and logs in as ADMIN; a reminder that opens
 // is answered with its button that leads to the preparation window.
 bool startLoggedIn() {
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [] {
-        QWidget* modal = QApplication::activeModalWidget();
+    ShownWindows answer([](QWidget* modal) {
         if (auto* reminder = qobject_cast<FRemindPayments*>(modal)) {
             reminder->cmdPreparePayments()->click();
         } else if (auto* login = qobject_cast<frmLogin*>(modal)) {
@@ -45,23 +43,14 @@ bool startLoggedIn() {
             choice->cmdCancel_Click(); // not expected: shows as a failed start
         }
     });
-    answer.start(20);
-    const bool started = AppHome::start();
-    answer.stop();
-    return started;
+    return AppHome::start();
 }
 
 // Tools > Options of a window, answered with one of its four language buttons.
 bool chooseLanguageInOptions(QWidget* window, int languageButton) {
     bool answered = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<frmToolsOptions*>(w);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            poll.stop();
+    ShownWindows shown([&](QWidget* w) {
+        if (auto* dialog = qobject_cast<frmToolsOptions*>(w); dialog && !answered) {
             answered = true;
             dialog->tabsOptions()->setCurrentIndex(1);
             dialog->optLanguage(languageButton)->click();
@@ -69,7 +58,6 @@ bool chooseLanguageInOptions(QWidget* window, int languageButton) {
             dialog->cmdOK()->click();
         }
     });
-    poll.start();
     window->findChild<QAction*>(QStringLiteral("mnuToolsOptions"))->trigger();
     return answered;
 }

@@ -6,13 +6,13 @@
 #include "DbResources.h"
 #include "FRemindPayments.h"
 #include "PaymentReminder.h"
+#include "ShownWindows.h"
 #include "modGlobalWindows.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -43,18 +43,12 @@ protected:
 
     // Starts the program; the reminder, when it opens, is closed with its Close button.
     bool startAndCountReminders(int& shown) {
-        QTimer watch;
-        watch.setInterval(20);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* reminder = qobject_cast<FRemindPayments*>(w);
-                if (reminder && reminder->isVisible()) {
-                    ++shown;
-                    reminder->cmdClose()->click();
-                }
+        ShownWindows watch([&](QWidget* w) {
+            if (auto* reminder = qobject_cast<FRemindPayments*>(w)) {
+                ++shown;
+                reminder->cmdClose()->click();
             }
         });
-        watch.start();
         return AppHome::start();
     }
     static QLabel* panel(QWidget* window) {

@@ -9,6 +9,7 @@
 #include "JetRecordset.h"
 #include "OrderFileHandOver.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "SmallDisk.h"
 #include "TestDatabase.h"
 #include "WorkgroupFile.h"
@@ -18,8 +19,6 @@
 #include "frmLogin.h"
 #include "frmSelectClient.h"
 #include "modGlobalDatabase.h"
-
-#include <QTimer>
 
 #include <QApplication>
 #include <QDir>
@@ -382,15 +381,13 @@ TEST(Startup, CancelledLoginEndsTheProgramWithoutCountingIt) {
     bool loginShown = false;
     bool adminCheck = true;
     // Answer the modal login window the start opens: cancel it.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* login = qobject_cast<frmLogin*>(QApplication::activeModalWidget())) {
+    ShownWindows answer([&](QWidget* window) {
+        if (auto* login = qobject_cast<frmLogin*>(window)) {
             loginShown = true;
             adminCheck = login->AdminCheck();
             login->reject();
         }
     });
-    poll.start(20);
     ASSERT_TRUE(AppHome::start());
     EXPECT_TRUE(loginShown);
     EXPECT_FALSE(adminCheck);
@@ -577,9 +574,7 @@ TEST(Startup, LoginAsAUserWithoutTheLastClientMakesHisFirstClientCurrent) {
         }
         AppHome::setUser(QStringLiteral("LastUsedClient"), 1);
         AppHome::setUser(QStringLiteral("ShowClientSelection"), 0);
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
+        ShownWindows answer([&](QWidget* modal) {
             if (auto* login = qobject_cast<frmLogin*>(modal)) {
                 login->txtUSR_ShortName()->setText(QString::fromLatin1(c.user));
                 login->cmdConfirm_Click();
@@ -587,9 +582,7 @@ TEST(Startup, LoginAsAUserWithoutTheLastClientMakesHisFirstClientCurrent) {
                 choice->cmdCancel_Click(); // not expected: shows as a failed start
             }
         });
-        answer.start(20);
         ASSERT_TRUE(AppHome::start());
-        answer.stop();
         frmMain* main = modMain::MainWindow();
         ASSERT_NE(main, nullptr);
         EXPECT_TRUE(main->isVisible());

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "MQLGlobal.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "frmDebitor.h"
 #include "frmToolsBankConfiguration.h"
 #include "frmToolsPostConfiguration.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace {
 
@@ -22,20 +22,14 @@ namespace {
 template <typename W>
 bool whileOpen(const std::function<void()>& open, const std::function<void(W&)>& check) {
     bool seen = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<W*>(w);
-            if (!window || !window->isVisible())
-                continue;
-            poll.stop();
-            seen = true;
-            check(*window);
-            window->cmdCancel()->click();
-        }
+    ShownWindows shown([&](QWidget* w) {
+        auto* window = qobject_cast<W*>(w);
+        if (!window || seen)
+            return;
+        seen = true;
+        check(*window);
+        window->cmdCancel()->click();
     });
-    poll.start();
     open();
     return seen;
 }

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "MHelp.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "UrlCatcher.h"
 #include "frmDialupPassword.h"
 #include "frmMain.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -39,16 +39,6 @@ QWidget* shownWindow(const QString& name) {
     return nullptr;
 }
 
-// Runs `act` on the window named `name` once it shows (a wait of at most 15 s).
-void whenShown(const QString& name, const std::function<void(QWidget*)>& act, int tries = 750) {
-    QTimer::singleShot(20, [name, act, tries] {
-        if (QWidget* window = shownWindow(name))
-            act(window);
-        else if (tries > 0)
-            whenShown(name, act, tries - 1);
-    });
-}
-
 QString lastPage(UrlCatcher& catcher) {
     const QString page = catcher.urls.isEmpty()
                              ? QString()
@@ -63,25 +53,10 @@ HelpSeen helpOf(const QString& name, const std::function<void()>& open,
                 const std::function<void(QWidget*)>& close, UrlCatcher& catcher) {
     HelpSeen seen;
     bool done = false;
-    int waited = 0;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done)
+    ShownWindows shown([&](QWidget* window) {
+        if (done || window->objectName() != name)
             return;
-        QWidget* window = shownWindow(name);
-        if (!window) {
-            // Never found: end the dialogs' loops that would otherwise wait for ever.
-            if (++waited > 750) {
-                done = true;
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
-                        dialog->reject();
-            }
-            return;
-        }
         done = true;
-        poll.stop();
         seen.shown = true;
 
         // On a busy machine the window system makes the new window active only a little later.
@@ -110,9 +85,10 @@ HelpSeen helpOf(const QString& name, const std::function<void()>& open,
         }
         close(window);
     });
-    poll.start();
     open();
-    QTest::qWaitFor([&] { return done; }, 20000);
+    // A window without a loop of its own is handled from the loop that runs now.
+    if (!done && !shown.windows().isEmpty())
+        QTest::qWaitFor([&] { return done; }, 20000);
     return seen;
 }
 
@@ -179,9 +155,11 @@ TEST(WindowHelp, F1AndTheHelpButtonOpenTheWindowsOwnPageOnEveryWindow) {
         {"FPaymentTemplates", 1010,
          [] {
              ASSERT_TRUE(modGlobal::ShowWorkWindow(modGlobal::EditPaymentsIndex));
-             whenShown(QStringLiteral("FPayFrame"), [](QWidget* entry) {
+             ShownWindows entry([](QWidget* window) {
+                 if (window->objectName() != QLatin1String("FPayFrame"))
+                     return;
                  if (auto* templates =
-                         entry->findChild<QAbstractButton*>(QStringLiteral("chkTemplates")))
+                         window->findChild<QAbstractButton*>(QStringLiteral("chkTemplates")))
                      templates->click();
              });
              modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex)

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "ClientListModel.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "frmLoginClient.h"
 #include "frmSelectClient.h"
 
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -173,9 +173,10 @@ TEST_F(ClientChoiceTest, GridKeysMoveTheSelection) {
 
 TEST_F(ClientChoiceTest, ExecuteShowsTheWindowAndReturnsAfterOk) {
     modGlobal::SetCurrentClient(4, QStringLiteral("Zeta AG"));
-    QTimer::singleShot(0, [] {
-        auto* form = qobject_cast<frmSelectClient*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(form);
+    ShownWindows shown([](QWidget* window) {
+        auto* form = qobject_cast<frmSelectClient*>(window);
+        if (!form)
+            return;
         press(form->grdsClients(), Qt::Key_Home);
         form->grdsClients()->doubleClicked(form->clients()->index(0, 0));
     });

@@ -2,6 +2,7 @@
 
 #include "PasswordHash.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "UpperCaseKeyFilter.h"
 #include "clsEncryption.h"
 #include "frmLogin.h"
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -149,7 +149,9 @@ TEST_F(LoginTest, StartsInvalidAndCancelLeavesItInvalid) {
 TEST_F(LoginTest, ShownModallyTheCallerReadsTheResultAfterwards) {
     auto form = std::make_unique<frmLogin>();
     form->setAdminCheck(true);
-    QTimer::singleShot(0, form.get(), [&] {
+    ShownWindows shown([&](QWidget* window) {
+        if (window != form.get())
+            return;
         form->txtUSR_ShortName()->setText(QStringLiteral("ADMIN"));
         QTest::keyClick(form->txtUSR_Password(), Qt::Key_Return);
     });

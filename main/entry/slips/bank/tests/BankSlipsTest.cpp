@@ -6,6 +6,7 @@
 #include "BankSlips.h"
 #include "PayEntryHost.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "SlipControls.h"
 #include "ctlAUS.h"
 #include "ctlBAC.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -273,8 +273,11 @@ TEST(BankTransferSlipTest, BankPickerFillsTheBank) {
     SlipSession s;
     auto slip = newTransfer();
     type(*slip, "txtBNK_ClearingNr", QStringLiteral("70"));
-    QTimer::singleShot(0, qApp, [&] {
-        slip->bankList()->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    // The picker answered as it shows: OK, then Cancel.
+    const char* button = "cmdOK";
+    ShownWindows picker([&](QWidget* window) {
+        if (auto* list = qobject_cast<frmBankList*>(window))
+            list->findChild<QPushButton*>(QLatin1String(button))->click();
     });
     slip->findChild<QPushButton*>(QStringLiteral("cmdDebBankList"))->click();
     EXPECT_EQ(text(*slip, "txtBNK_ClearingNr"), QStringLiteral("700"));
@@ -283,9 +286,7 @@ TEST(BankTransferSlipTest, BankPickerFillsTheBank) {
 
     // Cancelled: nothing changes.
     type(*slip, "txtBNK_Name", QStringLiteral("Getippt"));
-    QTimer::singleShot(0, qApp, [&] {
-        slip->bankList()->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
-    });
+    button = "cmdCancel";
     slip->ShowBankList();
     EXPECT_EQ(text(*slip, "txtBNK_Name"), QStringLiteral("Getippt"));
 }
@@ -349,26 +350,32 @@ TEST(BankTransferSlipTest, AnIbanSavedWithoutLeavingItsBoxIsStoredPlainInCapital
     SlipSession s;
     const QString stored = QStringLiteral("CH9300762011623852957");
     const struct {
-        const char* typed;
+        const char16_t* typed;
         const char* stored;
         long creditor; // 0: a new one
     } cases[] = {
         // the fixture's beneficiary, typed in small letters: found, its number kept
-        {"ch93 0076 2011 6238 5295 7", "CH9300762011623852957", 2},
-        {"ch9300762011623852957", "CH9300762011623852957", 2},
-        // pasted from a document, no-break spaces between the groups
-        {"CH93\xa0" "0076\xa0" "2011\xa0" "6238\xa0" "5295\xa0" "7", "CH9300762011623852957", 2},
+        {u"ch93 0076 2011 6238 5295 7", "CH9300762011623852957", 2},
+        {u"ch9300762011623852957", "CH9300762011623852957", 2},
+        // pasted from a document: no-break, narrow no-break or figure spaces between the groups
+        {u"CH93\u00A00076\u00A02011\u00A06238\u00A05295\u00A07", "CH9300762011623852957", 2},
+        {u"CH93\u202F0076\u202F2011\u202F6238\u202F5295\u202F7", "CH9300762011623852957", 2},
+        {u"CH93\u20070076\u20072011\u20076238\u20075295\u20077", "CH9300762011623852957", 2},
         // an unknown one: added in the plain form
-        {"ch44 3199 9123 0008 8901 2", "CH4431999123000889012", 0},
-        {"Ch4431999123000889012", "CH4431999123000889012", -1},
+        {u"ch44 3199 9123 0008 8901 2", "CH4431999123000889012", 0},
+        {u"Ch4431999123000889012", "CH4431999123000889012", -1},
+        // a bank's own account number keeps its groups, set apart by plain blanks
+        {u"16\u202F8.123.456.7", "16 8.123.456.7", 0},
+        {u"16 8.123.456.7", "16 8.123.456.7", -1},
     };
     long added = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf16(c.typed);
+        SCOPED_TRACE(typed.toStdString());
         const long creditors = s.count(QStringLiteral("SELECT COUNT(*) FROM Creditors"));
         auto slip = newTransfer();
         type(*slip, "txtPAY_AmountCHF", QStringLiteral("80.00"));
-        type(*slip, "txtCRE_BankAccountNr", QString::fromLatin1(c.typed));
+        type(*slip, "txtCRE_BankAccountNr", typed);
         // The fixture's beneficiary and bank as they are stored.
         type(*slip, "txtCRE_Name", QStringLiteral("Garage Zürichsee"));
         type(*slip, "txtCRE_Address1", QStringLiteral("Seestrasse 5"));
@@ -462,11 +469,14 @@ TEST(BankTransferSlipTest, InvalidBankIsAskedAndAfterThePickerNotAddedTwice) {
         SlipSession s;
         auto slip = newTransfer();
         // A choice in the picker swaps the lookup list for the valid banks only.
-        QTimer::singleShot(0, qApp, [&] {
-            slip->bankList()->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-        });
-        type(*slip, "txtBNK_ClearingNr", QStringLiteral("230"));
-        slip->ShowBankList();
+        {
+            ShownWindows picker([](QWidget* window) {
+                if (auto* list = qobject_cast<frmBankList*>(window))
+                    list->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            });
+            type(*slip, "txtBNK_ClearingNr", QStringLiteral("230"));
+            slip->ShowBankList();
+        }
         type(*slip, "txtPAY_AmountCHF", QStringLiteral("10"));
         type(*slip, "txtCRE_BankAccountNr", QStringLiteral("CH5604835012345678009"));
         type(*slip, "txtCRE_Name", QStringLiteral("Neu"));
@@ -583,6 +593,38 @@ TEST(BankTransferSlipTest, SwiftVariantIsShownAndKeptThroughASave) {
     EXPECT_EQ(slip->variant(), 71);
     EXPECT_EQ(slip->findChild<QLabel*>(QStringLiteral("lblBNK_ClearingNr"))->text(),
               modResourceString::GetResText(49));
+}
+
+// A bank of the bank list whose name is longer than its box is shown from its beginning, as the
+// name is read: after the lookup by clearing number and when the payment is opened again.
+TEST(BankTransferSlipTest, ALongBankNameIsShownFromItsBeginning) {
+    const QString longName = QString::fromUtf8("Crédit Agricole Financements (Suisse) SA");
+    SlipSession s(modResourceString::LanguageGerman,
+                  QStringLiteral("INSERT INTO Banks (BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, "
+                                 "BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, "
+                                 "BNK_SWIFT, BNK_Foreign, BNK_Invalid) VALUES (30, '8243', '', "
+                                 "'%1', 'Rue du Rhône 67', '', 1207, 'Genève', 'AGRICHGXXXX', 0, "
+                                 "0);")
+                      .arg(longName));
+    auto slip = newTransfer();
+    slip->show();
+    QLineEdit* name = slip->findChild<QLineEdit*>(QStringLiteral("txtBNK_Name"));
+    type(*slip, "txtBNK_ClearingNr", QStringLiteral("8243"));
+    leave(*slip, "txtBNK_ClearingNr");
+    EXPECT_EQ(name->text(), longName);
+    EXPECT_EQ(name->cursorPosition(), 0);
+    type(*slip, "txtPAY_AmountCHF", QStringLiteral("80.00"));
+    type(*slip, "txtCRE_BankAccountNr", QStringLiteral("CH9300762011623852957"));
+    type(*slip, "txtCRE_Name", QStringLiteral("Garage Zürichsee"));
+    type(*slip, "txtCRE_Location", QStringLiteral("8800 Thalwil"));
+    auto pay = s.newPayment(2);
+    ASSERT_TRUE(save(*slip, pay));
+    auto again = newTransfer();
+    again->show();
+    load(*again, s.paymentRow(s.store(*pay)));
+    name = again->findChild<QLineEdit*>(QStringLiteral("txtBNK_Name"));
+    EXPECT_EQ(name->text(), longName);
+    EXPECT_EQ(name->cursorPosition(), 0);
 }
 
 TEST(BankTransferSlipTest, RefreshKeepsLongerTextsAndSetsTheHelpTopic) {

@@ -9,13 +9,19 @@
 #include "ScopedMessageAnswers.h"
 #include "SlipControls.h"
 #include "ctlAUS.h"
+#include "ctlBANK.h"
 #include "modRegistryApp.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -219,12 +225,17 @@ TEST_F(EntryDialogTest, AForeignPostalTransferTakesNoAccountLongerThanItsColumn)
     ASSERT_EQ(slip->subType(), 143);
     auto* box = slip->findChild<QLineEdit*>(QStringLiteral("txtCRE_AccountNr"));
     ASSERT_NE(box, nullptr);
-    // Typed: the twelfth character is refused in words.
+    // Typed, the twelfth character is not typed, without a message; pasted, the whole IBAN is
+    // refused in words.
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("DE893704004"));
-    EXPECT_EQ(answers.count(), 0) << lastMessage(answers);
     QTest::keyClicks(box, QStringLiteral("4"));
     EXPECT_EQ(box->text(), QStringLiteral("DE893704004"));
+    EXPECT_EQ(answers.count(), 0) << lastMessage(answers);
+    box->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    QTest::keySequence(box, QKeySequence::Paste);
+    EXPECT_EQ(box->text(), QString());
     ASSERT_EQ(answers.count(), 1);
     EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral("11"))) << lastMessage(answers);
     // Put there by code: refused when the dialog stores it; nothing is stored.
@@ -241,4 +252,43 @@ TEST_F(EntryDialogTest, AForeignPostalTransferTakesNoAccountLongerThanItsColumn)
     // A bank transfer stores the IBAN in the bank account's column, which holds it.
     slip->ChooseService(u'B');
     EXPECT_TRUE(BoxGuard::Refusal(box, box->text()).isEmpty());
+}
+
+// A click on another slip kind that waits while the foreign slip's service is chosen (the
+// country list takes its time) is taken after the choice: the slip is never deleted under its
+// own handler, and the kind clicked then shows.
+TEST_F(EntryDialogTest, AKindClickedWhileTheServiceIsChosenWaitsForTheChoice) {
+    FPayFrame f;
+    std::shared_ptr<JetRecordset> none;
+    // Leaving the typed slip: not saved.
+    ScopedMessageAnswers answers({MQLGlobal::vbNo});
+    startWith(QStringLiteral("AUS"));
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    chooseAccount(f, QStringLiteral("CH2300700110012345678"));
+    ASSERT_TRUE(f.SetPayType(QStringLiteral("AUS")));
+    f.show();
+    const QPointer<PayEntryControl> foreign = f.PayEntry();
+    ASSERT_NE(dynamic_cast<ctlAUS*>(foreign.data()), nullptr);
+    type(foreign, "txtCRE_Name", QStringLiteral("Hans Berger"));
+    const QPointer<QRadioButton> bank = foreign->findChild<QRadioButton*>("optVeltlane");
+    ASSERT_NE(bank, nullptr);
+    ASSERT_TRUE(bank->isEnabled());
+    // The user clicks the domestic bank transfer while the choice of the bank service runs.
+    QToolButton* domestic = f.optPayType(QStringLiteral("BANK"));
+    ASSERT_NE(domestic, nullptr);
+    const QPointF at = QRectF(domestic->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            domestic,
+            new QMouseEvent(type, at, domestic->mapToGlobal(at), Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
+    bank->click();
+    ASSERT_TRUE(foreign) << "the slip was deleted under its own handler";
+    EXPECT_EQ(f.PayEntry(), foreign.data());
+    EXPECT_TRUE(bank->isChecked());
+    // The waiting click is taken now.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !foreign; }));
+    EXPECT_NE(dynamic_cast<ctlBANK*>(f.PayEntry()), nullptr);
+    f.done(0);
 }

@@ -309,6 +309,44 @@ TEST_F(EntryDialogFlowTest, ReferenceQuestionOnlyOnceAParticipantIsEntered) {
     modResourceString::SetLanguage(modResourceString::LanguageGerman);
 }
 
+// A reference copied from a PDF or a web page, its groups set apart by no-break, narrow
+// no-break or figure spaces, is pasted into the blue slip's reference box and saved with plain
+// blanks, as a typed one is.
+TEST_F(EntryDialogFlowTest, AReferenceGroupedAsDocumentsGroupItIsSavedPlain) {
+    for (const QChar blank : {QChar(0x00A0), QChar(0x202F), QChar(0x2007)}) {
+        SCOPED_TRACE(QString::number(blank.unicode(), 16).toStdString());
+        FPayFrame f;
+        Recordset none;
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(f.Load(payments, 0, none, false));
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(f.SetPayType(QStringLiteral("ESR")));
+        QWidget* slip = f.PayEntry();
+        QTest::keyClicks(box(slip, "txtCRE_PostAccountNr"), QStringLiteral("01-162-8"));
+        box(slip, "txtPAY_AmountCHF")->setText(QStringLiteral("12"));
+        box(slip, "txtAmountCents")->setText(QStringLiteral("50"));
+        QLineEdit* reference = box(slip, "txtPAY_ReferenceNr");
+        reference->setFocus(Qt::MouseFocusReason);
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("21 00000 00003 13947 14300 09017").replace(u' ', blank) + u'\n');
+        QTest::keySequence(reference, QKeySequence::Paste);
+        EXPECT_EQ(answers.count(), 0)
+            << (answers.count() ? answers.last().prompt.toStdString() : std::string());
+        const QString before = value(QStringLiteral("SELECT Max(PAY_Id) FROM Payments"));
+        const bool saved = f.SaveEntry();
+        EXPECT_TRUE(saved) << (answers.count() ? answers.last().prompt.toStdString()
+                                               : std::string());
+        const QString id = value(QStringLiteral("SELECT Max(PAY_Id) FROM Payments"));
+        if (saved && id != before)
+            EXPECT_EQ(value(QStringLiteral("SELECT PAY_ReferenceNr FROM Payments WHERE PAY_Id = %1")
+                                .arg(id)),
+                      QStringLiteral("21 00000 00003 13947 14300 09017"));
+        f.done(0);
+    }
+}
+
 // A stored blue payment opened for a change keeps its reference as entered: choosing another
 // debit account and OK saves without a question.
 TEST_F(EntryDialogFlowTest, ModifyingABluePaymentAsksNoReferenceQuestion) {

@@ -5,9 +5,11 @@
 #include "PostalSlipSupport.h"
 #include "TestSlipHost.h"
 
+#include "BoxGuard.h"
 #include "JetRecordset.h"
 #include "MHelp.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "ctlPaybillBlue.h"
 #include "ctlPaybillRed.h"
 #include "ctlZA.h"
@@ -22,7 +24,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -333,32 +334,23 @@ TEST(RedSlipTest, TheBeneficiarysIbanShowsInGroupsOfFourAndIsKeptWithoutThem) {
     EXPECT_EQ(shown.box("txtCRE_BankAccountNr")->text(), grouped);
 }
 
-// Presses a button of the bank picker once it is open and returns when it was pressed and the
-// picker has handed the focus back. Polls, since a loaded machine opens the picker late.
+// Presses a button of the bank picker as it opens and returns when it was pressed and the
+// picker has handed the focus back.
 void answerBankPicker(const char* button, const std::function<void()>& open) {
     auto pressed = std::make_shared<bool>(false);
     auto picker = std::make_shared<QPointer<QWidget>>();
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, button, pressed, picker] {
-        auto* shown = qobject_cast<frmBankList*>(QApplication::activeModalWidget());
-        if (!shown)
+    ShownWindows watch([button, pressed, picker](QWidget* window) {
+        auto* shown = qobject_cast<frmBankList*>(window);
+        if (!shown || *pressed)
             return;
-        poll->stop();
-        poll->deleteLater();
         *picker = shown;
         shown->findChild<QPushButton*>(QString::fromLatin1(button))->click();
         *pressed = true;
     });
-    poll->start();
     QPointer<QWidget> opener = QApplication::activeWindow();
     open();
     EXPECT_TRUE(QTest::qWaitFor([pressed] { return *pressed; }, 10000))
         << "the bank picker did not open";
-    if (!*pressed) {
-        poll->stop();
-        poll->deleteLater();
-    }
     // The picker has closed once it is hidden or gone. Without a window manager nothing gives
     // the focus back to the window that opened it, so the test does.
     EXPECT_TRUE(QTest::qWaitFor(
@@ -440,6 +432,22 @@ TEST(RedSlipTest, AmountBoxesTakeDigitsAndNormaliseTheCents) {
         h.leaveTo(h.box("txtPAY_AmountCHF"));
         EXPECT_EQ(h.box("txtAmountCents")->text(), QString::fromLatin1(c.shown)) << c.typed;
     }
+}
+
+// The red slip's upper block holds the bank when a clearing number is given and the payee when a
+// postal account is: a message names its name box for what it holds, and tells it from the
+// beneficiary's.
+TEST(RedSlipTest, TheUpperNameBoxIsNamedForWhatItHolds) {
+    PostalSession s;
+    Hosted<ctlPaybillRed> h;
+    QLineEdit* upper = h.box("txtBNK_Name");
+    h.box("txtBNK_ClearingNr")->setText(QStringLiteral("700"));
+    EXPECT_EQ(BoxGuard::BoxName(upper), QStringLiteral("Name der Bank"));
+    EXPECT_EQ(BoxGuard::BoxName(h.box("txtCRE_Name")), QString::fromUtf8("Name des Begünstigten"));
+    h.box("txtCRE_PostAccountNr")->setText(QStringLiteral("80-151-4"));
+    EXPECT_EQ(BoxGuard::BoxName(upper), QString::fromUtf8("Name des Begünstigten"));
+    h.box("txtCRE_PostAccountNr")->clear();
+    EXPECT_EQ(BoxGuard::BoxName(upper), QStringLiteral("Name der Bank"));
 }
 
 TEST(RedSlipTest, RefreshControlCutsBankTextsForABankDebitAccount) {
