@@ -407,6 +407,52 @@ TEST(BoxGuardEntry, PastedCellsAndGroupsAreTakenAsMeant) {
 // A guarded window's boxes that hold no stored text (a password, a path, a search criterion) keep
 // what the user pastes: the rule is the order files', not theirs. The box a window leaves out and
 // a password box take a soft hyphen and a tab without a word, and storing the window passes.
+// A group blank typed (a keyboard layout that has the narrow or the figure space) is taken in
+// an account or a reference box as when pasted; in a name only what an order file carries is.
+TEST(BoxGuardEntry, AGroupBlankTypedIsTakenWhereAPastedOneIs) {
+    QWidget window;
+    BoxGuard::Guard(&window);
+    auto* name = new QLineEdit(&window);
+    name->setObjectName("txtCRE_Name");
+    name->setMaxLength(35);
+    auto* account = new QLineEdit(&window);
+    account->setObjectName("txtCRE_BankAccountNr");
+    account->setMaxLength(43);
+    auto* reference = new QLineEdit(&window);
+    reference->setObjectName("txtPAY_ReferenceNr");
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const QString& blank : {QString(u' '), nbsp, nnbsp, figure}) {
+        const struct {
+            QLineEdit* box;
+            const char* typed;
+            bool taken;
+        } cases[] = {
+            {account, "CH93 0076 2011 6238 5295 7", true},
+            {reference, "21 00000 00003 13947 14300 09017", true},
+            {name, "Müller AG", blank == u' ' || blank == nbsp},
+        };
+        for (const auto& c : cases) {
+            const QString text = grouped(c.typed, blank);
+            SCOPED_TRACE(text.toStdString());
+            c.box->clear();
+            c.box->setFocus();
+            ScopedMessageAnswers answers;
+            for (const QChar ch : text)
+                QTest::sendKeyEvent(QTest::Click, c.box, Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
+            if (c.taken) {
+                EXPECT_EQ(c.box->text(), text);
+                EXPECT_EQ(answers.count(), 0);
+            } else {
+                EXPECT_EQ(answers.count(), 1);
+                EXPECT_FALSE(c.box->text().contains(blank));
+            }
+        }
+    }
+}
+
 TEST(BoxGuardEntry, PasswordsPathsAndSearchCriteriaAreLeftOut) {
     QWidget window;
     BoxGuard::Guard(&window);
