@@ -313,23 +313,36 @@ TEST(BoxGuardEntry, AKeyPastTheLengthIsNotTyped) {
         << answers.last().prompt.toStdString();
 }
 
+// A guarded window with a name, an account and a reference box, as the slips name them.
+struct GuardedBoxes {
+    QWidget window;
+    QLineEdit* name = new QLineEdit(&window);
+    QLineEdit* account = new QLineEdit(&window);
+    QLineEdit* reference = new QLineEdit(&window);
+    GuardedBoxes() {
+        BoxGuard::Guard(&window);
+        name->setObjectName("txtCRE_Name");
+        name->setMaxLength(35);
+        account->setObjectName("txtCRE_BankAccountNr");
+        account->setMaxLength(43);
+        reference->setObjectName("txtPAY_ReferenceNr");
+    }
+    bool Shown() {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
 // What users paste as they copy it: a spreadsheet cell ends in a line end, which is dropped
 // (once) by the keys, the box's menu and a drop alike; an IBAN or a reference grouped with the
 // no-break spaces of a PDF or a web page is taken as it is.
 TEST(BoxGuardEntry, PastedCellsAndGroupsAreTakenAsMeant) {
-    QWidget window;
-    BoxGuard::Guard(&window);
-    auto* name = new QLineEdit(&window);
-    name->setObjectName("txtCRE_Name");
-    name->setMaxLength(35);
-    auto* account = new QLineEdit(&window);
-    account->setObjectName("txtCRE_BankAccountNr");
-    account->setMaxLength(43);
-    auto* reference = new QLineEdit(&window);
-    reference->setObjectName("txtPAY_ReferenceNr");
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    GuardedBoxes boxes;
+    ASSERT_TRUE(boxes.Shown());
+    QLineEdit* name = boxes.name;
+    QLineEdit* account = boxes.account;
+    QLineEdit* reference = boxes.reference;
     const struct {
         QLineEdit* box;
         QString clip;
@@ -404,25 +417,14 @@ TEST(BoxGuardEntry, PastedCellsAndGroupsAreTakenAsMeant) {
     EXPECT_EQ(answers.count(), 0);
 }
 
-// A guarded window's boxes that hold no stored text (a password, a path, a search criterion) keep
-// what the user pastes: the rule is the order files', not theirs. The box a window leaves out and
-// a password box take a soft hyphen and a tab without a word, and storing the window passes.
 // A group blank typed (a keyboard layout that has the narrow or the figure space) is taken in
 // an account or a reference box as when pasted; in a name only what an order file carries is.
 TEST(BoxGuardEntry, AGroupBlankTypedIsTakenWhereAPastedOneIs) {
-    QWidget window;
-    BoxGuard::Guard(&window);
-    auto* name = new QLineEdit(&window);
-    name->setObjectName("txtCRE_Name");
-    name->setMaxLength(35);
-    auto* account = new QLineEdit(&window);
-    account->setObjectName("txtCRE_BankAccountNr");
-    account->setMaxLength(43);
-    auto* reference = new QLineEdit(&window);
-    reference->setObjectName("txtPAY_ReferenceNr");
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    GuardedBoxes boxes;
+    ASSERT_TRUE(boxes.Shown());
+    QLineEdit* name = boxes.name;
+    QLineEdit* account = boxes.account;
+    QLineEdit* reference = boxes.reference;
     for (const QString& blank : {QString(u' '), nbsp, nnbsp, figure}) {
         const struct {
             QLineEdit* box;
@@ -453,6 +455,9 @@ TEST(BoxGuardEntry, AGroupBlankTypedIsTakenWhereAPastedOneIs) {
     }
 }
 
+// A guarded window's boxes that hold no stored text (a password, a path, a search criterion) keep
+// what the user pastes: the rule is the order files', not theirs. The box a window leaves out and
+// a password box take a soft hyphen and a tab without a word, and storing the window passes.
 TEST(BoxGuardEntry, PasswordsPathsAndSearchCriteriaAreLeftOut) {
     QWidget window;
     BoxGuard::Guard(&window);
