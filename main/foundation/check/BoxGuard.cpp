@@ -79,13 +79,11 @@ QString refusal(const QLineEdit* box, const QString& text, const BoxRule::Spec& 
 // of a word would take the user's next keys. Anything else is refused in words.
 bool refuseInsertion(QLineEdit* box, const QString& candidate, bool typed = false) {
     BoxRule::Spec spec = SpecOf(box);
-    QString judged = candidate;
     // A reference's group blanks are plain blanks however they come; its digits are the key
     // filter's.
-    if (typed && spec.kind == BoxRule::Kind::DigitGroups)
-        for (QChar& c : judged)
-            if (modCheck::IsGroupBlank(c))
-                c = u' ';
+    const QString judged = typed && spec.kind == BoxRule::Kind::DigitGroups
+                               ? modCheck::PlainGroupBlanks(candidate)
+                               : candidate;
     if (typed && spec.kind != BoxRule::Kind::Account)
         spec.kind = BoxRule::Kind::Text;
     if (typed && BoxRule::Check(judged, spec).fault == BoxRule::Fault::TooLong) {

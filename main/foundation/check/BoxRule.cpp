@@ -114,11 +114,7 @@ Finding Check(const QString& vstrText, const Spec& spec) {
     // An account or a reference is judged as it is stored: the blanks a document or a web page
     // puts between its groups (modCheck::IsGroupBlank) are plain blanks there, or none.
     const bool grouped = spec.kind == Kind::Account || spec.kind == Kind::DigitGroups;
-    QString judged = vstrText;
-    if (grouped)
-        for (QChar& c : judged)
-            if (modCheck::IsGroupBlank(c))
-                c = u' ';
+    const QString judged = grouped ? modCheck::PlainGroupBlanks(vstrText) : vstrText;
     // A number is digits only: that says more of "４７" than that a file cannot carry it.
     if (spec.kind == Kind::Digits || spec.kind == Kind::DigitGroups) {
         const bool groups = spec.kind == Kind::DigitGroups;

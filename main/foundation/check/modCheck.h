@@ -78,6 +78,8 @@ int IBANLength(const QString& vstrCountry);
 bool IsGroupBlank(QChar c);
 // The text without those blanks: how an IBAN is read, compared and searched for.
 QString WithoutGroupBlanks(const QString& vstrText);
+// The text with those blanks made plain blanks, which an order file carries.
+QString PlainGroupBlanks(const QString& vstrText);
 // Two letters and two digits first (blanks ignored), or two letters, a sign or mark where a
 // check digit stands and the rest of an IBAN's length in letters and digits ("CH+3 0076 ..."):
 // meant as an IBAN, whatever its check says.

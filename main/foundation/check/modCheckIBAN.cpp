@@ -128,16 +128,20 @@ QString PlainIBAN(const QString& vstrText) {
     return IsIBAN(vstrText) ? compactUpper(vstrText) : vstrText;
 }
 
+QString PlainGroupBlanks(const QString& vstrText) {
+    QString out = vstrText;
+    for (QChar& c : out)
+        if (IsGroupBlank(c))
+            c = u' ';
+    return out;
+}
+
 QString StoredAccountNr(const QString& vstrText) {
     const QString account = vstrText.trimmed();
     if (IsIBAN(account))
         return compactUpper(account);
     // Another account keeps its groups, set apart by plain blanks.
-    QString out = account;
-    for (QChar& c : out)
-        if (IsGroupBlank(c))
-            c = u' ';
-    return out;
+    return PlainGroupBlanks(account);
 }
 
 bool IsBIC(const QString& vstrText) {
