@@ -98,12 +98,13 @@ bool isPlainFile(const QByteArray& path) {
     return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void syncFolder(const QByteArray& folder) {
+bool syncFolder(const QByteArray& folder) {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 // The access ACL of a file; empty when it has none (or its file system keeps none). False
@@ -547,6 +548,10 @@ void UserFileWriter::keepPending() {
     m_pending.clear();
     closeHandle();
     m_state = State::Closed;
+}
+
+bool UserFileWriter::syncFolderOf(const QByteArray& file) {
+    return syncFolder(folderOf(file));
 }
 
 int UserFileWriter::publishPending(const QString& target) {

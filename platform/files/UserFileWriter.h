@@ -114,6 +114,9 @@ public:
     // is; *rerror receives 0, or ELOOP for a loop and ENOENT for a link that leads nowhere.
     static QByteArray resolve(const QByteArray& path, int* rerror = nullptr);
     static QByteArray resolve(const QString& path, int* rerror = nullptr);
+    // Syncs the folder that holds a file (named as the system spells it), so that a rename or
+    // a new name there lasts; false when the folder could not be synced.
+    static bool syncFolderOf(const QByteArray& file);
     // "<file the target names>.pending".
     static QByteArray pendingName(const QString& target);
     // Renames the pending file of the target into place and syncs the folder; 0 or errno.

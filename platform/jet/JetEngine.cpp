@@ -85,17 +85,6 @@ static int finishCopy(const QByteArray& copy, mode_t mode) {
     return error;
 }
 
-static bool fsyncPath(const QString& path, bool directory) {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd =
-        ::open(native.constData(), (directory ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 void JetEngine::CompactDatabase(const QString& source, const QString& destination) {
     compact(source, destination, false);
 }
@@ -174,7 +163,7 @@ void JetEngine::compact(const QString& source, const QString& destination, bool 
                                       QString::fromLocal8Bit(strerror(error)));
             if (m_compactHook)
                 m_compactHook(CompactStep::CopyWritten);
-            fsyncPath(QFileInfo(destination).absolutePath(), true);
+            UserFileWriter::syncFolderOf(QFile::encodeName(destination));
         }
     } catch (...) {
         closeDb();

@@ -290,19 +290,6 @@ BackgroundRemoval& backgroundRemoval() {
     return value;
 }
 
-// The folder of a file, by the file's name as the system spells it.
-bool fsyncFolder(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder =
-        slash < 0 ? QByteArray(".") : path.left(std::max<qsizetype>(slash, 1));
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 void removeCompanions(const QByteArray& database) {
     for (const char* side : {"-journal", "-wal", "-shm"})
         ::unlink((database + side).constData());
@@ -1154,7 +1141,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     if (!reopened && replaced) {
         // The restored file does not open: the database goes back as it was.
         if (::rename(safety.constData(), real.constData()) == 0)
-            fsyncFolder(real);
+            UserFileWriter::syncFolderOf(real);
         ok = false;
         reopened = reopenDatabase();
     }
