@@ -267,7 +267,8 @@ void CCitronia::StepLogin() {
 QString CCitronia::ConnectionErrorText(qint32 number) const {
     switch (ConnectionError::kindOf(number)) {
     case ConnectionError::Kind::Address: {
-        const QString host = QUrl(m_loginUrl.trimmed()).host();
+        // The address of the request that failed: the upload may go to another server.
+        const QString host = QUrl((m_uploading ? m_uploadUrl : m_loginUrl).trimmed()).host();
         return res(20001).arg(host.isEmpty() ? QStringLiteral("-") : host, kSettingsKey);
     }
     case ConnectionError::Kind::InvalidAddress:
@@ -441,7 +442,11 @@ void CCitronia::mobjWEB_StateChanged(qint16 State) {
             if (!m_replyReceived)
                 setError(ConnectionErrorText(12030)); // the reply was cut: in the user's words
         } else if (State == 11) {
-            setError(m_web->ErrorMessage());
+            // A request that never reached the server sent nothing, an upload included.
+            if (ConnectionError::nothingSent(m_web->ResponseCode()))
+                setError(TransferOutcome::Rank::NothingSent, m_web->ErrorMessage());
+            else
+                setError(m_web->ErrorMessage());
         }
     }
     m_done = true;

@@ -37,4 +37,11 @@ inline Kind kindOf(qint32 number) {
     }
 }
 
+// Whether a request that failed so never reached the bank: its server was not found, not
+// reached or not trusted, or its address is wrong. A file it carried was not sent.
+inline bool nothingSent(qint32 number) {
+    const Kind kind = kindOf(number);
+    return kind == Kind::Address || kind == Kind::InvalidAddress || kind == Kind::Certificate;
+}
+
 } // namespace ConnectionError

@@ -410,7 +410,7 @@ qint32 CTalvex::RunSession() {
                 if (m_partly)
                     m_outcome->PartlySucceeded(m_resultText);
                 else
-                    m_outcome->Succeeded(m_fileName);
+                    m_outcome->Succeeded(m_fileName, m_resultText);
                 result = 1;
                 m_state = Logout;
                 wait = false;
@@ -567,7 +567,11 @@ void CTalvex::mobjWEB_StateChanged(qint16 State) {
             setError(InFlightRank(), ConnectionErrorText(12030));
         }
     } else if (State == 11) {
-        setError(InFlightRank(), mobjWEB->ErrorMessage());
+        // A request that never reached the server sent nothing, an upload included.
+        setError(ConnectionError::nothingSent(mobjWEB->ResponseCode())
+                     ? TransferOutcome::Rank::NothingSent
+                     : InFlightRank(),
+                 mobjWEB->ErrorMessage());
     } else if (State == 12) {
         const QString status = mobjWEB->StatusCode();
         if (status != QStringLiteral("200")) {
@@ -626,9 +630,7 @@ void CTalvex::HandleReply() {
         }
         break;
     case Upload:
-        if (status == 0) {
-            m_state = DisplayResult;
-        } else if (status == 99999 || status < 0) {
+        if (status == 99999 || status < 0) {
             common();
         } else {
             QString message;
@@ -640,9 +642,17 @@ void CTalvex::HandleReply() {
                 message += QStringLiteral("- ") + text(98) + QStringLiteral("\r\n");
             if (status & 128)
                 message += QStringLiteral("- ") + text(86) + QStringLiteral("\r\n");
-            // The bank's page says it did not take the file.
-            setError(TransferOutcome::Rank::Refused,
-                     message.isEmpty() ? text(103, QString::number(status)) : message);
+            if (message.isEmpty() && status != 0)
+                message = text(103, QString::number(status));
+            // Each bit says what became of the file; the worst of them is the outcome. A file
+            // at the bank (to be signed there) is delivered: sent again, it would pay twice.
+            const TransferOutcome::Rank rank = TalvexReply::UploadRank(status);
+            if (rank == TransferOutcome::Rank::Success) {
+                m_state = DisplayResult;
+                m_resultText = message;
+            } else {
+                setError(rank, message);
+            }
         }
         break;
     case ESRDownload:

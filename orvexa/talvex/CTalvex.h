@@ -110,7 +110,7 @@ private:
     std::unique_ptr<TransferOutcome> m_outcome;
     bool m_uploadSent = false;
     qint32 m_serverStatus = -1;
-    QString m_resultText;  // what the bank said of a success (the balances not updated)
+    QString m_resultText;  // what the bank said of a success (balances not updated, to sign)
     bool m_partly = false; // only some balances were updated
     qint32 m_controlIndex = 0;
     bool m_replyEnded = false;

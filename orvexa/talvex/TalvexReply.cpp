@@ -1,5 +1,6 @@
 #include "TalvexReply.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -39,6 +40,18 @@ qint32 ServerStatus(const QString& body) {
         }
     }
     return -1;
+}
+
+TransferOutcome::Rank UploadRank(qint32 status) {
+    using Rank = TransferOutcome::Rank;
+    constexpr qint32 erroneous = 1, toSign = 2, refused = 4, twice = 128;
+    Rank rank = Rank::Success;
+    auto worse = [&rank](Rank r) { rank = std::max(rank, r); };
+    if (status & (erroneous | refused))
+        worse(Rank::Refused);
+    if (status & (twice | ~(erroneous | toSign | refused | twice)))
+        worse(Rank::MayHaveArrived);
+    return rank;
 }
 
 Row ReadAccount(const QString& body, const QString& account, Currency& amount, QDate& date) {

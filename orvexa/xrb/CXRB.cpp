@@ -393,9 +393,12 @@ bool CXRB::ReceiveESRFiles() {
         }
         if (!m_link->DownloadESRFile(record, folder.toStdString(), std::string())) {
             m_errorText = QString::fromStdString(m_link->ErrorDescription());
-            // Files already saved stay: the user must know where they are.
+            // Files already saved stay: the user must know where they are, and that the
+            // component's "nothing saved" speaks of this file alone.
             if (!saved.isEmpty())
-                m_errorText += QStringLiteral("\r\n\r\n") + saved.join(QStringLiteral("\r\n"));
+                m_errorText += QStringLiteral("\r\n\r\n") +
+                               text(113).replace(QStringLiteral("%1"), name) +
+                               QStringLiteral("\r\n") + saved.join(QStringLiteral("\r\n"));
             if (!refusals.isEmpty())
                 m_errorText += QStringLiteral("\r\n\r\n") + text(112) + QStringLiteral("\r\n") +
                                refusals.join(QStringLiteral("\r\n"));

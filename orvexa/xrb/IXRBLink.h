@@ -43,9 +43,11 @@ public:
                                  const std::string& reserved) = 0;
     virtual bool GetAccountTotals(std::vector<XRBBalanceRecord>& balances) = 0;
     virtual std::string ErrorDescription() const = 0;
-    // The bank server's answer to the last operation: its HTTP status; 0 when the request left
-    // and no whole answer came (it may have reached the server); -1 when nothing left for the
-    // server. LastLocation: the address a redirect in that answer named ("" when none).
+    // The bank server's own answer to the last operation's request: its HTTP status; 0 when the
+    // request left and no whole answer came (it may have reached the server); -1 when nothing
+    // left for the server. A request answered 303 stays answered 303 whatever the page it points
+    // to gives (the server took the request; that page only adds to the description).
+    // LastLocation: the address a redirect in that answer named ("" when none).
     virtual int LastStatus() const = 0;
     virtual std::string LastLocation() const = 0;
     // Asked while an operation waits for the bank; true ends the operation as a failure that

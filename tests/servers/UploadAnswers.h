@@ -13,8 +13,18 @@ namespace uploadanswers {
 
 enum class Body { Readable, Unreadable, None };
 enum class Fault { None, Lost, Cut };
-// What the answer says of the file, for a connector that reads the bank's page.
-enum class Means { Taken, MayHaveArrived, AnsweredWithStatus, TakenElsewhere, NotTaken };
+// What the answer says of the file, for a connector that reads the bank's page. TakenAndSaid:
+// delivered, with the bank's words on what is still to be done; Refused: the bank's page says it
+// did not take the file.
+enum class Means {
+    Taken,
+    TakenAndSaid,
+    MayHaveArrived,
+    AnsweredWithStatus,
+    TakenElsewhere,
+    NotTaken,
+    Refused
+};
 
 struct Answer {
     const char* name;
@@ -39,6 +49,8 @@ inline QString expectedWords(Means means, const QString& said, qint16 language,
     switch (means) {
     case Means::Taken:
         return outcomewords::words(Lead::UploadDone, language, paymentFile);
+    case Means::TakenAndSaid:
+        return told(Lead::UploadDone, said, language, paymentFile);
     case Means::MayHaveArrived:
         return told(Lead::UploadMayHaveArrived, said, language);
     case Means::AnsweredWithStatus:
@@ -47,6 +59,8 @@ inline QString expectedWords(Means means, const QString& said, qint16 language,
         return told(Lead::TakenElsewhere, said, language, where);
     case Means::NotTaken:
         return told(Lead::NotTakenWithStatus, said, language, code);
+    case Means::Refused:
+        return told(Lead::UploadRefused, said, language);
     }
     return QString();
 }

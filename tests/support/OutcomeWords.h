@@ -95,19 +95,19 @@ inline QString words(Lead lead, qint16 language = 9, const QString& arg = QStrin
         break;
     case Lead::TakenElsewhere:
         text = pick("Der Server der Bank hat die Zahlungsdatei entgegengenommen (Status 303) und "
-                    "verweist für seine Antwort an eine andere Adresse (%1), der nicht gefolgt "
-                    "wurde. Die Zahlungsdatei ist möglicherweise angekommen: Prüfen Sie im "
+                    "verweist für seine Antwort an eine andere Adresse (%1); diese Antwort wurde "
+                    "nicht gelesen. Die Zahlungsdatei ist möglicherweise angekommen: Prüfen Sie im "
                     "E-Banking, ob sie angenommen wurde, bevor Sie sie nochmals senden.",
                     "Le serveur de la banque a reçu le fichier de paiement (statut 303) et renvoie "
-                    "pour sa réponse à une autre adresse (%1), qui n'a pas été suivie. Le fichier "
-                    "de paiement est peut-être arrivé : vérifiez dans votre e-banking s'il a été "
-                    "accepté avant de l'envoyer à nouveau.",
+                    "pour sa réponse à une autre adresse (%1) ; cette réponse n'a pas été lue. Le "
+                    "fichier de paiement est peut-être arrivé : vérifiez dans votre e-banking s'il "
+                    "a été accepté avant de l'envoyer à nouveau.",
                     "Il server della banca ha ricevuto il file di pagamento (stato 303) e rinvia "
-                    "per la sua risposta a un altro indirizzo (%1), che non è stato seguito. Il "
-                    "file di pagamento potrebbe essere arrivato: verifichi nel suo e-banking se è "
-                    "stato accettato prima di inviarlo di nuovo.",
+                    "per la sua risposta a un altro indirizzo (%1); questa risposta non è stata "
+                    "letta. Il file di pagamento potrebbe essere arrivato: verifichi nel suo "
+                    "e-banking se è stato accettato prima di inviarlo di nuovo.",
                     "The bank's server took the payment file (status 303) and points to its answer "
-                    "at another address (%1), which was not followed. The payment file may have "
+                    "at another address (%1); that answer was not read. The payment file may have "
                     "arrived: check in your e-banking whether it was accepted before you send it "
                     "again.");
         break;

@@ -776,3 +776,46 @@ TEST_F(CitroniaSession, EveryAnswerToAnUploadIsToldInTheOutcomesWordsFirst) {
         }
     }
 }
+
+// The upload's server refuses the connection (the login's answered): nothing was sent, and the
+// user is told so, naming the upload's address, never that the file may have arrived.
+TEST_F(CitroniaSession, AnUploadWhoseConnectionIsRefusedIsToldAsNotSent) {
+    QTcpServer closed; // a port nobody listens on
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    clsRegistry reg;
+    ASSERT_TRUE(
+        reg.Initialize(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\vandel\\orvexa\\Citronia")));
+    // Another loopback address: the words must name the upload's server, not the login's.
+    reg.SetString(QStringLiteral("URL Upload"), QStringLiteral("https://127.0.0.2:%1").arg(port) +
+                                                    QString::fromLatin1(kUploadPath));
+    const struct {
+        qint16 language;
+        QString gone;
+    } languages[] = {
+        {12, QStringLiteral("L'adresse du serveur e-banking de la banque postale n'est pas "
+                            "définie ou le serveur est injoignable.\nAdresse : 127.0.0.2\n"
+                            "Vérifiez la connexion réseau et les paramètres machine \"URL "
+                            "Login\" et \"URL Upload\" sous SOFTWARE\\vandel\\orvexa\\Citronia "
+                            "; ils contiennent les adresses du serveur.")},
+        {9, QStringLiteral("The address of the postal bank's e-banking server is not set or the "
+                           "server cannot be reached.\nAddress: 127.0.0.2\nCheck the network "
+                           "connection and the machine settings \"URL Login\" and \"URL Upload\" "
+                           "under SOFTWARE\\vandel\\orvexa\\Citronia; they hold the server's "
+                           "addresses.")},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE("language " + std::to_string(l.language));
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit({login(ScriptedLogin{.keepSession = false})}, l.language), 10);
+        QStringList prompts;
+        for (const MQLGlobal::MessageRequest& r : boxes.requests())
+            prompts << r.prompt;
+        EXPECT_EQ(prompts.join(u'|').toStdString(),
+                  told(Lead::UploadNotSent, l.gone, l.language).toStdString());
+        EXPECT_EQ(boxes.count() ? boxes.last().style & 0xF0 : 0, 16);
+    }
+    EXPECT_TRUE(uploads().isEmpty());
+    EXPECT_EQ(server.requests().size(), 2); // the two logins
+}

@@ -284,13 +284,15 @@ TEST_F(TalvexSessionTest, ServerOutcomesGiveTheirMessagesAndResults) {
               QStringLiteral("The file contains erroneous payments.\r\n- Payments have to be "
                              "signed on the bank site.")),
          throughUpload},
+        // An earlier transmission may have arrived: the worst of the bits.
         {"upload status 132", TalvexBankDouble::Upload, status(132), 10,
-         told(Lead::UploadRefused,
+         told(Lead::UploadMayHaveArrived,
               QStringLiteral("- Payments of the file have been refused.\r\n- The bank server has "
                              "detected a possible dubble transmission of the payments file.")),
          throughUpload},
+        // A status of no known meaning says nothing of the file.
         {"upload status 8", TalvexBankDouble::Upload, status(8), 10,
-         told(Lead::UploadRefused, QStringLiteral("The server returns the error code 8.")),
+         told(Lead::UploadMayHaveArrived, QStringLiteral("The server returns the error code 8.")),
          throughUpload},
         // A page that says nothing readable of the file: it may have arrived.
         {"upload fatal", TalvexBankDouble::Upload, status(99999, "db gone"), 10,
@@ -1427,5 +1429,154 @@ TEST_F(TalvexSessionTest, EveryAnswerToAnUploadIsToldInTheOutcomesWordsFirst) {
             EXPECT_EQ(server.steps(), QStringList({"security", "login", "upload", "logout"}));
             EXPECT_TRUE(server.sessionClosed());
         }
+    }
+}
+
+// The upload's status is a set of bits, each with its own meaning for the file: 1 (erroneous
+// payments) and 4 (refused) say the bank did not take it; 2 says it is at the bank, to be signed
+// there; 128 says an earlier transmission arrived, so this one must be checked before it is sent
+// again. The outcome is the worst of the bits set, and the bank's words are every bit's line.
+// In every language, with the result code and the icon.
+TEST_F(TalvexSessionTest, EachUploadStatusBitIsToldByWhatItMeansForTheFile) {
+    using uploadanswers::Means;
+    struct Words {
+        qint16 language;
+        QString erroneous, toSign, refused, twice, code;
+    };
+    const Words languages[] = {
+        {7, QStringLiteral("Die Datei enthält fehlerhafte Zahlungen."),
+         QStringLiteral("Die Zahlungen müssen auf der Seite der Bank unterzeichnet werden."),
+         QStringLiteral("Die Zahlungen der Datei wurden abgelehnt."),
+         QStringLiteral("Der Bankserver hat eine mögliche doppelte Übermittlung der Zahlungsdatei "
+                        "festgestellt."),
+         QStringLiteral("Der Server meldet den Fehlercode %1.")},
+        {12, QStringLiteral("Le fichier contient des paiements erronés."),
+         QStringLiteral("Les paiements doivent être signés sur le site de la banque."),
+         QStringLiteral("Les paiements du fichier ont été refusés."),
+         QStringLiteral("Le serveur de la banque a détecté une possible double transmission du "
+                        "fichier de paiements."),
+         QStringLiteral("Le serveur retourne le code d'erreur %1.")},
+        {16, QStringLiteral("Il file contiene pagamenti errati."),
+         QStringLiteral("I pagamenti devono essere firmati sul sito della banca."),
+         QStringLiteral("I pagamenti del file sono stati rifiutati."),
+         QStringLiteral("Il server della banca ha rilevato una possibile doppia trasmissione del "
+                        "file dei pagamenti."),
+         QStringLiteral("Il server restituisce il codice d'errore %1.")},
+        {9, QStringLiteral("The file contains erroneous payments."),
+         QStringLiteral("Payments have to be signed on the bank site."),
+         QStringLiteral("Payments of the file have been refused."),
+         QStringLiteral("The bank server has detected a possible dubble transmission of the "
+                        "payments file."),
+         QStringLiteral("The server returns the error code %1.")},
+    };
+    const struct Row {
+        int status;
+        Means means;
+    } rows[] = {
+        {0, Means::Taken},
+        {1, Means::Refused},
+        {2, Means::TakenAndSaid},
+        {4, Means::Refused},
+        {128, Means::MayHaveArrived},
+        {1 | 2, Means::Refused},
+        {1 | 4, Means::Refused},
+        {1 | 128, Means::MayHaveArrived},
+        {2 | 4, Means::Refused},
+        {2 | 128, Means::MayHaveArrived},
+        {4 | 128, Means::MayHaveArrived},
+        // A bit of no known meaning says nothing of the file.
+        {8, Means::MayHaveArrived},
+        {2 | 8, Means::MayHaveArrived},
+    };
+    for (const Words& w : languages) {
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), w.language, 1, 1, true, home(QString())});
+        for (const Row& row : rows) {
+            SCOPED_TRACE("status " + std::to_string(row.status) + ", language " +
+                         std::to_string(w.language));
+            TalvexBankDouble server;
+            ASSERT_TRUE(server.start());
+            hosttest::writePlugin(
+                QStringLiteral("dorn"),
+                {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
+            server.script(TalvexBankDouble::Upload, TalvexBankDouble::page(row.status));
+            Operator op({kGood}, server);
+            ScopedMessageAnswers boxes;
+            const qint32 result = transmit();
+            // The bank's words, one line per bit as the bits come.
+            QStringList lines;
+            if (row.status & 1)
+                lines << w.erroneous;
+            if (row.status & 2)
+                lines << QStringLiteral("- ") + w.toSign;
+            if (row.status & 4)
+                lines << QStringLiteral("- ") + w.refused;
+            if (row.status & 128)
+                lines << QStringLiteral("- ") + w.twice;
+            if (lines.isEmpty() && row.status != 0)
+                lines << w.code.arg(row.status);
+            const QString expected = uploadanswers::expectedWords(
+                row.means, lines.join(QStringLiteral("\r\n")), w.language, payFile, 0, QString());
+            const bool delivered = row.means == Means::Taken || row.means == Means::TakenAndSaid;
+            EXPECT_EQ(result, delivered ? 1 : 10);
+            QStringList prompts;
+            for (const MQLGlobal::MessageRequest& r : boxes.requests())
+                prompts << r.prompt;
+            EXPECT_EQ(prompts.join(u'|').toStdString(), expected.toStdString());
+            EXPECT_EQ(boxes.count() ? boxes.last().style & 0xF0 : 0, delivered ? 64 : 16);
+            // Sent once, never again, and the session closed.
+            EXPECT_EQ(server.steps(), QStringList({"security", "login", "upload", "logout"}));
+            EXPECT_TRUE(server.sessionClosed());
+        }
+    }
+}
+
+// The bank's server goes away once it has answered the login: the upload's connection is refused,
+// so nothing was sent and the user is told so, never that the file may have arrived. What the
+// logout met follows below.
+TEST_F(TalvexSessionTest, AnUploadWhoseConnectionIsRefusedIsToldAsNotSent) {
+    const struct {
+        qint16 language;
+        QString gone;
+    } languages[] = {
+        {12, QStringLiteral("L'adresse du serveur e-banking de la banque n'est pas définie ou le "
+                            "serveur est injoignable.\nAdresse : %1\nVérifiez la connexion "
+                            "réseau et le paramètre machine \"Fully Qualified Domain Name\" sous "
+                            "SOFTWARE\\vandel\\orvexa\\dorn ; il contient l'adresse du serveur.")},
+        {9, QStringLiteral("The address of the bank's e-banking server is not set or the server "
+                           "cannot be reached.\nAddress: %1\nCheck the network connection and "
+                           "the machine setting \"Fully Qualified Domain Name\" under "
+                           "SOFTWARE\\vandel\\orvexa\\dorn; it holds the server's address.")},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE("language " + std::to_string(l.language));
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), l.language, 1, 1, true, home(QString())});
+        TalvexBankDouble server;
+        ASSERT_TRUE(server.start());
+        const QString host = server.hostName(); // its port, while it listens
+        hosttest::writePlugin(QStringLiteral("dorn"),
+                              {{QStringLiteral("Fully Qualified Domain Name"), host}});
+        QObject context;
+        QObject::connect(&server.server(), &HttpsTestServer::requestReceived, &context, [&server] {
+            // It answers the login and takes no other connection.
+            if (server.steps().endsWith(QStringLiteral("login")))
+                server.server().close();
+        });
+        Operator op({kGood}, server);
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit(), 10);
+        const QString gone = l.gone.arg(host);
+        QStringList prompts;
+        for (const MQLGlobal::MessageRequest& r : boxes.requests())
+            prompts << r.prompt;
+        EXPECT_EQ(prompts.join(u'|').toStdString(),
+                  (told(Lead::UploadNotSent, gone, l.language) + QStringLiteral("\r\n\r\n") +
+                   outcomewords::words(Lead::LaterStep, l.language, gone))
+                      .toStdString());
+        EXPECT_EQ(boxes.count() ? boxes.last().style & 0xF0 : 0, 16);
+        EXPECT_EQ(server.steps(), QStringList({"security", "login"}));
     }
 }

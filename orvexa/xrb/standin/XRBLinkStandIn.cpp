@@ -14,10 +14,11 @@
 // to another host, port or scheme ends the operation with an error (nothing is sent there),
 // one on the same server is followed, at most 20 times, except that an upload answered 301 or
 // 302 is neither sent again nor taken as delivered: the file may have arrived (and so when a
-// 303 after an upload points elsewhere: the server took it, its answer is not fetched). The proxy
-// is the http:// one that https_proxy (or HTTPS_PROXY) names, unless no_proxy (or NO_PROXY) lists
-// the server; without either, the program's own. The abort check is asked every 100 ms while a
-// request waits.
+// 303 after an upload points elsewhere: the server took it, its answer is not fetched). A request
+// answered 303 keeps that status when the page it points to fails: the page's failure is told,
+// the request stays taken. The proxy is the http:// one that https_proxy (or HTTPS_PROXY) names,
+// unless no_proxy (or NO_PROXY) lists the server; without either, the program's own. The abort
+// check is asked every 100 ms while a request waits.
 //   POST /xrb/login    form contract, password, scratch, language, mode
 //   POST /xrb/logout
 //   POST /xrb/upload?notification=n&name=<file name>   body: the payment file
@@ -283,6 +284,20 @@ private:
         m_reply.clear();
         m_status = kNotSent;
         m_location.clear();
+        m_seeOther.clear();
+        const bool done = follow(method, path, query, body, upload);
+        // A 303 is the server's own answer to the request: it took it. The page it points to
+        // is only read; whatever that page answers adds to the description and never stands
+        // for the request's answer (an upload told "not taken" would be sent again).
+        if (!done && !m_seeOther.isEmpty()) {
+            m_status = 303;
+            m_location = m_seeOther;
+        }
+        return done;
+    }
+
+    bool follow(const QByteArray& method, const QString& path, const QUrlQuery& query,
+                const QByteArray& body, bool upload) {
         if (m_base.isEmpty())
             return fail(text(1).arg(QDir::toNativeSeparators(m_iniPath)));
         const QUrl origin(m_base);
@@ -302,6 +317,8 @@ private:
             const QUrl to = url.resolved(QUrl(location));
             const QString where = to.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
             m_location = where;
+            if (status == 303 && m_seeOther.isEmpty())
+                m_seeOther = where;
             // The upload may have been taken: these two (the common answer after a form is
             // taken) say nothing of that, and sending it again could pay twice. Wherever they
             // point, the file may have arrived.
@@ -480,6 +497,7 @@ private:
     QString m_error;
     int m_status = kNotSent;
     QString m_location;
+    QString m_seeOther; // where the first 303 of the operation pointed
     std::function<bool()> m_aborted;
 };
 

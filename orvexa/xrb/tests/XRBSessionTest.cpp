@@ -143,6 +143,57 @@ QString interrupted() {
         "whether it arrived.");
 }
 
+// The component's own words in each language (by the program's language id): a request sent
+// on elsewhere (3), an answer interrupted (8), a status without a description (18).
+struct ComponentWords {
+    qint16 language;
+    QString sentOn, lost, bare;
+};
+
+QList<ComponentWords> componentWords() {
+    return {
+        {7,
+         QStringLiteral("XRBLink: Der Server der Bank hat die Anfrage an eine andere Adresse "
+                        "weitergeleitet (%1); ihr wurde nicht gefolgt"),
+         QStringLiteral("XRBLink: Die Verbindung mit dem Server der Bank wurde unterbrochen, oder "
+                        "der Server hat nicht rechtzeitig geantwortet. Es wurde nichts "
+                        "gespeichert. Wurde eine Datei gesendet, prüfen Sie im E-Banking, ob sie "
+                        "angekommen ist."),
+         QStringLiteral("XRBLink: Der Server der Bank hat mit dem Status %1 geantwortet, ohne die "
+                        "verlangten Daten und ohne Beschreibung eines Fehlers. Es wurde nichts "
+                        "gespeichert. Wurde eine Datei gesendet, prüfen Sie im E-Banking, ob sie "
+                        "angekommen ist.")},
+        {12,
+         QStringLiteral("XRBLink : le serveur de la banque a renvoyé la demande à une autre "
+                        "adresse (%1) ; elle n'a pas été suivie"),
+         QStringLiteral(
+             "XRBLink\u00A0: la connexion avec le serveur de la banque a été interrompue ou "
+             "le serveur n'a pas répondu à temps. Rien n'a été enregistré. Si un "
+             "fichier était envoyé, vérifiez dans votre e-banking s'il est arrivé."),
+         QStringLiteral(
+             "XRBLink\u00A0: le serveur de la banque a répondu avec le statut %1, sans les "
+             "données demandées et sans description d'une erreur. Rien n'a été "
+             "enregistré. Si un fichier était envoyé, vérifiez dans votre e-banking "
+             "s'il est arrivé.")},
+        {16,
+         QStringLiteral("XRBLink: il server della banca ha inoltrato la richiesta a un altro "
+                        "indirizzo (%1); non è stato seguito"),
+         QStringLiteral("XRBLink: la connessione con il server della banca è stata interrotta o il "
+                        "server non ha risposto in tempo. Non è stato salvato nulla. Se si stava "
+                        "inviando un file, verifichi nel suo e-banking se è arrivato."),
+         QStringLiteral("XRBLink: il server della banca ha risposto con lo stato %1, senza i dati "
+                        "richiesti e senza descrizione di un errore. Non è stato salvato nulla. Se "
+                        "si stava inviando un file, verifichi nel suo e-banking se è arrivato.")},
+        {9,
+         QStringLiteral("XRBLink: the bank's server sent the request on to another address "
+                        "(%1); it was not followed"),
+         interrupted(),
+         QStringLiteral("XRBLink: the bank's server answered with status %1, without the data "
+                        "asked for and without a description of an error. Nothing was saved. If "
+                        "a file was being sent, check in your e-banking whether it arrived.")},
+    };
+}
+
 // The bytes in gzip's format, as one stored (uncompressed) deflate block: enough for a client
 // that decodes what it is sent.
 QByteArray gzip(const QByteArray& data) {
@@ -425,7 +476,10 @@ TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
         EXPECT_EQ(esrDownload(files), 0);
         EXPECT_EQ(prompts(boxes),
                   QStringList({told(Lead::ESRFailed,
-                                    QStringLiteral("line down\r\n\r\n") + folder + "a.v11")}));
+                                    QStringLiteral("line down\r\n\r\nThe download stopped at the "
+                                                   "PSR file c.v11, which was not saved. These "
+                                                   "files were saved whole before it:\r\n") +
+                                        folder + "a.v11")}));
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("a.v11")));
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
@@ -1888,6 +1942,9 @@ TEST_F(XRBSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSa
     const QString cancelled = QStringLiteral(
         "XRBLink: the operation was cancelled. Nothing was saved. If a file was being sent, check "
         "in your e-banking whether it arrived before you send it again.");
+    const QString savedBefore = QStringLiteral(
+        "The download stopped at the PSR file c.v11, which was not saved. These files were saved "
+        "whole before it:\r\n");
     const QString elsewhere = QStringLiteral("https://elsewhere.example:8443/done");
     auto moved = [&](const QByteArray& statusLine) {
         ScriptedReply reply = ScriptedReply::text("moved", statusLine);
@@ -1944,11 +2001,11 @@ TEST_F(XRBSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSa
         {"303 to another host, then the bank is gone", false, moved("HTTP/1.1 303 See Other"),
          Then::BankGone, false, 0, seeOther + "\r\n\r\n" + later + gone},
         {"second ESR file lost, logout refused", true, lost, Then::LogoutRefused, false, 0,
-         told(Lead::ESRFailed, interrupted() + "\r\n\r\n" + folder + "a.v11") + "\r\n\r\n" + later +
-             "session unknown"},
+         told(Lead::ESRFailed, interrupted() + "\r\n\r\n" + savedBefore + folder + "a.v11") +
+             "\r\n\r\n" + later + "session unknown"},
         {"second ESR file lost, then the bank is gone", true, lost, Then::BankGone, false, 0,
-         told(Lead::ESRFailed, interrupted() + "\r\n\r\n" + folder + "a.v11") + "\r\n\r\n" + later +
-             gone},
+         told(Lead::ESRFailed, interrupted() + "\r\n\r\n" + savedBefore + folder + "a.v11") +
+             "\r\n\r\n" + later + gone},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -1990,5 +2047,160 @@ TEST_F(XRBSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSa
             EXPECT_EQ(boxes.last().style & 0xF0, row.result == 1 ? 48 : 16);
         }
         EXPECT_EQ(op.dialogs, 1);
+    }
+}
+
+// The server answers the upload 303 and points to a receipt page on the same server: it took the
+// file. Whatever that page then gives, the user is never told the file was not taken (a retry
+// would pay twice): delivered when the page comes, else that the bank took it and its answer was
+// not read, followed by what the page gave. In every language, with the result code.
+TEST_F(XRBSessionTest, AnUploadAnswered303IsNeverToldNotTakenWhateverItsReceiptPageGives) {
+    using uploadanswers::bankWords;
+    using uploadanswers::maintenancePage;
+    const QString receipt = server.baseUrl() + QStringLiteral("/xrb/receipt");
+    const QString elsewhere = uploadanswers::elsewhere();
+    // The bank's receipt page, in UTF-8 as its head says.
+    auto page = [](const QByteArray& body, const QByteArray& statusLine) {
+        ScriptedReply r = ScriptedReply::text(body, statusLine);
+        r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+        return r;
+    };
+    enum class Said { Nothing, Page, SentOn, Lost, Bare };
+    const struct Row {
+        const char* name;
+        QByteArray location; // in the 303
+        ScriptedReply receipt;
+        Said said;
+    } rows[] = {
+        {"receipt 200", "/xrb/receipt", ok("quittance"), Said::Nothing},
+        {"receipt 400 with the bank's words", "/xrb/receipt",
+         page(bankWords().toUtf8(), "HTTP/1.1 400 Bad Request"), Said::Page},
+        {"receipt 403 with a maintenance page", "/xrb/receipt",
+         page(maintenancePage(), "HTTP/1.1 403 Forbidden"), Said::Page},
+        {"receipt 404 without a body", "/xrb/receipt", page({}, "HTTP/1.1 404 Not Found"),
+         Said::Bare},
+        {"receipt 404 at an absolute address", receipt.toLatin1(),
+         page(bankWords().toUtf8(), "HTTP/1.1 404 Not Found"), Said::Page},
+        {"receipt 307 to another host", "/xrb/receipt",
+         [&] {
+             ScriptedReply r = ScriptedReply::text("moved", "HTTP/1.1 307 Temporary Redirect");
+             r.headers.append({"Location", elsewhere.toLatin1()});
+             return r;
+         }(),
+         Said::SentOn},
+        {"receipt lost", "/xrb/receipt",
+         [] {
+             ScriptedReply r;
+             r.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
+             return r;
+         }(),
+         Said::Lost},
+    };
+    for (const ComponentWords& o : componentWords()) {
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), o.language, 1, 1, true, home(QString())});
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", language " + std::to_string(o.language));
+            ScriptedReply seeOther = ScriptedReply::text("taken", "HTTP/1.1 303 See Other");
+            seeOther.headers.append({"Location", row.location});
+            scripts["/xrb/upload"].enqueue(seeOther);
+            server.route("GET", "/xrb/receipt", row.receipt);
+            const qsizetype before = server.requests().size();
+            Operator op({kGood});
+            ScopedMessageAnswers boxes;
+            const qint32 result = transmit();
+            QString said;
+            switch (row.said) {
+            case Said::Nothing:
+                break;
+            case Said::Page:
+                said = QString::fromUtf8(row.receipt.body);
+                break;
+            case Said::SentOn:
+                said = o.sentOn.arg(elsewhere);
+                break;
+            case Said::Lost:
+                said = o.lost;
+                break;
+            case Said::Bare:
+                said = o.bare.arg(404);
+                break;
+            }
+            const bool delivered = row.said == Said::Nothing;
+            const QString expected =
+                delivered ? outcomewords::words(Lead::UploadDone, o.language, payFile)
+                          : told(Lead::TakenElsewhere, said, o.language, receipt);
+            EXPECT_EQ(result, delivered ? 1 : 0);
+            EXPECT_EQ(prompts(boxes).join(u'|').toStdString(), expected.toStdString());
+            EXPECT_EQ(boxes.count() ? boxes.last().style & 0xF0 : 0, delivered ? 64 : 16);
+            // Sent once, its receipt asked for once, the session closed.
+            EXPECT_EQ(paths().mid(before), QStringList({"login", "upload", "receipt", "logout"}));
+        }
+    }
+}
+
+// An ESR download that fails after some files were saved: the component's words speak of the
+// file that failed ("nothing was saved"), so the box names that file and lists the ones saved
+// before it, whole; with none saved before, no list. In every language.
+TEST_F(XRBSessionTest, AnESRFailureNamesTheFileThatFailedAndTheFilesSavedBeforeIt) {
+    const QString folder = home(QStringLiteral("esr")) + u'/';
+    const QMap<qint16, QString> savedBefore{
+        {7, QStringLiteral("Der Download brach bei der ESR-Datei %1 ab; sie wurde nicht "
+                           "gespeichert. Diese Dateien wurden vorher vollständig gespeichert:")},
+        {12, QStringLiteral("Le téléchargement s'est arrêté au fichier BVR %1, qui n'a pas été "
+                            "enregistré. Ces fichiers ont été enregistrés entièrement "
+                            "auparavant :")},
+        {16, QStringLiteral("Lo scaricamento si è fermato al file PVR %1, che non è stato salvato. "
+                            "Questi file sono stati salvati completamente prima:")},
+        {9, QStringLiteral("The download stopped at the PSR file %1, which was not saved. These "
+                           "files were saved whole before it:")},
+    };
+    ScriptedReply lost;
+    lost.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
+    const struct Row {
+        const char* name;
+        int failing; // which of the three files fails, from 1
+        ScriptedReply reply;
+        bool bankWords; // the failure's words are the bank's, else the component's (lost)
+    } rows[] = {
+        {"third file lost", 3, lost, false},
+        {"second file refused with the bank's words", 2, refused("line down"), true},
+        {"first file lost", 1, lost, false},
+    };
+    const QStringList names{"a.v11", "b.v11", "c.v11"};
+    for (const ComponentWords& o : componentWords()) {
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), o.language, 1, 1, true, home(QString())});
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", language " + std::to_string(o.language));
+            for (const QString& name : names)
+                QFile::remove(folder + name);
+            scripts["/xrb/esrfiles"].enqueue(ok("a.v11\t\tCH93-0076-2011-6238-5295-7\r\n"
+                                                "b.v11\t\tCH93-0076-2011-6238-5295-7\r\n"
+                                                "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
+            for (int i = 1; i < row.failing; ++i)
+                scripts["/xrb/esrfile"].enqueue(ok("saved\r\n"));
+            scripts["/xrb/esrfile"].enqueue(row.reply);
+            Operator op({kGood}, folder);
+            ScopedMessageAnswers boxes;
+            QString files;
+            EXPECT_EQ(esrDownload(files), 0);
+            QString said = row.bankWords ? QStringLiteral("line down") : o.lost;
+            QStringList saved;
+            for (int i = 0; i + 1 < row.failing; ++i)
+                saved << folder + names[i];
+            if (!saved.isEmpty())
+                said += QStringLiteral("\r\n\r\n") +
+                        savedBefore[o.language].arg(names[row.failing - 1]) +
+                        QStringLiteral("\r\n") + saved.join(QStringLiteral("\r\n"));
+            EXPECT_EQ(prompts(boxes).join(u'|').toStdString(),
+                      told(Lead::ESRFailed, said, o.language).toStdString());
+            for (const QString& path : saved)
+                EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+            EXPECT_FALSE(QFile::exists(folder + names[row.failing - 1]));
+            scripts["/xrb/esrfile"].clear();
+        }
     }
 }
