@@ -21,6 +21,7 @@
 #include "RegistryHive.h"
 #include "ScopedMessageAnswers.h"
 #include "ShownWindows.h"
+#include "SmallDisk.h"
 #include "TestDatabase.h"
 #include "UnixSocketFile.h"
 #include "WriteConditions.h"
@@ -983,6 +984,83 @@ TEST_F(BackupRestoreTest, EveryStepThatReplacesTheDatabaseLeavesItAsTheUserKeeps
     std::printf("%lld of %d rows failed\n", qlonglong(failedRows.size()), row);
     EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
     // The fixture's database again, for the tear-down.
+    ASSERT_TRUE(
+        db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(), true, false));
+}
+
+// A step that cannot write beside the database (a full disk, a write-protected medium) says
+// what failed in the user's language, naming the database or its folder, and leaves the
+// database as it was.
+TEST_F(BackupRestoreTest, AStepThatCannotWriteBesideTheDatabaseSaysSoNamingIt) {
+    ConvertQL9::RegisterComponent();
+    const QString machineRoot = QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\");
+    const QString set = backup(QStringLiteral("current.ql9"));
+    const QString old80 = home(QStringLiteral("old80.source"));
+    QString error;
+    ASSERT_TRUE(OldDatabaseBuilder::Build(old80, QStringLiteral("8.0"), {}, &error))
+        << error.toStdString();
+    db.CloseDataBase();
+    const QByteArray database = fileBytes(testDb.path());
+    enum class Step { Conversion, Restore };
+    struct Row {
+        const char* name;
+        Step step;
+        bool readOnly; // else full
+    };
+    const Row rows[] = {{"a conversion on a full disk", Step::Conversion, false},
+                        {"a conversion on a write-protected medium", Step::Conversion, true},
+                        {"a restore on a write-protected medium", Step::Restore, true}};
+    int n = 0;
+    QStringList failedRows;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SmallDisk disk(home(QStringLiteral("disk%1").arg(++n)),
+                       row.readOnly ? 16 * 1024 * 1024 : database.size() + 256 * 1024);
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        const QString file = disk.folder() + QStringLiteral("/quillora.db");
+        writeFile(file, database);
+        if (row.readOnly)
+            ASSERT_TRUE(disk.makeReadOnly());
+        else
+            ASSERT_TRUE(disk.fill(QStringLiteral("filler")));
+        modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), file,
+                                     machineRoot, HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(
+            db.Initialize(file, QString(), QStringLiteral("admin"), QString(), true, false));
+        ScopedMessageAnswers answers;
+        bool done = false;
+        if (row.step == Step::Conversion) {
+            CMainComponent conversion;
+            done = conversion.Execute(QStringLiteral("8.0"), old80) == 1;
+        } else {
+            ScriptedDialog open;
+            open.answer = set;
+            done = CBackupRestore().Restore(open);
+        }
+        CBackupRestore::WaitForBackgroundWork();
+        QStringList shown;
+        for (const MQLGlobal::MessageRequest& r : answers.requests())
+            shown << r.prompt;
+        const QString words = shown.join(u'\n');
+        QStringList faults;
+        if (done)
+            faults << QStringLiteral("reported done");
+        if (fileBytes(file) != database)
+            faults << QStringLiteral("the database changed");
+        const QString named = row.readOnly && row.step == Step::Restore ? disk.folder() : file;
+        if (!words.contains(named))
+            faults << QStringLiteral("not named");
+        if (words.contains(ConvertText::GetText(42)) && !words.contains(named))
+            faults << QStringLiteral("only text 42");
+        if (words.contains(resText(1654, {QString()}).left(40)))
+            faults << QStringLiteral("asks for free bytes");
+        if (!faults.isEmpty())
+            failedRows << QString::fromLatin1(row.name) + QStringLiteral(": ") +
+                              faults.join(QStringLiteral("; ")) + QStringLiteral(" | ") + words;
+    }
+    std::printf("%lld of %d rows failed\n", qlonglong(failedRows.size()), n);
+    EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
     ASSERT_TRUE(
         db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(), true, false));
 }
