@@ -1006,10 +1006,16 @@ TEST_F(BackupRestoreTest, AStepThatCannotWriteBesideTheDatabaseSaysSoNamingIt) {
         const char* name;
         Step step;
         bool readOnly; // else full
+        bool opened;   // the database was opened there before: its lock file is there
     };
-    const Row rows[] = {{"a conversion on a full disk", Step::Conversion, false},
-                        {"a conversion on a write-protected medium", Step::Conversion, true},
-                        {"a restore on a write-protected medium", Step::Restore, true}};
+    const Row rows[] = {
+        {"a conversion on a full disk", Step::Conversion, false, true},
+        {"a conversion on a write-protected medium", Step::Conversion, true, true},
+        {"a conversion on a write-protected medium, never opened there", Step::Conversion, true,
+         false},
+        {"a restore on a write-protected medium", Step::Restore, true, true},
+        {"a restore on a write-protected medium, never opened there", Step::Restore, true, false},
+    };
     int n = 0;
     QStringList failedRows;
     for (const Row& row : rows) {
@@ -1020,6 +1026,12 @@ TEST_F(BackupRestoreTest, AStepThatCannotWriteBesideTheDatabaseSaysSoNamingIt) {
             GTEST_SKIP() << disk.why().toStdString();
         const QString file = disk.folder() + QStringLiteral("/quillora.db");
         writeFile(file, database);
+        if (row.opened) {
+            ASSERT_TRUE(
+                db.Initialize(file, QString(), QStringLiteral("admin"), QString(), true, false));
+            ASSERT_TRUE(db.OpenDatabase(true, false, true));
+            db.CloseDataBase();
+        }
         if (row.readOnly)
             ASSERT_TRUE(disk.makeReadOnly());
         else
@@ -1051,10 +1063,12 @@ TEST_F(BackupRestoreTest, AStepThatCannotWriteBesideTheDatabaseSaysSoNamingIt) {
         const QString named = row.readOnly && row.step == Step::Restore ? disk.folder() : file;
         if (!words.contains(named))
             faults << QStringLiteral("not named");
-        if (words.contains(ConvertText::GetText(42)) && !words.contains(named))
+        if (shown.contains(ConvertText::GetText(42)))
             faults << QStringLiteral("only text 42");
         if (words.contains(resText(1654, {QString()}).left(40)))
             faults << QStringLiteral("asks for free bytes");
+        if (words.contains(resText(22163)))
+            faults << QStringLiteral("blames another program");
         if (!faults.isEmpty())
             failedRows << QString::fromLatin1(row.name) + QStringLiteral(": ") +
                               faults.join(QStringLiteral("; ")) + QStringLiteral(" | ") + words;
