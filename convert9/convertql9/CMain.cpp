@@ -244,10 +244,21 @@ bool CMain::failWith(int message, const QString& argument) {
     return false;
 }
 
+bool CMain::failOpen(const clsDatabase& vdb) {
+    // Named as the user knows it: the current database, also for its working copy.
+    MLog::WriteLog(QStringLiteral("Database not opened: ") + vdb.DatabaseName() +
+                   QStringLiteral(": ") + vdb.LastErrorDescription());
+    clsMousePointer::Instance().Default();
+    MQLGlobal::ShowMessage(ConvertText::GetText(30),
+                           ConvertText::GetText(111).arg(m_currentPath, vdb.LastErrorDescription()),
+                           MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+    return false;
+}
+
 bool CMain::failCopy(const QString& words) {
     clsMousePointer::Instance().Default();
     MQLGlobal::ShowMessage(ConvertText::GetText(30),
-                           ConvertText::GetText(42) + QStringLiteral("\n\n") + words,
+                           ConvertText::GetText(112) + QStringLiteral("\n\n") + words,
                            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
     return false;
 }
@@ -332,7 +343,7 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         return failWith(65);
     // The current database stays locked for the whole run; the run fills a copy of it.
     if (!m_current->OpenDatabase(true, false, true))
-        return failWith(42);
+        return failOpen(*m_current);
     // The copy is made beside the file the current database's name leads to, owner-only while
     // it is written; it takes that file's place with its mode, ACL and owner, so a link the
     // user made to the database stays one and the converted database is never more open.
@@ -354,7 +365,7 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
             sqlite3_errcode(handle) == SQLITE_FULL ? ENOSPC : sqlite3_system_errno(handle);
         MLog::WriteLog(QStringLiteral("The working copy cannot be filled: ") + e.Description);
         if (error == 0)
-            return failWith(42);
+            return failCopy(m_currentPath + QStringLiteral(": ") + e.Description);
         m_copy.fail(error);
         return failCopy(MQLFile::WriteFailureText(m_currentPath, error));
     }
@@ -362,7 +373,7 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     if (!m_new->Initialize(m_copyPath, m_current->SystemDataBaseName(), m_user, m_password, true,
                            false) ||
         !m_new->OpenDatabase(true, false, true))
-        return failWith(42);
+        return failOpen(*m_new);
     // A database file of the Windows versions is read into an SQLite file of its own first.
     if (isJetFile(m_oldFd)) {
         // Into a folder of this run's own: nobody else can put anything under the name.

@@ -62,6 +62,7 @@ private:
     bool failWith(int message, const QString& argument = QString());
     // The working copy could not be made or filled: message 42 with why, naming the file.
     bool failCopy(const QString& words);
+    bool failOpen(const clsDatabase& vdb);
 
     Run m_run;
     ConversionState m_state;

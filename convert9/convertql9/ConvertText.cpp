@@ -355,6 +355,19 @@ const std::map<int, Texts>& table() {
           "non può essere creata una copia di lavoro (%3). Non è stato modificato nulla.",
           "The file \"%1\" cannot be read: no working copy can be made in the folder for "
           "temporary files \"%2\" (%3). Nothing has been changed."}},
+        {111,
+         {"Die Datenbank \"%1\" kann nicht geöffnet werden (%2). Es wurde nichts verändert.",
+          "La banque de données \"%1\" ne peut pas être ouverte (%2). Rien n'a été modifié.",
+          "La banca dati \"%1\" non può essere aperta (%2). Non è stato modificato nulla.",
+          "The database \"%1\" cannot be opened (%2). Nothing has been changed."}},
+        {112,
+         {"Die Arbeitskopie der Datenbank kann nicht angelegt werden. Es wurde nichts "
+          "verändert.",
+          "La copie de travail de la banque de données ne peut pas être créée. Rien n'a été "
+          "modifié.",
+          "La copia di lavoro della banca dati non può essere creata. Non è stato modificato "
+          "nulla.",
+          "The working copy of the database cannot be made. Nothing has been changed."}},
     };
     return texts;
 }

@@ -209,13 +209,16 @@ bool FProgress::EmptyNewDatabase() {
             failed = 36;
         else if (!db.OpenDatabase(true, false, true))
             failed = 42;
-        QString why;
+        // What failed, naming the files, after the step's own words.
+        QString why = failed == 36 || failed == 42 ? db.LastErrorDescription() : QString();
         if (!failed && !ConversionSteps::AttachOld(db, oldPath, &why))
             failed = 42;
         if (failed) {
             clsMousePointer::Instance().Default();
-            MQLGlobal::ShowMessage(text(30), text(failed), MQLGlobal::vbCritical,
-                                   MQLGlobal::vbOKOnly);
+            QString words = text(failed);
+            if (!why.isEmpty())
+                words += QStringLiteral("\n\n") + why;
+            MQLGlobal::ShowMessage(text(30), words, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
             return false;
         }
         return true;

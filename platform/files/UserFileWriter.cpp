@@ -385,11 +385,45 @@ bool UserFileWriter::giveAttributes() {
     return true;
 }
 
+bool UserFileWriter::holdNamedTemporary() {
+    if (m_temporary.isEmpty())
+        return true;
+    struct stat own {};
+    struct stat named {};
+    if (::fstat(m_fd, &own) != 0)
+        return failWith(Failure::Write, errno);
+    // Gone: the rename tells.
+    if (::lstat(m_temporary.constData(), &named) != 0 ||
+        (named.st_dev == own.st_dev && named.st_ino == own.st_ino))
+        return true;
+    // A library that writes the temporary by its name put a finished file of its own under
+    // it (a compaction of the copy renames its copy over it). That file is what goes in
+    // place, so it is the one that is held, synced and given the earlier file's attributes;
+    // only a regular file of the same owner with no other name is taken.
+    const int fd =
+        ::open(m_temporary.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != own.st_uid ||
+        st.st_nlink != 1) {
+        const int error = fd < 0 ? errno : EINVAL;
+        if (fd >= 0)
+            ::close(fd);
+        return failWith(Failure::Replace, error);
+    }
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    ::close(m_fd);
+    m_fd = fd;
+    m_position = qint64(st.st_size);
+    return true;
+}
+
 bool UserFileWriter::complete() {
     if (m_state != State::Writing || m_failure != Failure::None)
         return false;
     if (m_completed)
         return true;
+    if (!holdNamedTemporary())
+        return false;
     if (::fsync(m_fd) != 0)
         return failWith(Failure::Sync, errno);
     if (!giveAttributes())

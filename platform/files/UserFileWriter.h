@@ -56,7 +56,8 @@ public:
     // that killed writers left beside the file are removed first. False with failure().
     bool open(const QString& target, Access access = Access::Ordinary);
     // The same with a named temporary, for a library that writes the file by its name
-    // (SQLite): temporaryName() is that name.
+    // (SQLite): temporaryName() is that name. Whatever file stands under that name when it is
+    // committed (a compaction of it renames its copy there) is the one put in place.
     bool openNamed(const QString& target, Access access = Access::Ordinary);
     // Takes a file another part of the program finished under a name of its own (in the file
     // system of the file the target names) as the temporary: commit() puts it in place, a
@@ -142,6 +143,7 @@ private:
     bool resolveTarget(const QString& target, Access access, bool* rthere);
     bool failWith(Failure failure, int error);
     bool complete();
+    bool holdNamedTemporary();
     bool giveAttributes();
     bool nameTemporary();
     bool closeChecked();

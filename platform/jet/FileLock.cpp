@@ -26,11 +26,15 @@ bool FileLock::tryLockNative(const QByteArray& databasePath, Mode mode, QString*
     // Never through a link: one that leads nowhere would have its target made, wherever it
     // points.
     int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0660);
+    const int createError = errno;
     if (fd < 0 && errno != ELOOP)
         fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
+        // No lock file there to read: why it could not be made tells (a read-only folder).
+        const int why = errno == ENOENT ? createError : errno;
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+            *error = QString::fromLocal8Bit(std::strerror(why));
+        errno = why;
         return false;
     }
     const int op = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;

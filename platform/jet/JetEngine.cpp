@@ -86,17 +86,23 @@ static int finishCopy(const QByteArray& copy, mode_t mode) {
 }
 
 void JetEngine::CompactDatabase(const QString& source, const QString& destination) {
-    compact(source, destination, false);
+    compact(source, QFile::encodeName(destination), false);
 }
 
 void JetEngine::CompactDatabaseInPlace(const QString& source, const QString& temp) {
+    compact(source, QFile::encodeName(temp), true);
+}
+
+void JetEngine::CompactDatabaseInPlace(const QString& source, const QByteArray& temp) {
     compact(source, temp, true);
 }
 
-void JetEngine::compact(const QString& source, const QString& destination, bool replaceSource) {
+void JetEngine::compact(const QString& source, const QByteArray& dst, bool replaceSource) {
+    const QString destination = QFile::decodeName(dst);
     if (!QFileInfo::exists(source))
         JetFailure::raise(3024, {source});
-    if (QFileInfo::exists(destination))
+    struct stat existing {};
+    if (::lstat(dst.constData(), &existing) == 0)
         JetFailure::raise(3012, {destination});
     // Nobody may have the file open, this process included: the exclusive side lock tells.
     FileLock lock;
@@ -110,15 +116,18 @@ void JetEngine::compact(const QString& source, const QString& destination, bool 
         JetFailure::raise(3050, {}, lockError);
     }
     const QByteArray src = QFile::encodeName(source);
-    const QByteArray dst = QFile::encodeName(destination);
     struct stat sourceStat {};
     if (::stat(src.constData(), &sourceStat) != 0)
         JetFailure::raise(3043, {}, QString::fromLocal8Bit(strerror(errno)));
+    // What failed while the copy was made, naming the database and the copy.
+    const auto copyFailure = [&](int error) {
+        return QStringLiteral("The compacted copy of %1 cannot be written to %2: %3")
+            .arg(source, destination, QString::fromLocal8Bit(strerror(error)));
+    };
     if (const int error = createCopyFor(dst, sourceStat); error != 0) {
         if (error == EEXIST)
             JetFailure::raise(3012, {destination});
-        JetFailure::raise(
-            3043, {}, destination + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(error)));
+        JetFailure::raise(3043, {}, copyFailure(error));
     }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(src.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -127,7 +136,7 @@ void JetEngine::compact(const QString& source, const QString& destination, bool 
             sqlite3_close_v2(db);
         db = nullptr;
     };
-    auto removeCopy = [&] { QFile::remove(destination); };
+    auto removeCopy = [&] { ::unlink(dst.constData()); };
     try {
         if (rc != SQLITE_OK)
             JetFailure::raiseSqlite(db, rc);
@@ -137,10 +146,18 @@ void JetEngine::compact(const QString& source, const QString& destination, bool 
             SqliteStatement check(db, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
             check.step();
         }
-        {
+        try {
             SqliteStatement vacuum(db, QStringLiteral("VACUUM INTO ?"));
-            vacuum.bindText(1, destination);
+            // The name as the system spells it.
+            sqlite3_bind_text(vacuum.get(), 1, dst.constData(), int(dst.size()), SQLITE_TRANSIENT);
             vacuum.step();
+        } catch (const JetError& e) {
+            // A full disk or another failed write of the copy: told naming the files.
+            const int error =
+                sqlite3_errcode(db) == SQLITE_FULL ? ENOSPC : sqlite3_system_errno(db);
+            if (error == 0)
+                throw;
+            throw JetError(e.Number, copyFailure(error));
         }
         closeDb();
         if (replaceSource) {
@@ -163,7 +180,7 @@ void JetEngine::compact(const QString& source, const QString& destination, bool 
                                       QString::fromLocal8Bit(strerror(error)));
             if (m_compactHook)
                 m_compactHook(CompactStep::CopyWritten);
-            UserFileWriter::syncFolderOf(QFile::encodeName(destination));
+            UserFileWriter::syncFolderOf(dst);
         }
     } catch (...) {
         closeDb();

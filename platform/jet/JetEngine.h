@@ -33,6 +33,8 @@ public:
     // Compacts source through the temporary file temp and puts the copy in place with one
     // atomic rename; the original is untouched until the copy is complete and on disk.
     void CompactDatabaseInPlace(const QString& source, const QString& temp);
+    // The same with the temporary named as the system spells it.
+    void CompactDatabaseInPlace(const QString& source, const QByteArray& temp);
 
     // Tests: called at each step of a compaction; throwing there aborts it.
     enum class CompactStep { CopyWritten, BeforeReplace };
@@ -45,7 +47,7 @@ public:
 private:
     JetEngine();
     ~JetEngine();
-    void compact(const QString& source, const QString& destination, bool replaceSource);
+    void compact(const QString& source, const QByteArray& destination, bool replaceSource);
 
     QString m_defaultUser = QStringLiteral("admin");
     QString m_defaultPassword;

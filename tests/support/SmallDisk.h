@@ -36,6 +36,12 @@ public:
     bool available() const { return m_mounted; }
     const QString& why() const { return m_why; }
     const QString& folder() const { return m_folder; }
+    // Mounts the disk again read-only, as a write-protected medium, which root cannot write
+    // either.
+    bool makeReadOnly() const {
+        return m_mounted && ::mount(nullptr, QFile::encodeName(m_folder).constData(), nullptr,
+                                    MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+    }
     // Fills the disk up to the last few bytes with a file of that name.
     bool fill(const QString& name) const {
         QFile file(QDir(m_folder).filePath(name));

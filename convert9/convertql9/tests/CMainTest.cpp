@@ -236,7 +236,7 @@ TEST_F(CMainTest, DatabasesThatCannotBeOpenedEndWithTheirMessageAndResult10) {
     } cases[] = {
         {"no current database set", QString(), old, 41},
         {"blank setting", QStringLiteral("   "), old, 41},
-        {"current database missing", current.home().file(QStringLiteral("missing.mdb")), old, 42},
+        {"current database missing", current.home().file(QStringLiteral("missing.mdb")), old, 111},
         {"old database missing", current.path(), current.home().file(QStringLiteral("gone.mdb")),
          105},
         {"old file no database", current.path(), notADatabase, 105},
@@ -253,8 +253,19 @@ TEST_F(CMainTest, DatabasesThatCannotBeOpenedEndWithTheirMessageAndResult10) {
         EXPECT_EQ(calls, 0);
         ASSERT_EQ(answers.count(), 1);
         EXPECT_EQ(answers.last().title, QStringLiteral("Datenbankfehler"));
-        EXPECT_EQ(answers.last().prompt,
-                  ConvertText::GetText(c.message).replace(QStringLiteral("%1"), c.oldPath));
+        if (c.message == 111) {
+            // The database named, with what failed.
+            const QString text = ConvertText::GetText(111);
+            EXPECT_TRUE(answers.last().prompt.startsWith(
+                text.left(text.indexOf(QStringLiteral("%1"))) + c.databaseName +
+                text.mid(text.indexOf(QStringLiteral("%1")) + 2,
+                         text.indexOf(QStringLiteral("%2")) - text.indexOf(QStringLiteral("%1")) -
+                             2)))
+                << answers.last().prompt.toStdString();
+        } else {
+            EXPECT_EQ(answers.last().prompt,
+                      ConvertText::GetText(c.message).replace(QStringLiteral("%1"), c.oldPath));
+        }
         EXPECT_EQ(answers.last().style & 0xF0, int(MQLGlobal::vbCritical));
         EXPECT_TRUE(leftovers().isEmpty());
     }

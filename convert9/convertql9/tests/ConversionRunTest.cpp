@@ -374,7 +374,11 @@ TEST_F(ConversionRunTest, AFailedCompactionShowsItsMessageAndEndsARestoreWithout
         WindowAnswers windows;
         EXPECT_EQ(convert(QStringLiteral("RESTORE8.1"), old), 3);
         ASSERT_EQ(answers.count(), 1);
-        EXPECT_EQ(answers.last().prompt, ConvertText::GetText(36));
+        // The step's words, then what failed, naming the copy's place.
+        EXPECT_TRUE(
+            answers.last().prompt.startsWith(ConvertText::GetText(36) + QStringLiteral("\n\n")));
+        EXPECT_TRUE(answers.last().prompt.contains(current.home().file(QStringLiteral("TMP.MDB"))))
+            << answers.last().prompt.toStdString();
     }
     {
         // Otherwise the window stays until the user closes it.

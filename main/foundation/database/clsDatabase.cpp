@@ -6,6 +6,7 @@
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "JetWorkspace.h"
+#include "UserFileWriter.h"
 
 #ifdef QL_HAVE_DBRESOURCES
 #include "DbResources.h"
@@ -20,6 +21,8 @@
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <limits>
 #include <utility>
@@ -263,18 +266,18 @@ bool clsDatabase::Rollback() {
 bool clsDatabase::Compact(const Variant& rvntDatabase) {
     return guarded([&] {
         const QString file = rvntDatabase.isEmpty() ? m_databaseName : rvntDatabase.toString();
-        const int cut =
-            std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')));
+        // The copy is made beside the file the name leads to (a link of the database's name
+        // may lead into another file system, where the copy could not be renamed over it).
         // A bare file name is compacted in the current folder (there is no drive root to
         // write to, and nothing is written outside the database's own folder).
-        const QString folder = cut < 0 ? QStringLiteral(".") : file.left(cut);
-        const QString temp = (folder.isEmpty() ? QStringLiteral("/") : folder + QLatin1Char('/')) +
-                             QStringLiteral("TMP.MDB");
+        const QByteArray real = UserFileWriter::resolve(file);
+        const qsizetype cut = std::max(real.lastIndexOf('/'), real.lastIndexOf('\\'));
+        const QByteArray temp = (cut < 0 ? QByteArray() : real.left(cut + 1)) + "TMP.MDB";
         // Whatever is left under the name goes by its name: a link (also one that leads
         // nowhere) is removed, never followed; the copy is then made new.
-        const QFileInfo left(temp);
-        if ((left.exists() || left.isSymLink()) && !QFile::remove(temp))
-            throw JetError(3045, jetErrorText(3045, {temp}));
+        struct stat left {};
+        if (::lstat(temp.constData(), &left) == 0 && ::unlink(temp.constData()) != 0)
+            throw JetError(3045, jetErrorText(3045, {QFile::decodeName(temp)}));
         JetEngine::instance().CompactDatabaseInPlace(file, temp);
     });
 }

@@ -46,7 +46,7 @@ public:
                     const QString& rstrUser, const QString& rstrPassword, bool vbExclusive,
                     bool vbReadOnly);
     // Compacts the file (the stored database name when rvntDatabase is Empty) through
-    // "TMP.MDB" in the same folder.
+    // "TMP.MDB" in the folder of the file the name leads to.
     bool Compact(const Variant& rvntDatabase = Variant());
     QString DatabaseName() const { return m_databaseName; }
     QString SystemDataBaseName() const { return m_systemDatabaseName; }

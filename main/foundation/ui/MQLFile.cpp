@@ -391,9 +391,17 @@ QList<std::pair<QString, KeptFile>> keptFiles() {
         for (const char* side : {"TMP", "NEW", "OLD", "SNP", "OPS"})
             kept.append(
                 {database.left(database.size() - 3) + QLatin1String(side), KeptFile::DatabaseSide});
-        // The compaction's copy beside the database.
+        // The compaction's copy beside the database, and the restore's files and the
+        // compaction's copy beside the file a link of its name leads to.
         kept.append({QDir(HomeFolder::folderOf(database)).filePath(QStringLiteral("TMP.MDB")),
                      KeptFile::DatabaseSide});
+        if (!real.isEmpty() && real != database) {
+            for (const char* side : {"TMP", "OLD"})
+                kept.append(
+                    {real.left(real.size() - 3) + QLatin1String(side), KeptFile::DatabaseSide});
+            kept.append({QFileInfo(real).dir().filePath(QStringLiteral("TMP.MDB")),
+                         KeptFile::DatabaseSide});
+        }
         kept.append(
             {QDir(HomeFolder::folderOf(database)).filePath(print), KeptFile::PrintDatabase});
     }

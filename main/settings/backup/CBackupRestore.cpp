@@ -33,6 +33,8 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -290,6 +292,32 @@ BackgroundRemoval& backgroundRemoval() {
     return value;
 }
 
+// The name SQLite is given for a working file of ours: its folder as the links on the way lead
+// (SQLite refuses a link anywhere in a name it may not follow), the file's own name as it is,
+// so that a link put under that name is still refused.
+QByteArray sqliteNameOf(const QByteArray& file) {
+    const qsizetype slash = file.lastIndexOf('/');
+    const QByteArray folder = slash < 0    ? QByteArrayLiteral(".")
+                              : slash == 0 ? QByteArrayLiteral("/")
+                                           : file.left(slash);
+    char real[PATH_MAX];
+    if (!::realpath(folder.constData(), real))
+        return file;
+    const QByteArray resolved(real);
+    return (resolved.endsWith('/') ? resolved : resolved + '/') + file.mid(slash + 1);
+}
+
+// "Cannot create a file in <the file's folder>: <why>", in the user's language.
+QString cannotCreateIn(const QByteArray& file, const QString& why) {
+    const qsizetype slash = file.lastIndexOf('/');
+    const QByteArray folder = slash < 0    ? QByteArrayLiteral(".")
+                              : slash == 0 ? QByteArrayLiteral("/")
+                                           : file.left(slash);
+    return modResourceString::GetResTextArgs(
+        20003, {{QStringLiteral("%1"), Variant(QFile::decodeName(folder))},
+                {QStringLiteral("%2"), Variant(why)}});
+}
+
 void removeCompanions(const QByteArray& database) {
     for (const char* side : {"-journal", "-wal", "-shm"})
         ::unlink((database + side).constData());
@@ -365,7 +393,7 @@ QString takeSnapshot(const QString& database, const QString& snapshot) {
     int rc = sqlite3_open_v2(QFile::encodeName(database).constData(), &source, SQLITE_OPEN_READONLY,
                              nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_open_v2(QFile::encodeName(snapshot).constData(), &target,
+        rc = sqlite3_open_v2(sqliteNameOf(QFile::encodeName(snapshot)).constData(), &target,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(source, 5000);
@@ -959,8 +987,8 @@ bool CBackupRestore::checkRestored(const QByteArray& newFile,
     }
     sqlite3* db = nullptr;
     QString failure;
-    if (sqlite3_open_v2(newFile.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(sqliteNameOf(newFile).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
         failure = QString::fromUtf8(sqlite3_errmsg(db));
     } else {
         registerDatabaseFunctions(db);
@@ -1073,8 +1101,15 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     FileLock lock;
     bool ok = false;
     bool replaced = false;
-    if (!lock.tryLock(database, FileLock::Mode::Exclusive)) {
-        message(22163, MQLGlobal::vbExclamation);
+    QString lockError;
+    if (!lock.tryLock(database, FileLock::Mode::Exclusive, &lockError)) {
+        // A lock file that cannot be made tells a folder that cannot be written, not another
+        // program.
+        if (lockError.isEmpty())
+            message(22163, MQLGlobal::vbExclamation);
+        else
+            failureBox(errorNumberOf(errno), 1567,
+                       cannotCreateIn(QFile::encodeName(database), lockError));
     } else {
         writeNote(database, QString());
         // The safety copy: the database's own bytes under a second name. The database file is
@@ -1089,7 +1124,14 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         if (!safe)
             safe = copyDatabase(real, safety);
         if (!safe) {
-            errorBox(errorNumberOf(errno), 1654, QString::number(QFileInfo(database).size()));
+            // Free bytes help only where the disk is full; otherwise the folder cannot be
+            // written.
+            const int error = errno;
+            if (error == ENOSPC || error == EDQUOT)
+                errorBox(errorNumberOf(error), 1654, QString::number(QFileInfo(database).size()));
+            else
+                failureBox(errorNumberOf(error), 1567,
+                           cannotCreateIn(real, QString::fromLocal8Bit(std::strerror(error))));
         } else if (!newFile.openNamed(database)) {
             failureBox(errorNumberOf(newFile.error()), 1567, MQLFile::WriteFailureText(newFile));
         } else {

@@ -9,6 +9,7 @@
 #include "JetRecordset.h"
 #include "JetWorkspace.h"
 #include "MLog.h"
+#include "SmallDisk.h"
 #include "TempHome.h"
 #include "WorkgroupFile.h"
 #include "modCheck.h"
@@ -20,9 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
-#include <sys/stat.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -140,7 +142,8 @@ TEST_F(ClsDatabaseTest, CompactRemovesWhateverIsLeftUnderTheCopysName) {
         letter.close();
         ASSERT_TRUE(c.leave());
         clsDatabase db;
-        ASSERT_TRUE(db.Initialize(path, QString(), QStringLiteral("admin"), QString(), true, false));
+        ASSERT_TRUE(
+            db.Initialize(path, QString(), QStringLiteral("admin"), QString(), true, false));
         EXPECT_TRUE(db.Compact()) << db.LastError();
         EXPECT_FALSE(QFileInfo::exists(temp) || QFileInfo(temp).isSymLink());
         EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("elsewhere"))));
@@ -159,6 +162,30 @@ TEST_F(ClsDatabaseTest, CompactOfABareFileNameStaysInTheCurrentFolder) {
     EXPECT_TRUE(ok) << db.LastError();
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("TMP.MDB"))));
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// A copy that does not fit on the disk is told naming the database and the cause; the
+// database stays as it was and no copy is left.
+TEST_F(ClsDatabaseTest, ACompactionOnAFullDiskNamesTheDatabaseAndKeepsIt) {
+    SmallDisk disk(home.file(QStringLiteral("disk")), 4 * 1024 * 1024);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString database = disk.folder() + QStringLiteral("/quillora.db");
+    ASSERT_TRUE(QFile::copy(path, database));
+    QFile original(database);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    ASSERT_TRUE(disk.fill(QStringLiteral("filler")));
+    clsDatabase db;
+    EXPECT_FALSE(db.Compact(Variant(database)));
+    const QString words = db.LastErrorDescription();
+    EXPECT_TRUE(words.contains(database)) << words.toStdString();
+    EXPECT_TRUE(words.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << words.toStdString();
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before);
+    EXPECT_FALSE(QFileInfo::exists(disk.folder() + QStringLiteral("/TMP.MDB")));
 }
 
 TEST_F(ClsDatabaseTest, UserDefinedProperties) {

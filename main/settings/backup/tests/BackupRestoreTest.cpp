@@ -21,6 +21,7 @@
 #include "RegistryHive.h"
 #include "ScopedMessageAnswers.h"
 #include "ShownWindows.h"
+#include "SmallDisk.h"
 #include "TestDatabase.h"
 #include "UnixSocketFile.h"
 #include "WriteConditions.h"
@@ -48,6 +49,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -789,6 +791,292 @@ TEST_F(BackupRestoreTest, OlderSetsAreRestoredThroughTheConversion) {
         EXPECT_EQ(strayFiles(testDb.path()), QStringList());
     }
     modRegistryApp::SetLanguageSetting(7);
+}
+
+// Every step that replaces the database, in the places users keep it: a database shared with
+// its group, one with an ACL naming a colleague, one in a folder reached through a link, and one
+// named through a link into another file system. Whether the step runs alone or inside another
+// (the conversion compacts its copy, a restore of an older set converts), the file it leaves
+// has the mode, group and ACL the user gave it, the links stay links, nothing is left beside
+// it, and it holds the step's data whole.
+TEST_F(BackupRestoreTest, EveryStepThatReplacesTheDatabaseLeavesItAsTheUserKeepsIt) {
+    using namespace file_conditions;
+    ConvertQL9::RegisterComponent();
+    const QString machineRoot = QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\");
+    const QString set = backup(QStringLiteral("current.ql9"));
+    const QString old80 = home(QStringLiteral("old80.source"));
+    QString error;
+    ASSERT_TRUE(OldDatabaseBuilder::Build(old80, QStringLiteral("8.0"), {}, &error))
+        << error.toStdString();
+    const QString olderSet = home(QStringLiteral("older.ql8"));
+    writeFile(olderSet, setOf(fileBytes(old80), "QUILLORA8.0"));
+    db.CloseDataBase();
+    const QByteArray database = fileBytes(testDb.path());
+    const QString payments = queryOne(testDb.path(), "SELECT COUNT(*) FROM Payments");
+
+    enum class Step { Conversion, Restore, RestoreOfOlderSet, Compaction };
+    enum class Place { Group0660, Acl0640, LinkedFolder, LinkIntoOtherFileSystem };
+    const std::pair<Step, const char*> steps[] = {{Step::Conversion, "conversion"},
+                                                  {Step::Restore, "restore"},
+                                                  {Step::RestoreOfOlderSet, "older set"},
+                                                  {Step::Compaction, "compaction"}};
+    const std::pair<Place, const char*> places[] = {
+        {Place::Group0660, "0660 for its group"},
+        {Place::Acl0640, "0640 with a colleague's ACL"},
+        {Place::LinkedFolder, "in a linked folder"},
+        {Place::LinkIntoOtherFileSystem, "linked into another file system"}};
+    int row = 0;
+    QStringList failedRows;
+    for (const auto& [step, stepName] : steps) {
+        for (const auto& [place, placeName] : places) {
+            const std::string name = std::string(stepName) + ", " + placeName;
+            SCOPED_TRACE(name);
+            const QString folder = home(QStringLiteral("row%1").arg(++row));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            // The file and the name the program is given for it.
+            QString file = folder + QStringLiteral("/quillora.db");
+            QString target = file;
+            QString link; // a link on the way, which must stay one
+            std::optional<QTemporaryDir> other;
+            switch (place) {
+            case Place::Group0660:
+            case Place::Acl0640:
+                break;
+            case Place::LinkedFolder:
+                ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/disk")));
+                link = folder + QStringLiteral("/Documents");
+                ASSERT_EQ(::symlink("disk", QFile::encodeName(link).constData()), 0);
+                file = folder + QStringLiteral("/disk/quillora.db");
+                target = link + QStringLiteral("/quillora.db");
+                break;
+            case Place::LinkIntoOtherFileSystem:
+                other.emplace(QStringLiteral("/dev/shm/quillora-steps-XXXXXX"));
+                ASSERT_TRUE(other->isValid());
+                file = other->filePath(QStringLiteral("quillora.db"));
+                link = target;
+                ASSERT_TRUE(QFile::link(file, link));
+                break;
+            }
+            writeFile(file, database);
+            const QByteArray real = QFile::encodeName(file);
+            switch (place) {
+            case Place::Group0660:
+                ASSERT_EQ(::chmod(real.constData(), 0660), 0);
+                ASSERT_EQ(::chown(real.constData(), uid_t(-1), gid_t(65534)), 0);
+                break;
+            case Place::Acl0640:
+                ASSERT_EQ(::chmod(real.constData(), 0640), 0);
+                ASSERT_TRUE(setAcl(file, QStringLiteral("u:nobody:r--")));
+                break;
+            default:
+                ASSERT_EQ(::chmod(real.constData(), 0644), 0);
+                break;
+            }
+            struct stat before {};
+            ASSERT_EQ(::stat(real.constData(), &before), 0);
+            const QString aclBefore = aclOf(file);
+            if (place == Place::Acl0640)
+                ASSERT_TRUE(aclBefore.contains(QLatin1String("user:nobody:r--")));
+
+            modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), target,
+                                         machineRoot, HKEY_LOCAL_MACHINE);
+            ASSERT_TRUE(
+                db.Initialize(target, QString(), QStringLiteral("admin"), QString(), true, false));
+            ASSERT_TRUE(db.OpenDatabase(true, false, true))
+                << db.LastErrorDescription().toStdString();
+            ScopedMessageAnswers answers;
+            ShownWindows success([](QWidget* m) {
+                if (m->inherits("ConvertQL9::frmSuccess"))
+                    static_cast<QDialog*>(m)->accept();
+            });
+            bool done = false;
+            switch (step) {
+            case Step::Conversion: {
+                db.CloseDataBase();
+                CMainComponent conversion;
+                done = conversion.Execute(QStringLiteral("8.0"), old80) == 1;
+                break;
+            }
+            case Step::Restore: {
+                ScriptedDialog open;
+                open.answer = set;
+                answerClientChoice([](frmSelectClient* choice) { choice->cmdOK_Click(); });
+                done = CBackupRestore().Restore(open);
+                break;
+            }
+            case Step::RestoreOfOlderSet: {
+                ScriptedDialog open;
+                open.answer = olderSet;
+                done = CBackupRestore().Restore(open);
+                break;
+            }
+            case Step::Compaction:
+                // As the program compacts: the database closed, then compacted by its name.
+                db.CloseDataBase();
+                done = db.Compact();
+                break;
+            }
+            CBackupRestore::WaitForBackgroundWork();
+            db.CloseDataBase();
+            QStringList shown;
+            for (const MQLGlobal::MessageRequest& r : answers.requests())
+                shown << r.prompt;
+            QStringList faults;
+            const auto check = [&](bool ok, const QString& what) {
+                if (!ok)
+                    faults << what;
+            };
+            check(done,
+                  QStringLiteral("not done: ") + shown.join(u'\n') + db.LastErrorDescription());
+            // The links are still links, the name leads to the file.
+            if (!link.isEmpty())
+                check(isLink(link), QStringLiteral("the link became a file or a folder"));
+            check(QFileInfo(file).isFile() && !isLink(file), QStringLiteral("no file"));
+            struct stat named {};
+            struct stat after {};
+            check(::stat(QFile::encodeName(target).constData(), &named) == 0 &&
+                      ::lstat(real.constData(), &after) == 0 && named.st_ino == after.st_ino,
+                  QStringLiteral("the name does not lead to the file"));
+            check((after.st_mode & 07777) == (before.st_mode & 07777),
+                  QStringLiteral("mode %1, was %2")
+                      .arg(after.st_mode & 07777, 0, 8)
+                      .arg(before.st_mode & 07777, 0, 8));
+            check(after.st_gid == before.st_gid, QStringLiteral("group %1").arg(after.st_gid));
+            const QString aclAfter = aclOf(file);
+            check(aclAfter == aclBefore, QStringLiteral("ACL ") + aclAfter);
+            // Nothing but the database and its lock is left, beside the file and the name.
+            for (const QString& there : {QFileInfo(file).absolutePath(), folder}) {
+                QStringList names = namesIn(there);
+                for (const char* kept : {"quillora.db", "quillora.db.lock", "disk", "Documents"})
+                    names.removeAll(QLatin1String(kept));
+                check(names.isEmpty(),
+                      QStringLiteral("left in %1: %2").arg(there, names.join(u' ')));
+            }
+            // The step's data, whole.
+            const auto value = [&](const char* sql) { return queryOne(file, sql); };
+            check(value("PRAGMA integrity_check") == QStringLiteral("ok"),
+                  QStringLiteral("integrity ") + value("PRAGMA integrity_check"));
+            switch (step) {
+            case Step::Compaction:
+                check(value("SELECT COUNT(*) FROM Payments") == payments,
+                      QStringLiteral("payments ") + value("SELECT COUNT(*) FROM Payments"));
+                break;
+            case Step::Restore:
+                check(value("SELECT COUNT(*) FROM Clients") == QStringLiteral("1"),
+                      QStringLiteral("clients ") + value("SELECT COUNT(*) FROM Clients"));
+                break;
+            case Step::Conversion:
+            case Step::RestoreOfOlderSet:
+                check(value("SELECT COUNT(*) FROM Payments") == QStringLiteral("2") &&
+                          value("SELECT group_concat(CLI_Name) FROM Clients") ==
+                              QStringLiteral("QUILLORA"),
+                      QStringLiteral("not the converted data"));
+                check(value("SELECT Value FROM QL_DatabaseProperties WHERE Name = "
+                            "'KR_QLVersion'") == QStringLiteral("090000"),
+                      QStringLiteral("data version"));
+                break;
+            }
+            if (!faults.isEmpty())
+                failedRows << QString::fromStdString(name) + QStringLiteral(": ") +
+                                  faults.join(QStringLiteral("; "));
+        }
+    }
+    std::printf("%lld of %d rows failed\n", qlonglong(failedRows.size()), row);
+    EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
+    // The fixture's database again, for the tear-down.
+    ASSERT_TRUE(
+        db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(), true, false));
+}
+
+// A step that cannot write beside the database (a full disk, a write-protected medium) says
+// what failed in the user's language, naming the database or its folder, and leaves the
+// database as it was.
+TEST_F(BackupRestoreTest, AStepThatCannotWriteBesideTheDatabaseSaysSoNamingIt) {
+    ConvertQL9::RegisterComponent();
+    const QString machineRoot = QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\");
+    const QString set = backup(QStringLiteral("current.ql9"));
+    const QString old80 = home(QStringLiteral("old80.source"));
+    QString error;
+    ASSERT_TRUE(OldDatabaseBuilder::Build(old80, QStringLiteral("8.0"), {}, &error))
+        << error.toStdString();
+    db.CloseDataBase();
+    const QByteArray database = fileBytes(testDb.path());
+    enum class Step { Conversion, Restore };
+    struct Row {
+        const char* name;
+        Step step;
+        bool readOnly; // else full
+        bool opened;   // the database was opened there before: its lock file is there
+    };
+    const Row rows[] = {
+        {"a conversion on a full disk", Step::Conversion, false, true},
+        {"a conversion on a write-protected medium", Step::Conversion, true, true},
+        {"a conversion on a write-protected medium, never opened there", Step::Conversion, true,
+         false},
+        {"a restore on a write-protected medium", Step::Restore, true, true},
+        {"a restore on a write-protected medium, never opened there", Step::Restore, true, false},
+    };
+    int n = 0;
+    QStringList failedRows;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SmallDisk disk(home(QStringLiteral("disk%1").arg(++n)),
+                       row.readOnly ? 16 * 1024 * 1024 : database.size() + 256 * 1024);
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        const QString file = disk.folder() + QStringLiteral("/quillora.db");
+        writeFile(file, database);
+        if (row.opened) {
+            ASSERT_TRUE(
+                db.Initialize(file, QString(), QStringLiteral("admin"), QString(), true, false));
+            ASSERT_TRUE(db.OpenDatabase(true, false, true));
+            db.CloseDataBase();
+        }
+        if (row.readOnly)
+            ASSERT_TRUE(disk.makeReadOnly());
+        else
+            ASSERT_TRUE(disk.fill(QStringLiteral("filler")));
+        modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), file,
+                                     machineRoot, HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(
+            db.Initialize(file, QString(), QStringLiteral("admin"), QString(), true, false));
+        ScopedMessageAnswers answers;
+        bool done = false;
+        if (row.step == Step::Conversion) {
+            CMainComponent conversion;
+            done = conversion.Execute(QStringLiteral("8.0"), old80) == 1;
+        } else {
+            ScriptedDialog open;
+            open.answer = set;
+            done = CBackupRestore().Restore(open);
+        }
+        CBackupRestore::WaitForBackgroundWork();
+        QStringList shown;
+        for (const MQLGlobal::MessageRequest& r : answers.requests())
+            shown << r.prompt;
+        const QString words = shown.join(u'\n');
+        QStringList faults;
+        if (done)
+            faults << QStringLiteral("reported done");
+        if (fileBytes(file) != database)
+            faults << QStringLiteral("the database changed");
+        const QString named = row.readOnly && row.step == Step::Restore ? disk.folder() : file;
+        if (!words.contains(named))
+            faults << QStringLiteral("not named");
+        if (shown.contains(ConvertText::GetText(42)))
+            faults << QStringLiteral("only text 42");
+        if (words.contains(resText(1654, {QString()}).left(40)))
+            faults << QStringLiteral("asks for free bytes");
+        if (words.contains(resText(22163)))
+            faults << QStringLiteral("blames another program");
+        if (!faults.isEmpty())
+            failedRows << QString::fromLatin1(row.name) + QStringLiteral(": ") +
+                              faults.join(QStringLiteral("; ")) + QStringLiteral(" | ") + words;
+    }
+    std::printf("%lld of %d rows failed\n", qlonglong(failedRows.size()), n);
+    EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
+    ASSERT_TRUE(
+        db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(), true, false));
 }
 
 TEST_F(BackupRestoreTest, ARestoreWaitsForNoOneAndCancelChangesNothing) {
