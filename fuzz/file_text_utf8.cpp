@@ -1,10 +1,11 @@
 // The rule that tells an imported file's UTF-8 from its Windows-1252. The character it finds is
 // a well-formed UTF-8 one and the first it counts; text well-formed as UTF-8 forms UTF-8, and so
 // does any piece of it cut where a fixed-width field ends. The file's decision does not depend on
-// where its records are cut between plain characters; well-formed UTF-8 holding a Latin-1 or
-// Latin Extended-A letter (the names of European firms) is never taken for Windows-1252, and one
-// whose characters beyond ASCII are all Hebrew, Arabic, Syriac, Thaana or NKo (what a capital
-// accented letter of Windows-1252 forms before a sign) is never taken for UTF-8.
+// where its records are cut between words; well-formed UTF-8 holding a Latin-1 or Latin
+// Extended-A letter (the names of European firms) is never taken for Windows-1252, and one whose
+// characters beyond ASCII are each a letter of Hebrew, Arabic, Syriac, Thaana or NKo standing
+// next to an ASCII letter (what a capital accented letter of Windows-1252 forms before a sign in
+// a word) is never taken for UTF-8.
 
 #include "FileText.h"
 
@@ -56,19 +57,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fail("a character found after an earlier one", bytes, at);
     }
 
-    // A two-byte character counted is one of the European blocks, never a C1 control.
+    // A two-byte character counted is a sign of Latin-1, a letter or an accent, never a C1
+    // control nor a Greek symbol.
     if (at >= 0 && uint8_t(bytes[at]) < 0xE0) {
         const char32_t code = QString::fromUtf8(bytes.mid(at, 2)).toUcs4().value(0);
-        if (code < 0xA0 || code > 0x4FF)
-            fail("a character counted that no European text is written with", bytes, at);
+        const bool letter = QChar::isLetter(code) || (code >= 0x300 && code <= 0x36F);
+        if (code < 0xA0 || (code > 0x17F && !letter) || (code >= 0x3CF && code <= 0x3FF))
+            fail("a character counted that no name is written with", bytes, at);
     }
 
     FileText::Encoding whole;
     whole.Add(bytes);
     if (whole.IsUTF8() != (FileText::FormsUTF8(bytes) && at >= 0))
         fail("the file's decision is not its parts'", bytes, at);
-    // Records cut between two plain characters decide as the whole.
+    // Records cut between words (at a blank) decide as the whole.
     for (qsizetype cut = 1; cut < bytes.size() && cut <= 64; ++cut) {
+        if (bytes[cut - 1] != ' ' && bytes[cut] != ' ')
+            continue;
         if (uint8_t(bytes[cut - 1]) >= 0x80 || uint8_t(bytes[cut]) >= 0x80)
             continue;
         FileText::Encoding pieces;
@@ -79,12 +84,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (wellFormed(bytes)) {
         bool european = false, semitic = true, high = false;
-        for (const char32_t code : QString::fromUtf8(bytes).toUcs4()) {
+        const QList<uint> codes = QString::fromUtf8(bytes).toUcs4();
+        const auto asciiLetter = [&](qsizetype i) {
+            return i >= 0 && i < codes.size() && codes[i] < 0x80 && QChar::isLetter(codes[i]);
+        };
+        for (qsizetype i = 0; i < codes.size(); ++i) {
+            const char32_t code = codes[i];
             if (code < 0x80)
                 continue;
             high = true;
             european = european || (code >= 0xC0 && code <= 0x17F);
-            semitic = semitic && code >= 0x590 && code <= 0x7FF;
+            semitic = semitic && code >= 0x590 && code <= 0x7FF &&
+                      (asciiLetter(i - 1) || asciiLetter(i + 1));
         }
         if (european && !whole.IsUTF8())
             fail("UTF-8 of a European name taken for Windows-1252", bytes, -1);

@@ -1,11 +1,12 @@
 // Feeds arbitrary bytes, cut into pieces, to the HTTP client's response reader, then closes
 // the connection; a complete response must never come with a body larger than what was fed.
 // The body, taken piece by piece as the client takes it, must become the text and the bytes of
-// the whole body at once. The same bytes go to a reader of a proxy's CONNECT reply, which keeps
-// no body at all.
+// the whole body at once, in the charset the head or the body's start declares. The same bytes go
+// to a reader of a proxy's CONNECT reply, which keeps no body at all.
 
 #include "AnsiText.h"
 #include "HttpResponseReader.h"
+#include "PageCharset.h"
 #include "ResponseBody.h"
 
 #include <QByteArray>
@@ -44,10 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (body.size() > bytes.size() || reader.head().size() > bytes.size()))
         std::abort();
     text.finish();
-    const QString whole =
-        reader.charset() == HttpResponseReader::Charset::Utf8     ? QString::fromUtf8(body)
-        : reader.charset() == HttpResponseReader::Charset::Latin9 ? AnsiText::decodeLatin9(body)
-                                                                  : AnsiText::decode(body);
+    // The whole body in the charset the rule gives it (the head's, the start's, UTF-8 when all
+    // of it forms UTF-8), decoded at once.
+    const HttpResponseReader::Charset charset = PageCharset::Of(reader.charset(), body);
+    const QString whole = charset == HttpResponseReader::Charset::Utf8 ? QString::fromUtf8(body)
+                          : charset == HttpResponseReader::Charset::Latin9
+                              ? AnsiText::decodeLatin9(body)
+                              : AnsiText::decode(body);
     if (text.takeText() != whole || kept.takeBytes() != body)
         std::abort();
     HttpResponseReader tunnel;

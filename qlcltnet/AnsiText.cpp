@@ -66,7 +66,7 @@ template <typename Map> Table tableOf(Map map) {
 
 // One character per byte, looked up in the page's table and written straight into the text's
 // own buffer.
-void appendMapped(QString& text, const QByteArray& bytes, const Table& table) {
+void appendMapped(QString& text, QByteArrayView bytes, const Table& table) {
     const qsizetype at = text.size();
     text.resize(at + bytes.size());
     char16_t* out = reinterpret_cast<char16_t*>(text.data()) + at;
@@ -76,13 +76,13 @@ void appendMapped(QString& text, const QByteArray& bytes, const Table& table) {
 
 } // namespace
 
-void appendDecoded(QString& text, const QByteArray& bytes) {
+void appendDecoded(QString& text, QByteArrayView bytes) {
     static const Table table =
         tableOf([](uchar byte) { return char16_t(character(byte).unicode()); });
     appendMapped(text, bytes, table);
 }
 
-void appendDecodedLatin9(QString& text, const QByteArray& bytes) {
+void appendDecodedLatin9(QString& text, QByteArrayView bytes) {
     static const Table table = tableOf(latin9);
     appendMapped(text, bytes, table);
 }

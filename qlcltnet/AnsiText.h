@@ -3,6 +3,7 @@
 // the bank servers of the original exchanged with it.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace AnsiText {
@@ -16,8 +17,8 @@ QString decode(const QByteArray& bytes);
 QString decodeLatin9(const QByteArray& bytes);
 // The same, written onto the end of text in place: a body read piece by piece becomes text
 // without a second copy of each piece.
-void appendDecoded(QString& text, const QByteArray& bytes);
-void appendDecodedLatin9(QString& text, const QByteArray& bytes);
+void appendDecoded(QString& text, QByteArrayView bytes);
+void appendDecodedLatin9(QString& text, QByteArrayView bytes);
 // Characters the page lacks become "?".
 QByteArray encode(const QString& text);
 

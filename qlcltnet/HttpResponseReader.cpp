@@ -1,5 +1,7 @@
 #include "HttpResponseReader.h"
 
+#include "PageCharset.h"
+
 namespace {
 
 constexpr qsizetype kMaxHead = 64 * 1024;
@@ -49,17 +51,7 @@ HttpResponseReader::Charset charsetOf(const QByteArray& contentType) {
         for (char separator : {',', ' ', '\t', ';'})
             if (const qsizetype end = value.indexOf(separator); end >= 0)
                 value.truncate(end);
-        value = value.toLower();
-        if (value == "utf-8" || value == "utf8")
-            return C::Utf8;
-        // ISO-8859-15 differs from Latin-1 in eight places, the euro sign among them.
-        static const char* const latin9[] = {"iso-8859-15", "iso8859-15", "iso_8859-15",
-                                             "latin-9",     "latin9",     "l9",
-                                             "csisolatin9", "iso-ir-203"};
-        for (const char* alias : latin9)
-            if (value == alias)
-                return C::Latin9;
-        return value.isEmpty() ? C::Unnamed : C::Other;
+        return PageCharset::Named(value);
     }
     return C::Unnamed;
 }

@@ -1,6 +1,7 @@
 #include "ResponseBody.h"
 
 #include "AnsiText.h"
+#include "PageCharset.h"
 
 #include <QStringDecoder>
 
@@ -89,12 +90,28 @@ bool mappingOf(const void* address, quintptr& first, quintptr& last) {
 
 void ResponseBody::reset(bool keepBytes) {
     m_keepBytes = keepBytes;
+    m_mode = Mode::Undecided;
+    m_start.clear();
     m_text.clear();
     m_bytes.clear();
     m_utf8Rest.clear();
     m_utf8Started = false;
     m_room = nullptr;
     m_ready = 0;
+}
+
+ResponseBody::Mode ResponseBody::modeOf(HttpResponseReader::Charset charset) {
+    switch (charset) {
+    case HttpResponseReader::Charset::Utf8:
+        return Mode::Utf8;
+    case HttpResponseReader::Charset::Latin9:
+        return Mode::Latin9;
+    case HttpResponseReader::Charset::Unnamed:
+        return Mode::GuessUtf8;
+    case HttpResponseReader::Charset::Other:
+        break;
+    }
+    return Mode::Windows1252;
 }
 
 void ResponseBody::append(const QByteArray& piece, HttpResponseReader::Charset charset,
@@ -107,14 +124,34 @@ void ResponseBody::append(const QByteArray& piece, HttpResponseReader::Charset c
         m_bytes += piece;
         return;
     }
+    if (m_mode == Mode::Undecided && charset != HttpResponseReader::Charset::Unnamed)
+        m_mode = modeOf(charset);
+    if (m_mode == Mode::Undecided) {
+        // What the start declares is known once the bytes looked at have come.
+        m_start += piece;
+        if (m_start.size() < PageCharset::DeclarationWindow)
+            return;
+        m_mode = modeOf(PageCharset::Declared(m_start));
+        const QByteArray start = std::exchange(m_start, QByteArray());
+        makeRoom(m_text, start.size(), stated);
+        prepare(reinterpret_cast<char*>(m_text.data()), m_text.capacity() * 2,
+                (m_text.size() + start.size() + 1) * 2);
+        decode(start);
+        return;
+    }
     makeRoom(m_text, piece.size(), stated);
     prepare(reinterpret_cast<char*>(m_text.data()), m_text.capacity() * 2,
             (m_text.size() + piece.size() + 1) * 2);
-    switch (charset) {
-    case HttpResponseReader::Charset::Utf8:
+    decode(piece);
+}
+
+void ResponseBody::decode(QByteArrayView piece) {
+    switch (m_mode) {
+    case Mode::Utf8:
+    case Mode::GuessUtf8:
         appendUtf8(piece);
         break;
-    case HttpResponseReader::Charset::Latin9:
+    case Mode::Latin9:
         AnsiText::appendDecodedLatin9(m_text, piece);
         break;
     default:
@@ -133,11 +170,20 @@ void ResponseBody::appendUtf8(QByteArrayView piece) {
         piece = piece.sliced(taken);
         if (piece.isEmpty() && taken < 3 && wholeUtf8End(m_utf8Rest) < m_utf8Rest.size())
             return; // still cut
-        decodeUtf8(std::exchange(m_utf8Rest, QByteArray()));
+        const QByteArray rest = std::exchange(m_utf8Rest, QByteArray());
+        decodeUtf8(rest);
+        if (m_mode == Mode::Windows1252) {
+            AnsiText::appendDecoded(m_text, piece);
+            return;
+        }
     }
     const qsizetype end = wholeUtf8End(piece);
-    m_utf8Rest = piece.sliced(end).toByteArray();
     decodeUtf8(piece.first(end));
+    if (m_mode == Mode::Windows1252) {
+        AnsiText::appendDecoded(m_text, piece.sliced(end));
+        return;
+    }
+    m_utf8Rest = piece.sliced(end).toByteArray();
 }
 
 void ResponseBody::decodeUtf8(QByteArrayView bytes) {
@@ -154,11 +200,28 @@ void ResponseBody::decodeUtf8(QByteArrayView bytes) {
     m_text.resize(at + decoder.requiredSpace(bytes.size()));
     const QChar* end = decoder.appendToBuffer(m_text.data() + at, bytes);
     m_text.truncate(end - m_text.constData());
+    if (m_mode == Mode::GuessUtf8 && decoder.hasError())
+        becomeWindows1252(at, bytes);
+}
+
+void ResponseBody::becomeWindows1252(qsizetype validEnd, QByteArrayView rest) {
+    m_text.truncate(validEnd);
+    QByteArray bytes = m_text.toUtf8();
+    m_text = QString();
+    bytes += rest;
+    AnsiText::appendDecoded(m_text, bytes);
+    m_mode = Mode::Windows1252;
 }
 
 void ResponseBody::finish() {
-    if (!m_keepBytes) // a character cut at the end of the body
-        decodeUtf8(std::exchange(m_utf8Rest, QByteArray()));
+    if (m_keepBytes)
+        return;
+    if (m_mode == Mode::Undecided) { // a body shorter than the start looked at
+        m_mode = modeOf(PageCharset::Declared(m_start));
+        decode(std::exchange(m_start, QByteArray()));
+    }
+    // A character cut at the end of the body.
+    decodeUtf8(std::exchange(m_utf8Rest, QByteArray()));
 }
 
 QString ResponseBody::textOf(const QByteArray& bytes, HttpResponseReader::Charset charset) {

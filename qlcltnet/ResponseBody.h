@@ -1,6 +1,9 @@
 #pragma once
 // A response's body as it arrives, each piece written once, straight into its place: as text in
-// the body's charset (Windows-1252 unless the reply names Latin-9 or UTF-8), or as the bytes sent.
+// the body's charset (PageCharset: the head's, else the one the body's start declares, else
+// UTF-8 while the bytes form it and Windows-1252 from the first byte that does not), or as the
+// bytes sent. A body whose head names no charset is held as bytes only until its first 1024
+// bytes have shown what it declares.
 // The room for a body of stated length is taken once. A UTF-8 character cut between two pieces
 // is completed from the next one, so the text is the same however the body was cut: that of the
 // whole body decoded at once.
@@ -25,12 +28,21 @@ public:
     QByteArray takeBytes();
 
 private:
+    enum class Mode { Undecided, Utf8, Latin9, Windows1252, GuessUtf8 };
+    // The mode a charset gives; Unnamed, once the start has declared nothing, guesses UTF-8.
+    static Mode modeOf(HttpResponseReader::Charset charset);
+    void decode(QByteArrayView piece);
     void appendUtf8(QByteArrayView piece);
     void decodeUtf8(QByteArrayView bytes);
+    // A body guessed to be UTF-8 holds a byte that forms none: the text so far (every byte of it
+    // UTF-8, so its bytes are known again) and what follows are Windows-1252.
+    void becomeWindows1252(qsizetype validEnd, QByteArrayView rest);
     // Makes the pages of a large body's room ready ahead of the bytes written into it.
     void prepare(char* data, qsizetype capacity, qsizetype end);
 
     bool m_keepBytes = false;
+    Mode m_mode = Mode::Undecided;
+    QByteArray m_start; // the start of a body whose charset is not known yet
     QString m_text;
     QByteArray m_bytes;
     QByteArray m_utf8Rest; // the start of a character whose other bytes are still to come

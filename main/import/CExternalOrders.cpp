@@ -57,12 +57,19 @@ constexpr int16_t MsgDecimals = ImportFileCheck::MsgDecimals;
 constexpr int16_t MsgAmountZero = ImportFileCheck::MsgAmountZero;
 
 // What a file that no layout takes begins with, said in place of the general message: nothing,
-// a byte-order mark, or the start of a record that ends before it can be recognised.
+// a byte-order mark, records of 700 characters that end in a line feed alone (EZAG or SAD saved
+// with another system's line ends), or the start of a record that ends before it can be
+// recognised.
 int16_t unrecognisedStart(const QByteArray& start) {
     if (start.isEmpty())
         return ImportFileCheck::MsgEmptyFile;
     if (start.startsWith("\xEF\xBB\xBF"))
         return ImportFileCheck::MsgByteOrderMark;
+    const QByteArrayView begin(start);
+    if (begin.size() >= 704 && begin[700] == '\n' && begin[699] != '\r' &&
+        begin.sliced(701, 3) == "036" &&
+        (begin.sliced(9, 6) == "000001" || begin.sliced(9, 6) == "000000"))
+        return ImportFileCheck::MsgLineFeedOnly;
     if (start.size() < ImportLayout::DetectWindow &&
         (start.startsWith("01") || start.startsWith("036")))
         return ImportFileCheck::MsgCutInFirstRecord;

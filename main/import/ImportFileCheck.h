@@ -55,6 +55,7 @@ public:
         MsgNoPayments = 22146,
         MsgAmountLimit = 22157,
         MsgControlByteUTF8 = 22158,
+        MsgLineFeedOnly = 22187,
         MsgGroupRepeated = 22119,
     };
     // Field names of the string table.

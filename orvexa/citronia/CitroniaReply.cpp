@@ -191,11 +191,27 @@ QString FixedField(const QString& value, int width) {
     return field;
 }
 
+QString FileNameField(const QString& fileName) {
+    const QByteArray ansi = AnsiText::encode(fileName);
+    if (AnsiText::decode(ansi) == fileName)
+        return fileName;
+    // A name the body's code page cannot carry goes as its UTF-8 bytes, one character each,
+    // cut where a character ends so that the field holds no part of one.
+    QByteArray utf8 = fileName.toUtf8();
+    if (utf8.size() > kFileNameWidth) {
+        qsizetype end = kFileNameWidth;
+        while (end > 0 && (uchar(utf8[end]) & 0xC0) == 0x80)
+            --end;
+        utf8.truncate(end);
+    }
+    return AnsiText::decode(utf8);
+}
+
 QString BuildUploadBody(const UploadFields& f, const QByteArray& file) {
     QString body;
     body.reserve(344 + 11 + file.size() + 9);
     body += FixedField(f.sessionId, 30);
-    body += FixedField(f.fileName, 256);
+    body += FixedField(FileNameField(f.fileName), kFileNameWidth);
     body += FixedField(f.alias, 20);
     body += FixedField(QString::number(f.execution), 1);
     body += FixedField(QString::number(f.orderConfirmation), 1);

@@ -66,6 +66,12 @@ struct UploadFields {
 // Every fixed field cut or padded with character 0 to its width and followed by one
 // character 0; the file's bytes, one character each (Windows-1252), between the marks.
 QString BuildUploadBody(const UploadFields& f, const QByteArray& file);
+// The width of the body's file-name field.
+constexpr int kFileNameWidth = 256;
+// The payment file's name as the body's field carries it: as it stands where every character
+// has a Windows-1252 code (as every name the bank has read so far), else as its UTF-8 bytes, one
+// character each, so that no character becomes "?".
+QString FileNameField(const QString& fileName);
 QString FixedField(const QString& value, int width);
 
 // The browser's address of the kept session. A session id with other characters than

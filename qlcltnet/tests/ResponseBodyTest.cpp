@@ -1,5 +1,6 @@
 #include "ResponseBody.h"
 #include "AnsiText.h"
+#include "PageCharset.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using Charset = HttpResponseReader::Charset;
 
 // The body's text as it is when decoded whole, at once.
 QString whole(const QByteArray& bytes, Charset charset) {
-    switch (charset) {
+    switch (PageCharset::Of(charset, bytes)) {
     case Charset::Utf8:
         return QString::fromUtf8(bytes);
     case Charset::Latin9:
@@ -73,6 +74,79 @@ TEST(ResponseBodyTest, TheTextIsTheWholeBodyDecodedAtOnceHoweverTheBodyIsCut) {
             for (char b : c.bytes)
                 bytes << QByteArray(1, b);
             EXPECT_EQ(inPieces(bytes, c.charset, stated), expected) << "byte by byte";
+        }
+    }
+}
+
+// A page is read in the charset its head names; else in the one its start declares (a byte order
+// mark, a meta tag in the first 1024 bytes, never one inside a comment); else as UTF-8 when every
+// byte of it forms UTF-8, and as Windows-1252 otherwise. However it is cut on the way.
+TEST(ResponseBodyTest, APageIsReadInTheCharsetItsHeadOrItsStartDeclares) {
+    const QByteArray pad = "<!-- " + QByteArray(1100, '-') + " -->";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        Charset head;
+        QString text;
+    } cases[] = {
+        {"meta charset", "<html><head><meta charset=\"utf-8\"></head>St\xc3\xb6rung",
+         Charset::Unnamed, QStringLiteral("<html><head><meta charset=\"utf-8\"></head>Störung")},
+        {"meta charset without quotes, upper case",
+         "<META CHARSET=UTF-8>n\xc3\xa4"
+         "chsten",
+         Charset::Unnamed, QStringLiteral("<META CHARSET=UTF-8>nächsten")},
+        {"meta http-equiv",
+         "<meta http-equiv='Content-Type' content='text/html; charset=utf-8'>Ausf\xc3\xbchrung",
+         Charset::Unnamed,
+         QStringLiteral("<meta http-equiv='Content-Type' content='text/html; charset=utf-8'>"
+                        "Ausführung")},
+        {"byte order mark", "\xef\xbb\xbfSt\xc3\xb6rung", Charset::Unnamed,
+         QStringLiteral("Störung")},
+        {"meta Latin-9", "<meta charset=\"iso-8859-15\">5 \xa4", Charset::Unnamed,
+         QStringLiteral("<meta charset=\"iso-8859-15\">5 €")},
+        // Bytes that form UTF-8, declared Windows-1252: as declared.
+        {"meta windows-1252", "<meta charset=\"windows-1252\">\xc3\xbc", Charset::Unnamed,
+         QStringLiteral("<meta charset=\"windows-1252\">Ã¼")},
+        {"the head before the meta tag", "<meta charset=\"utf-8\">Z\xfcrich", Charset::Other,
+         QStringLiteral("<meta charset=\"utf-8\">Zürich")},
+        {"a meta tag inside a comment", "<!-- <meta charset=\"utf-8\"> -->Z\xfcrich \x80",
+         Charset::Unnamed, QStringLiteral("<!-- <meta charset=\"utf-8\"> -->Zürich €")},
+        {"a meta tag past the start", pad + "<meta charset=\"utf-8\">Z\xfcrich", Charset::Unnamed,
+         QString::fromLatin1(pad) + QStringLiteral("<meta charset=\"utf-8\">Zürich")},
+        {"nothing declared, UTF-8", "Vertrag gesperrt: Z\xc3\xbcrich.", Charset::Unnamed,
+         QStringLiteral("Vertrag gesperrt: Zürich.")},
+        {"nothing declared, Windows-1252", "Vertrag gesperrt: Z\xfcrich \x80", Charset::Unnamed,
+         QStringLiteral("Vertrag gesperrt: Zürich €")},
+        {"nothing declared, UTF-8 until a byte past the start", pad + "Z\xc3\xbc Z\xfc",
+         Charset::Unnamed, QString::fromLatin1(pad) + QStringLiteral("ZÃ¼ Zü")},
+        {"nothing declared, a character cut at the end", pad + "Z\xc3\xbc \xe2\x82",
+         Charset::Unnamed, QString::fromLatin1(pad) + QStringLiteral("ZÃ¼ â‚")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ResponseBody::textOf(c.bytes, c.head), c.text) << "kept as bytes";
+        const qsizetype size = c.bytes.size();
+        // Cuts in three around the start looked at, and every byte on its own.
+        QList<qsizetype> at;
+        for (qsizetype k = 0; k <= size; k += size > 200 ? 61 : 1)
+            at << k;
+        for (qsizetype k = 1020; k <= 1030 && k <= size; ++k)
+            at << k;
+        for (bool stated : {false, true}) {
+            for (qsizetype first : at)
+                for (qsizetype second : at) {
+                    if (second < first)
+                        continue;
+                    const QList<QByteArray> pieces = {c.bytes.left(first),
+                                                      c.bytes.mid(first, second - first),
+                                                      c.bytes.mid(second)};
+                    ASSERT_EQ(inPieces(pieces, c.head, stated), c.text)
+                        << "cut at " << first << " and " << second << (stated ? ", stated" : "");
+                }
+            QList<QByteArray> bytes;
+            for (char b : c.bytes)
+                bytes << QByteArray(1, b);
+            EXPECT_EQ(inPieces(bytes, c.head, stated), c.text) << "byte by byte";
         }
     }
 }

@@ -141,9 +141,8 @@ int sequenceAt(const uint8_t* p, qsizetype left, char32_t* code) {
 }
 
 // A character of two bytes in UTF-8 that European text is written with (FileText.h says which).
-// Windows-1252 forms each pair from a capital accented letter (C4 to DF) and a byte of 0x80 to
-// 0xBF; the characters its pairs form besides these (IPA letters, the Cyrillic of Tatar or
-// Ossetian, Armenian, Hebrew, Arabic, Syriac, NKo) are in no European name.
+// Windows-1252 forms each pair from a capital accented letter (C2 to DF) and a byte of 0x80 to
+// 0xBF, which no European name writes before a sign: these count wherever they stand.
 bool europeanInUTF8(char32_t code) {
     // Latin-1 signs and letters (C1 controls aside), Latin Extended-A.
     if (code >= 0xA0 && code <= 0x17F)
@@ -152,10 +151,12 @@ bool europeanInUTF8(char32_t code) {
     if ((code >= 0x1E4 && code <= 0x1E9) || code == 0x1EE || code == 0x1EF ||
         (code >= 0x218 && code <= 0x21B))
         return true;
-    // The accents European letters decompose into: grave, acute, circumflex, tilde, macron,
-    // breve, dot and diaeresis, ring, double acute, caron; comma below, cedilla, ogonek.
-    if ((code >= 0x300 && code <= 0x304) || (code >= 0x306 && code <= 0x308) ||
-        (code >= 0x30A && code <= 0x30C) || (code >= 0x326 && code <= 0x328))
+    // The accents letters decompose into: grave, acute, circumflex, tilde, macron, breve, dot
+    // and diaeresis, hook above, ring, double acute, caron, horn; dot below, comma below,
+    // cedilla, ogonek.
+    if ((code >= 0x300 && code <= 0x304) || (code >= 0x306 && code <= 0x309) ||
+        (code >= 0x30A && code <= 0x30C) || code == 0x31B || code == 0x323 ||
+        (code >= 0x326 && code <= 0x328))
         return true;
     // Modern Greek: the capitals with tonos, Α to ω and the small letters with tonos.
     if (code == 0x386 || (code >= 0x388 && code <= 0x38A) || code == 0x38C ||
@@ -163,6 +164,82 @@ bool europeanInUTF8(char32_t code) {
         return true;
     // The Cyrillic of the Slavic languages, Ukrainian Ґ ґ with it.
     return (code >= 0x400 && code <= 0x45F) || code == 0x490 || code == 0x491;
+}
+
+// Letters of Latin Extended-B that only dictionaries and phonetic notation write, never a name:
+// the double grave and inverted breve letters (Ȗ from "È–"), Ƞ, the sinological and phonetic
+// letters ȴ to ȹ, the historic ȿ ɀ, and the turned capital Ʌ ("É…").
+bool notationLetter(char32_t code) {
+    return (code >= 0x200 && code <= 0x217) || code == 0x220 || code == 0x221 ||
+           (code >= 0x234 && code <= 0x239) || code == 0x23F || code == 0x240 || code == 0x245;
+}
+
+// The character that ends just before `end` (0 when none is whole there, as at the start).
+char32_t characterBefore(const uint8_t* data, qsizetype end) {
+    if (end <= 0)
+        return 0;
+    if (data[end - 1] < 0x80)
+        return data[end - 1];
+    for (qsizetype lead = end - 2; lead >= 0 && lead >= end - 4; --lead) {
+        if (continues(data[lead]))
+            continue;
+        char32_t code = 0;
+        return sequenceAt(data + lead, end - lead, &code) == end - lead ? code : 0;
+    }
+    return 0;
+}
+
+// The character that starts at `at` (0 at the end or where UTF-8 forms none).
+char32_t characterAt(const uint8_t* data, qsizetype size, qsizetype at) {
+    if (at >= size)
+        return 0;
+    if (data[at] < 0x80)
+        return data[at];
+    char32_t code = 0;
+    return sequenceAt(data + at, size - at, &code) ? code : 0;
+}
+
+bool isLetter(char32_t code) {
+    return code > 0 && QChar::isLetter(code);
+}
+bool isCapital(char32_t code) {
+    return code > 0 && QChar::isUpper(code);
+}
+bool isLatin(char32_t code) {
+    return code > 0 && QChar::isLetter(code) && QChar::script(code) == QChar::Script_Latin;
+}
+
+// A character of two bytes beyond those that always count: a letter of any script names are
+// written in counts where it fits its word. Windows-1252 forms these pairs only from a capital
+// accented letter and a sign, in words written in capitals: the UTF-8 reading then puts a small
+// letter after capitals (PAYɖRECHNUNG from "É–"), a letter of another script among Latin ones
+// (PERҖSA from "Ò–"), a modifier letter where no letter follows (from "Ê»"), or a notation
+// letter (CAFFȖBAR). None of these is a name, so the text is Windows-1252.
+bool letterInUTF8(char32_t code, const uint8_t* data, qsizetype size, qsizetype at, int length) {
+    if (code < 0x180 || notationLetter(code))
+        return false;
+    const char32_t before = characterBefore(data, at);
+    const char32_t after = characterAt(data, size, at + length);
+    if (QChar::category(code) == QChar::Letter_Modifier)
+        return (code >= 0x2B0 && code <= 0x2FF) && isLetter(after);
+    if (!QChar::isLetter(code))
+        return false;
+    // Greek beyond the modern letters (symbols, Coptic) is in no name.
+    if (code >= 0x370 && code <= 0x3FF)
+        return false;
+    if (QChar::script(code) == QChar::Script_Latin) {
+        if (!QChar::isLower(code))
+            return true;
+        // A small letter after two capitals or between capitals: a word in capitals.
+        const qsizetype beforeLength = before < 0x80      ? 1
+                                       : before < 0x800   ? 2
+                                       : before < 0x10000 ? 3
+                                                          : 4;
+        const char32_t earlier = before ? characterBefore(data, at - beforeLength) : 0;
+        return !(isCapital(before) && (isCapital(earlier) || isCapital(after)));
+    }
+    // Another script's letter among Latin ones.
+    return !isLatin(before) && !isLatin(after);
 }
 
 } // namespace
@@ -177,7 +254,7 @@ qsizetype FindUTF8Character(QByteArrayView vbytText) {
         const int length = sequenceAt(data + i, size - i, &code);
         if (length == 0)
             continue;
-        if (length > 2 || europeanInUTF8(code))
+        if (length > 2 || europeanInUTF8(code) || letterInUTF8(code, data, size, i, length))
             return i;
         i += length - 1;
     }

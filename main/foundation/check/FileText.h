@@ -55,20 +55,25 @@ std::optional<QByteArrayView> DigitsAfterBlanks(QByteArrayView vbytField);
 // of UTF-8 "Š"), so the rule looks at what each reading gives:
 // - a byte above 0x7F outside a well-formed UTF-8 sequence anywhere in the file (FormsUTF8):
 //   the file is Windows-1252;
-// - else, when the UTF-8 reading gives a character European text is written with that
-//   Windows-1252 text does not form (FindUTF8Character): the file is UTF-8 and refused in
-//   words. These are any character of three or four bytes (Windows-1252 would read a small
-//   letter and two or three signs, "â€“"), the signs and letters of Latin-1 (UTF-8 led by C2 or
-//   C3, which Windows-1252 reads as "Â" or "Ã" before a sign), the letters of Latin
-//   Extended-A (Š, Œ, Ġ, ą, Ł, ő), those of Latin Extended-B that European alphabets use
-//   (Romanian Ș Ț, Sami Ǥ Ǧ Ǩ Ǯ), the letters of modern Greek, those of the Slavic Cyrillic
-//   alphabets, and the accents European letters are decomposed into;
-// - else the file is Windows-1252 and imported as written: what UTF-8 reads there is nothing a
-//   European name holds ("Ȗ" from "È–", "Ӗ" from "Ó–", "ɀ" from "É€", a C1 control from "Â€").
-// A European name is thus stored as written or refused, never as a third text (only a UTF-8 file
-// of nothing but such other scripts reads as Windows-1252 capitals and signs). A file whose
-// pairs read as both decides for UTF-8: a refusal is seen, a garbled name is not. Encoding
-// applies the rule to a file given record by record; the two functions are its parts.
+// - else, when the UTF-8 reading gives a character a name is written with that Windows-1252
+//   text does not form (FindUTF8Character): the file is UTF-8 and refused in words. These are
+//   any character of three or four bytes (Windows-1252 would read a small letter and two or
+//   three signs, "â€“"), the signs and letters of Latin-1 (UTF-8 led by C2 or C3, which
+//   Windows-1252 reads as "Â" or "Ã" before a sign), the letters of Latin Extended-A (Š, Œ, Ġ,
+//   ą, Ł, ő), Romanian Ș Ț and Sami Ǥ Ǧ Ǩ Ǯ, the letters of modern Greek and of the Slavic
+//   Cyrillic alphabets, and the accents letters are decomposed into, wherever they stand; and a
+//   letter of any other script names are written in (Vietnamese Ư Ơ, Azerbaijani ə, pinyin ǚ,
+//   African letters, Tatar or Kazakh Cyrillic, Hebrew, Armenian, Arabic) where it fits its word;
+// - else the file is Windows-1252 and imported as written. Windows-1252 forms the other pairs
+//   only from a capital accented letter and a sign, in a word written in capitals, and UTF-8
+//   reads there what no name holds: a notation letter ("Ȗ" from "È–"), a small letter after
+//   capitals ("ə" in "CAFə" from "CAFÉ™"), another script's letter among Latin ones ("Җ" in
+//   "PERҖSA" from "PERÒ–SA"), a modifier letter no letter follows ("ʻ" from "Ê»"), a Greek
+//   symbol, a combining mark no letter takes, a C1 control from "Â€".
+// A name is thus stored as written or refused, never as a third text. A file whose pairs read as
+// both decides for UTF-8: a refusal is seen, a garbled name is not. Encoding applies the rule to
+// a file given record by record (a word never spans two records); the two functions are its
+// parts.
 //
 // The position (from 0) of the first character the text holds in UTF-8 that counts for UTF-8 as
 // above, -1 when there is none.

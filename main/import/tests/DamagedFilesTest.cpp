@@ -845,8 +845,9 @@ const QByteArray kSigns = "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8e\
                           "\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9e\x9f\xa0";
 const QByteArray kAllSigns = kSigns;
 const QByteArray kAllButNbsp = kSigns.chopped(1);
-// Windows-1252's capital accented letters (C0 to DE) and the signs before which each is refused:
-// UTF-8 reads the pair as a character of European text. Before the rest it is read as written.
+// Windows-1252's capital accented letters (C0 to DE) and the signs before which each is refused in
+// CAFF..BAR: UTF-8 reads the pair as a letter that fits the word (a European letter, a capital or
+// a modifier letter before a letter). Before the rest it is read as written.
 struct AccentedLetter {
     uint8_t lead;
     QByteArray refusedBefore;
@@ -859,14 +860,20 @@ const AccentedLetter kLetters[] = {
     {0xc3, kAllSigns, "the letters of Latin-1, \xc3\x80 to \xc3\xa0"},
     {0xc4, kAllSigns, "\xc4\x80 to \xc4\x9f and \xc4\xa0"},
     {0xc5, kAllSigns, "\xc5\x80 to \xc5\x9f and \xc5\xa0"},
-    {0xc6, "", "African and IPA letters \xc6\x80 to \xc6\xa0"},
-    {0xc7, "", "clicks, digraphs and Pinyin \xc7\x80 to \xc7\xa0"},
-    {0xc8, "\x98\x99\x9a\x9b",
-     "Romanian \xc8\x98 \xc8\x99 \xc8\x9a \xc8\x9b among \xc8\x80 to \xc8\xa0"},
-    {0xc9, "", "\xc9\x80 to \xc9\xa0"},
-    {0xca, "", "IPA letters"},
-    {0xcb, "", "spacing modifiers"},
-    {0xcc, "\x80\x82\x83\x84\x86\x87\x88\x8a\x8b\x8c", "the accents of decomposed letters"},
+    // Capitals of African, Vietnamese and IPA letters; small ones after capitals are no name.
+    {0xc6, "\x82\x84\x86\x87\x89\x8a\x8b\x8e\x91\x93\x94\x96\x97\x98\x9c\x9f\xa0",
+     "African, Vietnamese and IPA letters \xc6\x80 to \xc6\xa0"},
+    {0xc7, "\x80\x82\x83\x84\x85\x87\x88\x8a\x8b\x91\x93\x95\x97\x99\x9b\x9e\xa0",
+     "clicks, digraphs and Pinyin \xc7\x80 to \xc7\xa0"},
+    {0xc8, "\x98\x99\x9a\x9b\x9c\x9e",
+     "Romanian \xc8\x98 \xc8\x99 \xc8\x9a \xc8\x9b, \xc8\x9c and \xc8\x9e among "
+     "notation letters \xc8\x80 to \xc8\xa0"},
+    {0xc9, "\x83\x84\x86\x88\x8a\x8c\x8e", "\xc9\x80 to \xc9\xa0"},
+    {0xca, "\x94", "IPA letters, the glottal stop \xca\x94 among them"},
+    {0xcb, "\x80\x86\x87\x88\x89\x8a\x8b\x8c\x8e\x91\xa0",
+     "spacing modifiers, modifier letters among them"},
+    {0xcc, "\x80\x82\x83\x84\x86\x87\x88\x89\x8a\x8b\x8c\x9b",
+     "the accents of decomposed letters, Vietnamese hook above and horn among them"},
     {0xcd, "", "other combining marks"},
     {0xce, "\x86\x88\x89\x8a\x8c\x8e\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9e\x9f\xa0",
      "Greek capitals"},
@@ -928,8 +935,8 @@ Verdict verdictOf(ImportLayout::Layout layout, const QByteArray& file) {
 
 // Windows-1252 and UTF-8 share byte sequences: a capital accented letter of Windows-1252 (C0 to
 // DE) before one of its signs (0x80 to 0x9F, the no-break space) is a UTF-8 pair. Each such name,
-// written in Windows-1252, is imported as written where UTF-8 reads the pair as nothing a
-// European name holds, and refused as UTF-8 where it reads a letter or sign of European text; the
+// written in Windows-1252, is imported as written where UTF-8 reads the pair as nothing a name
+// holds, and refused as UTF-8 where it reads a letter of a name or a sign of European text; the
 // same name written in UTF-8 is refused. None is stored as a third text.
 TEST(FileTextRule, EverySignAfterEveryCapitalAccentedLetterIsReadAsWrittenOrRefused) {
     ASSERT_EQ(kSigns.size(), 28);
@@ -1045,6 +1052,160 @@ TEST_F(DamagedFilesTest, FirmNamesAreStoredAsWrittenOrTheFileIsRefusedAsUTF8) {
     }
 }
 
+// Names of every script names are written in, in UTF-8, beside Windows-1252 names whose pairs
+// UTF-8 would read as no name, in every layout: each UTF-8 file is refused in words and nothing
+// is stored; each Windows-1252 one is stored as written, never as a third text.
+TEST_F(DamagedFilesTest, NamesOfEveryScriptAreToldAsUTF8AndWindows1252IsStoredAsWritten) {
+    const struct {
+        const char* what;
+        QByteArray name;
+    } utf8[] = {
+        {"Vietnamese capitals", "TR\xc6\xaf\xc6\xa0NG AN"},
+        {"Vietnamese small letters", "Ph\xc6\xb0\xc6\xa1ng Lan"},
+        {"Azerbaijani", "M\xc9\x99mm\xc9\x99"
+                        "dov"},
+        {"pinyin", "L\xc7\x9a Wei"},
+        {"a modifier letter", "O\xca\xbbzbekov"},
+        {"Hawaiian", "Hawai\xca\xbbi Trading"},
+        {"Romanian s with comma below", "Bra\xc8\x99ov SRL"},
+        {"Romanian t with comma below", "Constan\xc8\x9b"
+                                        "a SRL"},
+        {"Greek", "\xce\xa0\xce\xb1\xcf\x80\xce\xb1\xce\xb4\xcf\x8c\xcf\x80\xce\xbf\xcf\x85\xce"
+                  "\xbb\xce\xbf\xcf\x82"},
+        {"Cyrillic", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2"},
+        {"Tatar", "\xd2\x96\xd3\x99\xd2\xbb\xd3\x99\xd1\x80"},
+        {"Hebrew", "\xd7\x9b\xd7\x94\xd7\x9f"},
+        {"Armenian", "\xd5\x80\xd5\xa1\xd5\xaf\xd5\xb8\xd5\xa2"},
+        {"CAFF\xc3\x88\xe2\x80\x93"
+         "BAR in UTF-8",
+         "CAFF\xc3\x88\xe2\x80\x93"
+         "BAR"},
+        {"PER\xc3\x92\xe2\x80\x93SA in UTF-8", "PER\xc3\x92\xe2\x80\x93SA"},
+        {"\xc3\x89"
+         "COLE\xe2\x80\x99S in UTF-8",
+         "\xc3\x89"
+         "COLE\xe2\x80\x99S"},
+    };
+    // UTF-8 reads these as CAFF\xc8\x96BAR, PER\xd2\x96SA, CAF\xc9\x99 and CAF\xc9\x85: no name.
+    const QByteArray windows1252[] = {"CAFF\xc8\x96"
+                                      "BAR",
+                                      "PER\xd2\x96SA",
+                                      "\xc9"
+                                      "COLE\x92S",
+                                      "CAF\xc9\x99 AG", "CAF\xc9\x85 AG"};
+    const auto dta = [](const QByteArray& name) { return dtaNamed(name); };
+    const auto ezag = [](const QByteArray& name) { return ezagNamed(name); };
+    const auto sad700File = [](const QByteArray& name) {
+        return sadHeader700() + sadRed700(1, name) + sad700("98", 2);
+    };
+    const auto sad128File = [](const QByteArray& name) {
+        return sadHeader128() + sadOrder128(1) + sadOrder128(2, name) + sadTotal128(3);
+    };
+    const struct {
+        const char* name;
+        std::function<QByteArray(const QByteArray&)> file;
+    } layouts[] = {{"DTA", dta}, {"EZAG", ezag}, {"SAD 700", sad700File}, {"SAD 128", sad128File}};
+    int failed = 0;
+    for (const auto& layout : layouts) {
+        for (const auto& c : utf8) {
+            SCOPED_TRACE(std::string(c.what) + ", " + layout.name);
+            const QString before = snapshot();
+            ScopedMessageAnswers answers;
+            CExternalOrders importer(&db);
+            const bool read = importer.ReadOrder(write(layout.file(c.name)));
+            const bool told =
+                !read && answers.count() == 1 &&
+                answers.last().prompt.startsWith(QStringLiteral(
+                    "The file is written in UTF-8, not in Windows-1252 (ANSI) as the format"));
+            EXPECT_TRUE(told) << (answers.count() ? answers.last().prompt.toStdString() : "");
+            EXPECT_EQ(snapshot(), before);
+            failed += !told;
+        }
+        for (const QByteArray& name : windows1252) {
+            SCOPED_TRACE(name.toHex(' ').toStdString() + ", " + layout.name);
+            ScopedMessageAnswers answers;
+            CExternalOrders importer(&db);
+            const bool read = importer.ReadOrder(write(layout.file(name)));
+            EXPECT_TRUE(read) << (answers.count() ? answers.last().prompt.toStdString() : "");
+            EXPECT_EQ(answers.count(), 0);
+            if (!read) {
+                ++failed;
+                continue;
+            }
+            std::shared_ptr<JetRecordset> rs;
+            ASSERT_TRUE(db.OpenRecordset(
+                rs,
+                QStringLiteral("SELECT CRE_Name FROM Payments INNER JOIN Creditors ON "
+                               "PAY_CreditorId=CRE_Id WHERE PAY_Id=(SELECT MAX(PAY_Id) FROM "
+                               "Payments)"),
+                4));
+            ASSERT_FALSE(rs->IsEOF());
+            EXPECT_EQ(rs->Value(0).toString(), FileText::FromWindows1252(name));
+            failed += rs->Value(0).toString() != FileText::FromWindows1252(name);
+            rs->Close();
+            // The next row makes its own creditor: this one's account would be matched.
+            ASSERT_TRUE(db.Execute(QStringLiteral(
+                "UPDATE Creditors SET CRE_PostAccountNr=NULL, CRE_BankAccountNr=NULL;")));
+        }
+    }
+    EXPECT_EQ(failed, 0) << "rows that failed of "
+                         << std::size(layouts) * (std::size(utf8) + std::size(windows1252));
+}
+
+// EZAG and SAD 700 records saved with a line feed alone after each (another system's line ends)
+// are refused with what the format asks for, CR LF, in the user's language; nothing is stored.
+// The same records with CR LF are read.
+TEST_F(DamagedFilesTest, RecordsEndingInALineFeedAloneAreToldToEndInCRLF) {
+    const auto ending = [](const QByteArray& records, const QByteArray& end) {
+        QByteArray out;
+        for (qsizetype at = 0; at < records.size(); at += 700)
+            out += records.mid(at, 700) + end;
+        return out;
+    };
+    const struct {
+        const char* what;
+        QByteArray records;
+    } files[] = {
+        {"EZAG", closedGroup({paymentRecord(1), paymentRecord(2)})},
+        {"SAD 700", sadHeader700() + sadRed700(1) + sad700("98", 2)},
+    };
+    const struct {
+        int16_t language;
+        const char* start;
+    } languages[] = {
+        {modResourceString::LanguageEnglish,
+         "The file's records end in a line feed (LF) alone; the format asks for CR LF"},
+        {modResourceString::LanguageGerman,
+         "Die Datensätze der Datei enden mit einem Zeilenvorschub (LF) allein; das Format "
+         "verlangt CR LF am Ende jedes Datensatzes"},
+        {modResourceString::LanguageFrench,
+         "Les enregistrements du fichier se terminent par un saut de ligne (LF) seul"},
+        {modResourceString::LanguageItalian,
+         "I record del file terminano con un solo avanzamento di riga (LF)"},
+    };
+    const QString before = snapshot();
+    for (const auto& f : files)
+        for (const auto& l : languages) {
+            SCOPED_TRACE(std::string(f.what) + ", " + l.start);
+            modResourceString::SetLanguage(l.language);
+            ScopedMessageAnswers answers;
+            CExternalOrders importer(&db);
+            EXPECT_FALSE(importer.ReadOrder(write(ending(f.records, "\n"))));
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_TRUE(answers.last().prompt.startsWith(QString::fromUtf8(l.start)))
+                << answers.last().prompt.toStdString();
+            EXPECT_EQ(snapshot(), before);
+        }
+    modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        EXPECT_TRUE(importer.ReadOrder(write(ending(f.records, "\r\n"))))
+            << (answers.count() ? answers.last().prompt.toStdString() : "");
+    }
+}
+
 // Every pair of a capital accented letter and a sign that Windows-1252 text is imported with, in
 // one file whose every byte above 0x7F forms UTF-8: the file is Windows-1252, and each line is
 // stored as written.
@@ -1056,9 +1217,9 @@ TEST_F(DamagedFilesTest, EveryPairReadAsWrittenIsStoredAsWrittenInOneFile) {
             if (letter.lead < 0xc2 || letter.refusedBefore.contains(sign))
                 continue;
             const QByteArray pair = QByteArray(1, char(letter.lead)) + sign;
-            if (lines.last().size() + 4 > 28)
+            if (lines.last().size() + 5 > 28)
                 lines.append(QByteArray());
-            lines.last() += "X" + pair + " ";
+            lines.last() += "XX" + pair + " ";
         }
     ASSERT_GT(lines.size(), 20);
     QByteArray records;

@@ -327,6 +327,58 @@ TEST_F(CitroniaSession, AcceptedFileTheUploadBodyAndTheBrowserSession) {
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
 }
 
+// The payment file's name reaches the bank whole: in Windows-1252 where every character has a
+// code there, as it always went, else as its UTF-8 bytes (never "?" for a letter), cut to the
+// field's width where a character ends.
+TEST_F(CitroniaSession, TheFileNameGoesWithEveryCharacterItHas) {
+    const QString longName = QString(80, QChar(0x1EC5)) + QStringLiteral(".EZA");
+    const struct {
+        const char* what;
+        QString name;
+        bool windows1252;
+    } cases[] = {
+        {"Latin-1 letters", QStringLiteral("Zahlungen Zürich Frères.EZA"), true},
+        {"letters beyond Windows-1252",
+         QStringLiteral("Nguy\u1EC5n V\u0103n \u0110\u1EE9c \u2013 \u0141\u00F3d\u017A.EZA"),
+         false},
+        {"a name longer than the field", longName, false},
+    };
+    int failed = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = testDb.home().file(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(fileContent);
+        f.close();
+        sql("UPDATE Orders SET ORD_FileName='" + path.toUtf8() + "' WHERE ORD_Id=1");
+        const qsizetype before = uploads().size();
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit({login(ScriptedLogin{.keepSession = false})}), 1);
+        ASSERT_EQ(uploads().size(), before + 1);
+        const QByteArray field = uploads().last().body.mid(31, 256);
+        ASSERT_EQ(uploads().last().body.at(31 + 256), '\0');
+        const QByteArray name = field.left(field.indexOf('\0') < 0 ? 256 : field.indexOf('\0'));
+        EXPECT_EQ(QByteArray(field).replace('\0', ""), name) << "padded with character 0 only";
+        QString read;
+        if (c.windows1252) {
+            read = QString::fromLatin1(name);
+            EXPECT_EQ(name, path.toLatin1());
+        } else if (path.toUtf8().size() <= 256) {
+            read = QString::fromUtf8(name);
+            EXPECT_EQ(name, path.toUtf8());
+        } else {
+            read = QString::fromUtf8(name);
+            EXPECT_EQ(read.toUtf8(), name) << "whole characters only";
+            EXPECT_GT(name.size(), 256 - 3);
+        }
+        EXPECT_TRUE(path.startsWith(read)) << read.toStdString();
+        EXPECT_FALSE(read.contains(u'?'));
+        failed += !path.startsWith(read) || read.isEmpty();
+    }
+    EXPECT_EQ(failed, 0) << "of " << std::size(cases);
+}
+
 TEST_F(CitroniaSession, WithoutKeepingTheSessionTheBodySaysEndAndNoBrowserOpens) {
     BrowserStandIn browser;
     ScopedMessageAnswers boxes;
@@ -731,6 +783,44 @@ TEST_F(CitroniaSession, AnOrderFileThatIsNoRegularFileIsRefusedBeforeTheLogin) {
 // Every answer the postal bank's server may give to an upload: the user reads the outcome's
 // words first (it may have arrived, it was not taken, it was delivered), then what the bank
 // said, never the bank's page alone; in German and in English, with the result code.
+// The bank's words in the upload's answer are read in the charset the page declares: in its
+// head, in a meta tag before the block, by a byte order mark, or Latin-1; never as Windows-1252
+// bytes of UTF-8 ("AusfÃ¼hrung").
+TEST_F(CitroniaSession, TheBanksWordsAreReadInTheCharsetThePageDeclares) {
+    const QByteArray said = "Ausf\xc3\xbchrung am n\xc3\xa4"
+                            "chsten Bankwerktag";
+    const QByteArray answer = "FILE_ACCEPTED\nBEGIN_ERROR_MSG\n" + said + "\nEND_ERROR_MSG\n";
+    const struct {
+        const char* name;
+        QByteArray contentType;
+        QByteArray body;
+    } cases[] = {
+        {"UTF-8 in the head", "text/html; charset=utf-8", block(answer)},
+        {"UTF-8 in a meta tag", "text/html",
+         "<html><head><meta charset=\"utf-8\"></head></html>\n" + block(answer)},
+        {"UTF-8 in a meta http-equiv tag", "text/html",
+         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n" +
+             block(answer)},
+        {"UTF-8 by a byte order mark", "text/plain", "\xef\xbb\xbf" + block(answer)},
+        {"Latin-1 in the head", "text/html; charset=iso-8859-1",
+         block("FILE_ACCEPTED\nBEGIN_ERROR_MSG\nAusf\xfchrung am n\xe4"
+               "chsten Bankwerktag\nEND_ERROR_MSG\n")},
+    };
+    int failed = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uploadReply = ScriptedReply::text(c.body);
+        uploadReply.headers = {{"Content-Type", c.contentType}};
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit({login(ScriptedLogin{.keepSession = false})}), 1);
+        const QString shown = boxes.count() ? boxes.last().prompt : QString();
+        const bool readable = shown.contains(QStringLiteral("Ausführung am nächsten Bankwerktag"));
+        EXPECT_TRUE(readable) << shown.toStdString();
+        failed += !readable;
+    }
+    EXPECT_EQ(failed, 0) << "of " << std::size(cases);
+}
+
 TEST_F(CitroniaSession, EveryAnswerToAnUploadIsToldInTheOutcomesWordsFirst) {
     using namespace uploadanswers;
     for (const qint16 language : {qint16(7), qint16(9)}) {

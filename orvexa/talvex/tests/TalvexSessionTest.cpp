@@ -627,6 +627,50 @@ TEST_F(TalvexSessionTest, ValidRepliesInUnusualFormsAreReadAsMeant) {
     }
 }
 
+// A page of the bank is read in the charset it declares: in its head, in a meta tag, by a byte
+// order mark, or Latin-1; its words are shown as the bank wrote them, never as Windows-1252
+// bytes of UTF-8 ("StÃ¶rung").
+TEST_F(TalvexSessionTest, TheBanksPageIsReadInTheCharsetItDeclares) {
+    const QByteArray words = "St\xc3\xb6rung: Ausf\xc3\xbchrung am n\xc3\xa4"
+                             "chsten Bankwerktag";
+    const auto failed = [](const QByteArray& type, const QByteArray& page) {
+        return "HTTP/1.1 500 Internal Server Error\r\nContent-Type: " + type +
+               "\r\nContent-Length: " + QByteArray::number(page.size()) + "\r\n\r\n" + page;
+    };
+    const QByteArray meta = "<html><head><meta charset=\"utf-8\"></head><body>";
+    const QByteArray equiv = "<html><head><meta http-equiv=\"Content-Type\" "
+                             "content=\"text/html; charset=utf-8\"></head><body>";
+    const QByteArray latin1 = "<html><body>St\xf6rung: Ausf\xfchrung am n\xe4"
+                              "chsten Bankwerktag</body></html>";
+    const struct {
+        const char* name;
+        QByteArray reply;
+    } cases[] = {
+        {"UTF-8 in the head",
+         failed("text/html; charset=utf-8", "<html><body>" + words + "</body></html>")},
+        {"UTF-8 in a meta tag", failed("text/html", meta + words + "</body></html>")},
+        {"UTF-8 in a meta http-equiv tag", failed("text/html", equiv + words + "</body></html>")},
+        {"UTF-8 by a byte order mark",
+         failed("text/html", "\xef\xbb\xbf<html><body>" + words + "</body></html>")},
+        {"Latin-1 in the head", failed("text/html; charset=iso-8859-1", latin1)},
+        {"Latin-1 in a meta tag", failed("text/html", "<meta charset=\"iso-8859-1\">" + latin1)},
+    };
+    const QString target = home(QStringLiteral("credits.v11"));
+    const QString readable = QStringLiteral("Störung: Ausführung am nächsten Bankwerktag");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The page as the bank meant it, after the status line's words.
+        const qsizetype at = c.reply.indexOf("\r\n\r\n") + 4;
+        const QString page = QString(QString::fromUtf8(c.reply.mid(at)))
+                                 .replace(QStringLiteral("\xfeff"), QString());
+        const QString meant =
+            c.reply.mid(at).contains("\xf6") ? QString::fromLatin1(c.reply.mid(at)) : page;
+        ASSERT_TRUE(meant.contains(readable));
+        expectRawESRDownload(QStringLiteral("/net-bin/besr.v11"), c.reply, target, QByteArray(), 10,
+                             QStringLiteral("HTTP Error 500 Internal Server Error\r\n") + meant);
+    }
+}
+
 TEST_F(TalvexSessionTest, TheESRReplysOwnStatusDecidesNeverAnEarlierOne) {
     // After a login answered 200, the ESR download's status line is read by the reader alone:
     // a status without a reason phrase is that status, a line without a code is no reply, and

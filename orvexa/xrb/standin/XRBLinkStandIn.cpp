@@ -26,10 +26,10 @@
 //   GET  /xrb/esrfile?name=<file name>                 body: the ESR file
 //   GET  /xrb/balances   lines "prefix TAB account TAB balance TAB yyyy-mm-dd"
 // Its messages come in the language that Login was given (German until then).
-#include "AnsiText.h"
 #include "AppError.h"
 #include "FINet.h"
 #include "IXRBLink.h"
+#include "ResponseBody.h"
 #include "StringTableData.h"
 #include "UserFileWriter.h"
 
@@ -41,7 +41,6 @@
 #include <QNetworkProxy>
 #include <QSettings>
 #include <QSslCertificate>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QUrlQuery>
 #include <algorithm>
@@ -119,24 +118,9 @@ ProxyChoice proxyFor(const QString& host) {
     return choice;
 }
 
-// An error description as the server sent it: in the charset its head names (UTF-8 or
-// ISO-8859-15), else UTF-8 when the bytes are valid UTF-8, else the Windows code page most bank
-// servers use.
+// An error description as the server sent it, read as every page of a bank is (ResponseBody).
 QString describedText(const QByteArray& bytes, HttpResponseReader::Charset charset) {
-    switch (charset) {
-    case HttpResponseReader::Charset::Utf8:
-        return QString::fromUtf8(bytes);
-    case HttpResponseReader::Charset::Latin9:
-        return AnsiText::decodeLatin9(bytes);
-    case HttpResponseReader::Charset::Unnamed: {
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString text = decoder(bytes);
-        return decoder.hasError() ? AnsiText::decode(bytes) : text;
-    }
-    case HttpResponseReader::Charset::Other:
-        break;
-    }
-    return AnsiText::decode(bytes);
+    return ResponseBody::textOf(bytes, charset);
 }
 
 class XRBLinkStandIn : public IXRBLink {

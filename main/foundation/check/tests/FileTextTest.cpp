@@ -92,7 +92,7 @@ TEST(FileText, UTF8IsFoundWhereItsReadingIsEuropeanText) {
         {"Greek letter", "\xce\xa8", 0},
         {"Cyrillic letter", "\xd0\x96", 0},
         {"a diaeresis of a decomposed letter", "Mu\xcc\x88ller", 2},
-        // What Windows-1252's capital accented letters form before a sign: no European letter.
+        // What Windows-1252's capital accented letters form before a sign: no letter of a name.
         {"CAFF\xc8\x96"
          "BAR (U+0216)",
          "CAFF\xc8\x96"
@@ -114,6 +114,59 @@ TEST(FileText, UTF8IsFoundWhereItsReadingIsEuropeanText) {
         {"beyond the last character", "\xf4\x90\x80\x80", -1},
         {"three bytes cut off", "\xe1\xba", -1},
         {"plain text", "Anna Weber", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileText::FindUTF8Character(c.text), c.at) << c.what;
+}
+
+// Beyond the European letters, a letter of any script names are written in counts where it fits
+// its word: Vietnamese, Azerbaijani, pinyin, a modifier letter before a letter, Hebrew, Armenian,
+// Tatar. What Windows-1252 forms from a capital accented letter before a sign reads as a small
+// letter after capitals, another script's letter among Latin ones, a modifier letter with no
+// letter after it, or a notation letter: no name.
+TEST(FileText, UTF8IsFoundWhereItsReadingIsALetterOfAName) {
+    const struct {
+        const char* what;
+        QByteArray text;
+        qsizetype at;
+    } cases[] = {
+        {"Vietnamese capitals", "TR\xc6\xaf\xc6\xa0NG AN", 2},
+        {"Vietnamese small letters", "Ph\xc6\xb0\xc6\xa1ng", 2},
+        {"Vietnamese, decomposed", "Phu\xcc\x9bo\xcc\x9bng", 3},
+        {"Azerbaijani",
+         "M\xc9\x99mm\xc9\x99"
+         "dov",
+         1},
+        {"pinyin after its capital", "L\xc7\x9a", 1},
+        {"Uzbek modifier letter", "O\xca\xbbzbekov", 1},
+        {"Hawaiian okina", "Hawai\xca\xbbi", 5},
+        {"a click letter", "\xc7\x83Kung", 0},
+        {"Hausa hooked capital",
+         "\xc6\x81"
+         "ello",
+         0},
+        {"Tatar", "\xd2\x96\xd3\x99\xd2\xbb\xd3\x99\xd1\x80", 0},
+        {"Kazakh letters alone", "\xd2\x9a\xd2\xb1", 0},
+        {"Hebrew", "\xd7\x9b\xd7\x94\xd7\x9f", 0},
+        {"Armenian", "\xd5\x80\xd5\xa1\xd5\xaf", 0},
+        {"Arabic", "\xd9\x85\xd8\xad\xd9\x85\xd8\xaf", 0},
+        // Windows-1252 text, as UTF-8 would read it.
+        {"CAFF\xc3\x88\xe2\x80\x93"
+         "BAR: a notation letter",
+         "CAFF\xc8\x96"
+         "BAR",
+         -1},
+        {"CAF\xc3\x89\xe2\x84\xa2: a small letter after capitals", "CAF\xc9\x99", -1},
+        {"CAF\xc3\x89\xe2\x80\xa6: the turned capital V", "CAF\xc9\x85", -1},
+        {"PERCH\xc3\x88 and a no-break space: a letter no language writes", "PERCH\xc8\xa0", -1},
+        {"PER\xc3\x92\xe2\x80\x93SA: a Cyrillic letter among Latin ones", "PER\xd2\x96SA", -1},
+        {"\xc2\xab"
+         "CR\xc3\x8a\xc2\xbb: a modifier letter at the end of a word",
+         "CR\xca\xbb", -1},
+        {"PAY\xc3\x89\xe2\x80\x93RECHNUNG: a small letter between capitals", "PAY\xc9\x96RECHNUNG",
+         -1},
+        {"X\xc3\x87\xc5\xa1Y: a small letter between capitals", "X\xc7\x9aY", -1},
+        {"Greek symbols, no letters of the language", "\xcf\x91\xcf\x90", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileText::FindUTF8Character(c.text), c.at) << c.what;
