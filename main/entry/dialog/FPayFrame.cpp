@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -846,9 +847,15 @@ bool FPayFrame::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::FocusOut && isVisible()) {
             QWidget* to = QApplication::focusWidget();
             // leaving for the calendar, "Neu", "Schliessen" or "Hilfe" checks nothing
-            if (to != m_cmdCalendar && to != m_cmdClear && to != m_cmdCancel && to != m_cmdHelp &&
-                to && isAncestorOf(to))
+            // A box that keeps the focus after its own check (a participant number) takes it
+            // from the date box while the date's message gives it back: that leaving starts no
+            // second check, or the two checks would hand the focus to each other for ever.
+            static bool checking = false;
+            if (!checking && to != m_cmdCalendar && to != m_cmdClear && to != m_cmdCancel &&
+                to != m_cmdHelp && to && isAncestorOf(to)) {
+                const QScopedValueRollback<bool> once(checking, true);
                 modCheck::ValidateExecutionDate(m_txtPAYDueDate, m_debPost);
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -68,11 +68,17 @@ void RequireBIC(const QString& vstrCode, QWidget* focus) {
         throw CheckFailed(SwiftCodeShape, 22169, focus);
 }
 
-void RequireOrderFileField(const QString& vstrValue, const ::OrderFileField& field, QWidget* focus) {
+void RequireOrderFileField(const QString& vstrValue, const ::OrderFileField& field, QWidget* focus,
+                           int16_t vintWhy) {
     try {
         RequireFits(vstrValue, field);
     } catch (const FieldOverflow& e) {
-        throw CheckFailed(FieldTooLong, field.NameId, focus, e.Description);
+        QString prompt = e.Description;
+        const QString why = vintWhy ? modResourceString::GetResText(vintWhy) : QString();
+        if (!why.isEmpty())
+            prompt += QStringLiteral("\n\n") +
+                      QString(why).replace(QLatin1String("%1"), QString::number(field.Width));
+        throw CheckFailed(FieldTooLong, field.NameId, focus, prompt);
     }
 }
 

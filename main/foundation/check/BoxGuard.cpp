@@ -19,6 +19,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <functional>
+
 namespace BoxGuard {
 
 namespace {
@@ -74,11 +76,32 @@ bool typesText(const QKeyEvent* key) {
 
 QString refusal(const QLineEdit* box, const QString& text, const BoxRule::Spec& spec);
 
-// Refuses an insertion the rule refuses; true when it was refused. A typed key past the box's
-// length is simply not typed, with a beep, as a box with a length does: a message in the middle
-// of a word would take the user's next keys. Anything else is refused in words.
-bool refuseInsertion(QLineEdit* box, const QString& candidate, bool typed = false) {
+// How a character reaches a box: a key, a composition of the input method (a dead key, a
+// compose sequence, an IME), or a paste or a drop.
+enum class Arrival { Typed, Composed, Pasted };
+
+// What a box takes of an insertion: a text box takes the blanks a document holds that an order
+// file cannot carry as the blank they stand for there.
+QString taken(const QLineEdit* box, const QString& insertion) {
+    return SpecOf(box).kind == BoxRule::Kind::Text ? modCheck::CarriedBlanks(insertion) : insertion;
+}
+
+// Whether the box holds only the text the program put there as its default ("0.00"), which a
+// paste replaces whole rather than going in beside it.
+bool holdsDefault(const QLineEdit* box) {
+    const QVariant value = box->property(DefaultProperty);
+    return value.isValid() && !box->isModified() && box->text() == value.toString();
+}
+
+// Refuses an insertion the rule refuses; true when it was refused. A key or a composed
+// character past the box's length is simply not typed, with a beep, as a box with a length
+// does: a message in the middle of a word would take the user's next keys. So is a composed
+// character that is no digit in a number box, as the box's key filter refuses a typed one.
+// Anything else is refused in words. beforeRefusal runs first when the insertion is refused.
+bool refuseInsertion(QLineEdit* box, const QString& candidate, Arrival arrival,
+                     const std::function<void()>& beforeRefusal = {}) {
     BoxRule::Spec spec = SpecOf(box);
+    const bool typed = arrival == Arrival::Typed;
     // A reference's group blanks are plain blanks however they come; its digits are the key
     // filter's.
     const QString judged = typed && spec.kind == BoxRule::Kind::DigitGroups
@@ -86,34 +109,45 @@ bool refuseInsertion(QLineEdit* box, const QString& candidate, bool typed = fals
                                : candidate;
     if (typed && spec.kind != BoxRule::Kind::Account)
         spec.kind = BoxRule::Kind::Text;
-    if (typed && BoxRule::Check(judged, spec).fault == BoxRule::Fault::TooLong) {
+    const BoxRule::Fault fault = BoxRule::Check(judged, spec).fault;
+    if ((arrival != Arrival::Pasted && fault == BoxRule::Fault::TooLong) ||
+        (arrival == Arrival::Composed && fault == BoxRule::Fault::NotDigit)) {
+        if (beforeRefusal)
+            beforeRefusal();
         QApplication::beep();
         return true;
     }
     const QString words = refusal(box, judged, spec);
     if (words.isEmpty())
         return false;
+    if (beforeRefusal)
+        beforeRefusal();
     showRefusal(words);
     return true;
 }
 
 // Holds a paste of the clipboard to the rule, its one trailing line end dropped; true when the
-// paste is done with (refused, or pasted here without the line end), false when the box's own
+// paste is done with (refused, or pasted here as the box takes it), false when the box's own
 // paste takes it as it is.
 bool pasteClipboard(QLineEdit* box, QClipboard::Mode mode) {
     const QString clip = QGuiApplication::clipboard()->text(mode);
-    const QString text = BoxRule::PastedText(clip);
+    const QString text = taken(box, BoxRule::PastedText(clip));
+    const bool whole = holdsDefault(box);
     // The middle button's paste replaces no selection: it goes in at the cursor.
     QString candidate = box->text();
-    if (mode == QClipboard::Selection)
+    if (whole)
+        candidate = text;
+    else if (mode == QClipboard::Selection)
         candidate.insert(box->cursorPosition(), text);
     else
         candidate = withInsertion(box, text);
-    if (refuseInsertion(box, candidate))
+    if (refuseInsertion(box, candidate, Arrival::Pasted))
         return true;
-    if (text == clip)
+    if (text == clip && !whole)
         return false;
-    if (mode == QClipboard::Selection)
+    if (whole)
+        box->selectAll();
+    else if (mode == QClipboard::Selection)
         box->deselect();
     box->insert(text);
     return true;
@@ -125,11 +159,23 @@ bool drop(QLineEdit* box, QDropEvent* event) {
     if (redelivering || !event->mimeData() || !event->mimeData()->hasText())
         return false;
     const QString dropped = event->mimeData()->text();
-    const QString text = BoxRule::PastedText(dropped);
+    const QString text = taken(box, BoxRule::PastedText(dropped));
+    const bool whole = holdsDefault(box);
     QString candidate = box->text();
-    candidate.insert(box->cursorPositionAt(event->position().toPoint()), text);
-    if (refuseInsertion(box, candidate)) {
+    if (whole)
+        candidate = text;
+    else
+        candidate.insert(box->cursorPositionAt(event->position().toPoint()), text);
+    if (refuseInsertion(box, candidate, Arrival::Pasted)) {
         event->ignore();
+        return true;
+    }
+    if (whole) {
+        // A copy: the text dragged stays where it came from.
+        box->selectAll();
+        box->insert(text);
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
         return true;
     }
     if (text == dropped)
@@ -186,13 +232,39 @@ protected:
                 return pasteClipboard(box, QClipboard::Clipboard);
             // A typed key that is no digit in a number box is the box's own key filter's to
             // refuse (it may count it as touching the box); the rest of the rule applies here.
-            return typesText(key) &&
-                   refuseInsertion(box, withInsertion(box, key->text()), /*typed=*/true);
+            if (!typesText(key))
+                return false;
+            const QString text = taken(box, key->text());
+            if (refuseInsertion(box, withInsertion(box, text), Arrival::Typed))
+                return true;
+            if (text == key->text())
+                return false;
+            // The key as the box takes it, through the box's own handlers.
+            QKeyEvent again(key->type(), key->key(), key->modifiers(), text, key->isAutoRepeat(),
+                            key->count());
+            QApplication::sendEvent(box, &again);
+            key->setAccepted(again.isAccepted());
+            return true;
         }
         case QEvent::InputMethod: {
             auto* im = static_cast<QInputMethodEvent*>(event);
-            return !im->commitString().isEmpty() &&
-                   refuseInsertion(box, withInsertion(box, im->commitString()));
+            if (im->commitString().isEmpty())
+                return false;
+            const QString text = taken(box, im->commitString());
+            // Refused, the composition ends without a character: what it showed goes, the line
+            // stays.
+            const auto endComposition = [box] {
+                QInputMethodEvent none;
+                QApplication::sendEvent(box, &none);
+            };
+            if (refuseInsertion(box, withInsertion(box, text), Arrival::Composed, endComposition))
+                return true;
+            if (text == im->commitString())
+                return false;
+            QInputMethodEvent again(im->preeditString(), im->attributes());
+            again.setCommitString(text, im->replacementStart(), im->replacementLength());
+            QApplication::sendEvent(box, &again);
+            return true;
         }
         case QEvent::ContextMenu: {
             // The box's own menu, its paste held to the rule.

@@ -10,7 +10,9 @@
 //
 // A box is bound to the column its name names ("txtCRE_Name": CRE_Name), which gives its kind
 // and width. A box whose column depends on a choice names it in the property ColumnProperty;
-// KindProperty ("text") overrides the kind the column has.
+// KindProperty ("text") overrides the kind the column has. A text box takes a blank an order file
+// cannot carry (a narrow or a figure space of a document) as the blank it stands for
+// (modCheck::CarriedBlanks); a key or a composed character past the box's length only beeps.
 
 #include "BoxRule.h"
 
@@ -24,6 +26,9 @@ namespace BoxGuard {
 
 inline constexpr char ColumnProperty[] = "boxColumn";
 inline constexpr char KindProperty[] = "boxKind";
+// The text a box holds by default ("0.00"): while it holds only that, as the program put it
+// there, a paste or a drop replaces it whole.
+inline constexpr char DefaultProperty[] = "boxDefault";
 
 // Puts the window's boxes under the rule.
 void Guard(QWidget* window);

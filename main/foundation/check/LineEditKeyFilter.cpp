@@ -1,5 +1,6 @@
 #include "LineEditKeyFilter.h"
 
+#include "BoxGuard.h"
 #include "modCheck.h"
 
 #include <QApplication>
@@ -17,6 +18,9 @@ LineEditKeyFilter* LineEditKeyFilter::attach(QLineEdit* box, Kind kind, int limi
 LineEditKeyFilter* LineEditKeyFilter::attachAmount(QLineEdit* box, std::function<int()> decimals) {
     auto* filter = attach(box, Kind::Amount, std::numeric_limits<int>::max(), 2);
     filter->m_decimals = std::move(decimals);
+    // An amount box shows the zero amount until the user enters one: a pasted amount replaces
+    // it rather than going in beside it ("1'234.500.00").
+    box->setProperty(BoxGuard::DefaultProperty, modCheck::FormatAmount(Variant(Currency())));
     return filter;
 }
 

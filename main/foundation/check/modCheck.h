@@ -80,6 +80,12 @@ bool IsGroupBlank(QChar c);
 QString WithoutGroupBlanks(const QString& vstrText);
 // The text with those blanks made plain blanks, which an order file carries.
 QString PlainGroupBlanks(const QString& vstrText);
+// The text with each blank an order file cannot carry (those of U+2000 to U+200A, U+205F,
+// U+3000, U+1680) made the blank it stands for there: a no-break one (the narrow U+202F French
+// typography puts inside « », the figure space U+2007) the no-break space U+00A0, which the
+// files' code page carries, the others a plain blank. How a text box takes what is pasted from
+// a document.
+QString CarriedBlanks(const QString& vstrText);
 // Two letters and two digits first (blanks ignored), or two letters, a sign or mark where a
 // check digit stands and the rest of an IBAN's length in letters and digits ("CH+3 0076 ..."):
 // meant as an IBAN, whatever its check says.

@@ -136,6 +136,18 @@ QString PlainGroupBlanks(const QString& vstrText) {
     return out;
 }
 
+QString CarriedBlanks(const QString& vstrText) {
+    QString out = vstrText;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u == 0x202F || u == 0x2007)
+            c = u'\u00A0';
+        else if ((u >= 0x2000 && u <= 0x200A) || u == 0x205F || u == 0x3000 || u == 0x1680)
+            c = u' ';
+    }
+    return out;
+}
+
 QString StoredAccountNr(const QString& vstrText) {
     const QString account = vstrText.trimmed();
     if (IsIBAN(account))

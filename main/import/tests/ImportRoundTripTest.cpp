@@ -492,6 +492,34 @@ TEST_F(NamesRoundTrip, EZAGOrderWithTheFirmsNamesImportsAsWritten) {
     }
 }
 
+// Names pasted from documents as a text box takes them, a narrow or a figure space as the
+// no-break space (« Le Moulin » as French typography sets it): the EZAG file carries the
+// no-break space and they are stored as written; the DTA file's character set writes it as the
+// blank it writes for every sign it has not, as for the guillemets themselves.
+TEST_F(NamesRoundTrip, NamesWithTheBlanksOfDocumentsImportAsWritten) {
+    const QStringList names{u"«\u00A0Le Moulin\u00A0»"_qs, u"Garage\u00A0Meier AG"_qs,
+                            u"Rue\u00A01"_qs, u"Le Moulin\u00A0SA"_qs};
+    m_prepare = [this, &names] {
+        plainEZAGTexts();
+        name(names);
+    };
+    writeAndImportEZAG(0);
+    ASSERT_EQ(m_imported.size(), 12);
+    int compared = 0;
+    for (int i = 0; i < m_originals.size(); ++i) {
+        const Row& o = m_originals[i];
+        const Row& n = m_imported[i];
+        SCOPED_TRACE(o.text("PAY_Id").toStdString());
+        if (o.v.value("PAY_Type").toLong() == 2)
+            continue;
+        EXPECT_TRUE(o.text("CRE_Name").contains(QChar(0x00A0))) << o.text("CRE_Name").toStdString();
+        EXPECT_EQ(n.text("PAY_Communication1"), o.text("PAY_Communication1"));
+        EXPECT_EQ(n.text("CRE_Name"), o.text("CRE_Name"));
+        ++compared;
+    }
+    EXPECT_GE(compared, 6);
+}
+
 // The DTA file carries its character set (capitals, "È" as "E", letters it has not as blanks):
 // each name is stored as that set writes it, field for field.
 TEST_F(NamesRoundTrip, DTAOrderWithTheFirmsNamesImportsAsItsCharacterSetWritesThem) {

@@ -145,6 +145,8 @@ QComboBox* BankSlipBase::addCombo(QWidget* parent, const QString& name, int left
     combo->setModel(model);
     combo->setView(view);
     combo->setModelColumn(0);
+    // A code is replaced, not added to: a click selects it, as Tab does.
+    combo->installEventFilter(this);
     return combo;
 }
 
@@ -276,6 +278,13 @@ bool BankSlipBase::runSave(const std::function<void()>& body) {
 
 bool BankSlipBase::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (auto* combo = qobject_cast<QComboBox*>(watched);
+        combo && combo->lineEdit() && event->type() == QEvent::FocusIn &&
+        BoxGuard::SelectsOnEntry(static_cast<QFocusEvent*>(event))) {
+        // After the click has placed the caret.
+        QLineEdit* line = combo->lineEdit();
+        QTimer::singleShot(0, line, [line] { line->selectAll(); });
+    }
     if (edit) {
         if (event->type() == QEvent::FocusIn) {
             // The whole text is selected on entry, also when the mouse placed the caret.

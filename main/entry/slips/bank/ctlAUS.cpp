@@ -29,6 +29,7 @@ using modBankSlips::FieldText;
 
 namespace {
 constexpr long HelpPostal = 1019;
+constexpr int16_t TxtDTAForeignAccountWhy = 21760;
 constexpr long HelpBank = 1014;
 constexpr int16_t AusTxtSwiftCaption = 26;
 constexpr int16_t TxtNameCaption = 25;
@@ -701,12 +702,13 @@ bool ctlAUS::ValidatePayment() {
                                                        SlipValidationError::CreditorAccountLength,
                                                        txtCRE_AccountNr);
         // The bank account goes into the order file of the debit account: EZAG for a postal
-        // one, DTA for a bank.
+        // one, DTA for a bank, whose foreign record holds fewer characters than many IBANs
+        // have; the message says so and names the account that takes it.
         if (!account.isEmpty() && modBankSlips::IsForeignBankKind(m_subType))
             SlipValidationError::RequireOrderFileField(
                 account,
                 postal() ? OrderFileFields::EZAGAccount : OrderFileFields::DTAForeignAccount,
-                txtCRE_AccountNr);
+                txtCRE_AccountNr, postal() ? 0 : TxtDTAForeignAccountWhy);
         if (txtCRE_Name->text().trimmed().isEmpty())
             throw AppError(modBankSlips::ErrName);
         if (txtCRE_Location->text().trimmed().isEmpty())

@@ -1,5 +1,6 @@
 #include "PostalSlip.h"
 
+#include "BoxGuard.h"
 #include "Currency.h"
 #include "JetRecordset.h"
 #include "LineEditKeyFilter.h"
@@ -122,6 +123,9 @@ void PostalSlip::setupAmountBoxes(QLineEdit* francs, QLineEdit* cents) {
     });
     francs->setText(QStringLiteral("0"));
     cents->setText(QStringLiteral("00"));
+    // Until the user enters an amount, a paste replaces the zero rather than going in beside it.
+    francs->setProperty(BoxGuard::DefaultProperty, francs->text());
+    cents->setProperty(BoxGuard::DefaultProperty, cents->text());
 }
 
 void PostalSlip::showAmount(const Currency& amount) {

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -357,6 +358,14 @@ TEST(BoxGuardEntry, PastedCellsAndGroupsAreTakenAsMeant) {
         {name, QString::fromUtf8("Müller\nAG\n"), QString()},
         {name, QString(35, u'x') + u'\n', QString(35, u'x')},
         {name, QString(36, u'x') + u'\n', QString()},
+        // The blanks of a document: a narrow or figure space is the no-break space the file
+        // carries, a thin one a plain blank.
+        {name, QString::fromUtf8("«\u202FLe Moulin\u202F»"),
+         QString::fromUtf8("«\u00A0Le Moulin\u00A0»")},
+        {name, QString::fromUtf8("Garage\u2007Meier\r\n"), QString::fromUtf8("Garage\u00A0Meier")},
+        {name, QString::fromUtf8("Le\u2009Moulin\u202FSA"), QString::fromUtf8("Le Moulin\u00A0SA")},
+        {name, QString::fromUtf8("«\u00A0Le Moulin\u00A0»"),
+         QString::fromUtf8("«\u00A0Le Moulin\u00A0»")},
         {account, grouped("CH93 0076 2011 6238 5295 7", nbsp),
          grouped("CH93 0076 2011 6238 5295 7", nbsp)},
         {account, grouped("CH93 0076 2011 6238 5295 7", nnbsp),
@@ -414,11 +423,22 @@ TEST(BoxGuardEntry, PastedCellsAndGroupsAreTakenAsMeant) {
     QApplication::sendEvent(name, &drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(name->text(), QStringLiteral("Garage"));
+    // A name dragged from a document, with its narrow blanks.
+    name->setText(QStringLiteral("Ga"));
+    QMimeData moulin;
+    moulin.setText(QString::fromUtf8("rage\u202F«\u202FMoulin\u202F»"));
+    QDragEnterEvent enter2(end, Qt::CopyAction, &moulin, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(name, &enter2);
+    QDropEvent drop2(end, Qt::CopyAction, &moulin, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(name, &drop2);
+    EXPECT_TRUE(drop2.isAccepted());
+    EXPECT_EQ(name->text(), QString::fromUtf8("Garage\u00A0«\u00A0Moulin\u00A0»"));
     EXPECT_EQ(answers.count(), 0);
 }
 
 // A group blank typed (a keyboard layout that has the narrow or the figure space) is taken in
-// an account or a reference box as when pasted; in a name only what an order file carries is.
+// an account or a reference box as when pasted; a name takes it as the no-break space an order
+// file carries.
 TEST(BoxGuardEntry, AGroupBlankTypedIsTakenWhereAPastedOneIs) {
     GuardedBoxes boxes;
     ASSERT_TRUE(boxes.Shown());
@@ -433,7 +453,7 @@ TEST(BoxGuardEntry, AGroupBlankTypedIsTakenWhereAPastedOneIs) {
         } cases[] = {
             {account, "CH93 0076 2011 6238 5295 7", true},
             {reference, "21 00000 00003 13947 14300 09017", true},
-            {name, "Müller AG", blank == u' ' || blank == nbsp},
+            {name, "Müller AG", true},
         };
         for (const auto& c : cases) {
             const QString text = grouped(c.typed, blank);
@@ -444,15 +464,144 @@ TEST(BoxGuardEntry, AGroupBlankTypedIsTakenWhereAPastedOneIs) {
             for (const QChar ch : text)
                 QTest::sendKeyEvent(QTest::Click, c.box, Qt::Key_unknown, QString(ch),
                                     Qt::NoModifier);
-            if (c.taken) {
-                EXPECT_EQ(c.box->text(), text);
-                EXPECT_EQ(answers.count(), 0);
-            } else {
-                EXPECT_EQ(answers.count(), 1);
-                EXPECT_FALSE(c.box->text().contains(blank));
-            }
+            // A name takes a narrow or a figure space as the no-break space it stands for.
+            const QString expected = c.box == name && blank != u' ' ? grouped(c.typed, nbsp) : text;
+            EXPECT_EQ(c.box->text(), expected);
+            EXPECT_EQ(answers.count(), 0)
+                << (answers.count() ? answers.last().prompt.toStdString() : std::string());
         }
     }
+}
+
+// What an input method sends for a composed character: the dead key shown in the box, then the
+// character committed in its place (a compose sequence, an IME's word likewise).
+void compose(QLineEdit* box, const QString& shown, const QString& committed) {
+    QInputMethodEvent preedit(shown, {});
+    QApplication::sendEvent(box, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QApplication::sendEvent(box, &commit);
+}
+
+// A character composed with a dead key or committed by an input method goes where a typed one
+// goes: past the box's length, or no digit in a number box, it is not typed, with no message
+// to take the user's next keys; the line is kept and the user goes on typing. What no order
+// file carries is refused in words; a document's blank is taken as the blank it stands for.
+TEST(BoxGuardEntry, AComposedCharacterGoesWhereATypedOneGoes) {
+    GuardedBoxes boxes;
+    auto* address = new QLineEdit(&boxes.window);
+    address->setObjectName("txtCRE_Address1");
+    address->setMaxLength(24);
+    ASSERT_TRUE(boxes.Shown());
+    const QString full24 = QString::fromUtf8("Einwohnergemeinde Zürich");
+    const struct {
+        QLineEdit* box;
+        QString before;
+        QString shown; // the dead key; empty: an input method commits without one
+        QString committed;
+        QString after; // what the box holds then
+        bool inWords;  // refused with a message
+    } rows[] = {
+        {address, full24, QString::fromUtf8("´"), QString::fromUtf8("é"), full24, false},
+        {address, full24, QString(), QString::fromUtf8("é"), full24, false},
+        {address, full24.left(22), QString(), QStringLiteral("see"), full24.left(22), false},
+        {boxes.name, QString(35, u'x'), QString::fromUtf8("^"), QString::fromUtf8("ê"),
+         QString(35, u'x'), false},
+        {boxes.reference, QStringLiteral("21 00000"), QString::fromUtf8("´"),
+         QString::fromUtf8("é"), QStringLiteral("21 00000"), false},
+        {boxes.name, QStringLiteral("Caf"), QString::fromUtf8("´"), QString::fromUtf8("é"),
+         QString::fromUtf8("Café"), false},
+        {boxes.name, QStringLiteral("Le"), QString(), QString(QChar(0x202F)),
+         QStringLiteral("Le") + nbsp, false},
+        {boxes.name, QStringLiteral("Gar"), QString::fromUtf8("^"), QString::fromUtf8("ŝ"),
+         QStringLiteral("Gar"), true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE((r.before + " + " + r.committed).toStdString());
+        r.box->setText(r.before);
+        r.box->setFocus();
+        r.box->end(false);
+        ScopedMessageAnswers answers;
+        compose(r.box, r.shown, r.committed);
+        EXPECT_EQ(r.box->text(), r.after);
+        EXPECT_EQ(answers.count(), r.inWords ? 1 : 0)
+            << (answers.count() ? answers.last().prompt.toStdString() : std::string());
+        // The user goes on from the line as it is: Backspace, and a letter typed.
+        QTest::keyClick(r.box, Qt::Key_Backspace);
+        EXPECT_EQ(r.box->text(), r.after.chopped(1));
+        QTest::keyClick(r.box, '1');
+        EXPECT_EQ(r.box->text(), r.after.chopped(1) + u'1');
+    }
+}
+
+// A box holding only its default ("0.00"), as the program put it there, takes a paste whole,
+// wherever the cursor stands: by the keys, the box's menu and a drop. Once the user has changed
+// it, a paste goes in at the cursor; a refused paste leaves the default and its cursor.
+TEST(BoxGuardEntry, ABoxHoldingOnlyItsDefaultTakesAPasteWhole) {
+    QWidget window;
+    BoxGuard::Guard(&window);
+    auto* amount = new QLineEdit(&window);
+    amount->setObjectName("txtPAY_Amount");
+    amount->setProperty(BoxGuard::DefaultProperty, QStringLiteral("0.00"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QString clip = QStringLiteral("1'234.50");
+    ScopedMessageAnswers answers;
+    const auto reset = [&] {
+        amount->setText(QStringLiteral("0.00"));
+        amount->setFocus();
+        amount->setCursorPosition(0);
+        QGuiApplication::clipboard()->setText(clip);
+    };
+    reset();
+    QTest::keySequence(amount, QKeySequence::Paste);
+    EXPECT_EQ(amount->text(), clip);
+    reset();
+    amount->setCursorPosition(2);
+    QTest::keySequence(amount, QKeySequence::Paste);
+    EXPECT_EQ(amount->text(), clip);
+    // The box's menu.
+    reset();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                amount->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(amount, &menuEvent);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+        if (action->text().contains(
+                QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
+            action->trigger();
+    menu->close();
+    EXPECT_EQ(amount->text(), clip);
+    // A drop before the default.
+    reset();
+    QMimeData dropped;
+    dropped.setText(clip);
+    const QPoint start(3, amount->height() / 2);
+    QDragEnterEvent enter(start, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(amount, &enter);
+    QDropEvent drop(start, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(amount, &drop);
+    EXPECT_EQ(amount->text(), clip);
+    EXPECT_EQ(answers.count(), 0);
+    // Changed by the user, the box is no longer its default.
+    reset();
+    amount->end(false);
+    QTest::keyClick(amount, Qt::Key_Backspace);
+    QTest::keyClick(amount, '5');
+    amount->setCursorPosition(0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("1"));
+    QTest::keySequence(amount, QKeySequence::Paste);
+    EXPECT_EQ(amount->text(), QStringLiteral("10.05"));
+    // Refused, the default stays with its cursor.
+    reset();
+    amount->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("1") + kSoftHyphen);
+    QTest::keySequence(amount, QKeySequence::Paste);
+    EXPECT_EQ(amount->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(amount->cursorPosition(), 1);
+    EXPECT_EQ(answers.count(), 1);
 }
 
 // A guarded window's boxes that hold no stored text (a password, a path, a search criterion) keep

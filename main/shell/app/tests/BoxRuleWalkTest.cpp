@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -44,6 +45,8 @@ namespace {
 struct Paste {
     const char* what;
     QString text;
+    // What a user means and a text box takes, as the box takes it: refused only for its length.
+    bool meant = false;
 };
 
 QList<Paste> pastes() {
@@ -53,7 +56,23 @@ QList<Paste> pastes() {
             {"CR/LF", QStringLiteral("a\r\nb")},
             {"C1 control", QStringLiteral("a") + QChar(0x0085) + QStringLiteral("b")},
             {"emoji", QString::fromUtf8("a\xF0\x9F\x98\x80")},
-            {"too long", QString(300, u'7')}};
+            {"too long", QString(300, u'7')},
+            // Names as French documents and word processors set them.
+            {"narrow blanks", QString::fromUtf8("«\u202FMoulin\u202F»"), true},
+            {"figure space", QString::fromUtf8("Rue\u20071"), true}};
+}
+
+// A text as a text box takes it: a narrow or a figure space is the no-break space the order
+// files' code page carries.
+QString withCarriedBlanks(QString text) {
+    return text.replace(QChar(0x202F), QChar(0x00A0)).replace(QChar(0x2007), QChar(0x00A0));
+}
+
+// An account or a reference as stored: the blanks between its groups plain.
+QString asStored(QString text) {
+    for (const QChar blank : {QChar(0x00A0), QChar(0x202F), QChar(0x2007)})
+        text.replace(blank, QChar(u' '));
+    return text;
 }
 
 // The bytes an order file holds for the text, read back as the import reads them: a character
@@ -112,11 +131,21 @@ struct Walk {
                 ++step;
                 box->setFocus();
                 const QString before = box->text();
+                // A text box takes a document's blanks as the blanks the file carries.
+                const BoxRule::Spec spec = BoxGuard::SpecOf(box);
+                const bool text = spec.kind == BoxRule::Kind::Text;
+                const QString inserted = text ? withCarriedBlanks(p.text) : p.text;
                 QString expected = before;
-                if (box->hasSelectedText())
-                    expected.replace(box->selectionStart(), box->selectedText().size(), p.text);
+                // A box holding only its default ("0.00") takes a paste whole.
+                const QVariant byDefault = box->property(BoxGuard::DefaultProperty);
+                if (byDefault.isValid() && !box->isModified() && before == byDefault.toString())
+                    expected = inserted;
+                else if (box->hasSelectedText())
+                    expected.replace(box->selectionStart(), box->selectedText().size(), inserted);
                 else
-                    expected.insert(box->cursorPosition(), p.text);
+                    expected.insert(box->cursorPosition(), inserted);
+                const int room = std::min(spec.boxLength > 0 ? spec.boxLength : 32767,
+                                          spec.columnWidth > 0 ? spec.columnWidth : 32767);
                 const int asked = answers.count();
                 QGuiApplication::clipboard()->setText(p.text);
                 QTest::keySequence(box, QKeySequence::Paste);
@@ -128,11 +157,14 @@ struct Walk {
                     ++refused;
                     if (after != before)
                         faults << name + ": " + p.what + ": refused, but the box changed";
+                    if (p.meant && text && expected.size() <= room)
+                        faults << name + ": " + p.what +
+                                      ": refused: " + answers.requests().at(asked).prompt;
                 } else if (after == before) {
                     faults << name + ": " + p.what + ": ignored without a word";
                 } else if (after != expected) {
                     faults << name + ": " + p.what + ": cut or changed without a word";
-                } else if (!readBackWhole(after)) {
+                } else if (!readBackWhole(text ? after : asStored(after))) {
                     faults << name + ": " + p.what + ": taken, the import refuses it";
                 }
                 // Leave the box, then OK.
@@ -282,6 +314,17 @@ void press(QLineEdit* box, Qt::Key key) {
     QTest::keyClick(box, key);
     QApplication::processEvents();
 }
+// What an input method sends for a composed character: the dead key shown, then the character
+// committed in its place; empty shown: an input method that commits at once.
+void compose(QLineEdit* box, const QString& shown, const QString& committed) {
+    QApplication::processEvents();
+    QInputMethodEvent preedit(shown, {});
+    QApplication::sendEvent(box, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QApplication::sendEvent(box, &commit);
+    QApplication::processEvents();
+}
 
 } // namespace
 
@@ -341,11 +384,16 @@ TEST_F(BoxRuleWalk, TypingPastTheLengthOfEverySlipBoxKeepsTheLine) {
                     const QString full = box->text();
                     const int asked = int(messages.size());
                     press(box, key);
+                    // A dead key and then the letter, and an input method's commit.
+                    compose(box, QString::fromUtf8("´"), QString::fromUtf8("é"));
+                    compose(box, QString(), QString::fromUtf8("é"));
                     // The space bar held down; in an account a blank sets its groups apart.
                     if (spec.kind != BoxRule::Kind::Account)
                         press(box, u' ');
                     if (messages.size() > asked)
-                        faults << name + ": a key past the length brought a message: " +
+                        faults << name +
+                                      ": a key or a composed character past the length "
+                                      "brought a message: " +
                                       messages.last();
                     if (box->text() != full)
                         faults << name + ": a key past the length changed the line to «" +

@@ -6,7 +6,9 @@
 #include "SlipSession.h"
 
 #include "../../postal/tests/TestSlipHost.h"
+#include "MQLGlobal.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "SlipValidationError.h"
 #include "ctlAUS.h"
 #include "ctlBAC.h"
@@ -18,10 +20,13 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <functional>
@@ -583,10 +588,175 @@ TEST(AccountBoxesTest, AValueTheOrderFileCannotHoldIsRefusedInTheWritersWords) {
         if (answers.count() != 1)
             continue;
         const QString stored = modCheck::PlainIBAN(r.typed);
-        const QString expected = modResourceString::GetResText(20012).arg(
+        QString expected = modResourceString::GetResText(20012).arg(
             modResourceString::GetResText(int16_t(r.field)), stored, QString::number(r.width));
+        // The foreign slip from a bank account says why, and what takes the IBAN.
+        if (std::string(r.slip) == "foreign payment")
+            expected += QStringLiteral("\n\n") +
+                        modResourceString::GetResText(21760).arg(QString::number(r.width));
         EXPECT_EQ(answers.requests().first().prompt.toStdString(), expected.toStdString())
             << what << " box: " << box->text().toStdString();
         EXPECT_EQ(QApplication::focusWidget(), box) << what;
+    }
+}
+
+// A German, British or French IBAN is longer than the DTA file's foreign record holds: the
+// foreign slip from a bank account refuses it in the user's language, saying why (the record's
+// 21 characters, no IBAN payment in a DTA file) and that the postal debit account takes it; the
+// same slip from the postal account takes it.
+TEST(AccountBoxesTest, AnIBANTheDTAForeignRecordCannotHoldIsRefusedSayingWhatTakesIt) {
+    const QString ibans[] = {QStringLiteral("DE89 3704 0044 0532 0130 00"),
+                             QStringLiteral("GB29 NWBK 6016 1331 9268 19"),
+                             QStringLiteral("FR14 2004 1010 0505 0001 3M02 606")};
+    const struct {
+        int16_t language;
+        const char* postal; // the words naming the postal debit account
+    } languages[] = {{modResourceString::LanguageGerman, "Post-Belastungskonto"},
+                     {modResourceString::LanguageFrench, "compte postal de débit"},
+                     {modResourceString::LanguageItalian, "conto postale di addebito"},
+                     {modResourceString::LanguageEnglish, "postal debit account"}};
+    for (const auto& l : languages) {
+        for (const QString& iban : ibans) {
+            for (const bool postalDebit : {false, true}) {
+                const std::string what = std::to_string(l.language) + " " + iban.toStdString() +
+                                         (postalDebit ? " (postal account)" : " (bank account)");
+                SlipSession session(l.language, kZip);
+                OpenSlip slip =
+                    postalDebit
+                        ? bankSlip<ctlAUS>(true, QStringLiteral("80-12345-6"), 1)
+                        : bankSlip<ctlAUS>(false, QStringLiteral("CH4700230000123456789"), 3);
+                slip.amount = slip.box("txtPAY_Amount");
+                set(slip.control, "txtBNK_Name", QStringLiteral("Bank"));
+                set(slip.control, "txtBNK_Location", QStringLiteral("London"));
+                set(slip.control, "txtCRE_Name", QStringLiteral("Neue Firma"));
+                set(slip.control, "txtCRE_Location", QStringLiteral("London"));
+                // The postal service to a bank account asks for the payee's country and its
+                // currency.
+                if (postalDebit) {
+                    auto* foreign = static_cast<ctlAUS*>(slip.control);
+                    foreign->ChooseService(u'B');
+                    foreign->ChooseCountry(iban.left(2));
+                    foreign->ChooseCurrency(iban.startsWith(u"GB") ? QStringLiteral("GBP")
+                                                                   : QStringLiteral("EUR"));
+                }
+                slip.type(slip.amount, QStringLiteral("12.50"));
+                slip.leaveAmount();
+                QLineEdit* account = slip.box("txtCRE_AccountNr");
+                ASSERT_NE(account, nullptr);
+                slip.type(account, iban);
+                slip.leaveAmount();
+                auto answers = std::make_unique<ScopedMessageAnswers>();
+                const bool valid = slip.control->ValidatePayment();
+                const QString prompt =
+                    answers->count() ? answers->requests().first().prompt : QString();
+                if (postalDebit) {
+                    EXPECT_TRUE(valid) << what << ": " << prompt.toStdString();
+                    continue;
+                }
+                EXPECT_FALSE(valid) << what;
+                ASSERT_EQ(answers->count(), 1) << what;
+                for (const char* word : {"21", "DTA", "IPI", "EZAG", l.postal})
+                    EXPECT_TRUE(prompt.contains(QString::fromUtf8(word)))
+                        << what << ": " << word << "\n"
+                        << prompt.toStdString();
+                EXPECT_TRUE(prompt.contains(modCheck::PlainIBAN(iban))) << prompt.toStdString();
+                EXPECT_EQ(QApplication::focusWidget(), account) << what;
+                if (&iban != &ibans[2] || (l.language != modResourceString::LanguageGerman &&
+                                           l.language != modResourceString::LanguageFrench))
+                    continue;
+                // The message on the screen: a picture, and its words shown whole.
+                answers.reset();
+                MQLGlobal::setRealMessageBoxesInTests(true);
+                QStringList clipped;
+                int shown = 0;
+                ShownWindows watch([&](QWidget* window) {
+                    auto* box = qobject_cast<QMessageBox*>(window);
+                    if (!box)
+                        return;
+                    ++shown;
+                    const QString name = QStringLiteral("foreign-iban-dta-%1.png").arg(l.language);
+                    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+                    EXPECT_TRUE(box->grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/") + name));
+                    for (QLabel* label : box->findChildren<QLabel*>())
+                        if (!label->text().isEmpty() &&
+                            (label->width() < label->minimumSizeHint().width() ||
+                             label->height() < label->heightForWidth(label->width())))
+                            clipped << label->text();
+                    QTest::keyClick(box, Qt::Key_Return);
+                });
+                EXPECT_FALSE(slip.control->ValidatePayment());
+                MQLGlobal::setRealMessageBoxesInTests(false);
+                EXPECT_EQ(shown, 1) << what;
+                EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'\n').toStdString();
+            }
+        }
+    }
+}
+
+// The box of an amount holds "0.00" until the user enters one: a click that puts the cursor
+// before it, then a paste, gives the amount pasted ("1'234.50", never "1'234.500.00"), on
+// every slip.
+TEST(AmountBoxesTest, APasteIntoTheDefaultAmountReplacesIt) {
+    const struct {
+        const char* clipboard;
+        const char* saved;
+    } cases[] = {{"1'234.50", "1234.50"}, {"1'234", "1234"}};
+    for (const SlipKind& kind : kSlips) {
+        for (const auto& c : cases) {
+            for (const int cursor : {0, 1}) {
+                const std::string what = std::string(kind.name) + " \"" + c.clipboard + "\" at " +
+                                         std::to_string(cursor);
+                SlipSession session(modResourceString::LanguageGerman, kZip);
+                OpenSlip slip = kind.open();
+                slip.amount->setFocus(Qt::MouseFocusReason);
+                QApplication::processEvents();
+                // Where the click put the cursor.
+                slip.amount->setCursorPosition(cursor);
+                QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+                QTest::keySequence(slip.amount, QKeySequence::Paste);
+                EXPECT_EQ(slip.amount->text().toStdString(), c.clipboard) << what;
+                slip.leaveAmount();
+                EXPECT_EQ(validateAndSave(session, slip, what), money(c.saved)) << what;
+            }
+        }
+    }
+}
+
+// A click into a currency or country box selects its code, as Tab does: the code typed then
+// replaces it ("EUR", never "CHFEUR"), in every language.
+TEST(CurrencyBoxesTest, AClickIntoACodeBoxSelectsTheCode) {
+    const int16_t languages[] = {modResourceString::LanguageItalian,
+                                 modResourceString::LanguageGerman,
+                                 modResourceString::LanguageFrench};
+    for (const int16_t language : languages) {
+        for (const int which : {1, 2}) {
+            SlipSession session(language, kZip);
+            OpenSlip slip = kSlips[which].open();
+            for (const char* name : {"cbosCurrency", "cbosCountry"}) {
+                auto* combo = slip.control->findChild<QComboBox*>(QLatin1String(name));
+                // The country box is there only where the service asks for it.
+                if (!combo || !combo->isVisible() || !combo->isEnabled())
+                    continue;
+                const std::string what =
+                    std::string(kSlips[which].name) + " " + name + " " + std::to_string(language);
+                ASSERT_TRUE(combo->isEditable()) << what;
+                const QString code = std::string(name) == "cbosCurrency" ? QStringLiteral("CHF")
+                                                                         : QStringLiteral("CH");
+                combo->setEditText(code);
+                slip.leaveAmount();
+                QLineEdit* line = combo->lineEdit();
+                // Clicked after the code, where the caret would go.
+                QTest::mouseClick(line, Qt::LeftButton, {},
+                                  QPoint(line->width() - 4, line->height() / 2));
+                QApplication::processEvents();
+                EXPECT_TRUE(line->hasFocus() || combo->hasFocus()) << what;
+                EXPECT_EQ(line->selectedText(), code) << what;
+                const QString typed =
+                    code.size() == 3 ? QStringLiteral("EUR") : QStringLiteral("DE");
+                for (QChar c : typed)
+                    typeChar(line, c);
+                EXPECT_EQ(combo->currentText(), typed) << what;
+            }
+        }
     }
 }
