@@ -633,8 +633,9 @@ void frmSendOrders::RefreshUI() {
 }
 
 void frmSendOrders::closeEvent(QCloseEvent* event) {
-    if (clsMousePointer::Instance().Counter() > 0) {
-        // No closing while a command runs.
+    if (clsMousePointer::Instance().Counter() > 0 ||
+        (event->spontaneous() && !m_unloaded && modGlobal::WaitsForDialog(this))) {
+        // No closing while a command runs, nor by the close box while a dialog of it is open.
         QApplication::beep();
         event->ignore();
         return;

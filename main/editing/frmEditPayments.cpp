@@ -927,8 +927,10 @@ void frmEditPayments::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // The user's close (close box, File > Exit) waits for a running operation.
-    if (event->spontaneous() && clsMousePointer::Instance().Counter() > 0) {
+    // The user's close (close box, File > Exit) waits for a running operation and for a
+    // dialog of this window (the entry dialog leaves the close box live).
+    if (event->spontaneous() &&
+        (clsMousePointer::Instance().Counter() > 0 || modGlobal::WaitsForDialog(this))) {
         QApplication::beep();
         event->ignore();
         return;

@@ -52,6 +52,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
@@ -628,8 +629,14 @@ void frmMain::Unload() {
     MLog::WriteLog(QStringLiteral("Unload Main Window") + QStringLiteral("\r\n"));
     for (long index = modGlobal::EditPaymentsIndex; index <= modGlobal::SendOrdersIndex; ++index)
         modGlobal::UnloadWorkWindow(index);
+    // Closing one window can free another still to come (a dialog takes its picker along):
+    // each is looked at only while it exists.
+    QList<QPointer<QWidget>> others;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != this && window->isVisible())
+        if (window != this)
+            others << window;
+    for (const QPointer<QWidget>& window : others)
+        if (window && window->isVisible())
             window->close();
     modRegistryApp::SetLastUsedClient(qint32(modGlobal::CurrentClientId()));
     hide();
@@ -637,6 +644,12 @@ void frmMain::Unload() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    // The close box while a dialog of this window runs: the dialog is answered first.
+    if (event->spontaneous() && !m_unloaded && modGlobal::WaitsForDialog(this)) {
+        QApplication::beep();
+        event->ignore();
+        return;
+    }
     Unload();
     event->accept();
 }

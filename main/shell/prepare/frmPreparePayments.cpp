@@ -283,9 +283,11 @@ void frmPreparePayments::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // The close box also waits for a dialog of this window.
     if (PrepareCommandState::ForClose(event->spontaneous(),
                                       clsMousePointer::Instance().Counter()) ==
-        PrepareCommandState::Close::Refuse) {
+            PrepareCommandState::Close::Refuse ||
+        (event->spontaneous() && modGlobal::WaitsForDialog(this))) {
         beep();
         event->ignore();
         return;

@@ -9,10 +9,12 @@
 #include "modResourceString.h"
 #include "modSystemMetrics.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QScreen>
 #include <array>
+#include <vector>
 
 namespace modGlobal {
 namespace {
@@ -26,6 +28,10 @@ struct WindowTableState {
     WindowPlacement placement;
     bool showBusy = false;
     bool closedBusy = false;
+    // Windows unloaded through the table. They are deleted when the table is emptied, after the
+    // program's event loops: an unload can come from inside the loop of a dialog that one of
+    // them is still waiting for, and the window (with the dialog it holds) must outlive it.
+    std::vector<QPointer<QWidget>> unloaded;
 };
 
 WindowTableState& table() {
@@ -97,12 +103,18 @@ void placeClientArea(QWidget* window, const QRect& area) {
     window->setGeometry(area);
 }
 
+void keepUntilTheEnd(QWidget* window) {
+    if (window != nullptr) {
+        table().unloaded.emplace_back(window);
+    }
+}
+
 void unloadWindow(QWidget* window) {
     if (window == nullptr) {
         return;
     }
     if (window->close()) {
-        window->deleteLater();
+        keepUntilTheEnd(window);
     }
 }
 
@@ -293,6 +305,7 @@ void WorkWindowClosed(long vlngIndex) {
     }
     BusyGuard busy(t.closedBusy);
     SaveWindowPlacement();
+    keepUntilTheEnd(t.windowSlots[size_t(vlngIndex)].data());
     t.windowSlots[size_t(vlngIndex)].clear();
     QWidget* main = t.windowSlots[MainWindowIndex].data();
     if (main != nullptr) {
@@ -356,11 +369,20 @@ void ChangeLanguage(int16_t vintLanguage) {
     BuildPaymentQuery();
 }
 
+bool WaitsForDialog(const QWidget* vfrmWindow) {
+    return vfrmWindow != nullptr &&
+           (!vfrmWindow->isEnabled() || QApplication::activeModalWidget() != nullptr);
+}
+
 void ResetWindowTable() {
     WindowTableState& t = table();
     for (QPointer<QWidget>& slot : t.windowSlots) {
         delete slot.data();
         slot.clear();
+    }
+    // One window's deletion may take another along; each is looked at while it exists.
+    for (QPointer<QWidget>& window : t.unloaded) {
+        delete window.data();
     }
     t = WindowTableState();
 }

@@ -61,8 +61,13 @@ WindowPlacement SharedPlacement();
 // in index order, payments query.
 void ChangeLanguage(int16_t vintLanguage);
 
-// Empties the table (deleting its windows), forgets the factories and resets the placement
-// and the busy flags; for the program's end and for tests.
+// True while the window waits for a dialog it opened: it is disabled while a modeless one
+// runs, or a modal one is open. A close the user asks for then changes nothing, as the window
+// system refuses it to a window a modal dialog blocks.
+bool WaitsForDialog(const QWidget* vfrmWindow);
+
+// Empties the table (deleting its windows and those unloaded through it), forgets the
+// factories and resets the placement and the busy flags; for the program's end and for tests.
 void ResetWindowTable();
 
 } // namespace modGlobal

@@ -264,8 +264,11 @@ TEST_F(PreparePaymentsRoad, TheMainWindowsEndUnloadsItWithTheOtherWorkWindows) {
     EXPECT_EQ(modMain::MainWindow(), nullptr);
     EXPECT_EQ(modMain::ExitCode(), 0);
     EXPECT_EQ(modGlobal::GetWorkWindow(modGlobal::PreparePaymentsIndex), nullptr);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(prepare) << "unloaded with the program";
+    ASSERT_TRUE(prepare);
+    EXPECT_FALSE(prepare->isVisible()) << "unloaded with the program";
+    // Freed once the program's loops have ended, as after the main loop.
+    modMain::Shutdown();
+    EXPECT_FALSE(prepare);
 }
 
 TEST_F(PreparePaymentsRoad, TheRemindersSignatureButtonLeadsThere) {
