@@ -71,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     break;
                 continue;
             }
+            if (response.keep_alive_ms < -1 || response.keep_alive_ms > 86400000)
+                std::abort();
             if (response.header_length <= 0 || response.body_length < 0 ||
                 response.body_length > HttpResponse::MAX_LENGTH ||
                 response.header_length > HttpResponse::MAX_HEADER + 2 * HttpResponse::LINE_SIZE)

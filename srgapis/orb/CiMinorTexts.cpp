@@ -61,26 +61,27 @@ const BuiltinText BUILTIN[] = {
      "the gateway's address uses plain http: a login is sent over https only"},
     {"CORBA_BAD_PARAM", "135",
      "the setting ConnectTimeout is not a number of milliseconds from 100 to 86400000 in "
-     "decimal digits only"},
+     "decimal digits"},
     {"CORBA_BAD_PARAM", "136",
      "the setting SSLHandshakeTimeout is not a number of milliseconds from 100 to 86400000 in "
-     "decimal digits only"},
+     "decimal digits"},
     {"CORBA_BAD_PARAM", "137",
      "the setting ProxyHandshakeTimeout is not a number of milliseconds from 100 to 86400000 in "
-     "decimal digits only"},
+     "decimal digits"},
     {"CORBA_BAD_PARAM", "138",
      "the setting ReplyTimeout is not a number of milliseconds from 100 to 86400000 in decimal "
-     "digits only"},
+     "digits"},
     {"CORBA_BAD_PARAM", "139",
      "the setting ReplyTotalTimeout is not a number of milliseconds from 100 to 86400000 in "
-     "decimal digits only"},
+     "decimal digits"},
     {"CORBA_BAD_PARAM", "140",
-     "the setting VerifyDepth is not a number from 0 to 100 in decimal digits only"},
+     "the setting VerifyDepth is not a number from 0 to 100 in decimal digits, or in "
+     "hexadecimal digits after 0x"},
     {"CORBA_BAD_PARAM", "141",
-     "the setting SSLTimeout is not a number of seconds from 1 to 86400 in decimal digits only"},
+     "the setting SSLTimeout is not a number of seconds from 1 to 86400 in decimal digits"},
     {"CORBA_BAD_PARAM", "142",
      "the setting sock_max_receive is not a number of octets from 0 to 2147483647 in decimal "
-     "digits only"},
+     "digits"},
     {"CORBA_BAD_PARAM", "9", "a null string cannot be sent"},
     {"CORBA_BAD_PARAM", "32", "the ORB option -ORB_CFGappId has no value"},
     {"CORBA_BAD_PARAM", "35", "the object has no sub-id"},

@@ -77,14 +77,14 @@ bool CiTransportConfig::qel_get_long(const char* name, long& value) {
 }
 
 const CiTransportConfig::NumberSetting CiTransportConfig::NUMBER_SETTINGS[] = {
-    {"ConnectTimeout", 100, 86400000, CiTransportMinor::BAD_CONNECT_TIMEOUT},
-    {"SSLHandshakeTimeout", 100, 86400000, CiTransportMinor::BAD_SSL_HANDSHAKE_TIMEOUT},
-    {"ProxyHandshakeTimeout", 100, 86400000, CiTransportMinor::BAD_PROXY_HANDSHAKE_TIMEOUT},
-    {"ReplyTimeout", 100, 86400000, CiTransportMinor::BAD_REPLY_TIMEOUT},
-    {"ReplyTotalTimeout", 100, 86400000, CiTransportMinor::BAD_REPLY_TOTAL_TIMEOUT},
-    {"VerifyDepth", 0, 100, CiTransportMinor::BAD_VERIFY_DEPTH},
-    {"SSLTimeout", 1, 86400, CiTransportMinor::BAD_SSL_TIMEOUT},
-    {"config::sock_max_receive", 0, 0x7FFFFFFF, CiTransportMinor::BAD_SOCK_MAX_RECEIVE},
+    {"ConnectTimeout", 100, 86400000, CiTransportMinor::BAD_CONNECT_TIMEOUT, false},
+    {"SSLHandshakeTimeout", 100, 86400000, CiTransportMinor::BAD_SSL_HANDSHAKE_TIMEOUT, false},
+    {"ProxyHandshakeTimeout", 100, 86400000, CiTransportMinor::BAD_PROXY_HANDSHAKE_TIMEOUT, false},
+    {"ReplyTimeout", 100, 86400000, CiTransportMinor::BAD_REPLY_TIMEOUT, false},
+    {"ReplyTotalTimeout", 100, 86400000, CiTransportMinor::BAD_REPLY_TOTAL_TIMEOUT, false},
+    {"VerifyDepth", 0, 100, CiTransportMinor::BAD_VERIFY_DEPTH, true},
+    {"SSLTimeout", 1, 86400, CiTransportMinor::BAD_SSL_TIMEOUT, false},
+    {"config::sock_max_receive", 0, 0x7FFFFFFF, CiTransportMinor::BAD_SOCK_MAX_RECEIVE, false},
 };
 const std::size_t CiTransportConfig::NUMBER_SETTING_COUNT =
     sizeof NUMBER_SETTINGS / sizeof NUMBER_SETTINGS[0];
@@ -98,8 +98,18 @@ bool CiTransportConfig::number(const char* name, std::uint64_t& value) {
     const char* text = qel_get_value(name);
     if (!text || !*text)
         return false;
+    std::string_view number = CiTransportConfig::number_text(text);
+    if (number.empty())
+        return false;
     std::uint64_t read = 0;
-    if (NumberText::read_unsigned(text, 10, setting->most, read) && read >= setting->least) {
+    int base = 10;
+    if (setting->hexAfter0x && number.size() > 2 && number.compare(0, 2, "0x") == 0) {
+        number.remove_prefix(2);
+        base = 16;
+    } else if (number.front() == '+') {
+        number.remove_prefix(1);
+    }
+    if (NumberText::read_unsigned(number, base, setting->most, read) && read >= setting->least) {
         value = read;
         return true;
     }
@@ -122,6 +132,20 @@ bool CiTransportConfig::number(const char* name, std::uint64_t& value) {
                               name, shown.c_str(), static_cast<unsigned long long>(setting->least),
                               static_cast<unsigned long long>(setting->most));
     ci_raise<CORBA_BAD_PARAM>(setting->minor, COMPLETED_NO);
+}
+
+std::string_view CiTransportConfig::number_text(const char* text) {
+    std::string_view value(text ? text : "");
+    // Editors that save UTF-8 may put a byte order mark before a file's first value.
+    if (value.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        value.remove_prefix(3);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    // A value read from a line may keep the line's end, CR LF included.
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r' ||
+                              value.back() == '\n'))
+        value.remove_suffix(1);
+    return value;
 }
 
 std::uint32_t CiTransportConfig::timeout_ms(const char* name, std::uint32_t fallback) {

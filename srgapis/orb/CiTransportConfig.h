@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class BcContext;
 
@@ -22,23 +23,31 @@ public:
     static bool qel_get_long(const char* name, long& value);
 
     // A setting that is a number: its name (as qel_get_value takes it), the range it must lie
-    // in, and the minor code (BAD_PARAM) whose text names the setting, its unit and range.
+    // in, the minor code (BAD_PARAM) whose text names the setting, its unit and range, and
+    // whether it is also read in hexadecimal after "0x".
     struct NumberSetting {
         const char* name;
         std::uint64_t least;
         std::uint64_t most;
         std::uint32_t minor;
+        bool hexAfter0x;
     };
     // Every setting that is a number. The limits in milliseconds start at 100: a shorter one
     // cannot be met by any gateway; none lasts longer than a day.
     static const NumberSetting NUMBER_SETTINGS[];
     static const std::size_t NUMBER_SETTING_COUNT;
-    // The one reading of a setting that is a number: false when it is absent or empty (its
-    // default holds); its value when it is decimal digits only (NumberText) within its range.
-    // Anything else (a blank, a sign, a unit, an exponent, "0x", a value out of range) raises
-    // BAD_PARAM with the setting's minor code, COMPLETED_NO: it is never cut to another value
-    // nor replaced by the default.
+    // The one reading of a setting that is a number, as people write it and files keep it:
+    // false when it is absent, empty or only blanks (its default holds); its value when it is
+    // decimal digits (NumberText), after a "+" or not, within its range, with blanks around it,
+    // a line end after it and a byte order mark before it. The verify depth may also be
+    // hexadecimal digits after "0x". Anything else (a blank or a line end inside, a minus, a
+    // unit, an exponent, a fraction, "0x" elsewhere, a value out of range) raises BAD_PARAM with
+    // the setting's minor code, COMPLETED_NO: it is never cut to another value nor replaced by
+    // the default.
     static bool number(const char* name, std::uint64_t& value);
+    // The text of a setting without what surrounds a value in a file: a byte order mark before
+    // it, blanks around it, the line end after it.
+    static std::string_view number_text(const char* text);
     // A time limit in milliseconds read by number(); absent, the fallback.
     static std::uint32_t timeout_ms(const char* name, std::uint32_t fallback);
     // Reads every setting that is a number, so that one not readable is refused before

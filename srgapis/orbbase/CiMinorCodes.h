@@ -87,7 +87,7 @@ constexpr std::uint32_t SOCKS_GSSAPI = 0x51450085;
 constexpr std::uint32_t PROXY_TIMEOUT = 0x51450086;
 // BAD_PARAM
 constexpr std::uint32_t PLAIN_HTTP_REFUSED = 0x5145007B;
-// A setting that is a number is not decimal digits only within its range; one code per setting,
+// A setting that is a number is not a decimal number within its range; one code per setting,
 // whose text names it.
 constexpr std::uint32_t BAD_CONNECT_TIMEOUT = 0x51450087;
 constexpr std::uint32_t BAD_SSL_HANDSHAKE_TIMEOUT = 0x51450088;

@@ -268,6 +268,40 @@ bool HttpResponse::read_status_line(const char* line, int& major, int& minor, in
     return true;
 }
 
+std::int64_t HttpResponse::keep_alive_timeout_ms(const char* value) {
+    std::string_view rest(value ? value : "");
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        std::string_view parameter = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        auto trim = [](std::string_view text) {
+            while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+                text.remove_prefix(1);
+            while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+                text.remove_suffix(1);
+            return text;
+        };
+        const std::size_t equals = parameter.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        std::string_view name = trim(parameter.substr(0, equals));
+        std::string_view number = trim(parameter.substr(equals + 1));
+        if (name.size() != 7 || ::strncasecmp(name.data(), "timeout", 7) != 0)
+            continue;
+        if (number.size() >= 2 && number.front() == '"' && number.back() == '"')
+            number = number.substr(1, number.size() - 2);
+        constexpr std::uint64_t DAY = 86400;
+        std::uint64_t seconds = 0;
+        if (NumberText::read_unsigned(number, 10, DAY, seconds))
+            return static_cast<std::int64_t>(seconds) * 1000;
+        const bool digitsOnly =
+            !number.empty() &&
+            std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return digitsOnly ? std::int64_t(DAY) * 1000 : -1;
+    }
+    return -1;
+}
+
 std::int32_t HttpResponse::message_length(IoMsg* msg) {
     if (header_length == 0 && !parse_header(msg))
         return -1;
@@ -313,6 +347,7 @@ int HttpResponse::parse_non_chunk_header(IoMsg* msg) {
     std::int32_t contentLength = 0;
     close_after = false;
     until_close = false;
+    keep_alive_ms = -1;
     for (;;) {
         std::uint32_t before = msg->position();
         std::int32_t n = headerLine(msg, line);
@@ -368,6 +403,11 @@ int HttpResponse::parse_non_chunk_header(IoMsg* msg) {
             const char* value = line + std::strlen("Connection:");
             closes = closes || hasToken(value, "close");
             keepAlive = keepAlive || hasToken(value, "keep-alive");
+        } else if (header_is("Keep-Alive:", line)) {
+            const std::int64_t ms = keep_alive_timeout_ms(line + std::strlen("Keep-Alive:"));
+            // Of two announcements the shorter holds.
+            if (ms >= 0 && (keep_alive_ms < 0 || ms < keep_alive_ms))
+                keep_alive_ms = ms;
         } else if (header_is("Content-type:", line)) {
             const char* value = skipBlanks(line + std::strlen("Content-type:"));
             if (std::strncmp(value, "application/x-http-giop", 23) == 0) {

@@ -31,6 +31,9 @@ public:
     // Set by the tunnel for a request that awaits a GIOP reply: only then is a 200 response
     // without length read as the GIOP message it carries.
     bool reply_expected = false;
+    // How long the gateway keeps the connection open while it is idle, as its "Keep-Alive"
+    // header's timeout announces it, in milliseconds; -1 when the response announces none.
+    std::int64_t keep_alive_ms = -1;
 
     void clear_piece() { header_length = body_length = in_chunk = 0; }
     void clear() {
@@ -39,7 +42,13 @@ public:
         chunked = 0;
         close_after = false;
         until_close = false;
+        keep_alive_ms = -1;
     }
+
+    // The timeout parameter of a "Keep-Alive" header's value ("timeout=5, max=100"), in
+    // milliseconds: -1 when it has none or none readable (a decimal number of seconds, quoted or
+    // not; a larger one than a day counts as a day).
+    static std::int64_t keep_alive_timeout_ms(const char* value);
 
     // How far a call went whose written request got a response of this status, any but 200
     // and the informational 1xx: only the gateway's refusal of the request (300 to 499) says

@@ -62,6 +62,36 @@ void HttpTunnelMod::reset() {
     m_outgoingNum = -1;
     m_requestWritten = false;
     m_awaitingReply = false;
+    m_heldForFraming = false;
+    m_keepAliveMs = -1;
+}
+
+std::int64_t HttpTunnelMod::keep_alive_usable_ms(std::int64_t announced_ms) {
+    return announced_ms - std::min<std::int64_t>(1000, announced_ms / 2);
+}
+
+bool HttpTunnelMod::only_framing_left() const {
+    return m_awaitingReply && !m_pendingRequest && m_giopExpected >= 0 &&
+           m_giopSeen >= m_giopExpected;
+}
+
+void HttpTunnelMod::response_ended() {
+    m_responseEnd = std::chrono::steady_clock::now();
+    m_keepAliveMs = m_response.keep_alive_ms;
+    if (m_heldForFraming) {
+        // The request that waited for this end goes out now, on the same connection.
+        m_heldForFraming = false;
+        downq()->enable();
+    }
+}
+
+bool HttpTunnelMod::keep_alive_over() const {
+    if (!m_keptOpen || m_keptConnection != connection_ends() || m_keepAliveMs < 0)
+        return false;
+    const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - m_responseEnd)
+                          .count();
+    return idle >= keep_alive_usable_ms(m_keepAliveMs);
 }
 
 void HttpTunnelMod::stop_waiting() {
@@ -80,6 +110,9 @@ bool HttpTunnelMod::response_open() {
 
 void HttpTunnelMod::drop_connection() {
     stop_waiting();
+    m_endedHere = true;
+    m_heldForFraming = false;
+    m_keepAliveMs = -1;
     m_response.clear();
     m_requestWritten = false;
     m_outgoingNum = -1;
@@ -94,11 +127,11 @@ void HttpTunnelMod::drop_connection() {
     putnext(downq(), close);
 }
 
-void HttpTunnelMod::end_connection_before_write(const char* why) {
+void HttpTunnelMod::end_connection_before_write(const char* why, int level) {
     // What comes next on this connection would be read as the answer to the request. The
     // connection ends before anything is written to it, and the module above writes the
     // request again on the next one, as after a connection the peer closed while it was idle.
-    BcTracer::global()->trace(httpTraceDown(), TRACE_WARN,
+    BcTracer::global()->trace(httpTraceDown(), level,
                               "%s: its connection is closed and the request goes on a new one",
                               why);
     m_keptOpen = false;
@@ -109,7 +142,24 @@ void HttpTunnelMod::end_connection_before_write(const char* why) {
 bool HttpTunnelMod::spoke_while_idle() {
     if (!m_keptOpen || m_keptConnection != connection_ends())
         return false;
-    return octets_below();
+    return spoke_below();
+}
+
+bool HttpTunnelMod::spoke_below() {
+    for (IoQueue* next = downq()->next(); next; next = next->next()) {
+        IoModule* below = next->owner();
+        if (!below)
+            continue;
+        switch (below->look_while_idle()) {
+        case IoModule::IdleLook::SPOKE:
+            return true;
+        case IoModule::IdleLook::QUIET:
+            return false;
+        case IoModule::IdleLook::PASS:
+            break;
+        }
+    }
+    return false;
 }
 
 bool HttpTunnelMod::octets_below() {
@@ -140,6 +190,11 @@ void HttpTunnelMod::handle_timeout() {
     IoTraceCall call(httpTraceUp(), this, "HttpTunnelMod::handle_timeout");
     if (!m_awaitingReply)
         return;
+    if (only_framing_left() && !m_heldForFraming) {
+        // The reply has gone up and no request waits behind the rest of its response: the
+        // connection stays as it is until its next request looks at it.
+        return;
+    }
     const bool wholeOver = std::chrono::steady_clock::now() >= m_replyDeadline;
     if (!wholeOver && octets_below()) {
         // The gateway did not keep silent: what it sent waits below, unread only because the
@@ -147,6 +202,12 @@ void HttpTunnelMod::handle_timeout() {
         BcTracer::global()->trace(httpTraceUp(), TRACE_DBG_LO,
                                   "silence limit reached with octets waiting: they are read");
         arm_reply_timer();
+        return;
+    }
+    if (m_heldForFraming) {
+        // The reply was taken; the response's end never came. The request waiting for it has
+        // not been written: it goes on a new connection.
+        end_connection_before_write("the end of the last response did not come in time");
         return;
     }
     // The request went out completely before the wait began: the gateway may have run it.
@@ -215,6 +276,8 @@ void HttpTunnelMod::putdown(IoQueue* q, IoMsg* msg) {
         m_pendingRequest = nullptr;
         m_outgoingNum = -1;
         m_requestWritten = false;
+        m_heldForFraming = false;
+        m_endedHere = false;
         stop_waiting();
         putnext(q, msg);
         break;
@@ -233,11 +296,34 @@ void HttpTunnelMod::servdown(IoQueue* q) {
         m_authorization = nullptr;
 
     if (q->count() > 0 && response_open()) {
+        if (only_framing_left()) {
+            // The reply has been taken, and the rest of its response (a last chunk that the
+            // gateway writes on its own) is on its way: reading it is part of that response.
+            // The request waits for it, under the limit of silence from now on.
+            if (!m_heldForFraming) {
+                call.tracer()->trace(httpTraceDown(), TRACE_DBG_LO,
+                                     "the request waits for the end of the last response");
+                m_heldForFraming = true;
+                m_replyDeadline =
+                    std::chrono::steady_clock::now() + std::chrono::milliseconds(m_replyTotal);
+                arm_reply_timer();
+            }
+            q->disable();
+            return;
+        }
         end_connection_before_write("the last response did not end");
         return;
     }
     if (q->count() > 0 && spoke_while_idle()) {
         end_connection_before_write("the connection spoke while it was idle");
+        return;
+    }
+    if (q->count() > 0 && keep_alive_over()) {
+        // The gateway may be closing it now: a request written into that close would be lost
+        // on the way, and the gateway may or may not have read it.
+        end_connection_before_write("the gateway's keep-alive time for the idle connection is "
+                                    "over",
+                                    TRACE_INFO);
         return;
     }
     IoMsg* msg = q->get();
@@ -299,6 +385,8 @@ void HttpTunnelMod::servdown(IoQueue* q) {
         m_replyTotal =
             CiTransportConfig::timeout_ms("ReplyTotalTimeout", DEFAULT_REPLY_TOTAL_TIMEOUT_MS);
         m_replyExpected = control->request() && control->request()->response_expected();
+        // Each response tells the keep-alive time anew.
+        m_keepAliveMs = -1;
         IoDataMsg* sent = outgoing;
         outgoing = nullptr;
         m_requestOut = true;
@@ -340,6 +428,15 @@ void HttpTunnelMod::servdown(IoQueue* q) {
 
 void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
     IoTraceCall call(httpTraceUp(), this, "HttpTunnelMod::putup");
+    if (m_endedHere && (msg->type() == IoMsg::DATA || msg->type() == IoMsg::DISCONNECT ||
+                        msg->type() == IoMsg::EXCEPTION)) {
+        // A TLS close alert read with the last octets, the end seen below: the connection was
+        // ended here already, and a second end would count as a new connection's.
+        call.tracer()->trace(httpTraceUp(), TRACE_DBG_LO,
+                             "what comes of the connection ended here is dropped");
+        IoMsg::delete_unreferenced(msg);
+        return;
+    }
     switch (msg->type()) {
     case IoMsg::DATA:
         // Silence has its limit again: a response that keeps coming is cut only by the
@@ -364,6 +461,7 @@ void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
     case IoMsg::CLOSE:
         call.tracer()->trace(httpTraceUp(), TRACE_DBG_HI, "flushing and confirming");
         stop_waiting();
+        m_heldForFraming = false;
         m_response.clear();
         confirm_pending();
         // What waits here is dropped by the connect-on-demand module above.
@@ -372,6 +470,19 @@ void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
         break;
     case IoMsg::DISCONNECT:
     case IoMsg::EXCEPTION:
+        if (only_framing_left()) {
+            // The reply was taken whole and its call is over; the connection ended before the
+            // rest of the response. A request waiting for that end has not been written: it
+            // goes on the next connection.
+            call.tracer()->trace(httpTraceUp(), TRACE_INFO,
+                                 "connection ended before the end of a response whose reply "
+                                 "was taken");
+            IoMsg::delete_unreferenced(msg);
+            m_keptOpen = false;
+            drop_connection();
+            putnext(upq(), new (memory()) IoDisconnectMsg(memory()));
+            return;
+        }
         if (m_awaitingReply && !m_requestWritten) {
             // The response had begun and was cut short: the gateway has run the request
             // or may have.
@@ -554,8 +665,18 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
             return;
         }
         stop_waiting();
-        if (m_response.close_after)
+        if (m_response.close_after) {
+            if (m_heldForFraming) {
+                // The request that waited for this end goes on a new connection.
+                end_connection_before_write("the gateway ends the connection after the last "
+                                            "response",
+                                            TRACE_INFO);
+                return;
+            }
             close_after_response();
+            return;
+        }
+        response_ended();
         return;
     }
     if (m_response.status >= 100 && m_response.status <= 199) {
@@ -607,8 +728,11 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
             std::uint32_t keep = msg->size() > m_giopExcess ? msg->size() - m_giopExcess : 0;
             msg->remove(keep, msg->size() - keep);
         }
-        if (last)
+        if (last) {
             stop_waiting();
+            if (!m_response.close_after)
+                response_ended();
+        }
         if (msg->size() > 0)
             putnext(q, msg);
         else
@@ -634,5 +758,7 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
         stop_waiting();
         if (m_response.close_after)
             close_after_response();
+        else
+            response_ended();
     }
 }

@@ -18,10 +18,15 @@
 // that arrives starts it again; the whole response has a limit of its own ("ReplyTotalTimeout").
 // After a response with which the gateway ends the connection, the connection is closed here. A
 // time-out, a broken or unexpected response, or a response cut short ends the connection; the
-// modules above learn of it by an exception message. A response that has not ended when the
-// next request is to be written (a chunked one without its last chunk) ends its connection
-// too, and the request goes on the next one. So does a kept-open connection on which anything
-// arrived (octets or its end) while no request waited for a response: it is spent, and
+// modules above learn of it by an exception message. A response ends where its framing says
+// (its length, its last chunk and trailer, or the connection's end): when the next request is
+// to be written while the reply it carried has gone up but the rest of its framing has not come
+// (a last chunk written on its own), the request waits for it under the reply's limit of
+// silence and then goes on the same connection; a response whose end does not come within it,
+// or that has not ended otherwise, ends its connection, and the request goes on the next one.
+// So does a kept-open connection on which anything arrived (octets or its end, not a TLS record
+// without data) while no request waited for a response, and one idle for as long as the
+// gateway's announced keep-alive time, less a margin for the way there: it is spent, and
 // nothing read on it answers a later request. A whole response ends its request: octets after
 // it, in the same read or a later one, answer nothing and spend the connection at once.
 class HttpTunnelMod : public IoAquiMod {
@@ -44,6 +49,10 @@ public:
     static constexpr std::uint32_t DEFAULT_REPLY_TOTAL_TIMEOUT_MS = 600000;
     // A GIOP message larger than this is not taken, whatever its framing says.
     static constexpr std::uint32_t MAX_GIOP_SIZE = 0x10000000;
+    // How long an idle connection is used after a response that announced the gateway's
+    // keep-alive time: that time less the way there (a second, at most half of it), so that
+    // the request is read before the gateway closes the connection.
+    static std::int64_t keep_alive_usable_ms(std::int64_t announced_ms);
 
     const HttpUrl& url() const { return m_url; }
     const char* authorization() const { return m_authorization.c_str(); }
@@ -64,13 +73,24 @@ private:
     bool response_open();
     // Ends the connection before the next request is written to it (its last response did not
     // end cleanly, or it spoke while idle); the request goes on a new connection.
-    void end_connection_before_write(const char* why);
+    void end_connection_before_write(const char* why, int level = 4);
+    // The reply the response carries has gone up whole; only the rest of the response's
+    // framing (its last chunk and trailer) is still to come.
+    bool only_framing_left() const;
+    // The response has ended as its framing says: the connection is idle from now on.
+    void response_ended();
+    // The gateway's announced keep-alive time, less the way there, has passed since the last
+    // response on the kept-open connection ended.
+    bool keep_alive_over() const;
     // The kept-open connection below said something since its last response ended: octets
     // or its end wait on its socket or in a module below. Looked at without waiting.
     bool spoke_while_idle();
     // Octets or the connection's end wait on its socket or in a module below, unread. Looked
     // at without waiting.
     bool octets_below();
+    // The look before a request goes on a kept-open connection: as octets_below(), but what
+    // concerns a module below alone (a TLS session ticket) is taken in by it and is no speech.
+    bool spoke_below();
     // Sets the module's time-out to the nearer of the silence limit and the whole's end.
     void arm_reply_timer();
     // The gateway ends the connection after the response just passed up: it is closed here.
@@ -111,4 +131,12 @@ private:
     // Octets of the piece last checked that come after the GIOP message's end.
     std::uint32_t m_giopExcess = 0;
     bool m_framingRefused = false;
+    // The next request waits in the down queue for the rest of the last response's framing.
+    bool m_heldForFraming = false;
+    // The connection was ended here and that has gone up: what its modules below still pass
+    // up of it (its end, seen there too) is no news, until the next connection begins.
+    bool m_endedHere = false;
+    // When the last response ended, and the keep-alive time it announced (-1: none).
+    std::chrono::steady_clock::time_point m_responseEnd;
+    std::int64_t m_keepAliveMs = -1;
 };

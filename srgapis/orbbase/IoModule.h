@@ -42,6 +42,13 @@ public:
     // A wait of the scheduler that no module's time-out bounded has seen nothing on this
     // module's socket for the silence limit.
     virtual void handle_silence() = 0;
+    // The look, without waiting, at a kept-open connection before a request is written to it:
+    // has anything arrived while no call waited? SPOKE: something waits here for the modules
+    // above, or the connection has ended; QUIET: nothing does (what concerned this module
+    // alone, a TLS session ticket, is taken in); PASS: the module has no say, the modules
+    // below it are asked.
+    enum class IdleLook { PASS, QUIET, SPOKE };
+    virtual IdleLook look_while_idle() = 0;
     virtual void set_tag(void* tag) = 0;
     virtual void* tag() const = 0;
     virtual IoModule* clone() const = 0;

@@ -6,6 +6,8 @@
 #include "IoScheduler.h"
 #include "IoTraceGroups.h"
 
+#include <poll.h>
+
 IoModuleBase::IoModuleBase(IoScheduler* scheduler, BcMemory* memory)
     : m_memory(memory), m_pushedModules(memory),
       m_upq(new (memory) IoFQueueBase(IoFQueueBase::HIGH_MARK, IoFQueueBase::LOW_MARK, memory)),
@@ -171,4 +173,14 @@ void IoModuleBase::link_up(IoModule* other) {
 
 void IoModuleBase::link_down(IoModule* other) {
     m_downq->set_next(other ? other->downq() : nullptr);
+}
+
+IoModule::IdleLook IoModuleBase::look_while_idle() {
+    if (upq()->count() > 0)
+        return IdleLook::SPOKE;
+    const int socket = fd();
+    if (socket == INVALID_SOCKET)
+        return IdleLook::PASS;
+    pollfd p{socket, POLLIN | POLLPRI | POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) != 0 ? IdleLook::SPOKE : IdleLook::QUIET;
 }

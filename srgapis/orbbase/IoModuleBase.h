@@ -36,6 +36,9 @@ public:
     void handle_timeout() override {}
     // Without a connection of its own the module has nothing to end.
     void handle_silence() override {}
+    // Anything in the up queue is speech; a module with a socket has the last say: octets,
+    // the peer's end of sending or a reset there are speech.
+    IdleLook look_while_idle() override;
     void set_tag(void* tag) override { m_tag = tag; }
     void* tag() const override { return m_tag; }
     void push(IoModule* module) override;

@@ -584,6 +584,53 @@ void IoSSLMod::endCutWrite() {
     rethrowPending();
 }
 
+IoModule::IdleLook IoSSLMod::look_while_idle() {
+    if (m_disconnected || m_handshaking || m_pendingConnect || m_heldCut ||
+        upq()->count() > 0 || !SSL_is_init_finished(m_ssl))
+        return IdleLook::SPOKE;
+    IoTcpSockDrv* driver = nullptr;
+    for (IoQueue* next = downq()->next(); next && !driver; next = next->next()) {
+        IoModule* below = next->owner();
+        if (!below)
+            continue;
+        // The modules between (a proxy's, whose work is done) pass the octets on unchanged.
+        if (below->upq()->count() > 0)
+            return IdleLook::SPOKE;
+        driver = dynamic_cast<IoTcpSockDrv*>(below);
+    }
+    if (!driver)
+        return IdleLook::PASS;
+    std::string octets;
+    const int waiting = driver->read_idle(octets);
+    if (waiting < 0)
+        return IdleLook::SPOKE;
+    if (waiting == 0)
+        return IdleLook::QUIET;
+    sslTracer()->trace(sslTraceUp(), TRACE_DBG_LO,
+                       "SSL: %lu octets arrived while the connection was idle",
+                       static_cast<unsigned long>(octets.size()));
+    upq()->put(new (memory()) IoDataMsg(octets.data(), static_cast<std::uint32_t>(octets.size()),
+                                        memory()));
+    char buffer[1024];
+    m_inEngine = true;
+    const int n = SSL_read(m_ssl, buffer, sizeof buffer);
+    m_inEngine = false;
+    const int error = n > 0 ? SSL_ERROR_NONE : SSL_get_error(m_ssl, n);
+    const bool pending = static_cast<bool>(m_pending);
+    m_pending = nullptr;
+    ERR_clear_error();
+    if (n > 0 || pending || error != SSL_ERROR_WANT_READ || upq()->count() > 0 ||
+        SSL_has_pending(m_ssl)) {
+        // The connection is ended unread by the module above: what came is dropped with it.
+        upq()->flush();
+        return IdleLook::SPOKE;
+    }
+    sslTracer()->trace(sslTraceUp(), TRACE_DBG_LO,
+                       "SSL: only records without data (a session ticket): the connection stays "
+                       "in use");
+    return IdleLook::QUIET;
+}
+
 void IoSSLMod::servup(IoQueue* q) {
     IoTraceCall call(sslTraceUp(), this, "IoSSLMod::servup");
     IoDataMsg* plain = nullptr;

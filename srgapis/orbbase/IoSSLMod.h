@@ -28,6 +28,11 @@ public:
     void servup(IoQueue* q) override;
     void servdown(IoQueue* q) override;
     void handle_timeout() override;
+    // TLS records that came while the connection was idle and carry nothing for the modules
+    // above (a TLS 1.3 session ticket, a key update) are taken in by the engine: they are no
+    // speech. Application data, a close alert, anything the engine refuses, a record not
+    // whole yet, and the connection's end are.
+    IdleLook look_while_idle() override;
 
     static constexpr std::uint32_t DEFAULT_HANDSHAKE_TIMEOUT_MS = 30000;
     IoModule* clone() const override;

@@ -504,6 +504,35 @@ bool IoTcpSockDrv::peer_closed() const {
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
+int IoTcpSockDrv::read_idle(std::string& octets) {
+    if (m_socket == INVALID_SOCKET)
+        return -1;
+    int result = 0;
+    for (;;) {
+        pollfd p{m_socket, POLLIN | POLLPRI | POLLRDHUP, 0};
+        const int ready = ::poll(&p, 1, 0);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return ready < 0 ? -1 : result;
+        if (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL | POLLPRI))
+            return -1;
+        char buffer[4096];
+        const ssize_t n = ::recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return result;
+        if (n <= 0)
+            return -1;
+        octets.append(buffer, static_cast<std::size_t>(n));
+        result = 1;
+        // A peer that keeps sending is speaking, whatever it sends.
+        if (octets.size() > 65536)
+            return -1;
+    }
+}
+
 void IoTcpSockDrv::handle_event() {
     IoTraceCall call(ioTraceUp(), this, "IoTcpSockDrv::handle_event");
     // One read takes a whole reply of the usual size: a round trip costs as few system calls

@@ -48,6 +48,11 @@ public:
     // What the peer had sent, unread, when a write of which octets went out failed (a TLS
     // alert refusing the connection); taken once.
     std::string take_unread_at_cut();
+    // What waits on an idle connection's socket, read without waiting into octets: 1 when
+    // octets were read, 0 when none wait, -1 when the peer has closed the connection, shut
+    // down its sending half or reset it (octets before that may have been read). The
+    // connection is not ended here.
+    int read_idle(std::string& octets);
 
     static constexpr std::uint32_t DEFAULT_CONNECT_TIMEOUT_MS = 30000;
     // A write waits for room at most as long as a reply may stay silent ("ReplyTimeout").

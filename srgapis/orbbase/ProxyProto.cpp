@@ -339,6 +339,10 @@ std::int32_t parse_socks_reply(IoMsg* msg, bool credentials, std::int32_t* parts
     std::int32_t skip;
     if (type == 1) {
         skip = 4;
+    } else if (type == 4) {
+        // The address the proxy bound for the connection is only skipped: an IPv6 one is as
+        // good as any, as a proxy on a host with IPv6 answers.
+        skip = 16;
     } else if (type == 3) {
         if (!next(skip))
             return incomplete();

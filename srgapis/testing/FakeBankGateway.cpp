@@ -16,6 +16,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -355,6 +356,18 @@ void FakeBankGateway::serve(int socket, int number) {
                             return;
                         }
                     }
+                } else if (!m_writes.empty()) {
+                    std::vector<std::string> writes;
+                    writes.swap(m_writes);
+                    for (std::size_t i = 0; i < writes.size() && !m_stop; ++i) {
+                        if (i)
+                            std::this_thread::sleep_for(
+                                std::chrono::milliseconds(m_writesPauseMs));
+                        if (!connection.write(writes[i])) {
+                            m_after = After::Keep;
+                            return;
+                        }
+                    }
                 } else {
                     connection.write(response);
                 }
@@ -395,6 +408,37 @@ void FakeBankGateway::serve(int socket, int number) {
                     if (crossClose)
                         return;
                 }
+                const bool ticket = m_idleTicket;
+                m_idleTicket = false;
+                if (ticket) {
+                    pollfd p{socket, POLLIN, 0};
+                    if (input.empty() && ::poll(&p, 1, m_idlePauseMs) == 0) {
+                        connection.send_ticket();
+                        ++m_spokeWhileIdle;
+                    }
+                }
+                const int idleCloseMs = m_idleCloseMs;
+                const int lateMs = m_lateMs;
+                m_idleCloseMs = 0;
+                m_lateMs = 0;
+                if (idleCloseMs > 0 && input.empty()) {
+                    // Measured from the response's last write, as the gateway's timer runs.
+                    const auto closing = std::chrono::steady_clock::now() +
+                                         std::chrono::milliseconds(idleCloseMs);
+                    pollfd p{socket, POLLIN, 0};
+                    if (::poll(&p, 1, std::max(0, idleCloseMs - lateMs)) == 0) {
+                        // What arrives from now on is too late: the connection is closed at
+                        // its time, unread.
+                        if (::poll(&p, 1, std::max(0, lateMs)) > 0) {
+                            char peek;
+                            if (::recv(socket, &peek, 1, MSG_PEEK | MSG_DONTWAIT) > 0)
+                                ++m_closedOnLate;
+                            std::this_thread::sleep_until(closing);
+                        }
+                        ++m_idleCloses;
+                        return;
+                    }
+                }
                 std::string idle;
                 idle.swap(m_idleOctets);
                 const bool closeIdle = m_closeAfterIdle;
@@ -425,6 +469,10 @@ std::string FakeBankGateway::respond(const std::string& head, const std::string&
     m_closeAfterIdle = false;
     m_crossOctets.clear();
     m_crossClose = false;
+    m_writes.clear();
+    m_idleTicket = false;
+    m_idleCloseMs = 0;
+    m_lateMs = 0;
     Request request;
     request.head = head;
     request.connection = number;
@@ -478,11 +526,20 @@ std::string FakeBankGateway::respond(const std::string& head, const std::string&
     m_closeAfterIdle = answer.closeAfterIdle;
     m_crossOctets = answer.crossOctets;
     m_crossClose = answer.crossClose;
+    m_idleTicket = answer.idleTicket;
+    m_idleCloseMs = answer.idleCloseMs;
+    m_lateMs = answer.lateMs;
     std::string response =
         framed(request.responseExpected ? giopReply(request, answer) : "", answer.framing);
     if (answer.shape)
         response = answer.shape(response);
-    return answer.behind ? response + answer.behind(request) : response;
+    if (answer.behind)
+        response += answer.behind(request);
+    if (answer.writes) {
+        m_writes = answer.writes(response);
+        m_writesPauseMs = answer.writesPauseMs;
+    }
+    return response;
 }
 
 std::string FakeBankGateway::response(const Request& request, const Answer& answer,

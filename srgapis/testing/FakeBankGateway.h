@@ -83,6 +83,20 @@ public:
         // is read and answered as usual.
         std::string crossOctets;
         bool crossClose = false;
+        // Cuts the whole response (shaped, with what comes behind it) into the writes that go
+        // out one after the other, writesPauseMs apart (a last chunk written on its own);
+        // unset: one write.
+        std::function<std::vector<std::string>(const std::string&)> writes;
+        int writesPauseMs = 0;
+        // With After::Keep and TLS: a session ticket (TLS 1.3) sent on the connection once the
+        // idle pause has passed while the client sits idle.
+        bool idleTicket = false;
+        // With After::Keep: the connection is closed once it has been idle this long after the
+        // response (a gateway's keep-alive time running out). A request that begins to arrive
+        // less than lateMs before that is not read: the close comes first, as when the
+        // gateway's timer runs out while the request is on its way.
+        int idleCloseMs = 0;
+        int lateMs = 0;
     };
 
     struct Request {
@@ -121,6 +135,10 @@ public:
     int connections() const { return m_connections; }
     // How often the gateway has spoken (written idle octets or closed) on an idle connection.
     int spokeWhileIdle() const { return m_spokeWhileIdle; }
+    // How many requests came too late on a connection the gateway then closed unread.
+    int closedOnLateRequests() const { return m_closedOnLate; }
+    // How many idle connections the gateway closed at their keep-alive time.
+    int idleCloses() const { return m_idleCloses; }
     // Connections are served one after the other: the one numbered n is done with (closed by
     // either side, every request read on it answered) once this is n or more.
     int finishedConnections() const { return m_finished; }
@@ -182,6 +200,13 @@ private:
     bool m_closeAfterIdle = false;
     std::string m_crossOctets; // made by respond from the answer
     bool m_crossClose = false;
+    std::vector<std::string> m_writes; // made by respond from the answer
+    int m_writesPauseMs = 0;
+    bool m_idleTicket = false;
+    int m_idleCloseMs = 0;
+    int m_lateMs = 0;
+    std::atomic<int> m_closedOnLate{0};
+    std::atomic<int> m_idleCloses{0};
     std::string m_greeting;
     bool m_greetingCloses = false;
     std::atomic<int> m_spokeWhileIdle{0};

@@ -71,6 +71,13 @@ bool ServerConnection::write(const std::string& octets) {
            static_cast<ssize_t>(octets.size());
 }
 
+bool ServerConnection::send_ticket() {
+    if (!m_ssl || SSL_version(m_ssl) != TLS1_3_VERSION || SSL_new_session_ticket(m_ssl) != 1)
+        return false;
+    // The ticket goes out with the next handshake step, which here is nothing else.
+    return SSL_do_handshake(m_ssl) == 1;
+}
+
 void ServerConnection::close_notify() {
     if (!m_ssl)
         return;

@@ -22,6 +22,9 @@ public:
     long read(char* buffer, int size);
     // False when the client has gone.
     bool write(const std::string& octets);
+    // With TLS 1.3: sends a new session ticket, a record that carries no application data.
+    // False when none could be sent.
+    bool send_ticket();
     // With TLS: sends the close alert (close_notify) and leaves the TCP connection open.
     void close_notify();
     // The connection ends with a reset (RST) when it is destroyed, without a TLS close alert.

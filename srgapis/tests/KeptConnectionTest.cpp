@@ -53,6 +53,8 @@ struct Speech {
     const char* name;
     std::function<std::string(const Gateway::Request&)> octets;
     bool close;
+    // A TLS 1.3 session ticket, which carries nothing for a call (nothing over plain TCP).
+    bool ticket;
 };
 
 // A whole response, as the gateway would answer the client's next request: a payment taken
@@ -66,26 +68,28 @@ const Speech SPEECHES[] = {
      [](const Gateway::Request&) {
          return std::string("HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\n\r\n");
      },
-     false},
+     false, false},
     {"Status408ThenClose",
      [](const Gateway::Request&) {
          return std::string("HTTP/1.1 408 Request Timeout\r\nConnection: close\r\n"
                             "Content-Length: 0\r\n\r\n");
      },
-     true},
-    {"LineEnd", [](const Gateway::Request&) { return std::string("\r\n"); }, false},
+     true, false},
+    {"LineEnd", [](const Gateway::Request&) { return std::string("\r\n"); }, false, false},
     {"Junk", [](const Gateway::Request&) { return std::string("junk\x01\x7f garbage\r\n"); },
-     false},
+     false, false},
     {"HalfAReply",
      [](const Gateway::Request& r) {
          std::string whole = unaskedReply(r);
          return whole.substr(0, whole.size() / 2);
      },
-     false},
-    {"WholeSecondReply", unaskedReply, false},
-    {"Close", nullptr, true},
+     false, false},
+    {"WholeSecondReply", unaskedReply, false, false},
+    {"Close", nullptr, true, false},
     // Nothing said: the connection stays in use.
-    {"Silent", nullptr, false},
+    {"Silent", nullptr, false, false},
+    // A record without data: the connection stays in use.
+    {"SessionTicket", nullptr, false, true},
 };
 
 void PrintTo(const Speech& speech, std::ostream* os) {
@@ -129,6 +133,7 @@ TEST_P(KeptConnection, WhatTheGatewaySaidWhileTheClientWasIdleAnswersNoLaterCall
     Gateway::Answer login = srgcli_test::loginAnswer();
     login.idleOctets = speech.octets;
     login.closeAfterIdle = speech.close;
+    login.idleTicket = speech.ticket;
     gateway->answer(LOGIN, login);
     gateway->answer(LOGOUT, Gateway::result(nullptr));
     srgtest::TempDir dir;
@@ -148,7 +153,9 @@ TEST_P(KeptConnection, WhatTheGatewaySaidWhileTheClientWasIdleAnswersNoLaterCall
     ASSERT_NO_THROW(api.doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0));
 
     const bool speaks = speech.octets || speech.close;
-    if (speaks) {
+    // The connection stays in use after a ticket, once it has reached the client's socket.
+    const bool ticket = speech.ticket && transport.tls;
+    if (speaks || ticket) {
         ASSERT_NO_FATAL_FAILURE(awaitSpeech(*gateway, ci_single_session_transport()));
     }
 
@@ -213,6 +220,7 @@ TEST_P(KeptConnection, WhatAnIdleSessionsGatewaySaysEndsNoCallOfAnotherSession) 
     Gateway::Answer login = srgcli_test::loginAnswer();
     login.idleOctets = speech.octets;
     login.closeAfterIdle = speech.close;
+    login.idleTicket = speech.ticket;
     idle->answer(LOGIN, login);
     srgtest::TempDir dir;
     std::unique_ptr<srgtest::PeerProcess> proxy = startProxy(transport.way, dir);
@@ -262,7 +270,7 @@ TEST_P(KeptConnection, WhatAnIdleSessionsGatewaySaysEndsNoCallOfAnotherSession) 
 
     const bool speaks = speech.octets || speech.close;
     // What the idle session's gateway said waits on its socket before the other's payment.
-    if (speaks) {
+    if (speaks || (speech.ticket && transport.tls)) {
         ASSERT_NO_FATAL_FAILURE(awaitSpeech(*idle, multi));
     }
 

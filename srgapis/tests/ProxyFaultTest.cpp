@@ -259,6 +259,23 @@ TEST_F(ProxyFaultTest, ASocksRefusalNoPasswordCanHelpEndsTheLoginWithItsOwnWords
     }
 }
 
+// A SOCKS proxy whose success names an IPv6 address as the one it bound (on a host with IPv6)
+// has opened the way like any other: the session logs in and its calls go through it.
+TEST_F(ProxyFaultTest, ASocksSuccessWithAnIPv6BoundAddressOpensTheWay) {
+    Proxy proxy(Proxy::Kind::Socks5);
+    proxy.script({Proxy::relayBoundIPv6(), Proxy::relayBoundIPv6()});
+    std::unique_ptr<ServerApi> api = newApi(proxy.url(), true);
+    const int logins = countOf(gateway, LOGIN);
+    try {
+        login(*api);
+        EXPECT_EQ(holder(*api), "Muster AG");
+    } catch (const SaragonException& e) {
+        ADD_FAILURE() << e.getMessage() << " (" << e.getCompletionText() << ")";
+    }
+    EXPECT_EQ(countOf(gateway, LOGIN), logins + 1);
+    EXPECT_EQ(proxy.targets().size(), 1u);
+}
+
 // A gateway that ends its first connection right after accepting it (closed or reset), reached
 // directly over TLS, through HTTP CONNECT or through SOCKS: the login that meets it ends with
 // words, not carried out, within its limits; nothing of it stays for the next, and the next

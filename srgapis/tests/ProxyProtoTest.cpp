@@ -277,7 +277,16 @@ TEST(SocksReply, AcceptedRefusedAndInPieces) {
         {"05 00 05 02 00 01", false, "RULESET"},
         {"05 00 05 05 00 01", false, "CONNECT"},
         {"05 00 05 01", false, "CONNECT"},
-        {"05 00 05 00 00 04 00", false, "COMM_FAILURE"},
+        // An IPv6 bound address (RFC 1928) is skipped as the others are: 16 octets.
+        {"05 00 05 00 00 04 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01 01 BB 47", false,
+         "24"},
+        {"05 02 01 00 05 00 00 04 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01 01 BB", true,
+         "26"},
+        {"05 00 05 00 00 04 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01 01", false, "wait"},
+        {"05 00 05 00 00 04 00", false, "wait"},
+        {"05 00 05 00 00 00 00", false, "COMM_FAILURE"},
+        {"05 00 05 00 00 02 00", false, "COMM_FAILURE"},
+        {"05 00 05 00 00 05 00", false, "COMM_FAILURE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -303,8 +312,12 @@ TEST(SocksReply, AcceptedRefusedAndInPieces) {
                 EXPECT_EQ(e.minor(), minor) << std::hex << e.minor();
             }
         } else {
-            EXPECT_EQ(parse_socks_reply(msg.get(), c.credentials),
-                      outcome == "wait" ? -1 : std::stoi(outcome));
+            try {
+                EXPECT_EQ(parse_socks_reply(msg.get(), c.credentials),
+                          outcome == "wait" ? -1 : std::stoi(outcome));
+            } catch (const CORBA_SystemException& e) {
+                ADD_FAILURE() << "refused: " << e._rep_id();
+            }
         }
     }
     srgtest::GlobalTraceCapture trace;

@@ -214,8 +214,14 @@ void ScriptedProxy::serve(int client, const Step& step) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_targets.push_back(host + ":" + std::to_string(port));
     }
-    proxySend(client, http ? "HTTP/1.0 200 Connection established\r\n\r\n"
-                           : std::string("\x05\x00\x00\x01\x00\x00\x00\x00\x00\x00", 10));
+    if (http)
+        proxySend(client, "HTTP/1.0 200 Connection established\r\n\r\n");
+    else if (step.boundIPv6)
+        // Bound to 2001:db8::1, port 443.
+        proxySend(client, std::string("\x05\x00\x00\x04\x20\x01\x0d\xb8", 8) +
+                              std::string(11, '\0') + std::string("\x01\x01\xbb", 3));
+    else
+        proxySend(client, std::string("\x05\x00\x00\x01\x00\x00\x00\x00\x00\x00", 10));
     char buffer[16384];
     while (!m_stop) {
         pollfd p[2] = {{client, POLLIN, 0}, {target, POLLIN, 0}};

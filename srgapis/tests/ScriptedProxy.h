@@ -22,8 +22,13 @@ public:
         std::string bytes; // what Answer and Partial send
         int pauseMs = 0;   // before a relay answers
         std::string later; // what AnswerTwice sends once the client has sent more
+        // A relay's SOCKS success: the address it bound, IPv6 (type 4) instead of IPv4.
+        bool boundIPv6 = false;
     };
     static Step relay() { return {Step::Relay, "", 0, ""}; }
+    // A SOCKS relay that tells an IPv6 address as the one it bound, as a proxy on a host with
+    // IPv6 does.
+    static Step relayBoundIPv6() { return {Step::Relay, "", 0, "", true}; }
     // A relay that answers the handshake only after the pause.
     static Step slowRelay(int pauseMs) { return {Step::Relay, "", pauseMs, ""}; }
     static Step stall() { return {Step::Stall, "", 0, ""}; }

@@ -1,0 +1,437 @@
+// How long an ordinary gateway's connection serves a session. A chunked response ends with its
+// last chunk and trailer, wherever their octets arrive: many servers write the last chunk on its
+// own, and the next payment waits for it and goes on the same connection. A gateway that
+// announces how long it keeps an idle connection ("Keep-Alive: timeout=") and closes it then:
+// a payment made around that time goes on a new connection, runs once and is answered, never
+// lost in the gateway's close. On every way to the gateway (plain or TLS, direct, through an
+// HTTP CONNECT proxy or a SOCKS 5 proxy).
+
+#include "ApiTestSupport.h"
+#include "CallWatchdog.h"
+
+#include "BcBaseMemory.h"
+#include "FakeBankGateway.h"
+#include "GatewayWays.h"
+#include "HttpResponse.h"
+#include "HttpTunnelMod.h"
+#include "IoDataMsg.h"
+#include "PaymentOrderHandler.h"
+#include "PaymentSubmitData.h"
+#include "PeerSupport.h"
+#include "ServerApi.h"
+#include "SrgCliSupport.h"
+#include "SrgException.h"
+#include "TestPki.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using namespace gatewayways;
+using Gateway = FakeBankGateway;
+using Clock = std::chrono::steady_clock;
+
+const char LOGIN[] = "javaLogin!57d63a8112d114ad440";
+const char SUBMIT[] = "submitPayment!8e5137e912f87728de0";
+const char LOGOUT[] = "logout!eb0dce7b12a436d1100";
+// Far beyond the limits the tests set, far below the defaults.
+constexpr auto MARGIN = std::chrono::seconds(20);
+
+char program[] = "srgapis_tests";
+char* arguments[] = {program, nullptr};
+
+// How a payment ended for its caller.
+struct Outcome {
+    bool answered = false; // the gateway's answer was taken: the payment's id is in id
+    std::string id;
+    SaragonException::Completion completion = SaragonException::COMPLETED;
+    std::string words;
+};
+
+std::ostream& operator<<(std::ostream& os, const Outcome& o) {
+    if (o.answered)
+        return os << "answered " << o.id;
+    return os << "failed: " << o.words << " (completion " << o.completion << ")";
+}
+
+bool haveProxyFor(const Transport& transport) {
+    const char* peer = proxyProgram(transport.way);
+    return !peer || srgtest::haveProgram(peer);
+}
+
+// A session logged in to its own gateway, reached the transport's way.
+class Session {
+public:
+    Session(const Transport& transport, const char* replyTimeout) {
+        gateway = newGateway(transport);
+        srgcli_test::answerEntryAndLogin(*gateway);
+        gateway->answer(LOGOUT, Gateway::result(nullptr));
+        m_proxy = startProxy(transport.way, m_dir);
+        int argc = 1;
+        api = std::make_unique<ServerApi>(argc, arguments, SessionHandler::GATEWAY);
+        pointAt(*api, transport, *gateway, m_proxy.get());
+        if (transport.tls)
+            srgcli_test::trustTestGateway(srgtest::TestPki::instance());
+        else
+            srgcli_test::setContextValue("", "AllowPlainHttp", "yes");
+        srgcli_test::setContextValue("", "ReplyTimeout", replyTimeout);
+        api->doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0);
+    }
+    ~Session() {
+        for (const char* name : {"WebProxyAddr", "SocksAddr", "AllowPlainHttp", "ReplyTimeout"})
+            srgcli_test::setContextValue("", name, "");
+    }
+
+    // A payment the gateway answers as given.
+    Outcome pay(const Gateway::Answer& answer) {
+        gateway->answer(SUBMIT, answer);
+        Outcome outcome;
+        NormalSubmitData data;
+        const Clock::time_point start = Clock::now();
+        try {
+            api->getPaymentOrderHandler()->submitPayment(data);
+            outcome.answered = true;
+            outcome.id = data.getPaymentID();
+        } catch (const SaragonException& e) {
+            outcome.completion = e.getCompletion();
+            outcome.words = e.getMessage();
+        }
+        EXPECT_LT(Clock::now() - start, MARGIN);
+        return outcome;
+    }
+
+    void logout() {
+        try {
+            api->getSessionHandler()->doLogout();
+        } catch (const SaragonException& e) {
+            ADD_FAILURE() << "logout: " << e.getMessage() << " (" << e.getCompletionText() << ")";
+        }
+        EXPECT_EQ(count(*gateway, LOGOUT), 1u);
+        for (const Gateway::Request& r : gateway->requests())
+            EXPECT_EQ(r.error, "") << r.operation;
+    }
+
+    std::unique_ptr<Gateway> gateway;
+    std::unique_ptr<ServerApi> api;
+
+private:
+    srgtest::TempDir m_dir;
+    std::unique_ptr<srgtest::PeerProcess> m_proxy;
+};
+
+const char LAST_CHUNK[] = "0\r\n\r\n";
+const char TRAILER[] = "X-Checksum: 4711\r\n";
+
+// The response with a trailer field in its last chunk.
+std::string withTrailer(const std::string& response) {
+    return response.substr(0, response.size() - 2) + TRAILER + "\r\n";
+}
+
+// Cuts the response into writes at these distances from its end.
+std::function<std::vector<std::string>(const std::string&)>
+cutFromEnd(std::vector<std::size_t> distances) {
+    return [distances](const std::string& response) {
+        std::vector<std::string> writes;
+        std::size_t at = 0;
+        for (std::size_t distance : distances) {
+            const std::size_t cut = response.size() - distance;
+            writes.push_back(response.substr(at, cut - at));
+            at = cut;
+        }
+        writes.push_back(response.substr(at));
+        return writes;
+    };
+}
+
+// How the gateway writes the end of a chunked response.
+struct ChunkedEnd {
+    const char* name;
+    bool trailer;
+    std::vector<std::size_t> cuts; // distances from the response's end where a write ends
+    int pauseMs;                   // between the writes
+};
+
+const std::size_t LAST = sizeof LAST_CHUNK - 1;
+const std::size_t LAST_WITH_TRAILER = LAST + sizeof TRAILER - 1;
+
+const ChunkedEnd CHUNKED_ENDS[] = {
+    {"LastChunkInTheSameWrite", false, {}, 0},
+    {"LastChunkInItsOwnWrite", false, {LAST}, 30},
+    {"LastChunkInItsOwnWriteAtOnce", false, {LAST}, 0},
+    {"SplitAfterTheLastChunksSize", false, {LAST, 2}, 30},
+    {"SplitInsideTheLastChunksLineEnd", false, {LAST, LAST - 2}, 30},
+    {"SplitBeforeTheFinalLineEnd", false, {1}, 30},
+    {"TrailerInTheSameWrite", true, {}, 0},
+    {"TrailerInItsOwnWrite", true, {LAST_WITH_TRAILER}, 30},
+    {"TrailerSplitInsideAField", true, {LAST_WITH_TRAILER, 12, 2}, 30},
+};
+
+void PrintTo(const ChunkedEnd& end, std::ostream* os) {
+    *os << end.name;
+}
+
+class ChunkedReplyEnd : public ::testing::TestWithParam<std::tuple<Transport, ChunkedEnd>> {
+protected:
+    srgtest::ApiLogFolder log{"7"};
+};
+
+// Twenty payments answered with chunked responses whose end comes as the row writes it: each is
+// answered right, runs once, and all go on the login's one connection.
+TEST_P(ChunkedReplyEnd, TheLastChunkEndsTheResponseWhereverItsOctetsArrive) {
+    const Transport& transport = std::get<0>(GetParam());
+    const ChunkedEnd& end = std::get<1>(GetParam());
+    if (!haveProxyFor(transport))
+        GTEST_SKIP() << proxyProgram(transport.way) << " is not installed";
+    CallWatchdog watchdog(std::chrono::seconds(120));
+    Session session(transport, "20000");
+    const int connection = connectionOf(*session.gateway, LOGIN);
+    for (int i = 1; i <= 20; ++i) {
+        SCOPED_TRACE("payment " + std::to_string(i));
+        const std::string id = "PAID-" + std::to_string(i);
+        Gateway::Answer answer = submitted(id);
+        answer.framing = Gateway::Framing::Chunked;
+        if (end.trailer)
+            answer.shape = withTrailer;
+        if (!end.cuts.empty()) {
+            answer.writes = cutFromEnd(end.cuts);
+            answer.writesPauseMs = end.pauseMs;
+        }
+        Outcome o = session.pay(answer);
+        EXPECT_TRUE(o.answered) << o;
+        EXPECT_EQ(o.id, id);
+        EXPECT_EQ(count(*session.gateway, SUBMIT), std::size_t(i));
+        EXPECT_EQ(lastConnection(*session.gateway), connection);
+    }
+    EXPECT_EQ(session.gateway->connections(), 1);
+    session.logout();
+}
+
+std::string chunkedRowName(
+    const ::testing::TestParamInfo<std::tuple<Transport, ChunkedEnd>>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTransport, ChunkedReplyEnd,
+                         ::testing::Combine(::testing::ValuesIn(TRANSPORTS),
+                                            ::testing::ValuesIn(CHUNKED_ENDS)),
+                         chunkedRowName);
+
+class ResponseEndAndConnection : public ::testing::TestWithParam<Transport> {
+protected:
+    srgtest::ApiLogFolder log{"7"};
+};
+
+// The end of a chunked response whose reply was taken does not come as it should: it never
+// comes (the gateway falls silent), the gateway closes the connection before it, or sends junk in
+// its place, or it says that the connection ends ("Connection: close"). The next payment waits at
+// most the limit of silence for it, then goes on a new connection; it runs once and is answered,
+// never failed for what happened to the response before it.
+TEST_P(ResponseEndAndConnection, AResponseWhoseEndDoesNotComeSendsTheNextPaymentOnANewConnection) {
+    const Transport& transport = GetParam();
+    if (!haveProxyFor(transport))
+        GTEST_SKIP() << proxyProgram(transport.way) << " is not installed";
+    CallWatchdog watchdog(std::chrono::seconds(120));
+    // The payment that waits for an end that never comes waits this long.
+    Session session(transport, "4000");
+    auto cutEnd = [](const std::string& response) {
+        return response.substr(0, response.size() - LAST);
+    };
+    struct Row {
+        const char* name;
+        std::function<void(Gateway::Answer&)> shape;
+    } rows[] = {
+        {"EndNeverComes",
+         [&](Gateway::Answer& a) {
+             a.shape = cutEnd;
+             a.after = Gateway::After::Stall;
+         }},
+        {"ClosedBeforeTheEnd",
+         [&](Gateway::Answer& a) {
+             a.shape = cutEnd;
+             a.after = Gateway::After::Close;
+             a.closeDelayMs = 50;
+         }},
+        {"JunkInsteadOfTheEnd",
+         [&](Gateway::Answer& a) {
+             a.shape = [](const std::string& r) {
+                 return r.substr(0, r.size() - LAST) + "junk\r\n\r\n";
+             };
+             a.writes = cutFromEnd({LAST});
+             a.writesPauseMs = 30;
+         }},
+        {"ConnectionCloseWithTheLastChunkInItsOwnWrite",
+         [&](Gateway::Answer& a) {
+             a.shape = [](const std::string& r) {
+                 const std::size_t line = r.find("\r\n") + 2;
+                 return r.substr(0, line) + "Connection: close\r\n" + r.substr(line);
+             };
+             a.writes = cutFromEnd({LAST});
+             a.writesPauseMs = 30;
+             a.after = Gateway::After::Close;
+         }},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ++n;
+        const std::string id = "PAID-" + std::to_string(n);
+        Gateway::Answer answer = submitted(id);
+        answer.framing = Gateway::Framing::Chunked;
+        row.shape(answer);
+        const int before = session.gateway->connections();
+        Outcome o = session.pay(answer);
+        EXPECT_TRUE(o.answered) << o;
+        EXPECT_EQ(o.id, id);
+
+        const std::string next = "NEXT-" + std::to_string(n);
+        const std::size_t runs = count(*session.gateway, SUBMIT);
+        o = session.pay(submitted(next));
+        EXPECT_TRUE(o.answered) << o;
+        EXPECT_EQ(o.id, next);
+        EXPECT_EQ(count(*session.gateway, SUBMIT), runs + 1);
+        EXPECT_GT(lastConnection(*session.gateway), before);
+    }
+    session.logout();
+}
+
+// A gateway that announces a keep-alive time longer than the session's pauses keeps serving it
+// on one connection.
+TEST_P(ResponseEndAndConnection, AGatewaysAnnouncedKeepAliveTimeKeepsTheConnectionInUse) {
+    const Transport& transport = GetParam();
+    if (!haveProxyFor(transport))
+        GTEST_SKIP() << proxyProgram(transport.way) << " is not installed";
+    CallWatchdog watchdog(std::chrono::seconds(120));
+    Session session(transport, "20000");
+    const int connection = connectionOf(*session.gateway, LOGIN);
+    for (int i = 1; i <= 20; ++i) {
+        SCOPED_TRACE("payment " + std::to_string(i));
+        const std::string id = "PAID-" + std::to_string(i);
+        Gateway::Answer answer = submitted(id);
+        answer.framing = i % 2 ? Gateway::Framing::Length : Gateway::Framing::Chunked;
+        answer.shape = [](const std::string& r) {
+            const std::size_t line = r.find("\r\n") + 2;
+            return r.substr(0, line) + "Keep-Alive: timeout=60, max=100\r\n" + r.substr(line);
+        };
+        Outcome o = session.pay(answer);
+        EXPECT_TRUE(o.answered) << o;
+        EXPECT_EQ(o.id, id);
+        EXPECT_EQ(lastConnection(*session.gateway), connection);
+    }
+    EXPECT_EQ(session.gateway->connections(), 1);
+    session.logout();
+}
+
+// A gateway announces that it keeps an idle connection one second and closes it then, unread
+// whatever arrives in its last 600 ms (its timer has run out while the request was on its way).
+// Payments made 600 ms to 1.2 s after the last answer, around that close, each go on a new
+// connection: each runs once and is answered, never left in doubt by the gateway's close.
+TEST_P(ResponseEndAndConnection, APaymentAroundTheGatewaysKeepAliveTimeRunsOnceOnANewConnection) {
+    const Transport& transport = GetParam();
+    if (!haveProxyFor(transport))
+        GTEST_SKIP() << proxyProgram(transport.way) << " is not installed";
+    CallWatchdog watchdog(std::chrono::seconds(120));
+    Session session(transport, "20000");
+    auto keepsOneSecond = [](const std::string& id, Gateway::Framing framing) {
+        Gateway::Answer answer = submitted(id);
+        answer.framing = framing;
+        answer.shape = [](const std::string& r) {
+            const std::size_t line = r.find("\r\n") + 2;
+            return r.substr(0, line) + "Keep-Alive: timeout=1\r\n" + r.substr(line);
+        };
+        answer.idleCloseMs = 1000;
+        answer.lateMs = 600;
+        return answer;
+    };
+    int n = 0;
+    for (Gateway::Framing framing : {Gateway::Framing::Length, Gateway::Framing::Chunked}) {
+        for (int pauseMs : {600, 750, 900, 1200}) {
+            SCOPED_TRACE("after " + std::to_string(pauseMs) + " ms");
+            ++n;
+            // The answer the pause follows.
+            Outcome o = session.pay(keepsOneSecond("BEFORE-" + std::to_string(n), framing));
+            ASSERT_TRUE(o.answered) << o;
+            // The session sits idle; the gateway's time runs from its answer's last octet,
+            // which came before this pause began.
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            const std::string id = "PAID-" + std::to_string(n);
+            const std::size_t runs = count(*session.gateway, SUBMIT);
+            const int connection = lastConnection(*session.gateway);
+            o = session.pay(keepsOneSecond(id, framing));
+            EXPECT_TRUE(o.answered) << o;
+            EXPECT_EQ(o.id, id);
+            EXPECT_EQ(count(*session.gateway, SUBMIT), runs + 1);
+            EXPECT_GT(lastConnection(*session.gateway), connection);
+        }
+    }
+    EXPECT_EQ(session.gateway->closedOnLateRequests(), 0);
+    session.logout();
+}
+
+std::string transportName(const ::testing::TestParamInfo<Transport>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTransport, ResponseEndAndConnection, ::testing::ValuesIn(TRANSPORTS),
+                         transportName);
+
+// The timeout a "Keep-Alive" header announces, as gateways write it.
+TEST(KeepAliveHeader, TheAnnouncedTimeoutIsReadAndAnythingElseAnnouncesNone) {
+    struct Row {
+        const char* value;
+        std::int64_t ms;
+    } rows[] = {
+        {" timeout=5, max=100", 5000},
+        {" max=100, timeout=5", 5000},
+        {"timeout=5", 5000},
+        {" TimeOut = 15 ", 15000},
+        {" timeout=\"5\"", 5000},
+        {" timeout=0", 0},
+        {" timeout=75", 75000},
+        {" timeout=99999999999999999999", 86400000},
+        {" max=100", -1},
+        {"", -1},
+        {" timeout=", -1},
+        {" timeout=5s", -1},
+        {" timeout=-1", -1},
+        {" timeout=+5", -1},
+        {" timeout=1.5", -1},
+        {" timeouts=5", -1},
+        {" timeout", -1},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(HttpResponse::keep_alive_timeout_ms(row.value), row.ms) << "'" << row.value << "'";
+
+    // Read from the response's header; the shorter of two holds; a response without one
+    // announces none.
+    auto announced = [](const std::string& head) {
+        HttpResponse response;
+        const std::string text = head + "Content-Length: 0\r\n\r\n";
+        BcMemory* memory = BcBaseMemory::instance();
+        auto* msg = new (memory)
+            IoDataMsg(text.data(), static_cast<std::uint32_t>(text.size()), memory);
+        EXPECT_EQ(response.message_length(msg), std::int32_t(text.size()));
+        delete msg;
+        return response.keep_alive_ms;
+    };
+    EXPECT_EQ(announced("HTTP/1.1 200 OK\r\nKeep-Alive: timeout=5, max=99\r\n"), 5000);
+    EXPECT_EQ(announced("HTTP/1.0 200 OK\r\nConnection: keep-alive\r\nkeep-alive: timeout=3\r\n"),
+              3000);
+    EXPECT_EQ(announced("HTTP/1.1 200 OK\r\nKeep-Alive: timeout=9\r\nKeep-Alive: timeout=4\r\n"),
+              4000);
+    EXPECT_EQ(announced("HTTP/1.1 200 OK\r\n"), -1);
+
+    // The connection is used for that time less the way there: a second, at most half of it.
+    EXPECT_EQ(HttpTunnelMod::keep_alive_usable_ms(5000), 4000);
+    EXPECT_EQ(HttpTunnelMod::keep_alive_usable_ms(75000), 74000);
+    EXPECT_EQ(HttpTunnelMod::keep_alive_usable_ms(1000), 500);
+    EXPECT_EQ(HttpTunnelMod::keep_alive_usable_ms(0), 0);
+}
+
+} // namespace
