@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <functional>
 #include <unistd.h>
 
@@ -778,6 +780,60 @@ TEST(JetReadProcess, WholeFilesImportAsInProcessAndNameTheirTables) {
         dataFile("DateTestDatabase.mdb"), home.file(QStringLiteral("DateTestDatabase.mdb.sqlite")));
     EXPECT_FALSE(again.ok);
     EXPECT_FALSE(again.damaged);
+}
+
+// The reading child, as the caller's thread forked it.
+pid_t readingChild() {
+    QFile children(QStringLiteral("/proc/thread-self/children"));
+    if (!children.open(QIODevice::ReadOnly))
+        return 0;
+    return pid_t(children.readAll().trimmed().split(' ').value(0).toLong());
+}
+
+// A busy machine gives the reading child the processor late: here it gets none for longer
+// than the whole read takes on an idle one. A sound file is still read whole, by both reads,
+// with the limits every caller gets.
+TEST(JetReadProcess, ASoundFileIsReadWholeWhenTheMachineLeavesTheChildWaiting) {
+    TempHome home;
+    const QString file = dataFile("DateTestDatabase.mdb");
+    // The time a read of this size was once given by the clock, and half a second more.
+    const qint64 held = 3000 + QFileInfo(file).size() / 1024 * 1000 / 1024 + 500;
+    bool done = false;
+    const auto starve = [&](const QString& table) {
+        if (!table.isEmpty() || done)
+            return;
+        if (const pid_t child = readingChild(); child > 0 && ::kill(child, SIGSTOP) == 0) {
+            done = true;
+            ::usleep(useconds_t(held * 1000));
+            ::kill(child, SIGCONT);
+        }
+    };
+    const QString target = home.file(QStringLiteral("out.sqlite"));
+    const auto r = JetReadProcess::ImportDatabase(file, target, starve);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(QFile::exists(target));
+}
+
+// A child that does not go on at all (stopped, a disk that does not answer) is ended at the
+// clock's backstop, and the words do not blame the file.
+TEST(JetReadProcess, AChildThatDoesNotGoOnIsNotTakenForADamagedFile) {
+    TempHome home;
+    const QString file = dataFile("DateTestDatabase.mdb");
+    JetReadProcess::Limits backstop;
+    backstop.milliseconds = 300;
+    backstop.memoryBytes = 1024 * 1024 * 1024;
+    const auto stop = [](const QString& table) {
+        if (const pid_t child = readingChild(); table.isEmpty() && child > 0)
+            ::kill(child, SIGSTOP);
+    };
+    const QString target = home.file(QStringLiteral("out.sqlite"));
+    const auto r = JetReadProcess::ImportDatabase(file, target, stop, backstop);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.damaged);
+    EXPECT_TRUE(r.error.contains(file)) << r.error.toStdString();
+    EXPECT_FALSE(r.error.contains(QStringLiteral("damaged"))) << r.error.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 // A read that needs more memory than its limit is stopped and refused by name, and leaves
