@@ -13,6 +13,8 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -184,20 +186,6 @@ void prepareChild(const JetReadProcess::Limits& limits) {
 #else
     (void)limits;
 #endif
-}
-
-// 0 when a folder takes a little more (a page's worth of rows), else why not (ENOSPC, EDQUOT).
-int roomLeftIn(const QString& folder) {
-    const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/room"));
-    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return errno == ENOSPC || errno == EDQUOT ? errno : 0;
-    static const char block[65536] = {};
-    const ssize_t n = ::write(fd, block, sizeof block);
-    const int error = n < 0 ? errno : n < ssize_t(sizeof block) ? ENOSPC : 0;
-    ::close(fd);
-    ::unlink(probe.constData());
-    return error == ENOSPC || error == EDQUOT ? error : 0;
 }
 
 struct ChildOutcome {
@@ -441,15 +429,16 @@ JetReadProcess::Result JetReadProcess::ImportDatabase(const QString& jetPath,
                     channel.send(TableTag, table);
                 });
             if (!ok) {
-                // A write that found no room is no fault of the file.
-                if (const int full = roomLeftIn(work.path()); full != 0) {
+                // A write that found no room is no fault of the file (SQLite's own words for
+                // it, as the new file's writes failed).
+                if (error.contains(QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)))) {
                     const QString folder = target.absolutePath();
                     channel.send(NoRoomTag,
                                  folder.toUtf8().toPercentEncoding() + ' ' +
                                      QStringLiteral("The file \"%1\" cannot be read: the folder "
                                                     "%2 is full (%3).")
                                          .arg(shownPath(jetPath), shownPath(folder),
-                                              QString::fromLocal8Bit(std::strerror(full)))
+                                              QString::fromLocal8Bit(std::strerror(ENOSPC)))
                                          .toUtf8()
                                          .toPercentEncoding());
                     ::_exit(ChildNoRoom);

@@ -5,6 +5,7 @@
 #include "JetFileReader.h"
 #include "JetReadProcess.h"
 #include "JetSqlFunctions.h"
+#include "SmallDisk.h"
 #include "TempHome.h"
 
 #include <QCryptographicHash>
@@ -542,9 +543,10 @@ TEST(JetReadProcess, TheLongValuePagesOfTheDamagedCopiesHoldPicturesAndNotes) {
 
 TEST(JetReadProcess, DamagedCopiesOfRealFilesAreRefusedWithinTheirLimits) {
     TempHome home;
-    // Short limits: a whole file of this size is read in a fraction of them.
+    // Short limits: a whole file of this size is read in a fraction of this work.
     JetReadProcess::Limits limits;
-    limits.milliseconds = 1500;
+    limits.cpuMilliseconds = 1500;
+    limits.milliseconds = 300000;
     limits.memoryBytes = 256 * 1024 * 1024;
     // A copy refused for a value it holds is read up to that value, however slowly a busy
     // machine reads: its limits are not reached.
@@ -579,12 +581,12 @@ TEST(JetReadProcess, DamagedCopiesOfRealFilesAreRefusedWithinTheirLimits) {
         EXPECT_TRUE(r.error.contains(copy)) << r.error.toStdString();
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(d.told))) << r.error.toStdString();
         if (!*d.told) {
-            EXPECT_LT(took, 20000); // the limit plus a generous margin
+            EXPECT_LT(took, limits.milliseconds); // stopped by its work, not at the backstop
         }
         EXPECT_FALSE(QFile::exists(target));
         // The caller was called back while it waited, not only at the end: a read stopped at
         // its limit was found still reading at least once, however busy the machine.
-        if (r.error.contains(QStringLiteral("did not end within")) ||
+        if (r.error.contains(QStringLiteral("of processor time")) ||
             r.error.contains(QStringLiteral("MB of memory"))) {
             ++stoppedAtALimit;
             EXPECT_GE(waits, 1);
@@ -834,6 +836,25 @@ TEST(JetReadProcess, AChildThatDoesNotGoOnIsNotTakenForADamagedFile) {
     EXPECT_FALSE(r.error.contains(QStringLiteral("damaged"))) << r.error.toStdString();
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The folder the copy is read into (the temporary folder) is full: the file is not damaged,
+// and the words name the folder.
+TEST(JetReadProcess, AFullFolderForTheCopyIsNotTakenForADamagedFile) {
+    TempHome home;
+    SmallDisk disk(home.file(QStringLiteral("disk")), 512 * 1024);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString file = dataFile("nwind.mdb");
+    const QString target = QDir(disk.folder()).filePath(QStringLiteral("import.db"));
+    const auto r = JetReadProcess::ImportDatabase(file, target);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.damaged);
+    EXPECT_EQ(r.noRoomIn, disk.folder());
+    EXPECT_TRUE(r.error.contains(file)) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(disk.folder())) << r.error.toStdString();
+    EXPECT_FALSE(r.error.contains(QStringLiteral("damaged"))) << r.error.toStdString();
+    EXPECT_TRUE(QDir(disk.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 // A read that needs more memory than its limit is stopped and refused by name, and leaves
