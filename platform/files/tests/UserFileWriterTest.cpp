@@ -296,7 +296,8 @@ TEST_F(UserFileWriterTest, NextWriterRemovesWhatKilledWritersLeftAndNothingOfThe
         SCOPED_TRACE(int(start));
         QDir(dir.path()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(dir.path()));
-        const QStringList users = work_files::lookalikesOf(QStringLiteral("Export.sqlite"));
+        const QStringList users = work_files::lookalikesOf(QStringLiteral("Export.sqlite"))
+                                  << QStringLiteral("Export.sqlite.pending");
         for (const QString& name : users)
             ASSERT_TRUE(writeBytes(path(name), "the user's own"));
         // The living writer first: the killed one's own sweep leaves what a living one holds.
@@ -440,6 +441,24 @@ TEST_F(UserFileWriterTest, ANameOfTheLongestLengthIsWritten) {
     EXPECT_TRUE(QString::fromUtf8(killed).isValidUtf16()) << "cut inside a character";
     ASSERT_TRUE(writeWhole(target, "last"));
     EXPECT_EQ(namesIn(dir.path()), QStringList{QString::fromUtf8(name)});
+}
+
+// A file of the user's under the name a pending file takes is never replaced: the writer
+// refuses, naming the target, and the user's file stays.
+TEST_F(UserFileWriterTest, APendingFileNeverReplacesAUsersFileOfItsName) {
+    const QString target = path(QStringLiteral("Auftrag.dta"));
+    const QString users = path(QStringLiteral("Auftrag.dta.pending"));
+    ASSERT_TRUE(writeBytes(users, "the user's own"));
+    UserFileWriter writer;
+    ASSERT_TRUE(writer.open(target));
+    ASSERT_TRUE(writer.write("order"));
+    EXPECT_FALSE(writer.commitPending());
+    EXPECT_TRUE(writer.errorString().contains(target)) << writer.errorString().toStdString();
+    writer.cancel();
+    EXPECT_EQ(readBytes(users), "the user's own");
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("Auftrag.dta.pending")});
+    bool inUse = false;
+    EXPECT_TRUE(UserFileWriter::leftovers(target, &inUse).pending.isEmpty());
 }
 
 // A file system without hard links and without an exclusive rename (a removable disk's):
