@@ -315,8 +315,8 @@ bool UserFileWriter::adopt(const QString& target, const QByteArray& finished, Ac
             ::close(fd);
         return failWith(Failure::Create, error);
     }
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    // The part that finished it may hold it still: never waited for.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     m_temporary = finished;
     m_fd = fd;
     m_position = qint64(st.st_size);
