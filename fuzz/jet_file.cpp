@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Well below the fuzzer's own time-out; the inputs are a few pages.
     JetReadProcess::Limits limits;
-    limits.milliseconds = 3000;
+    limits.cpuMilliseconds = 3000;
+    limits.milliseconds = 120000;
     limits.memoryBytes = 256 * 1024 * 1024;
     const auto r = JetReadProcess::ImportDatabase(jet, target, {}, limits);
     if (r.unexpectedEnd)

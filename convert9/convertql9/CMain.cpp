@@ -393,6 +393,18 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         reading.hide();
         if (!read.ok) {
             MLog::WriteLog(read.error);
+            // A full temporary folder or a read that did not go on says nothing of the file.
+            if (!read.noRoomIn.isEmpty() || read.stalled) {
+                clsMousePointer::Instance().Default();
+                MQLGlobal::ShowMessage(
+                    ConvertText::GetText(30),
+                    ConvertText::GetText(read.stalled ? 121 : 120)
+                        .replace(QStringLiteral("%1"), vstrDatabaseName)
+                        .replace(QStringLiteral("%2"), QDir::toNativeSeparators(QFileInfo(
+                                                          m_importFolder).absolutePath())),
+                    MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+                return false;
+            }
             return failWith(read.damaged ? 102 : 105, vstrDatabaseName);
         }
         const QString system = m_old->SystemDataBaseName();

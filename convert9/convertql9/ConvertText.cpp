@@ -368,6 +368,26 @@ const std::map<int, Texts>& table() {
           "La copia di lavoro della banca dati non può essere creata. Non è stato modificato "
           "nulla.",
           "The working copy of the database cannot be made. Nothing has been changed."}},
+        {120,
+         {"Die Datei \"%1\" kann nicht gelesen werden, weil der Ordner für temporäre Dateien "
+          "\"%2\" voll ist. Schaffen Sie dort Platz und versuchen Sie es erneut. Es wurde "
+          "nichts verändert.",
+          "Le fichier \"%1\" ne peut pas être lu, car le dossier des fichiers temporaires "
+          "\"%2\" est plein. Libérez de la place et réessayez. Rien n'a été modifié.",
+          "Il file \"%1\" non può essere letto perché la cartella dei file temporanei \"%2\" è "
+          "piena. Liberate spazio e riprovate. Non è stato modificato nulla.",
+          "The file \"%1\" cannot be read because the folder for temporary files \"%2\" is "
+          "full. Make room there and try again. Nothing has been changed."}},
+        {121,
+         {"Das Lesen der Datei \"%1\" kam nicht voran und wurde abgebrochen (der Vorgang wurde "
+          "angehalten oder das Laufwerk antwortet nicht). Versuchen Sie es erneut. Es wurde "
+          "nichts verändert.",
+          "La lecture du fichier \"%1\" n'avançait plus et a été interrompue (le processus a été "
+          "suspendu ou le lecteur ne répond pas). Réessayez. Rien n'a été modifié.",
+          "La lettura del file \"%1\" non procedeva ed è stata interrotta (il processo è stato "
+          "sospeso o l'unità non risponde). Riprovate. Non è stato modificato nulla.",
+          "Reading the file \"%1\" made no progress and was stopped (the process was suspended or "
+          "the drive does not answer). Try again. Nothing has been changed."}},
     };
     return texts;
 }

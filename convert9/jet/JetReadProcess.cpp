@@ -4,6 +4,7 @@
 
 #include "JetFileReader.h"
 #include "JetImport.h"
+#include "UserFileWriter.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -12,11 +13,14 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
 #include <new>
@@ -44,6 +48,7 @@ constexpr int ChildDone = 0;
 constexpr int ChildRefused = 3;
 constexpr int ChildOutOfMemory = 4;
 constexpr int ChildThrew = 5;
+constexpr int ChildNoRoom = 6; // the folder it writes into is full
 
 // Lines on the pipe: a tag, a blank and a percent-encoded text.
 constexpr char TableTag = 'T';    // a table's reading begins
@@ -51,6 +56,7 @@ constexpr char NameTag = 'N';     // a user table of the catalogue
 constexpr char PropertyTag = 'P'; // a property: encoded name, blank, encoded value
 constexpr char ErrorTag = 'E';
 constexpr char DoneTag = 'K';
+constexpr char NoRoomTag = 'R'; // the folder's full: the system's words
 
 class ChildChannel {
 public:
@@ -91,6 +97,21 @@ qint64 residentBytes(pid_t pid) {
     return fields[1].toLongLong() * qint64(::sysconf(_SC_PAGESIZE));
 }
 
+// The processor time a child has spent so far (user and system), in milliseconds.
+qint64 processorMilliseconds(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The command name is in parentheses and may hold blanks: fields count from its end.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    const qint64 used = fields[11].toLongLong() + fields[12].toLongLong();
+    return ticks > 0 ? used * 1000 / ticks : 0;
+}
+
 // What the child may hold: the address space its caller held plus the allowance.
 qint64 g_heldAtStart = 0;
 qint64 g_allowance = 0;
@@ -122,6 +143,15 @@ void prepareChild(const JetReadProcess::Limits& limits) {
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE, SIGTERM, SIGINT, SIGHUP})
         ::signal(sig, SIG_DFL);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The work a read may do, counted in processor time: a busy machine slows a read down but
+    // adds nothing to it. The caller watches it more finely; this holds should the caller not
+    // be given the processor.
+    if (limits.cpuMilliseconds > 0) {
+        rlimit cpu{};
+        cpu.rlim_cur = rlim_t(limits.cpuMilliseconds / 1000 + 2);
+        cpu.rlim_max = cpu.rlim_cur + 2;
+        ::setrlimit(RLIMIT_CPU, &cpu);
+    }
     // libmdb tells of what it cannot parse on the standard output and error, with dumps of
     // whole pages (gigabytes for a file on which it loops); the reasons that count go to the
     // caller through the pipe.
@@ -210,8 +240,16 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
     QByteArray buffer;
     bool pipeOpen = true;
     int status = 0;
+    rusage usage{}; // the child's, once it has ended
     bool exited = false;
     QString stopped; // why the child was stopped here
+    const auto tooMuchWork = [&] {
+        return QStringLiteral("The file \"%1\" is damaged: reading it took more than %2 seconds "
+                              "of processor time.")
+            .arg(name)
+            .arg(limits.cpuMilliseconds / 1000.0);
+    };
+    bool notTheFile = false; // stopped for a reason that says nothing about the file
     const auto outOfMemory = [&] {
         return QStringLiteral("The file \"%1\" is damaged: reading it took more than %2 MB of "
                               "memory.")
@@ -253,7 +291,7 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
         } else {
             ::usleep(5000);
         }
-        const pid_t w = ::waitpid(pid, &status, WNOHANG);
+        const pid_t w = ::wait4(pid, &status, WNOHANG, &usage);
         if (w == pid) {
             exited = true;
             break;
@@ -266,12 +304,18 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now() - start)
                                  .count();
-        if (elapsed > limits.milliseconds)
-            stopped = QStringLiteral("The file \"%1\" is damaged: reading it did not end within "
-                                     "%2 seconds.")
+        if (limits.cpuMilliseconds > 0 && processorMilliseconds(pid) > limits.cpuMilliseconds) {
+            stopped = tooMuchWork();
+        } else if (limits.milliseconds > 0 && elapsed > limits.milliseconds) {
+            // A child that has not used its work in all that time was stopped or waits on a
+            // disk that does not answer: nothing the file did.
+            notTheFile = true;
+            stopped = QStringLiteral("Reading the file \"%1\" was stopped after %2 seconds: the "
+                                     "reading process did not go on (it was stopped, or the "
+                                     "disk did not answer). Try again.")
                           .arg(name)
-                          .arg(limits.milliseconds / 1000.0);
-        else if (residentBytes(pid) - baseline > limits.memoryBytes)
+                          .arg(limits.milliseconds / 1000);
+        } else if (residentBytes(pid) - baseline > limits.memoryBytes)
             stopped = outOfMemory();
         if (!stopped.isEmpty()) {
             ::kill(pid, SIGKILL);
@@ -293,6 +337,8 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
     r.damaged = true;
     if (!stopped.isEmpty()) {
         r.error = stopped;
+        r.damaged = !notTheFile;
+        r.stalled = notTheFile;
         return out;
     }
     const bool done = WIFEXITED(status) && WEXITSTATUS(status) == ChildDone &&
@@ -306,9 +352,31 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
         r.error = outOfMemory();
         return out;
     }
+    // Its own processor time limit, reached while this side was not looking.
+    const qint64 used = (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000 +
+                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    if (WIFSIGNALED(status) && limits.cpuMilliseconds > 0 &&
+        (WTERMSIG(status) == SIGXCPU ||
+         (WTERMSIG(status) == SIGKILL && used >= limits.cpuMilliseconds))) {
+        r.error = tooMuchWork();
+        return out;
+    }
     for (const auto& line : out.lines)
         if (line.first == ErrorTag)
             r.error = QString::fromUtf8(QByteArray::fromPercentEncoding(line.second));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == ChildNoRoom) {
+        // Nothing the file did: the folder the copy is written into has no room left.
+        r.damaged = false;
+        for (const auto& line : out.lines) {
+            if (line.first != NoRoomTag)
+                continue;
+            const qsizetype blank = line.second.indexOf(' ');
+            r.noRoomIn = QString::fromUtf8(QByteArray::fromPercentEncoding(line.second.left(blank)));
+            r.error =
+                QString::fromUtf8(QByteArray::fromPercentEncoding(line.second.mid(blank + 1)));
+        }
+        return out;
+    }
     const bool refused = WIFEXITED(status) && WEXITSTATUS(status) == ChildRefused;
     const bool crashed = WIFSIGNALED(status);
     r.unexpectedEnd = !refused && !crashed;
@@ -322,10 +390,13 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
 
 JetReadProcess::Limits JetReadProcess::LimitsFor(const QString& jetPath) {
     // libmdb reads some ten megabytes a second here; a whole file is read in a fraction of
-    // these limits, a looping one is stopped within seconds.
+    // this work, a looping one is stopped within seconds of processor time, however busy the
+    // machine. The clock only ends a child that does not go on at all.
     const qint64 size = std::max<qint64>(QFileInfo(jetPath).size(), 0);
     Limits limits;
-    limits.milliseconds = int(std::min<qint64>(3000 + size / 1024 * 1000 / 1024, 600000));
+    limits.cpuMilliseconds = int(std::min<qint64>(3000 + size / 1024 * 1000 / 1024, 600000));
+    limits.milliseconds = int(std::min<qint64>(
+        std::max<qint64>(300000, qint64(limits.cpuMilliseconds) * 30), 3600000));
     limits.memoryBytes = 256 * 1024 * 1024 + 2 * size;
     return limits;
 }
@@ -345,7 +416,8 @@ JetReadProcess::Result JetReadProcess::ImportDatabase(const QString& jetPath,
     QTemporaryDir work(
         target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
     if (!work.isValid()) {
-        r.error = QStringLiteral("Cannot create a folder beside %1.").arg(sqlitePath);
+        r.error = QStringLiteral("Cannot create a folder beside %1: %2")
+                      .arg(sqlitePath, work.errorString());
         return r;
     }
     const QString inWork = work.filePath(QStringLiteral("import.db"));
@@ -356,17 +428,35 @@ JetReadProcess::Result JetReadProcess::ImportDatabase(const QString& jetPath,
                 JetImport::ImportDatabase(jetPath, inWork, &error, [&](const QString& table) {
                     channel.send(TableTag, table);
                 });
-            if (!ok)
+            if (!ok) {
+                // A write that found no room is no fault of the file (SQLite's own words for
+                // it, as the new file's writes failed).
+                if (error.contains(QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)))) {
+                    const QString folder = target.absolutePath();
+                    channel.send(NoRoomTag,
+                                 folder.toUtf8().toPercentEncoding() + ' ' +
+                                     QStringLiteral("The file \"%1\" cannot be read: the folder "
+                                                    "%2 is full (%3).")
+                                         .arg(shownPath(jetPath), shownPath(folder),
+                                              QString::fromLocal8Bit(std::strerror(ENOSPC)))
+                                         .toUtf8()
+                                         .toPercentEncoding());
+                    ::_exit(ChildNoRoom);
+                }
                 channel.send(ErrorTag, error);
+            }
             return ok;
         });
     r = out.result;
     if (!r.ok)
         return r;
-    if (::link(QFile::encodeName(inWork).constData(), QFile::encodeName(sqlitePath).constData()) !=
-        0) {
+    // An existing target is never replaced, on a file system without hard links too.
+    if (const int failed = UserFileWriter::renameWithoutReplacing(QFile::encodeName(inWork),
+                                                                  QFile::encodeName(sqlitePath));
+        failed != 0) {
         r.ok = false;
-        r.error = QStringLiteral("Cannot create %1.").arg(sqlitePath);
+        r.error = QStringLiteral("Cannot create %1: %2")
+                      .arg(sqlitePath, QString::fromLocal8Bit(std::strerror(failed)));
     }
     return r;
 }

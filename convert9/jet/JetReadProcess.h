@@ -1,5 +1,5 @@
 #pragma once
-// Reads a Jet file in a child process with a time and a memory limit. libmdb loops, grows
+// Reads a Jet file in a child process with a processor time and a memory limit. libmdb loops, grows
 // without bound or crashes on some damaged files; in a child that ends the child only, the
 // caller gets a refusal within seconds and keeps its windows painting while it waits.
 //
@@ -18,6 +18,10 @@
 class JetReadProcess {
 public:
     struct Limits {
+        // The work a read may do, in processor time: what stops a file on which libmdb loops.
+        int cpuMilliseconds = 0;
+        // Only against a child that does not go on at all (stopped, a disk that does not
+        // answer): far beyond any read, and no reason to call the file damaged.
         int milliseconds = 0;
         qint64 memoryBytes = 0; // beyond what the caller's process already uses
     };
@@ -41,6 +45,10 @@ public:
         // that for a fault of our own code.
         int childStatus = 0;
         bool unexpectedEnd = false;
+        // Not the file's fault either: the folder the copy is written into (noRoomIn) is full,
+        // or the child did not go on at all (stalled).
+        QString noRoomIn;
+        bool stalled = false;
     };
 
     // The whole file into a new SQLite file (JetImport); an existing target is never replaced

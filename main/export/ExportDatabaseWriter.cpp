@@ -18,6 +18,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -47,7 +50,7 @@ QString typeOf(ExportFieldKind kind, int width) {
 class Connection {
 public:
     // The file is the one way's temporary, named by its bytes.
-    explicit Connection(const QByteArray& path) {
+    explicit Connection(const QByteArray& path) : m_path(path) {
         if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             failed();
     }
@@ -104,10 +107,39 @@ private:
             return false;
         }
         m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-        m_systemError = sqlite3_errcode(m_db) == SQLITE_FULL ? ENOSPC : sqlite3_system_errno(m_db);
+        const int code = sqlite3_errcode(m_db) & 0xff;
+        m_systemError = code == SQLITE_FULL ? ENOSPC : sqlite3_system_errno(m_db);
+        // SQLite tells a short write as a full disk and a refused one as an I/O error, with
+        // the number of a later call: the file and its folder tell the cause.
+        if (code == SQLITE_FULL || code == SQLITE_IOERR) {
+            if (const int cause = writeCause(); cause != 0)
+                m_systemError = cause;
+        }
         return false;
     }
 
+    // EFBIG when the file (or its journal) has reached what this process may write to a file,
+    // ENOSPC or EDQUOT when its folder takes nothing more, else 0.
+    int writeCause() const {
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+            for (const QByteArray& file : {m_path, m_path + "-journal"}) {
+                struct stat st {};
+                // Within a page of the limit: the next page did not fit.
+                if (::stat(file.constData(), &st) == 0 &&
+                    rlim_t(st.st_size) + 65536 > limit.rlim_cur)
+                    return EFBIG;
+            }
+        }
+        const qsizetype slash = m_path.lastIndexOf('/');
+        struct statvfs fs {};
+        if (::statvfs(slash > 0 ? m_path.left(slash).constData() : ".", &fs) == 0 &&
+            fs.f_bavail == 0)
+            return ENOSPC;
+        return 0;
+    }
+
+    QByteArray m_path;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_insert = nullptr;
     QString m_error;

@@ -17,6 +17,8 @@
 namespace {
 
 std::atomic<qint64> g_writeLimit{-1};
+std::atomic<bool> g_noHardLinks{false};
+std::atomic<bool> g_noRenameNoReplace{false};
 
 const char kAccessAcl[] = "system.posix_acl_access";
 
@@ -51,46 +53,86 @@ bool allOf(const QByteArray& text, bool (*test)(char)) {
     return true;
 }
 
-// The names the writers' temporaries have had beside a file called base: "<base>.tmp.XXXXXX"
-// (now), "<base>.XXXXXX.tmp" (the database export) and "<base>.tmp.pdf.<1-7>" (the PDF writer).
-bool isTemporaryOf(const QByteArray& name, const QByteArray& base) {
-    if (!name.startsWith(base))
+// What the writers' own files carry, set only while the writer holds the file's lock: the
+// name the file was made under. A user's file never carries it by accident, and a file moved
+// or copied to another name no longer matches it.
+const char kWorkMark[] = "user.quillora.work";
+
+// The room a library's companions need beside a named temporary ("-journal").
+constexpr qsizetype kCompanionRoom = 8;
+
+qsizetype nameMaxOf(const QByteArray& folder) {
+    const long max = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    return max > 0 && max < 4096 ? qsizetype(max) : qsizetype(NAME_MAX);
+}
+
+// The start of a name that leaves room for a tail of the given length, cut where a UTF-8
+// character begins, so that a long name's working files fit the folder too.
+QByteArray stemOf(const QByteArray& base, qsizetype tail, qsizetype nameMax) {
+    qsizetype cut = qMin(base.size(), qMax<qsizetype>(1, nameMax - tail));
+    while (cut > 1 && cut < base.size() && (uchar(base[cut]) & 0xC0) == 0x80)
+        --cut;
+    return base.left(cut);
+}
+
+// The stem of the temporaries beside a file called base in folder.
+QByteArray temporaryStem(const QByteArray& base, const QByteArray& folder) {
+    return stemOf(base, 11 + kCompanionRoom, nameMaxOf(folder));
+}
+
+// "<file>" + tail beside the file a path names, its name cut short where the whole would not
+// fit the folder.
+QByteArray besideName(const QByteArray& resolved, const QByteArray& tail) {
+    const QByteArray base = nameOf(resolved);
+    const QByteArray stem = stemOf(base, tail.size(), nameMaxOf(folderOf(resolved)));
+    return resolved.left(resolved.size() - base.size()) + stem + tail;
+}
+
+QByteArray temporaryNameFor(const QByteArray& resolved) {
+    const QByteArray base = nameOf(resolved);
+    return resolved.left(resolved.size() - base.size()) +
+           temporaryStem(base, folderOf(resolved)) + ".tmp." + randomTail();
+}
+
+// The name the writers give their temporaries: "<stem>.tmp.XXXXXX". The name alone proves
+// nothing: only a file that also carries the mark is taken as one.
+bool isTemporaryOf(const QByteArray& name, const QByteArray& stem) {
+    if (!name.startsWith(stem))
         return false;
-    const QByteArray rest = name.mid(base.size());
-    if (rest.size() == 11 && rest.startsWith(".tmp."))
-        return allOf(rest.mid(5), isAlnum);
-    if (rest.size() == 11 && rest.startsWith('.') && rest.endsWith(".tmp"))
-        return allOf(rest.mid(1, 6), isAlnum);
-    if (rest.startsWith(".tmp.pdf.") && rest.size() > 9 && rest.size() <= 16)
-        return allOf(rest.mid(9),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
-    return false;
+    const QByteArray rest = name.mid(stem.size());
+    return rest.size() == 11 && rest.startsWith(".tmp.") && allOf(rest.mid(5), isAlnum);
 }
 
 // The files a library that writes a named temporary keeps beside it (SQLite's journal, log
 // and shared memory, the database layer's lock): "" when the name is none of them, else the
 // temporary's name.
-QByteArray companionOf(const QByteArray& name, const QByteArray& base) {
+QByteArray companionOf(const QByteArray& name, const QByteArray& stem) {
     for (const char* suffix : {"-journal", "-wal", "-shm", ".lock"}) {
         if (name.endsWith(suffix)) {
             const QByteArray temporary = name.left(name.size() - qsizetype(std::strlen(suffix)));
-            if (isTemporaryOf(temporary, base))
+            if (isTemporaryOf(temporary, stem))
                 return temporary;
         }
     }
     return QByteArray();
 }
 
-// Whether a living writer holds the file (its lock cannot be taken). Only a regular file is
-// looked at: a link of the name is not followed, a FIFO's open does not wait.
-bool heldByWriter(const QByteArray& path) {
-    const int fd =
-        ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
+bool setMark(int fd, const QByteArray& name) {
+    return ::fsetxattr(fd, kWorkMark, name.constData(), size_t(name.size()), 0) == 0;
+}
+
+void clearMark(int fd) {
+    ::fremovexattr(fd, kWorkMark);
+}
+
+// What the descriptor's file carries as its mark: 1 the mark of that name, 0 none or another,
+// -1 its file system keeps no marks.
+int markOf(int fd, const QByteArray& name) {
+    char value[NAME_MAX + 1];
+    const ssize_t n = ::fgetxattr(fd, kWorkMark, value, sizeof value);
+    if (n < 0)
+        return errno == ENOTSUP || errno == EOPNOTSUPP ? -1 : 0;
+    return QByteArray(value, n) == name ? 1 : 0;
 }
 
 bool isPlainFile(const QByteArray& path) {
@@ -132,6 +174,37 @@ bool readAccessAcl(const QByteArray& path, QByteArray& acl) {
 
 void UserFileWriter::setWriteLimitForTesting(qint64 limit) {
     g_writeLimit = limit;
+}
+
+void UserFileWriter::setFileSystemForTesting(bool hardLinks, bool renameNoReplace) {
+    g_noHardLinks = !hardLinks;
+    g_noRenameNoReplace = !renameNoReplace;
+}
+
+int UserFileWriter::renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
+    if (!g_noRenameNoReplace) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
+                        RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return errno;
+    }
+    // A second name refuses an existing one too; then the first goes.
+    const bool linked = !g_noHardLinks && ::link(from.constData(), to.constData()) == 0;
+    if (linked) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (!g_noHardLinks && errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS &&
+        errno != EMLINK)
+        return errno;
+    // Neither (some network and removable file systems): the name is looked at first.
+    struct stat st {};
+    if (::lstat(to.constData(), &st) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
 UserFileWriter::~UserFileWriter() {
@@ -242,6 +315,7 @@ bool UserFileWriter::adopt(const QString& target, const QByteArray& finished, Ac
             ::close(fd);
         return failWith(Failure::Create, error);
     }
+    // The part that finished it may hold it still: never waited for.
     ::flock(fd, LOCK_EX | LOCK_NB);
     m_temporary = finished;
     m_fd = fd;
@@ -260,14 +334,14 @@ bool UserFileWriter::start(const QString& target, Access access, bool named) {
     // is made as the system makes new files there (umask, default ACL).
     const mode_t mode = there || access != Access::Ordinary ? 0600 : 0666;
     int fd = -1;
-    if (!named) {
+    if (!named && !g_noHardLinks) {
         fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return failWith(Failure::Create, errno);
     }
     if (fd < 0) {
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            const QByteArray name = m_resolved + ".tmp." + randomTail();
+            const QByteArray name = temporaryNameFor(m_resolved);
             fd = ::open(name.constData(),
                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
             if (fd >= 0)
@@ -278,8 +352,13 @@ bool UserFileWriter::start(const QString& target, Access access, bool named) {
         if (fd < 0)
             return failWith(Failure::Create, EEXIST);
     }
-    // Held until the file is in place or gone: a later writer's sweep leaves it alone.
-    ::flock(fd, LOCK_EX | LOCK_NB);
+    // Held until the file is in place or gone, and marked only once held: a sweep that takes
+    // the lock first finds no mark and leaves the file, one that comes later cannot take it.
+    // A sweep holds the lock a moment only, so the wait is short.
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (!m_temporary.isEmpty())
+        setMark(fd, nameOf(m_temporary));
     m_fd = fd;
     m_state = State::Writing;
     return true;
@@ -437,7 +516,9 @@ bool UserFileWriter::nameTemporary() {
         return true;
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = m_resolved + ".tmp." + randomTail();
+        const QByteArray name = temporaryNameFor(m_resolved);
+        // Marked with the name before it has one: a sweep sees it only as a marked file.
+        setMark(m_fd, nameOf(name));
         if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
                 0 ||
             ::linkat(m_fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0) {
@@ -472,8 +553,8 @@ bool UserFileWriter::putInPlace(bool keepEarlier) {
         // A second name keeps the earlier file while the new one takes its place in one step;
         // where the file system has no links, it is moved aside first.
         for (int attempt = 0; attempt < 100 && m_earlier.isEmpty(); ++attempt) {
-            const QByteArray name = m_resolved + ".old." + randomTail();
-            if (::link(m_resolved.constData(), name.constData()) == 0) {
+            const QByteArray name = besideName(m_resolved, ".old." + randomTail());
+            if (!g_noHardLinks && ::link(m_resolved.constData(), name.constData()) == 0) {
                 m_earlier = name;
             } else if (errno != EEXIST) {
                 struct stat st {};
@@ -498,6 +579,8 @@ bool UserFileWriter::putInPlace(bool keepEarlier) {
         return failWith(Failure::Replace, error);
     }
     m_temporary.clear();
+    // In place it is the user's file: a kill before this leaves a mark of another name.
+    clearMark(m_fd);
     struct stat st {};
     if (::fstat(m_fd, &st) == 0) {
         m_device = st.st_dev;
@@ -544,15 +627,21 @@ void UserFileWriter::undo() {
 }
 
 QByteArray UserFileWriter::pendingName(const QString& target) {
-    return resolve(target) + ".pending";
+    return besideName(resolve(target), ".pending");
 }
 
 bool UserFileWriter::commitPending() {
     if (!complete() || !nameTemporary() || !closeChecked())
         return false;
-    const QByteArray pending = m_resolved + ".pending";
-    if (::rename(m_temporary.constData(), pending.constData()) != 0)
-        return failWith(Failure::Replace, errno);
+    const QByteArray pending = besideName(m_resolved, ".pending");
+    // The recovery takes a pending file only by this mark.
+    setMark(m_fd, nameOf(pending));
+    // A file of that name that is not a dead writer's own stays as it is.
+    int error = renameWithoutReplacing(m_temporary, pending);
+    if (error == EEXIST && probeWorkFile(pending) == WorkFile::Dead)
+        error = ::rename(m_temporary.constData(), pending.constData()) == 0 ? 0 : errno;
+    if (error != 0)
+        return failWith(Failure::Replace, error);
     m_temporary.clear();
     m_pending = pending;
     syncFolder(folderOf(m_resolved));
@@ -568,6 +657,7 @@ bool UserFileWriter::publish() {
         if (!(errno == ENOENT && isPlainFile(m_resolved)))
             return failWith(Failure::Replace, errno);
     } else {
+        clearMark(m_fd);
         syncFolder(folderOf(m_resolved));
     }
     m_pending.clear();
@@ -590,8 +680,9 @@ bool UserFileWriter::syncFolderOf(const QByteArray& file) {
 
 int UserFileWriter::publishPending(const QString& target) {
     const QByteArray resolved = resolve(target);
-    if (::rename((resolved + ".pending").constData(), resolved.constData()) != 0)
+    if (::rename(besideName(resolved, ".pending").constData(), resolved.constData()) != 0)
         return errno;
+    ::removexattr(resolved.constData(), kWorkMark);
     syncFolder(folderOf(resolved));
     return 0;
 }
@@ -630,6 +721,67 @@ void UserFileWriter::cancel() {
     m_state = State::Closed;
 }
 
+UserFileWriter::WorkFile UserFileWriter::probeWorkFile(const QByteArray& path, int* rfd,
+                                                       bool unmarkedWhereNoMarks) {
+    if (rfd)
+        *rfd = -1;
+    // A FIFO's open does not wait, a link of the name is not followed.
+    const int fd =
+        ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // What cannot be opened (another user's file) cannot be proved dead.
+        return errno == ENOENT || errno == ELOOP || errno == ENOTDIR ? WorkFile::NotOurs
+                                                                     : WorkFile::Held;
+    }
+    struct stat st {};
+    WorkFile state = WorkFile::Dead;
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+        state = WorkFile::NotOurs;
+    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        state = WorkFile::Held;
+    else if (const int mark = markOf(fd, nameOf(path));
+             mark == 0 || (mark < 0 && !unmarkedWhereNoMarks))
+        state = WorkFile::NotOurs;
+    if (state == WorkFile::Dead && rfd)
+        *rfd = fd;
+    else
+        ::close(fd);
+    return state;
+}
+
+bool UserFileWriter::markWorkFile(int fd, const QByteArray& name) {
+    return setMark(fd, nameOf(name));
+}
+
+void UserFileWriter::unmarkWorkFile(int fd) {
+    clearMark(fd);
+}
+
+QByteArray UserFileWriter::temporaryNameBeside(const QByteArray& file) {
+    return temporaryNameFor(file);
+}
+
+bool UserFileWriter::removeDeadWorkFile(const QByteArray& path,
+                                        const QList<QByteArray>& companions) {
+    int fd = -1;
+    if (probeWorkFile(path, &fd) != WorkFile::Dead)
+        return false;
+    // Removed while the lock is held, and only the file that was looked at.
+    struct stat held {};
+    struct stat named {};
+    bool removed = false;
+    if (::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        // Its companions first: a kill between leaves the marked file for the next sweep.
+        for (const QByteArray& companion : companions)
+            if (isPlainFile(companion))
+                ::unlink(companion.constData());
+        removed = ::unlink(path.constData()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
 UserFileWriter::Leftovers UserFileWriter::leftovers(const QString& target, bool* rinUse) {
     return leftoversOf(resolve(target), rinUse);
 }
@@ -640,6 +792,8 @@ UserFileWriter::Leftovers UserFileWriter::leftoversOf(const QByteArray& resolved
     Leftovers found;
     const QByteArray folder = folderOf(resolved);
     const QByteArray base = nameOf(resolved);
+    const QByteArray stem = temporaryStem(base, folder);
+    const QByteArray pendingName = nameOf(besideName(resolved, ".pending"));
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
         return found;
@@ -647,38 +801,59 @@ UserFileWriter::Leftovers UserFileWriter::leftoversOf(const QByteArray& resolved
     QList<QByteArray> companions;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        const bool pending = name == base + ".pending";
-        const QByteArray companion = pending ? QByteArray() : companionOf(name, base);
-        if (!pending && companion.isEmpty() && !isTemporaryOf(name, base))
-            continue;
-        const QByteArray path = prefix + name;
-        if (!isPlainFile(path))
-            continue;
-        if (heldByWriter(path)) {
-            if (rinUse && companion.isEmpty())
-                *rinUse = true;
+        const bool pending = name == pendingName;
+        const QByteArray companion = pending ? QByteArray() : companionOf(name, stem);
+        if (!companion.isEmpty()) {
+            companions.append(prefix + name);
             continue;
         }
-        if (pending)
-            found.pending = path;
-        else if (!companion.isEmpty())
-            companions.append(path);
-        else
-            found.temporaries.append(path);
+        if (!pending && !isTemporaryOf(name, stem))
+            continue;
+        const QByteArray path = prefix + name;
+        // Only what a writer of ours made and no writer holds; a pending file where the file
+        // system keeps no marks too, as the caller's own record names it.
+        switch (probeWorkFile(path, nullptr, pending)) {
+        case WorkFile::Held:
+            if (rinUse)
+                *rinUse = true;
+            break;
+        case WorkFile::NotOurs:
+            break;
+        case WorkFile::Dead:
+            if (!isPlainFile(path))
+                break;
+            if (pending)
+                found.pending = path;
+            else
+                found.temporaries.append(path);
+            break;
+        }
     }
     ::closedir(dir);
-    // A temporary's companions go with it, and once it is gone; a living writer's stay.
+    // A dead temporary's companions go with it, put before it; any other's stay.
+    QList<QByteArray> ordered;
     for (const QByteArray& path : companions) {
-        const QByteArray temporary = prefix + companionOf(nameOf(path), base);
-        if (!isPlainFile(temporary) || found.temporaries.contains(temporary))
-            found.temporaries.append(path);
+        const QByteArray temporary = prefix + companionOf(nameOf(path), stem);
+        if (found.temporaries.contains(temporary) && isPlainFile(path))
+            ordered.append(path);
     }
+    found.temporaries = ordered + found.temporaries;
     return found;
 }
 
 void UserFileWriter::sweep(const QByteArray& resolved) {
-    for (const QByteArray& path : leftoversOf(resolved).temporaries)
-        ::unlink(path.constData());
+    const QByteArray folder = folderOf(resolved);
+    const QByteArray stem = temporaryStem(nameOf(resolved), folder);
+    const Leftovers left = leftoversOf(resolved);
+    for (const QByteArray& path : left.temporaries) {
+        if (companionOf(nameOf(path), stem).isEmpty()) {
+            QList<QByteArray> companions;
+            for (const char* suffix : {"-journal", "-wal", "-shm", ".lock"})
+                if (left.temporaries.contains(path + suffix))
+                    companions.append(path + suffix);
+            removeDeadWorkFile(path, companions);
+        }
+    }
 }
 
 void UserFileWriter::removeLeftovers(const QString& target) {

@@ -53,7 +53,8 @@ public:
 
     // Follows the target to the file it names and makes the temporary in that file's folder,
     // without a name where the file system allows it (nothing is left by a kill). Temporaries
-    // that killed writers left beside the file are removed first. False with failure().
+    // that killed writers of ours left beside the file (marked, no longer held) are removed
+    // first. False with failure().
     bool open(const QString& target, Access access = Access::Ordinary);
     // The same with a named temporary, for a library that writes the file by its name
     // (SQLite): temporaryName() is that name. Whatever file stands under that name when it is
@@ -124,7 +125,11 @@ public:
     static int publishPending(const QString& target);
     // What killed writers left beside the file the target names: its pending file and its
     // temporaries that no living writer holds, with what a library kept beside a named one
-    // (its journal, its lock file); rinUse: a living writer holds one.
+    // (its journal, its lock file), companions first; rinUse: a living writer holds one, or
+    // one that cannot be looked at. A file counts as a writer's only when it carries the mark
+    // the writer set on it under that name, never by its name alone: where the file system
+    // keeps no marks, temporaries stay (a pending file is still found, as the caller's own
+    // record names it).
     struct Leftovers {
         QByteArray pending;
         QList<QByteArray> temporaries;
@@ -133,6 +138,33 @@ public:
     // Removes the temporaries that killed writers left beside the file the target names.
     static void removeLeftovers(const QString& target);
 
+    // The program's working files elsewhere (the conversion's in the temporary folder) carry
+    // the same mark: set on the file or folder the descriptor holds, under its name.
+    static bool markWorkFile(int fd, const QByteArray& name);
+    static void unmarkWorkFile(int fd);
+    // A new name for a temporary beside a file (named as the system spells it), as the
+    // writer's own are named, so that the writer's sweep takes it once it is marked and dead.
+    static QByteArray temporaryNameBeside(const QByteArray& file);
+    enum class WorkFile {
+        Dead,    // marked under its name, and no writer holds it
+        Held,    // a writer holds it, or it cannot be opened to find out
+        NotOurs, // no mark of that name: someone else's
+    };
+    // rfd: for Dead, the descriptor holding the file's lock (the caller closes it).
+    static WorkFile probeWorkFile(const QByteArray& path, int* rfd = nullptr,
+                                  bool unmarkedWhereNoMarks = false);
+    // Removes a dead working file (and the companions named) while holding its lock.
+    static bool removeDeadWorkFile(const QByteArray& path,
+                                   const QList<QByteArray>& companions = {});
+
+    // Renames a file to a name that must not be there yet: 0, or errno (EEXIST when it is).
+    // Where the file system has neither an exclusive rename nor hard links, the name is looked
+    // at just before.
+    static int renameWithoutReplacing(const QByteArray& from, const QByteArray& to);
+
+    // Test hook: a file system without hard links and/or without an exclusive rename, as a
+    // removable disk's may be.
+    static void setFileSystemForTesting(bool hardLinks, bool renameNoReplace);
     // Test hook: writes fail with ENOSPC once the file would exceed this many bytes (-1: no
     // limit), as a full disk would make them.
     static void setWriteLimitForTesting(qint64 limit);

@@ -3,16 +3,20 @@
 // file (each writer's test program runs its rows with these): a real full disk (a small tmpfs;
 // skipped when not root, as mounting needs root) for a small and a large file, a new file under
 // umask 077, an earlier file of mode 0640 with an access ACL, a link the user named to a file
-// in another folder, and a file with a second name (a hard link).
+// in another folder, a file with a second name (a hard link), a file beside files of the
+// user's whose names look like a writer's temporaries, a killed writer's temporary and one a
+// living writer holds, and a name of the longest length a folder takes (255 bytes).
 //
 // What each row must end with: on a full disk the earlier file whole, nothing left beside it,
 // no success and the failure told in words naming the file; otherwise the new file whole, new
 // with the mode the umask gives, a replaced one with the earlier file's mode and ACL (a
 // private file of the program's, such as a backup set: 0600 and no ACL), the link still a link
-// to the file it named, and the second name still holding the earlier file.
+// to the file it named, the second name still holding the earlier file, the user's files and
+// the living writer's temporary kept and the killed writer's gone.
 
 #include "FileConditions.h"
 #include "SmallDisk.h"
+#include "WorkFiles.h"
 
 #include <QDir>
 #include <QString>
@@ -33,12 +37,15 @@ enum class Condition {
     NewUnderUmask077,
     Acl0640,
     LinkToFile,
-    HardLink
+    HardLink,
+    BesideLookalikes,
+    LongestName
 };
 
 inline constexpr Condition kAllConditions[] = {
     Condition::FullDiskSmall, Condition::FullDiskLarge, Condition::NewUnderUmask077,
-    Condition::Acl0640,       Condition::LinkToFile,    Condition::HardLink};
+    Condition::Acl0640,       Condition::LinkToFile,    Condition::HardLink,
+    Condition::BesideLookalikes, Condition::LongestName};
 
 inline const char* conditionName(Condition c) {
     switch (c) {
@@ -54,6 +61,10 @@ inline const char* conditionName(Condition c) {
         return "LinkToAFile";
     case Condition::HardLink:
         return "FileWithASecondName";
+    case Condition::BesideLookalikes:
+        return "BesideTemporariesAndLookalikes";
+    case Condition::LongestName:
+        return "NameOf255Bytes";
     }
     return "";
 }
@@ -91,6 +102,16 @@ public:
             QDir().mkpath(fileFolder);
             QDir().mkpath(m_folder + QStringLiteral("/home"));
         }
+        if (m_condition == Condition::LongestName) {
+            // Its own name at the end, umlauts before it where a working file's name is cut.
+            QByteArray name = QFile::encodeName(m_name);
+            QByteArray stem = "Zahlungen Jänner ";
+            while (stem.size() + 2 + name.size() <= 255)
+                stem += "Ä";
+            while (stem.size() + name.size() < 255)
+                stem += 'x';
+            m_name = QFile::decodeName(stem + name);
+        }
         m_file = QDir(fileFolder).filePath(m_name);
         m_target = m_file;
         if (m_condition == Condition::NewUnderUmask077) {
@@ -118,6 +139,20 @@ public:
                              QFile::encodeName(m_second).constData()),
                       0);
             break;
+        case Condition::BesideLookalikes: {
+            m_lookalikes = work_files::lookalikesOf(m_name);
+            for (const QString& name : m_lookalikes)
+                EXPECT_TRUE(
+                    file_conditions::writeBytes(QDir(fileFolder).filePath(name), "the user's own"));
+            // The living writer first: the killed one's own sweep leaves what it holds.
+            m_living = std::make_unique<work_files::LivingWriter>(m_file);
+            EXPECT_FALSE(m_living->temporary().isEmpty());
+            m_killed = work_files::leaveKilledTemporary(m_file);
+            EXPECT_FALSE(m_killed.isEmpty());
+            const QString living = QFileInfo(QFile::decodeName(m_living->temporary())).fileName();
+            m_lookalikes << living << living + QStringLiteral("-journal");
+            break;
+        }
         default:
             break;
         }
@@ -162,7 +197,7 @@ public:
         EXPECT_NE(readBytes(m_file), m_earlier) << "the file was not written";
         // Nothing but the file (and its second name) is left in its folder.
         QStringList expected = m_condition == Condition::LinkToFile ? QStringList() : m_alsoThere;
-        expected << QFileInfo(m_file).fileName();
+        expected << QFileInfo(m_file).fileName() << m_lookalikes;
         if (!m_second.isEmpty())
             expected << QFileInfo(m_second).fileName();
         expected.sort();
@@ -205,6 +240,15 @@ public:
             EXPECT_EQ(readBytes(m_second), m_earlier) << "the second name changed";
             EXPECT_EQ(linksOf(m_file), nlink_t(1));
             break;
+        case Condition::BesideLookalikes:
+            for (const QString& name : work_files::lookalikesOf(m_name))
+                EXPECT_EQ(readBytes(QDir(QFileInfo(m_file).absolutePath()).filePath(name)),
+                          "the user's own")
+                    << name.toStdString();
+            EXPECT_FALSE(QFile::exists(QFile::decodeName(m_killed)))
+                << "a killed writer's temporary was left";
+            m_living.reset();
+            break;
         default:
             break;
         }
@@ -221,6 +265,9 @@ private:
     QString m_aclBefore;
     QString m_skip;
     QStringList m_alsoThere;
+    QStringList m_lookalikes; // the user's files and the living writer's beside the file
+    QByteArray m_killed;
+    std::unique_ptr<work_files::LivingWriter> m_living;
     std::unique_ptr<SmallDisk> m_disk;
     std::optional<file_conditions::ScopedUmask> m_umask;
 };

@@ -4,6 +4,7 @@
 
 #include "CMainComponent.h"
 #include "ConvertText.h"
+#include "JetReadProcess.h"
 #include "DbResources.h"
 #include "FMain.h"
 #include "OldDatabaseBuilder.h"
@@ -416,7 +417,8 @@ TEST_F(ConvertProgramTest, DamagedJetCopiesAreRefusedByNameAndTheWindowStaysResp
         ASSERT_EQ(answers.count(), 1);
         EXPECT_EQ(answers.last().prompt,
                   ConvertText::GetText(102).replace(QStringLiteral("%1"), copy));
-        EXPECT_LT(took, 30000);
+        // Stopped by the work it did, however busy the machine, not at the clock's backstop.
+        EXPECT_LT(took, JetReadProcess::LimitsFor(copy).milliseconds);
         if (n == 2) { // libmdb loops on it: the read is stopped at its limit
             EXPECT_TRUE(reading.shown);
             EXPECT_TRUE(reading.handledWhileShown); // the event loop ran while the child read

@@ -1332,9 +1332,11 @@ TEST_F(CMainTest, WhatAKilledRunLeftIsRemovedByTheNextRunAndNothingElse) {
         runTestChild("CMainKilledRun.DISABLED_Child", {{"QL_CONVERT_CHILD", "jet-read"}});
     ASSERT_TRUE(read.killed) << read.exitCode;
     ASSERT_FALSE(inTemp().isEmpty()); // the folder the Jet file was being read into
-    // Not a killed run's: files of a running process (pid 1) and of other names.
-    const QStringList others = {QStringLiteral("QL1-abcdef"), QStringLiteral("QL1-abcdef.lock"),
-                                QStringLiteral("QLabcdef"), QStringLiteral("other.txt")};
+    // Not a killed run's: files of a running process (pid 1), of other names, and files of
+    // the user's that only look like an ended run's (no run made them).
+    const QStringList others = {QStringLiteral("QL1-abcdef"),         QStringLiteral("QL1-abcdef.lock"),
+                                QStringLiteral("QL999999999-Januar"), QStringLiteral("QL999999999-Januar.lock"),
+                                QStringLiteral("QLabcdef"),           QStringLiteral("other.txt")};
     for (const QString& name : others) {
         QFile f(QDir(m_temp.path()).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -5,12 +5,14 @@
 #include "JetFileReader.h"
 #include "JetReadProcess.h"
 #include "JetSqlFunctions.h"
+#include "SmallDisk.h"
 #include "TempHome.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <functional>
 #include <unistd.h>
 
@@ -540,9 +543,10 @@ TEST(JetReadProcess, TheLongValuePagesOfTheDamagedCopiesHoldPicturesAndNotes) {
 
 TEST(JetReadProcess, DamagedCopiesOfRealFilesAreRefusedWithinTheirLimits) {
     TempHome home;
-    // Short limits: a whole file of this size is read in a fraction of them.
+    // Short limits: a whole file of this size is read in a fraction of this work.
     JetReadProcess::Limits limits;
-    limits.milliseconds = 1500;
+    limits.cpuMilliseconds = 1500;
+    limits.milliseconds = 300000;
     limits.memoryBytes = 256 * 1024 * 1024;
     // A copy refused for a value it holds is read up to that value, however slowly a busy
     // machine reads: its limits are not reached.
@@ -577,12 +581,12 @@ TEST(JetReadProcess, DamagedCopiesOfRealFilesAreRefusedWithinTheirLimits) {
         EXPECT_TRUE(r.error.contains(copy)) << r.error.toStdString();
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(d.told))) << r.error.toStdString();
         if (!*d.told) {
-            EXPECT_LT(took, 20000); // the limit plus a generous margin
+            EXPECT_LT(took, limits.milliseconds); // stopped by its work, not at the backstop
         }
         EXPECT_FALSE(QFile::exists(target));
         // The caller was called back while it waited, not only at the end: a read stopped at
         // its limit was found still reading at least once, however busy the machine.
-        if (r.error.contains(QStringLiteral("did not end within")) ||
+        if (r.error.contains(QStringLiteral("of processor time")) ||
             r.error.contains(QStringLiteral("MB of memory"))) {
             ++stoppedAtALimit;
             EXPECT_GE(waits, 1);
@@ -778,6 +782,79 @@ TEST(JetReadProcess, WholeFilesImportAsInProcessAndNameTheirTables) {
         dataFile("DateTestDatabase.mdb"), home.file(QStringLiteral("DateTestDatabase.mdb.sqlite")));
     EXPECT_FALSE(again.ok);
     EXPECT_FALSE(again.damaged);
+}
+
+// The reading child, as the caller's thread forked it.
+pid_t readingChild() {
+    QFile children(QStringLiteral("/proc/thread-self/children"));
+    if (!children.open(QIODevice::ReadOnly))
+        return 0;
+    return pid_t(children.readAll().trimmed().split(' ').value(0).toLong());
+}
+
+// A busy machine gives the reading child the processor late: here it gets none for longer
+// than the whole read takes on an idle one. A sound file is still read whole, by both reads,
+// with the limits every caller gets.
+TEST(JetReadProcess, ASoundFileIsReadWholeWhenTheMachineLeavesTheChildWaiting) {
+    TempHome home;
+    const QString file = dataFile("DateTestDatabase.mdb");
+    // The time a read of this size was once given by the clock, and half a second more.
+    const qint64 held = 3000 + QFileInfo(file).size() / 1024 * 1000 / 1024 + 500;
+    bool done = false;
+    const auto starve = [&](const QString& table) {
+        if (!table.isEmpty() || done)
+            return;
+        if (const pid_t child = readingChild(); child > 0 && ::kill(child, SIGSTOP) == 0) {
+            done = true;
+            ::usleep(useconds_t(held * 1000));
+            ::kill(child, SIGCONT);
+        }
+    };
+    const QString target = home.file(QStringLiteral("out.sqlite"));
+    const auto r = JetReadProcess::ImportDatabase(file, target, starve);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(QFile::exists(target));
+}
+
+// A child that does not go on at all (stopped, a disk that does not answer) is ended at the
+// clock's backstop, and the words do not blame the file.
+TEST(JetReadProcess, AChildThatDoesNotGoOnIsNotTakenForADamagedFile) {
+    TempHome home;
+    const QString file = dataFile("DateTestDatabase.mdb");
+    JetReadProcess::Limits backstop;
+    backstop.milliseconds = 300;
+    backstop.memoryBytes = 1024 * 1024 * 1024;
+    const auto stop = [](const QString& table) {
+        if (const pid_t child = readingChild(); table.isEmpty() && child > 0)
+            ::kill(child, SIGSTOP);
+    };
+    const QString target = home.file(QStringLiteral("out.sqlite"));
+    const auto r = JetReadProcess::ImportDatabase(file, target, stop, backstop);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.damaged);
+    EXPECT_TRUE(r.error.contains(file)) << r.error.toStdString();
+    EXPECT_FALSE(r.error.contains(QStringLiteral("damaged"))) << r.error.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The folder the copy is read into (the temporary folder) is full: the file is not damaged,
+// and the words name the folder.
+TEST(JetReadProcess, AFullFolderForTheCopyIsNotTakenForADamagedFile) {
+    TempHome home;
+    SmallDisk disk(home.file(QStringLiteral("disk")), 512 * 1024);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString file = dataFile("nwind.mdb");
+    const QString target = QDir(disk.folder()).filePath(QStringLiteral("import.db"));
+    const auto r = JetReadProcess::ImportDatabase(file, target);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.damaged);
+    EXPECT_EQ(r.noRoomIn, disk.folder());
+    EXPECT_TRUE(r.error.contains(file)) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(disk.folder())) << r.error.toStdString();
+    EXPECT_FALSE(r.error.contains(QStringLiteral("damaged"))) << r.error.toStdString();
+    EXPECT_TRUE(QDir(disk.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 // A read that needs more memory than its limit is stopped and refused by name, and leaves

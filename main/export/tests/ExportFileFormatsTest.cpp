@@ -10,6 +10,7 @@
 #include "ExportTestSupport.h"
 #include "ExportTextWriter.h"
 #include "ExportWriter.h"
+#include "FileSizeLimit.h"
 #include "JetRecordset.h"
 #include "KilledChild.h"
 #include "MExportQueries.h"
@@ -27,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 using namespace ExportFieldCatalogue;
@@ -365,11 +368,12 @@ TEST_F(ExportFormats, DISABLED_DatabaseExportChild) {
 }
 
 // An SQLite export killed in the middle leaves the earlier file as it was; what it left beside
-// it (its temporary, an earlier version's too) is gone once the next export to it has run.
+// it is gone once the next export to it has run. A file of the user's whose name only looks
+// like a temporary (as an earlier version named its own) stays.
 TEST_F(ExportFormats, AKilledDatabaseExportIsClearedUpByTheNextOne) {
     const QString target = dir.filePath(QStringLiteral("credits.sqlite"));
-    // What an earlier version's killed export left.
-    writeFile(target + QStringLiteral(".Ab12Cd.tmp"), "left");
+    const QString users = target + QStringLiteral(".Ab12Cd.tmp");
+    writeFile(users, "the user's own");
     for (int trial = 0; trial < 3; ++trial) {
         SCOPED_TRACE(trial);
         writeFile(target, "older file");
@@ -394,11 +398,35 @@ TEST_F(ExportFormats, AKilledDatabaseExportIsClearedUpByTheNextOne) {
         ASSERT_EQ(writeEsr(writer, {27, 18, 15, 23}, progress, target), ExportResult::Done)
             << error.toStdString();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{QStringLiteral("credits.sqlite")});
+                  (QStringList{QStringLiteral("credits.sqlite"),
+                               QStringLiteral("credits.sqlite.Ab12Cd.tmp")}));
         EXPECT_EQ(run(QStringLiteral("sqlite3"),
                       {target, QStringLiteral("SELECT count(*) FROM Quillora;")}),
                   "3\n");
     }
+}
+
+// An export that reaches what the process may write to a file (ulimit -f) or a full disk is
+// told naming the file and the cause, not as SQLite's "disk I/O error"; the earlier file stays.
+TEST_F(ExportFormats, ADatabaseExportBeyondAFileSizeLimitIsToldNamingTheFile) {
+    const QString target = dir.filePath(QStringLiteral("credits.sqlite"));
+    writeFile(target, "older file");
+    ExportDatabaseWriter writer;
+    FormatsCountingProgress progress;
+    ExportResult result = ExportResult::Done;
+    {
+        FileSizeLimit limit(4096);
+        result = writeEsr(writer, {27, 18, 15, 23}, progress, target);
+    }
+    EXPECT_NE(result, ExportResult::Done);
+    EXPECT_TRUE(error.contains(target)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("disk I/O error"))) << error.toStdString();
+    QFile now(target);
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+    EXPECT_EQ(now.readAll(), QByteArray("older file"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("credits.sqlite")});
 }
 
 TEST_F(ExportFormats, DatabaseFileOfPaymentsKeepsEmptyValuesEmpty) {

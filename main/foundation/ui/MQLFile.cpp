@@ -23,6 +23,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -620,14 +621,17 @@ int CreateNewFile(const QString& vstrPath, mode_t vMode, Leftover vLeftover) {
     if (fd < 0 && errno == EEXIST) {
         struct stat st {};
         const bool there = ::lstat(native.constData(), &st) == 0;
-        // Beside a user's target only a plain file an earlier run left goes; a link, a FIFO, a
-        // device or a file the program keeps stays as it is. A working name of the database's
-        // is the program's alone: whatever is left under it goes (its name only, a link is
-        // never followed), a folder and a name the program keeps otherwise excepted.
+        // Beside a user's target only what an earlier run of ours made and no run holds goes
+        // (its mark says so, never its name); a link, a FIFO, a device, a file of the user's
+        // or a file the program keeps stays as it is. A working name of the database's is the
+        // program's alone: whatever is left under it goes (its name only, a link is never
+        // followed), a folder and a name the program keeps otherwise excepted.
         const bool removable =
             there && (vLeftover == Leftover::DatabaseWorkFile
                           ? !S_ISDIR(st.st_mode) && !keptForOtherThanWork(vstrPath)
-                          : S_ISREG(st.st_mode) && KeptFileOf(vstrPath) == KeptFile::None);
+                          : S_ISREG(st.st_mode) && KeptFileOf(vstrPath) == KeptFile::None &&
+                                UserFileWriter::probeWorkFile(native) ==
+                                    UserFileWriter::WorkFile::Dead);
         if (!removable) {
             errno = EEXIST;
             return -1;
@@ -636,8 +640,16 @@ int CreateNewFile(const QString& vstrPath, mode_t vMode, Leftover vLeftover) {
             return -1;
         fd = ::open(native.constData(), flags, vMode);
     }
-    if (fd >= 0)
+    if (fd >= 0) {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        // Beside a user's target: held while open and marked as ours, so that a later run
+        // takes it only once dead.
+        if (vLeftover == Leftover::PlainFileOnly) {
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+            UserFileWriter::markWorkFile(fd, native);
+        }
+    }
     return fd;
 }
 

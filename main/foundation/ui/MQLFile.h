@@ -121,8 +121,9 @@ bool RefuseTarget(const QString& vstrPath, const QString& vstrTitle);
 
 // What CreateNewFile does with a name that is already there.
 enum class Leftover {
-    // Beside a user's target: a regular file an earlier run left is removed; anything else (a
-    // link, a FIFO, a device, a folder, a kept file) refuses with EEXIST.
+    // Beside a user's target: a regular file an earlier run left (marked by this function
+    // and held by no run) is removed; anything else (a file of the user's, a link, a FIFO, a
+    // device, a folder, a kept file) refuses with EEXIST.
     PlainFileOnly,
     // A working file beside the database (the restore's new file, the backup's note and
     // snapshot, the safety copy): whatever is left under the name is removed, never followed;

@@ -10,6 +10,7 @@
 #include "PrintTestSupport.h"
 #include "ReportFormulas.h"
 #include "SmallDisk.h"
+#include "WorkFiles.h"
 #include "modResourceString.h"
 
 #include <QDir>
@@ -256,18 +257,25 @@ TEST_F(PrintToFile, AKilledWriteLeavesTheEarlierFileOrTheNewOneAndNothingBesideI
     }
     EXPECT_GT(killed, 0) << "no trial was killed";
     // A writer killed between naming its temporary and putting it in place left it: the next
-    // write removes it, but not one a living writer holds, nor another file of a like name.
-    const QString dead = target + QStringLiteral(".tmp.pdf.k1ll3d");
-    const QString living = target + QStringLiteral(".tmp.pdf.4l1ve");
-    const QString other = target + QStringLiteral(".tmp.pdf.Mine");
-    for (const QString& name : {dead, living, other})
-        writeFile(name, "a temporary", 0600);
-    const int holder = ::open(QFile::encodeName(living).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    // write removes it, but not one a living writer holds, nor files of the user's whose
+    // names only look like temporaries.
+    work_files::LivingWriter living(target);
+    ASSERT_FALSE(living.temporary().isEmpty());
+    const QByteArray dead = work_files::leaveKilledTemporary(target);
+    ASSERT_FALSE(dead.isEmpty());
+    for (const QString& name : {QStringLiteral(".tmp.pdf.k1ll3d"), QStringLiteral(".tmp.Januar")})
+        writeFile(target + name, "the user's own", 0600);
     EXPECT_EQ(runChild(target, 3, -1).exitCode, 0);
-    ::close(holder);
-    EXPECT_EQ(namesIn(dir.path()), "Liste.pdf Liste.pdf.tmp.pdf.4l1ve Liste.pdf.tmp.pdf.Mine");
+    const QString held = QFileInfo(QFile::decodeName(living.temporary())).fileName();
+    QStringList expected = {QStringLiteral("Liste.pdf"), QStringLiteral("Liste.pdf.tmp.Januar"),
+                            QStringLiteral("Liste.pdf.tmp.pdf.k1ll3d"), held,
+                            held + QStringLiteral("-journal")};
+    QStringList there = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden |
+                                                   QDir::System | QDir::NoDotAndDotDot);
+    expected.sort();
+    there.sort();
+    EXPECT_EQ(there, expected) << namesIn(dir.path());
+    living.end();
     // Named only for the moment it is put in place: a kill rarely finds the temporary at all.
     EXPECT_LE(leftRightAway, 1) << killed << " kills";
 }

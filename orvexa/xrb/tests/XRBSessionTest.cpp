@@ -444,8 +444,15 @@ TEST_P(XRBDownloadOutcomes, TheBanksFileIsSavedWholeOrNotAtAll) {
                  [&](const QString& file) { EXPECT_EQ(file_conditions::readBytes(file), bytes); });
 }
 
+// The bank names the file here: a name of the user's length is no row of this table.
 INSTANTIATE_TEST_SUITE_P(Condition, XRBDownloadOutcomes,
-                         ::testing::ValuesIn(write_conditions::kAllConditions),
+                         ::testing::ValuesIn([] {
+                             std::vector<write_conditions::Condition> rows;
+                             for (const auto c : write_conditions::kAllConditions)
+                                 if (c != write_conditions::Condition::LongestName)
+                                     rows.push_back(c);
+                             return rows;
+                         }()),
                          [](const ::testing::TestParamInfo<write_conditions::Condition>& info) {
                              return std::string(write_conditions::conditionName(info.param));
                          });

@@ -3,6 +3,7 @@
 #include "FileConditions.h"
 #include "FileSizeLimit.h"
 #include "SmallDisk.h"
+#include "WorkFiles.h"
 
 #include <QTemporaryDir>
 
@@ -12,6 +13,7 @@
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace file_conditions;
@@ -283,32 +285,212 @@ TEST_F(UserFileWriterTest, AGroupThatCannotBeKeptGetsNoRights) {
     EXPECT_EQ(st.st_mode & 0777, mode_t(0600)) << std::oct << (st.st_mode & 0777);
 }
 
-// Temporaries that killed writers left are removed by the next writer of the same file; one a
-// living writer holds, and files of other names, stay.
-TEST_F(UserFileWriterTest, NextWriterRemovesWhatKilledWritersLeft) {
+// Temporaries that killed writers left are removed by the next writer of the same file, with
+// what a library kept beside them; one a living writer holds in another process stays, and so
+// does every file of the user's whose name only looks like a temporary's. Each way a writer
+// starts sweeps the same.
+TEST_F(UserFileWriterTest, NextWriterRemovesWhatKilledWritersLeftAndNothingOfTheUsers) {
     const QString target = path(QStringLiteral("Export.sqlite"));
-    // A library's files beside a named temporary (SQLite's journal, the lock file) go with it.
-    const QStringList left = {QStringLiteral("Export.sqlite.tmp.a1B2c3"),
-                              QStringLiteral("Export.sqlite.tmp.a1B2c3-journal"),
-                              QStringLiteral("Export.sqlite.tmp.gone00.lock"),
-                              QStringLiteral("Export.sqlite.Xy12Z9.tmp"),
-                              QStringLiteral("Export.sqlite.tmp.pdf.1x9")};
-    const QStringList kept = {QStringLiteral("Export.sqlite.tmp.held01"),
-                              QStringLiteral("Export.sqlite.tmp.held01-journal"),
-                              QStringLiteral("Export.sqlite.tmp.notes"),
-                              QStringLiteral("Other.sqlite.tmp.a1B2c3"),
-                              QStringLiteral("Export.sqlite.pending")};
-    for (const QString& name : left + kept)
-        ASSERT_TRUE(writeBytes(path(name), "left"));
-    const int held = ::open(QFile::encodeName(path(kept[0])).constData(), O_RDONLY);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    ASSERT_TRUE(writeWhole(target, "new content"));
-    ::close(held);
-    QStringList expected = kept;
-    expected << QStringLiteral("Export.sqlite");
-    expected.sort();
-    EXPECT_EQ(namesIn(dir.path()), expected);
+    enum class Start { Open, OpenNamed, Adopt, RemoveLeftovers };
+    for (const Start start : {Start::Open, Start::OpenNamed, Start::Adopt, Start::RemoveLeftovers}) {
+        SCOPED_TRACE(int(start));
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        const QStringList users = work_files::lookalikesOf(QStringLiteral("Export.sqlite"))
+                                  << QStringLiteral("Export.sqlite.pending");
+        for (const QString& name : users)
+            ASSERT_TRUE(writeBytes(path(name), "the user's own"));
+        // The living writer first: the killed one's own sweep leaves what a living one holds.
+        work_files::LivingWriter living(target);
+        ASSERT_FALSE(living.temporary().isEmpty());
+        const QByteArray killed = work_files::leaveKilledTemporary(target);
+        ASSERT_FALSE(killed.isEmpty());
+        ASSERT_TRUE(QFile::exists(QFile::decodeName(killed + "-journal")));
+        bool inUse = false;
+        const UserFileWriter::Leftovers left = UserFileWriter::leftovers(target, &inUse);
+        EXPECT_TRUE(inUse);
+        EXPECT_EQ(left.temporaries, (QList<QByteArray>{killed + "-journal", killed}));
+        EXPECT_TRUE(left.pending.isEmpty());
+        switch (start) {
+        case Start::Open:
+            ASSERT_TRUE(writeWhole(target, "new content"));
+            break;
+        case Start::OpenNamed: {
+            UserFileWriter writer;
+            ASSERT_TRUE(writer.openNamed(target));
+            ASSERT_TRUE(writer.write("new content") && writer.commit());
+            break;
+        }
+        case Start::Adopt: {
+            const QString finished = path(QStringLiteral("finished"));
+            ASSERT_TRUE(writeBytes(finished, "new content"));
+            UserFileWriter writer;
+            ASSERT_TRUE(writer.adopt(target, QFile::encodeName(finished)));
+            ASSERT_TRUE(writer.commit());
+            break;
+        }
+        case Start::RemoveLeftovers:
+            UserFileWriter::removeLeftovers(target);
+            ASSERT_TRUE(writeBytes(target, "new content"));
+            break;
+        }
+        QStringList expected = users;
+        expected << QStringLiteral("Export.sqlite") << QFile::decodeName(living.temporary()).section(u'/', -1)
+                 << QFile::decodeName(living.temporary() + "-journal").section(u'/', -1);
+        expected.sort();
+        EXPECT_EQ(namesIn(dir.path()), expected);
+        for (const QString& name : users)
+            EXPECT_EQ(readBytes(path(name)), "the user's own") << name.toStdString();
+        EXPECT_EQ(readBytes(target), "new content");
+        // The file in place carries no mark of ours.
+        char mark[256];
+        EXPECT_LT(::getxattr(QFile::encodeName(target).constData(), "user.quillora.work", mark,
+                             sizeof mark),
+                  0);
+        living.end();
+    }
+}
+
+// In a shared folder a colleague's writer cannot open another user's temporary to look at its
+// lock: it cannot prove the temporary dead, so it stays, whether its writer lives or was
+// killed. A killed writer's temporary is taken by its own user's next writer.
+TEST_F(UserFileWriterTest, AColleaguesWriterLeavesWhatItCannotProveDead) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "writers of two users need root to be made";
+    const QString folder = path(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02777), 0);
+    const QString target = QDir(folder).filePath(QStringLiteral("Liste.txt"));
+    // The shared file is there: the user's temporaries are the user's alone (0600).
+    ASSERT_TRUE(writeBytes(target, kEarlier));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0666), 0);
+    const uid_t colleague = 65534;
+    const uid_t user = 65533;
+    // The colleague's writer, as its own process, writes the same file and reports whether it did.
+    const auto colleagueWrites = [&] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(colleague) != 0 ||
+                ::setuid(colleague) != 0)
+                ::_exit(2);
+            UserFileWriter writer;
+            ::_exit(writer.open(target) && writer.write("colleague") && writer.commit() ? 0 : 1);
+        }
+        int status = 0;
+        return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    work_files::LivingWriter living(target, user);
+    const QByteArray killed = work_files::leaveKilledTemporary(target, user);
+    ASSERT_FALSE(living.temporary().isEmpty());
+    ASSERT_FALSE(killed.isEmpty());
+    EXPECT_EQ(modeOf(QFile::decodeName(killed)), mode_t(0600));
+    for (int trial = 0; trial < 12; ++trial) {
+        SCOPED_TRACE(trial);
+        ASSERT_TRUE(colleagueWrites());
+        EXPECT_TRUE(QFile::exists(QFile::decodeName(living.temporary())));
+        EXPECT_TRUE(QFile::exists(QFile::decodeName(killed)));
+    }
+    living.end();
+    // The user's own next writer proves the killed one's dead and takes it.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+            ::_exit(2);
+        UserFileWriter::removeLeftovers(target);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(killed)));
+    EXPECT_EQ(namesIn(folder), QStringList{QStringLiteral("Liste.txt")})
+        << namesIn(folder).join(u' ').toStdString();
+}
+
+// A name as long as the file system allows (255 bytes, with umlauts where the temporary's
+// name is cut) is written and replaced, by every way a writer starts; its working files fit.
+TEST_F(UserFileWriterTest, ANameOfTheLongestLengthIsWritten) {
+    QByteArray name = "Zahlungsliste Jänner ";
+    while (name.size() + 2 <= 251)
+        name += "Ä";
+    while (name.size() < 251)
+        name += 'x';
+    name += ".txt";
+    ASSERT_EQ(name.size(), 255);
+    const QString target = path(QString::fromUtf8(name));
+    for (const int way : {0, 1, 2}) {
+        SCOPED_TRACE(way);
+        const QByteArray content = "version " + QByteArray::number(way);
+        UserFileWriter writer;
+        ASSERT_TRUE(way == 1 ? writer.openNamed(target) : writer.open(target))
+            << writer.errorString().toStdString();
+        ASSERT_TRUE(writer.write(content));
+        if (way == 2) {
+            ASSERT_TRUE(writer.commitPending()) << writer.errorString().toStdString();
+            ASSERT_TRUE(writer.publish()) << writer.errorString().toStdString();
+        } else {
+            ASSERT_TRUE(writer.commitKeepingEarlier()) << writer.errorString().toStdString();
+            writer.confirm();
+        }
+        EXPECT_EQ(readBytes(target), content);
+        EXPECT_EQ(namesIn(dir.path()), QStringList{QString::fromUtf8(name)});
+    }
+    // A killed writer's temporary of that name is found and taken by the next one.
+    const QByteArray killed = work_files::leaveKilledTemporary(target);
+    ASSERT_FALSE(killed.isEmpty());
+    EXPECT_TRUE(QString::fromUtf8(killed).isValidUtf16()) << "cut inside a character";
+    ASSERT_TRUE(writeWhole(target, "last"));
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QString::fromUtf8(name)});
+}
+
+// A file of the user's under the name a pending file takes is never replaced: the writer
+// refuses, naming the target, and the user's file stays.
+TEST_F(UserFileWriterTest, APendingFileNeverReplacesAUsersFileOfItsName) {
+    const QString target = path(QStringLiteral("Auftrag.dta"));
+    const QString users = path(QStringLiteral("Auftrag.dta.pending"));
+    ASSERT_TRUE(writeBytes(users, "the user's own"));
+    UserFileWriter writer;
+    ASSERT_TRUE(writer.open(target));
+    ASSERT_TRUE(writer.write("order"));
+    EXPECT_FALSE(writer.commitPending());
+    EXPECT_TRUE(writer.errorString().contains(target)) << writer.errorString().toStdString();
+    writer.cancel();
+    EXPECT_EQ(readBytes(users), "the user's own");
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("Auftrag.dta.pending")});
+    bool inUse = false;
+    EXPECT_TRUE(UserFileWriter::leftovers(target, &inUse).pending.isEmpty());
+}
+
+// A file system without hard links and without an exclusive rename (a removable disk's):
+// a file is written, and a name that is there is never replaced by a new file.
+TEST_F(UserFileWriterTest, AFileSystemWithoutHardLinks) {
+    struct Hook {
+        Hook(bool links, bool exclusive) { UserFileWriter::setFileSystemForTesting(links, exclusive); }
+        ~Hook() { UserFileWriter::setFileSystemForTesting(true, true); }
+    };
+    for (const bool exclusive : {true, false}) {
+        SCOPED_TRACE(exclusive);
+        const Hook hook(false, exclusive);
+        const QString target = path(QStringLiteral("Liste.txt"));
+        QFile::remove(target);
+        ASSERT_TRUE(writeWhole(target, "first"));
+        UserFileWriter writer;
+        ASSERT_TRUE(writer.open(target));
+        ASSERT_TRUE(writer.write("second"));
+        ASSERT_TRUE(writer.commitKeepingEarlier());
+        writer.undo();
+        EXPECT_EQ(readBytes(target), "first");
+        const QByteArray a = QFile::encodeName(path(QStringLiteral("a")));
+        const QByteArray b = QFile::encodeName(path(QStringLiteral("b")));
+        ASSERT_TRUE(writeBytes(path(QStringLiteral("a")), "a"));
+        ASSERT_TRUE(writeBytes(path(QStringLiteral("b")), "b"));
+        EXPECT_EQ(UserFileWriter::renameWithoutReplacing(a, b), EEXIST);
+        EXPECT_EQ(readBytes(path(QStringLiteral("b"))), "b");
+        ASSERT_TRUE(QFile::remove(path(QStringLiteral("b"))));
+        EXPECT_EQ(UserFileWriter::renameWithoutReplacing(a, b), 0);
+        EXPECT_EQ(readBytes(path(QStringLiteral("b"))), "a");
+        QFile::remove(path(QStringLiteral("b")));
+    }
 }
 
 // The earlier file kept aside while the caller's transaction decides: undo puts it back,

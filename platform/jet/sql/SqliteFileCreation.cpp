@@ -1,15 +1,17 @@
 #include "SqliteFileCreation.h"
 
+#include "UserFileWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -35,18 +37,35 @@ bool createSqliteFileAtomically(const QString& path,
                                 QString* error) {
     const QFileInfo target(path);
     const QDir folder = target.absoluteDir();
-    QTemporaryFile temp(folder.filePath(target.fileName() + QStringLiteral(".XXXXXX.tmp")));
-    if (!temp.open()) {
-        setError(error, QStringLiteral("Cannot create a file in %1: %2")
-                            .arg(folder.path(), temp.errorString()));
+    const QByteArray native = QFile::encodeName(target.absoluteFilePath());
+    const auto systemError = [](int number) { return QString::fromLocal8Bit(strerror(number)); };
+    // Named as the one writer names its temporaries and marked while held, so that what a
+    // kill leaves is swept as theirs are, and nothing else ever is.
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = UserFileWriter::temporaryNameBeside(native);
+        fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        setError(error,
+                 QStringLiteral("Cannot create a file in %1: %2").arg(folder.path(), systemError(errno)));
         return false;
     }
-    temp.close();
-    const QString tempPath = temp.fileName();
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    UserFileWriter::markWorkFile(fd, temp);
+    const auto removeTemporary = [&] {
+        ::unlink((temp + "-journal").constData());
+        ::unlink(temp.constData());
+        ::close(fd);
+    };
 
     sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(tempPath).constData(), &db,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    bool ok = sqlite3_open_v2(temp.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr) == SQLITE_OK;
     if (!ok)
         setError(error,
                  db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"));
@@ -56,21 +75,24 @@ bool createSqliteFileAtomically(const QString& path,
         setError(error, QStringLiteral("Cannot close the new database."));
         ok = false;
     }
-    // The journal of a failed run goes with the temporary file.
-    QFile::remove(tempPath + QStringLiteral("-journal"));
-    if (!ok)
-        return false; // the temporary file removes itself
-
-    if (!syncPathToDisk(tempPath)) {
-        setError(error, QStringLiteral("Cannot write %1 to disk.").arg(tempPath));
+    if (!ok) {
+        removeTemporary();
         return false;
     }
-    // link() refuses an existing target, so a file created meanwhile is never replaced.
-    if (::link(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        setError(error, QStringLiteral("Cannot create %1: %2")
-                            .arg(path, QString::fromLocal8Bit(strerror(errno))));
+    if (::fsync(fd) != 0) {
+        setError(error, QStringLiteral("Cannot write %1: %2").arg(path, systemError(errno)));
+        removeTemporary();
         return false;
     }
-    syncPathToDisk(folder.path());
-    return true; // the temporary name is removed with the QTemporaryFile object
+    // A file made meanwhile under the name is never replaced, on a file system without hard
+    // links too.
+    if (const int failed = UserFileWriter::renameWithoutReplacing(temp, native); failed != 0) {
+        setError(error, QStringLiteral("Cannot create %1: %2").arg(path, systemError(failed)));
+        removeTemporary();
+        return false;
+    }
+    UserFileWriter::unmarkWorkFile(fd);
+    ::close(fd);
+    UserFileWriter::syncFolderOf(native);
+    return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A new SQLite file built under a temporary name in its folder and linked into place only when
+// A new SQLite file built under a temporary name in its folder and renamed into place only when
 // complete and on disk, so a failure or a crash never leaves a half-made database, and a file
 // made meanwhile by someone else is never replaced.
 

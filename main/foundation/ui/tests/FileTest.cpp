@@ -464,7 +464,8 @@ TEST(File, TheSideFilesOfADatabaseNamedThroughALinkAreKept) {
 }
 
 // A temporary file beside a target is always made new: a link of its name is never written
-// through and a FIFO of its name never waits; a plain file an earlier run left is replaced.
+// through and a FIFO of its name never waits; a file an earlier run made and left is replaced,
+// one a run still holds and a file of the user's of that name stay.
 TEST(File, CreateNewFileNeverFollowsOrWaits) {
     TempHome home;
     const QString database = home.file(QStringLiteral("Quillora.db"));
@@ -480,7 +481,14 @@ TEST(File, CreateNewFileNeverFollowsOrWaits) {
     const QString fifo = home.file(QStringLiteral("fifo.part"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString left = home.file(QStringLiteral("left.part"));
-    writeFile(left, "left by a killed run");
+    const int leftBehind = MQLFile::CreateNewFile(left, 0600);
+    ASSERT_GE(leftBehind, 0);
+    ::close(leftBehind); // as a killed run lets go of it
+    const QString held = home.file(QStringLiteral("held.part"));
+    const int holding = MQLFile::CreateNewFile(held, 0600);
+    ASSERT_GE(holding, 0);
+    const QString users = home.file(QStringLiteral("~$$$Test.Tmp"));
+    writeFile(users, "the user's own");
     const QString folder = home.file(QStringLiteral("folder.part"));
     ASSERT_TRUE(QDir().mkpath(folder));
     struct Case {
@@ -490,7 +498,9 @@ TEST(File, CreateNewFileNeverFollowsOrWaits) {
     };
     const Case cases[] = {
         {"a new name", home.file(QStringLiteral("new.part")), true},
-        {"a plain file an earlier run left", left, true},
+        {"a file an earlier run left", left, true},
+        {"a file a living run holds", held, false},
+        {"a file of the user's", users, false},
         {"a symbolic link to the database", symbolic, false},
         {"a link to a name not there", dangling, false},
         {"a hard link to the database", hard, false},
@@ -511,6 +521,9 @@ TEST(File, CreateNewFileNeverFollowsOrWaits) {
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("elsewhere"))));
     EXPECT_EQ(readFile(database), QByteArray("SQLite format 3"));
     EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    EXPECT_EQ(readFile(users), QByteArray("the user's own"));
+    EXPECT_TRUE(QFileInfo::exists(held));
+    ::close(holding);
 }
 
 // A working file beside the database is the program's own name: whatever an earlier run or

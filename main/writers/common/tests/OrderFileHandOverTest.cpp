@@ -5,6 +5,8 @@
 #include "AtomicFileWriter.h"
 #include "JetDatabase.h"
 #include "TestDatabase.h"
+#include "UserFileWriter.h"
+#include "WorkFiles.h"
 #include "clsDatabase.h"
 
 #include <QDir>
@@ -110,18 +112,26 @@ TEST_F(HandOverTest, RecoveryFinishesWrittenAndClearsUnwrittenHandOvers) {
     const QString placed = folder + u"/placed.dta"_qs;
     const QString early = folder + u"/early.dta"_qs;
     // Written: commit done, rename not (an earlier file of the name is replaced).
+    // A pending file as the writer leaves it (complete, marked as its own) when killed.
+    const auto leavePending = [](const QString& target) {
+        UserFileWriter writer;
+        ASSERT_TRUE(writer.open(target) && writer.write("complete") && writer.commitPending());
+        writer.keepPending();
+    };
     OrderFileHandOver a(db);
     ASSERT_TRUE(a.Begin(1, written));
     handOverWriteFile(written, "earlier");
-    handOverWriteFile(AtomicFileWriter::pendingName(written), "complete");
+    leavePending(written);
     ASSERT_TRUE(db.BeginTrans());
     ASSERT_TRUE(a.MarkWritten());
     ASSERT_TRUE(db.CommitTrans());
     // Unwritten: a pending file and a temporary one, never committed.
     OrderFileHandOver b(db);
     ASSERT_TRUE(b.Begin(2, unwritten));
-    handOverWriteFile(AtomicFileWriter::pendingName(unwritten), "complete");
-    handOverWriteFile(unwritten + u".tmp.AbC123"_qs, "half");
+    leavePending(unwritten);
+    ASSERT_FALSE(work_files::leaveKilledTemporary(unwritten).isEmpty());
+    // The user's own files of like names are not the hand-over's.
+    handOverWriteFile(unwritten + u".tmp.AbC123"_qs, "mine");
     // Written and already in place: only the entry is left.
     OrderFileHandOver c(db);
     ASSERT_TRUE(c.Begin(3, placed));
@@ -141,11 +151,12 @@ TEST_F(HandOverTest, RecoveryFinishesWrittenAndClearsUnwrittenHandOvers) {
     EXPECT_EQ(handOverReadAll(written), "complete");
     EXPECT_EQ(handOverReadAll(placed), "complete");
     EXPECT_EQ(handOverEntries(folder),
-              (QStringList{u"notes.txt"_qs, u"placed.dta"_qs, u"written.dta"_qs}));
+              (QStringList{u"notes.txt"_qs, u"placed.dta"_qs, u"unwritten[1].dta.tmp.AbC123"_qs,
+                           u"written.dta"_qs}));
     EXPECT_EQ(count(), u"0"_qs);
     // Nothing is left to do a second time.
     ASSERT_TRUE(OrderFileHandOver::Recover(db));
-    EXPECT_EQ(handOverEntries(folder).size(), 3);
+    EXPECT_EQ(handOverEntries(folder).size(), 4);
 }
 
 TEST_F(HandOverTest, AHandOverInProgressIsLeftToItsWriter) {
