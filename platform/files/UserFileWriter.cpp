@@ -490,6 +490,9 @@ bool UserFileWriter::holdNamedTemporary() {
         return failWith(Failure::Replace, error);
     }
     ::flock(fd, LOCK_EX | LOCK_NB);
+    // Marked as the writer's own, as the file it replaced was: a kill from here on leaves
+    // something the next writer's sweep knows.
+    setMark(fd, nameOf(m_temporary));
     ::close(m_fd);
     m_fd = fd;
     m_position = qint64(st.st_size);
