@@ -95,6 +95,8 @@ TEST(PrintDatabase, AFileThatIsNoDatabaseIsRefusedAndNothingIsAttached) {
 // A print database that cannot be used is told in the user's language, naming the file; the
 // engine's own words follow as the detail.
 TEST(PrintDatabase, APrintDatabaseThatCannotBeUsedIsToldInTheUsersLanguage) {
+    // The other tests of this program read their texts in the language found here.
+    const int16_t found = modResourceString::GetLanguage();
     PrintFixture f;
     const QString junk = home(f, QStringLiteral("junk.db"));
     QFile file(junk);
@@ -128,7 +130,7 @@ TEST(PrintDatabase, APrintDatabaseThatCannotBeUsedIsToldInTheUsersLanguage) {
         }
         EXPECT_EQ(told.size(), 4) << c.name;
     }
-    modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+    modResourceString::SetLanguage(found);
 }
 
 TEST(PrintDatabase, ReportNamesMapToTheirTablesOnly) {
