@@ -3,6 +3,8 @@
 
 #include "AppTestSupport.h"
 #include "AtomicFileWriter.h"
+#include "UserFileWriter.h"
+#include "WorkFiles.h"
 #include "FileConditions.h"
 #include "HomeFolderSetup.h"
 #include "IniFile.h"
@@ -493,22 +495,31 @@ TEST(Startup, TheStartFinishesOrderFileHandOversACrashInterrupted) {
         clsDatabase db;
         ASSERT_TRUE(db.Initialize(home.database(), QString(), QString(), QString(), true, false));
         ASSERT_TRUE(db.OpenDatabase(true, false, true));
-        // Killed after the commit of one order and before the commit of another.
+        // Killed after the commit of one order and before the commit of another; the pending
+        // files and the temporary as the writer leaves them (marked as its own).
+        const auto leavePending = [](const QString& target) {
+            UserFileWriter writer;
+            ASSERT_TRUE(writer.open(target) && writer.write("complete") && writer.commitPending());
+            writer.keepPending();
+        };
         OrderFileHandOver done(db);
         ASSERT_TRUE(done.Begin(1, written));
-        put(AtomicFileWriter::pendingName(written), "complete");
+        leavePending(written);
         ASSERT_TRUE(db.BeginTrans());
         ASSERT_TRUE(done.MarkWritten());
         ASSERT_TRUE(db.CommitTrans());
         OrderFileHandOver lost(db);
         ASSERT_TRUE(lost.Begin(2, unwritten));
-        put(AtomicFileWriter::pendingName(unwritten), "complete");
-        put(unwritten + QStringLiteral(".tmp.x1Y2z3"), "half");
+        leavePending(unwritten);
+        ASSERT_FALSE(work_files::leaveKilledTemporary(unwritten).isEmpty());
+        // A file of the user's whose name only looks like the writer's stays.
+        put(unwritten + QStringLiteral(".tmp.x1Y2z3"), "mine");
     }
     ASSERT_TRUE(AppHome::start());
     ASSERT_NE(modMain::MainWindow(), nullptr);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("written.dta")});
+              (QStringList{QStringLiteral("unwritten.dta.tmp.x1Y2z3"),
+                           QStringLiteral("written.dta")}));
 }
 
 TEST(Startup, MoneyIsAvailableWhenTheOfcCommandCanBeRead) {
