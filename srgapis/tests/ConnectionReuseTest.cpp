@@ -11,6 +11,7 @@
 
 #include "BcBaseMemory.h"
 #include "FakeBankGateway.h"
+#include "GatewaySession.h"
 #include "GatewayWays.h"
 #include "HttpResponse.h"
 #include "HttpTunnelMod.h"
@@ -40,26 +41,6 @@ using Clock = std::chrono::steady_clock;
 
 const char LOGIN[] = "javaLogin!57d63a8112d114ad440";
 const char SUBMIT[] = "submitPayment!8e5137e912f87728de0";
-const char LOGOUT[] = "logout!eb0dce7b12a436d1100";
-// Far beyond the limits the tests set, far below the defaults.
-constexpr auto MARGIN = std::chrono::seconds(20);
-
-char program[] = "srgapis_tests";
-char* arguments[] = {program, nullptr};
-
-// How a payment ended for its caller.
-struct Outcome {
-    bool answered = false; // the gateway's answer was taken: the payment's id is in id
-    std::string id;
-    SaragonException::Completion completion = SaragonException::COMPLETED;
-    std::string words;
-};
-
-std::ostream& operator<<(std::ostream& os, const Outcome& o) {
-    if (o.answered)
-        return os << "answered " << o.id;
-    return os << "failed: " << o.words << " (completion " << o.completion << ")";
-}
 
 bool haveProxyFor(const Transport& transport) {
     const char* peer = proxyProgram(transport.way);
@@ -67,63 +48,16 @@ bool haveProxyFor(const Transport& transport) {
 }
 
 // A session logged in to its own gateway, reached the transport's way.
-class Session {
+class Session : public GatewaySession {
 public:
-    Session(const Transport& transport, const char* replyTimeout) {
-        gateway = newGateway(transport);
-        srgcli_test::answerEntryAndLogin(*gateway);
-        gateway->answer(LOGOUT, Gateway::result(nullptr));
-        m_proxy = startProxy(transport.way, m_dir);
-        int argc = 1;
-        api = std::make_unique<ServerApi>(argc, arguments, SessionHandler::GATEWAY);
-        pointAt(*api, transport, *gateway, m_proxy.get());
-        if (transport.tls)
-            srgcli_test::trustTestGateway(srgtest::TestPki::instance());
-        else
-            srgcli_test::setContextValue("", "AllowPlainHttp", "yes");
-        srgcli_test::setContextValue("", "ReplyTimeout", replyTimeout);
-        api->doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0);
-    }
-    ~Session() {
-        for (const char* name : {"WebProxyAddr", "SocksAddr", "AllowPlainHttp", "ReplyTimeout"})
-            srgcli_test::setContextValue("", name, "");
-    }
+    using GatewaySession::GatewaySession;
+    using GatewaySession::pay;
 
     // A payment the gateway answers as given.
     Outcome pay(const Gateway::Answer& answer) {
         gateway->answer(SUBMIT, answer);
-        Outcome outcome;
-        NormalSubmitData data;
-        const Clock::time_point start = Clock::now();
-        try {
-            api->getPaymentOrderHandler()->submitPayment(data);
-            outcome.answered = true;
-            outcome.id = data.getPaymentID();
-        } catch (const SaragonException& e) {
-            outcome.completion = e.getCompletion();
-            outcome.words = e.getMessage();
-        }
-        EXPECT_LT(Clock::now() - start, MARGIN);
-        return outcome;
+        return pay();
     }
-
-    void logout() {
-        try {
-            api->getSessionHandler()->doLogout();
-        } catch (const SaragonException& e) {
-            ADD_FAILURE() << "logout: " << e.getMessage() << " (" << e.getCompletionText() << ")";
-        }
-        EXPECT_EQ(count(*gateway, LOGOUT), 1u);
-        for (const Gateway::Request& r : gateway->requests())
-            EXPECT_EQ(r.error, "") << r.operation;
-    }
-
-    std::unique_ptr<Gateway> gateway;
-    std::unique_ptr<ServerApi> api;
-
-private:
-    srgtest::TempDir m_dir;
-    std::unique_ptr<srgtest::PeerProcess> m_proxy;
 };
 
 const char LAST_CHUNK[] = "0\r\n\r\n";
@@ -213,8 +147,8 @@ TEST_P(ChunkedReplyEnd, TheLastChunkEndsTheResponseWhereverItsOctetsArrive) {
     session.logout();
 }
 
-std::string chunkedRowName(
-    const ::testing::TestParamInfo<std::tuple<Transport, ChunkedEnd>>& info) {
+std::string
+chunkedRowName(const ::testing::TestParamInfo<std::tuple<Transport, ChunkedEnd>>& info) {
     return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 }
 
@@ -406,7 +340,8 @@ TEST(KeepAliveHeader, TheAnnouncedTimeoutIsReadAndAnythingElseAnnouncesNone) {
         {" timeout", -1},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(HttpResponse::keep_alive_timeout_ms(row.value), row.ms) << "'" << row.value << "'";
+        EXPECT_EQ(HttpResponse::keep_alive_timeout_ms(row.value), row.ms)
+            << "'" << row.value << "'";
 
     // Read from the response's header; the shorter of two holds; a response without one
     // announces none.
@@ -414,8 +349,8 @@ TEST(KeepAliveHeader, TheAnnouncedTimeoutIsReadAndAnythingElseAnnouncesNone) {
         HttpResponse response;
         const std::string text = head + "Content-Length: 0\r\n\r\n";
         BcMemory* memory = BcBaseMemory::instance();
-        auto* msg = new (memory)
-            IoDataMsg(text.data(), static_cast<std::uint32_t>(text.size()), memory);
+        auto* msg =
+            new (memory) IoDataMsg(text.data(), static_cast<std::uint32_t>(text.size()), memory);
         EXPECT_EQ(response.message_length(msg), std::int32_t(text.size()));
         delete msg;
         return response.keep_alive_ms;

@@ -13,6 +13,7 @@
 #include "CiORB.h"
 #include "CiTransport.h"
 #include "FakeBankGateway.h"
+#include "GatewaySession.h"
 #include "GatewayWays.h"
 #include "PaymentOrderHandler.h"
 #include "PaymentSubmitData.h"
@@ -39,66 +40,10 @@ using Gateway = FakeBankGateway;
 using Clock = std::chrono::steady_clock;
 
 const char SUBMIT[] = "submitPayment!8e5137e912f87728de0";
-const char LOGOUT[] = "logout!eb0dce7b12a436d1100";
-// Far beyond the limit the tests set, far below the defaults.
-constexpr auto MARGIN = std::chrono::seconds(20);
-
-char program[] = "srgapis_tests";
-char* arguments[] = {program, nullptr};
-
-// How a payment ended for its caller.
-struct Outcome {
-    bool answered = false; // the gateway's answer was taken: the payment's id is in id
-    std::string id;
-    SaragonException::Completion completion = SaragonException::COMPLETED;
-    std::string words;
-};
-
-std::ostream& operator<<(std::ostream& os, const Outcome& o) {
-    if (o.answered)
-        return os << "answered " << o.id;
-    return os << "failed: " << o.words << " (completion " << o.completion << ")";
-}
-
-// A session logged in to its own gateway, reached the transport's way.
-class PaymentSession {
+class PaymentSession : public GatewaySession {
 public:
-    explicit PaymentSession(const Transport& transport) : m_transport(transport) {
-        gateway = newGateway(transport);
-        srgcli_test::answerEntryAndLogin(*gateway);
-        gateway->answer(LOGOUT, Gateway::result(nullptr));
-        m_proxy = startProxy(transport.way, m_dir);
-        int argc = 1;
-        api = std::make_unique<ServerApi>(argc, arguments, SessionHandler::GATEWAY);
-        pointAt(*api, transport, *gateway, m_proxy.get());
-        if (transport.tls)
-            srgcli_test::trustTestGateway(srgtest::TestPki::instance());
-        else
-            srgcli_test::setContextValue("", "AllowPlainHttp", "yes");
-        // Only a wait that never ends would reach it.
-        srgcli_test::setContextValue("", "ReplyTimeout", "20000");
-        api->doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0);
-    }
-    ~PaymentSession() {
-        for (const char* name : {"WebProxyAddr", "SocksAddr", "AllowPlainHttp", "ReplyTimeout"})
-            srgcli_test::setContextValue("", name, "");
-    }
-
-    Outcome pay() {
-        Outcome outcome;
-        NormalSubmitData data;
-        const Clock::time_point start = Clock::now();
-        try {
-            api->getPaymentOrderHandler()->submitPayment(data);
-            outcome.answered = true;
-            outcome.id = data.getPaymentID();
-        } catch (const SaragonException& e) {
-            outcome.completion = e.getCompletion();
-            outcome.words = e.getMessage();
-        }
-        EXPECT_LT(Clock::now() - start, MARGIN);
-        return outcome;
-    }
+    // Only a wait that never ends would reach the reply time-out.
+    explicit PaymentSession(const Transport& transport) : GatewaySession(transport, "20000") {}
 
     // A payment the gateway answers plainly: it is taken as its answer, run once, and it goes
     // out on a new connection when newConnection.
@@ -137,25 +82,6 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         EXPECT_GE(gateway->finishedConnections(), connection);
     }
-
-    void logout() {
-        try {
-            api->getSessionHandler()->doLogout();
-        } catch (const SaragonException& e) {
-            ADD_FAILURE() << "logout: " << e.getMessage() << " (" << e.getCompletionText() << ")";
-        }
-        EXPECT_EQ(count(*gateway, LOGOUT), 1u);
-        for (const Gateway::Request& r : gateway->requests())
-            EXPECT_EQ(r.error, "") << r.operation;
-    }
-
-    std::unique_ptr<Gateway> gateway;
-    std::unique_ptr<ServerApi> api;
-
-private:
-    Transport m_transport;
-    srgtest::TempDir m_dir;
-    std::unique_ptr<srgtest::PeerProcess> m_proxy;
 };
 
 bool haveProxyFor(const Transport& transport) {
