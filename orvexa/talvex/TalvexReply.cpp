@@ -78,15 +78,6 @@ UploadReading ReadUpload(qint32 status, const std::function<QString(int16_t)>& t
     return {UploadRank(status), partlyTaken(status), said};
 }
 
-void TellUpload(TransferOutcome& outcome, const UploadReading& reading, const QString& fileName) {
-    if (reading.rank == TransferOutcome::Rank::Success)
-        outcome.Succeeded(fileName, reading.said);
-    else if (reading.partlyTaken)
-        outcome.UploadPartlyTaken(reading.said);
-    else
-        outcome.Failed(reading.rank, reading.said);
-}
-
 Row ReadAccount(const QString& body, const QString& account, Currency& amount, QDate& date) {
     const qsizetype at = account.isEmpty() ? -1 : body.indexOf(account);
     if (at < 0)

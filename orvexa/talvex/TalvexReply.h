@@ -29,8 +29,17 @@ struct UploadReading {
     QString said;     // the bank's words, one line per bit
 };
 UploadReading ReadUpload(qint32 status, const std::function<QString(int16_t)>& text);
-// Hands the reading to the outcome; fileName names the file of a delivered upload.
-void TellUpload(TransferOutcome& outcome, const UploadReading& reading, const QString& fileName);
+// Hands the reading to the outcome; fileName names the file of a delivered upload. (Inline: the
+// readers alone are built without the outcome.)
+inline void TellUpload(TransferOutcome& outcome, const UploadReading& reading,
+                       const QString& fileName) {
+    if (reading.rank == TransferOutcome::Rank::Success)
+        outcome.Succeeded(fileName, reading.said);
+    else if (reading.partlyTaken)
+        outcome.UploadPartlyTaken(reading.said);
+    else
+        outcome.Failed(reading.rank, reading.said);
+}
 
 enum class Row { Found, Missing, Malformed };
 
