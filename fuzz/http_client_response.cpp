@@ -10,6 +10,7 @@
 #include "ResponseBody.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString whole = charset == HttpResponseReader::Charset::Utf8 ? QString::fromUtf8(body)
                           : charset == HttpResponseReader::Charset::Latin9
                               ? AnsiText::decodeLatin9(body)
+                          : charset == HttpResponseReader::Charset::Codec
+                              ? QStringDecoder(charset.codecName().constData()).decode(body)
                               : AnsiText::decode(body);
     if (text.takeText() != whole || kept.takeBytes() != body)
         std::abort();

@@ -25,8 +25,26 @@ public:
     enum class Result { NeedMore, Complete, Invalid };
     // Why a response was refused.
     enum class Refusal { None, NotHttp, Framing, TooLarge, Coding, Malformed };
-    // The character set a Content-Type names for the body.
-    enum class Charset { Unnamed, Utf8, Latin9, Other };
+    // The character set a Content-Type names for the body: UTF-8, Latin-9, Windows-1252 (Other:
+    // also what names Latin-1 or ASCII, as browsers read them), or another charset the system's
+    // codecs know (Codec, by the codec's own name). Unnamed: none, or one no codec knows.
+    class Charset {
+    public:
+        enum Kind { Unnamed, Utf8, Latin9, Other, Codec };
+        Charset(Kind kind = Unnamed) : m_kind(kind) {}
+        static Charset codec(const QByteArray& name) {
+            Charset charset(Codec);
+            charset.m_codec = name;
+            return charset;
+        }
+        operator Kind() const { return m_kind; }
+        // The system codec's name, for Codec.
+        const QByteArray& codecName() const { return m_codec; }
+
+    private:
+        Kind m_kind;
+        QByteArray m_codec;
+    };
 
     // Starts a new response; a reply to HEAD has no body whatever its head says.
     void reset(bool headRequest);

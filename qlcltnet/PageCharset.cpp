@@ -100,8 +100,12 @@ QByteArray metaCharset(QByteArrayView text, qsizetype& at) {
 } // namespace
 
 Charset Named(QByteArrayView vbytLabel) {
+    // A label ends before a "/" (<meta charset=utf-8/>): no charset's name holds one.
+    if (const qsizetype slash = vbytLabel.indexOf('/'); slash >= 0)
+        vbytLabel = vbytLabel.first(slash);
     const QByteArray label = vbytLabel.trimmed().toByteArray().toLower();
-    if (label.isEmpty())
+    if (label.isEmpty() ||
+        std::any_of(label.begin(), label.end(), [](char c) { return c <= ' ' || c > '~'; }))
         return Charset::Unnamed;
     if (label == "utf-8" || label == "utf8" || label == "unicode-1-1-utf-8")
         return Charset::Utf8;
@@ -111,7 +115,25 @@ Charset Named(QByteArrayView vbytLabel) {
     for (const char* alias : latin9)
         if (label == alias)
             return Charset::Latin9;
-    return Charset::Other;
+    // Any other charset the system's codecs know, by their name for it. A label they do not
+    // know says nothing: the next clue decides.
+    const QStringDecoder decoder(label.constData());
+    if (!decoder.isValid() || !decoder.name())
+        return Charset::Unnamed;
+    const QByteArray name(decoder.name());
+    // The codec of the machine's locale is no charset a page can name.
+    if (name.compare("Locale", Qt::CaseInsensitive) == 0 ||
+        name.compare("System", Qt::CaseInsensitive) == 0)
+        return Charset::Unnamed;
+    if (name.compare("UTF-8", Qt::CaseInsensitive) == 0)
+        return Charset::Utf8;
+    if (name.compare("ISO-8859-15", Qt::CaseInsensitive) == 0)
+        return Charset::Latin9;
+    // Latin-1 and ASCII pages are read as Windows-1252, as browsers read them.
+    for (const char* windows1252 : {"ISO-8859-1", "US-ASCII", "windows-1252"})
+        if (name.compare(windows1252, Qt::CaseInsensitive) == 0)
+            return Charset::Other;
+    return Charset::codec(name);
 }
 
 Charset Declared(QByteArrayView vbytStart) {
@@ -133,6 +155,9 @@ Charset Declared(QByteArrayView vbytStart) {
             at += 5;
             const QByteArray label = metaCharset(text, at);
             const Charset named = Named(label);
+            // A page whose tags read as ASCII is no UTF-16 page, whatever it says.
+            if (named == Charset::Codec && named.codecName().toUpper().startsWith("UTF-16"))
+                return Charset::Utf8;
             if (named != Charset::Unnamed)
                 return named;
         } else {

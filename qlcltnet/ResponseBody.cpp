@@ -95,26 +95,37 @@ void ResponseBody::reset(bool keepBytes) {
     m_text.clear();
     m_bytes.clear();
     m_utf8Rest.clear();
+    m_codec = QStringDecoder();
     m_utf8Started = false;
     m_room = nullptr;
     m_ready = 0;
 }
 
-ResponseBody::Mode ResponseBody::modeOf(HttpResponseReader::Charset charset) {
+void ResponseBody::choose(const HttpResponseReader::Charset& charset) {
     switch (charset) {
     case HttpResponseReader::Charset::Utf8:
-        return Mode::Utf8;
+        m_mode = Mode::Utf8;
+        return;
     case HttpResponseReader::Charset::Latin9:
-        return Mode::Latin9;
+        m_mode = Mode::Latin9;
+        return;
     case HttpResponseReader::Charset::Unnamed:
-        return Mode::GuessUtf8;
+        m_mode = Mode::GuessUtf8;
+        return;
+    case HttpResponseReader::Charset::Codec:
+        m_codec = QStringDecoder(charset.codecName().constData());
+        if (m_codec.isValid()) {
+            m_mode = Mode::Codec;
+            return;
+        }
+        break;
     case HttpResponseReader::Charset::Other:
         break;
     }
-    return Mode::Windows1252;
+    m_mode = Mode::Windows1252;
 }
 
-void ResponseBody::append(const QByteArray& piece, HttpResponseReader::Charset charset,
+void ResponseBody::append(const QByteArray& piece, const HttpResponseReader::Charset& charset,
                           qint64 stated) {
     if (piece.isEmpty())
         return;
@@ -125,13 +136,13 @@ void ResponseBody::append(const QByteArray& piece, HttpResponseReader::Charset c
         return;
     }
     if (m_mode == Mode::Undecided && charset != HttpResponseReader::Charset::Unnamed)
-        m_mode = modeOf(charset);
+        choose(charset);
     if (m_mode == Mode::Undecided) {
         // What the start declares is known once the bytes looked at have come.
         m_start += piece;
         if (m_start.size() < PageCharset::DeclarationWindow)
             return;
-        m_mode = modeOf(PageCharset::Declared(m_start));
+        choose(PageCharset::Declared(m_start));
         const QByteArray start = std::exchange(m_start, QByteArray());
         makeRoom(m_text, start.size(), stated);
         prepare(reinterpret_cast<char*>(m_text.data()), m_text.capacity() * 2,
@@ -153,6 +164,9 @@ void ResponseBody::decode(QByteArrayView piece) {
         break;
     case Mode::Latin9:
         AnsiText::appendDecodedLatin9(m_text, piece);
+        break;
+    case Mode::Codec:
+        m_text += m_codec.decode(piece);
         break;
     default:
         AnsiText::appendDecoded(m_text, piece);
@@ -217,14 +231,14 @@ void ResponseBody::finish() {
     if (m_keepBytes)
         return;
     if (m_mode == Mode::Undecided) { // a body shorter than the start looked at
-        m_mode = modeOf(PageCharset::Declared(m_start));
+        choose(PageCharset::Declared(m_start));
         decode(std::exchange(m_start, QByteArray()));
     }
     // A character cut at the end of the body.
     decodeUtf8(std::exchange(m_utf8Rest, QByteArray()));
 }
 
-QString ResponseBody::textOf(const QByteArray& bytes, HttpResponseReader::Charset charset) {
+QString ResponseBody::textOf(const QByteArray& bytes, const HttpResponseReader::Charset& charset) {
     ResponseBody body;
     body.reset(false);
     body.append(bytes, charset, bytes.size());

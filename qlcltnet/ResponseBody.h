@@ -12,25 +12,26 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 class ResponseBody {
 public:
     // Starts a new body, kept as bytes or as text.
     void reset(bool keepBytes);
     // The next piece; stated is the length the head states (-1 when it states none).
-    void append(const QByteArray& piece, HttpResponseReader::Charset charset, qint64 stated);
+    void append(const QByteArray& piece, const HttpResponseReader::Charset& charset, qint64 stated);
     // The body ended: a character cut at its very end is decoded as it stands.
     void finish();
     const QString& text() const { return m_text; }
     // The text of a whole body kept as bytes, decoded in the same way.
-    static QString textOf(const QByteArray& bytes, HttpResponseReader::Charset charset);
+    static QString textOf(const QByteArray& bytes, const HttpResponseReader::Charset& charset);
     QString takeText();
     QByteArray takeBytes();
 
 private:
-    enum class Mode { Undecided, Utf8, Latin9, Windows1252, GuessUtf8 };
-    // The mode a charset gives; Unnamed, once the start has declared nothing, guesses UTF-8.
-    static Mode modeOf(HttpResponseReader::Charset charset);
+    enum class Mode { Undecided, Utf8, Latin9, Windows1252, GuessUtf8, Codec };
+    // Reads the body in a charset; Unnamed, once the start has declared nothing, guesses UTF-8.
+    void choose(const HttpResponseReader::Charset& charset);
     void decode(QByteArrayView piece);
     void appendUtf8(QByteArrayView piece);
     void decodeUtf8(QByteArrayView bytes);
@@ -45,7 +46,8 @@ private:
     QByteArray m_start; // the start of a body whose charset is not known yet
     QString m_text;
     QByteArray m_bytes;
-    QByteArray m_utf8Rest; // the start of a character whose other bytes are still to come
+    QStringDecoder m_codec; // Mode::Codec: holds a character cut between two pieces
+    QByteArray m_utf8Rest;  // the start of a character whose other bytes are still to come
     bool m_utf8Started = false;
     const char* m_room = nullptr; // the room whose pages m_ready counts
     qsizetype m_ready = 0;

@@ -362,9 +362,12 @@ qint32 CCitronia::SendUpload() {
 
 void CCitronia::StepDisplayResult() {
     WriteLog(QStringLiteral("State DisplayResult"));
-    // Only a file the server accepted counts as transmitted; a refused one is not sent.
+    // Only a file the server accepted counts as transmitted; a refused one is not sent. A reply
+    // that says both is told by the worst it may mean: the file may have arrived.
     if (m_accepted)
         m_outcome->Succeeded(m_paymentFile, m_errorMsg);
+    else if (m_acceptedAndRefused)
+        m_outcome->Failed(TransferOutcome::Rank::MayHaveArrived, m_errorMsg);
     else
         m_outcome->Failed(TransferOutcome::Rank::Refused, m_errorMsg);
     m_ownTitle = true;
@@ -502,6 +505,7 @@ void CCitronia::ReadUploadReply(const QString& data) {
     m_errorMsg.clear();
     m_serverMsg.clear();
     m_accepted = false;
+    m_acceptedAndRefused = false;
     const CitroniaReply::Upload r = CitroniaReply::ReadUpload(data);
     if (!r.block) {
         setError(QStringLiteral("Response from server \r\n\r\n") + data);
@@ -509,7 +513,9 @@ void CCitronia::ReadUploadReply(const QString& data) {
     }
     m_errorMsg = r.errorMessage;
     m_accepted = r.accepted && !r.refused;
-    if (!r.formatError && (!m_errorMsg.isEmpty() || m_accepted))
+    // The server said both: the file may have been taken, in part or whole.
+    m_acceptedAndRefused = r.accepted && r.refused;
+    if (!r.formatError && (!m_errorMsg.isEmpty() || r.accepted))
         m_state = StateDisplayResult;
     else
         setError(QStringLiteral("Response from CALVENSTROM Invalid format"));

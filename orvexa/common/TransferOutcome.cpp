@@ -20,6 +20,7 @@ constexpr int16_t kESRFailed = 20171;
 constexpr int16_t kBalancesDone = 20181;
 constexpr int16_t kBalancesPartly = 20191;
 constexpr int16_t kBalancesFailed = 20201;
+constexpr int16_t kUploadPartlyTaken = 20221;
 
 const QString kGap = QStringLiteral("\r\n\r\n");
 
@@ -95,6 +96,10 @@ void TransferOutcome::UploadAnswered(int status, const QString& where, const QSt
         words = m_text(kUploadAnsweredWithStatus)
                     .replace(QStringLiteral("%1"), QString::number(status));
     add(rank, words, said);
+}
+
+void TransferOutcome::UploadPartlyTaken(const QString& said) {
+    add(Rank::MayHaveArrived, m_text(kUploadPartlyTaken), said);
 }
 
 void TransferOutcome::Cancelled(bool afterSending, const QString& said) {

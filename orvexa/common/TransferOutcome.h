@@ -36,6 +36,10 @@ public:
     // elsewhere (307, 308) say it was not taken; every other one says nothing of it. said: the
     // status line and the bank's page.
     void UploadAnswered(int status, const QString& where, const QString& said);
+    // The bank's answer to an upload says both that payments of the file wait at the bank and
+    // that others were refused or erroneous: the file may have been taken in part. said: what
+    // the bank said.
+    void UploadPartlyTaken(const QString& said);
     // The user cancelled the step under way; an upload already sent may have arrived.
     void Cancelled(bool afterSending, const QString& said = QString());
     // A step after the transfer failed (the logout, a clean-up): its words go below, under the

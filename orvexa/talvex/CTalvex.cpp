@@ -316,6 +316,7 @@ qint32 CTalvex::RunSession() {
     m_uploadSent = false;
     m_partly = false;
     m_resultText.clear();
+    m_uploadReading.reset();
     m_outcome->Reset(m_operation == 1   ? TransferOutcome::Transfer::ESRDownload
                      : m_operation == 2 ? TransferOutcome::Transfer::Balances
                                         : TransferOutcome::Transfer::Upload);
@@ -407,7 +408,9 @@ qint32 CTalvex::RunSession() {
             case DisplayResult:
                 log(QStringLiteral("State DisplayResult"));
                 // Told after the logout, with whatever it says below.
-                if (m_partly)
+                if (m_uploadReading)
+                    TalvexReply::TellUpload(*m_outcome, *m_uploadReading, m_fileName);
+                else if (m_partly)
                     m_outcome->PartlySucceeded(m_resultText);
                 else
                     m_outcome->Succeeded(m_fileName, m_resultText);
@@ -429,6 +432,8 @@ qint32 CTalvex::RunSession() {
                     log(QStringLiteral("State Error") + m_errorText);
                 if (m_errorStatus > 0)
                     m_outcome->UploadAnswered(m_errorStatus, m_errorWhere, m_errorText);
+                else if (m_uploadReading)
+                    TalvexReply::TellUpload(*m_outcome, *m_uploadReading, m_fileName);
                 else
                     m_outcome->Failed(m_errorRank, m_errorText);
                 if (m_loginSent)
@@ -525,6 +530,7 @@ void CTalvex::setError(TransferOutcome::Rank rank, const QString& said, int uplo
     m_errorText = said;
     m_errorStatus = uploadStatus;
     m_errorWhere = where;
+    m_uploadReading.reset();
 }
 
 TransferOutcome::Rank CTalvex::InFlightRank() const {
@@ -633,26 +639,17 @@ void CTalvex::HandleReply() {
         if (status == 99999 || status < 0) {
             common();
         } else {
-            QString message;
-            if (status & 1)
-                message += text(87) + QStringLiteral("\r\n");
-            if (status & 2)
-                message += QStringLiteral("- ") + text(97) + QStringLiteral("\r\n");
-            if (status & 4)
-                message += QStringLiteral("- ") + text(98) + QStringLiteral("\r\n");
-            if (status & 128)
-                message += QStringLiteral("- ") + text(86) + QStringLiteral("\r\n");
-            if (message.isEmpty() && status != 0)
-                message = text(103, QString::number(status));
-            // Each bit says what became of the file; the worst of them is the outcome. A file
-            // at the bank (to be signed there) is delivered: sent again, it would pay twice.
-            const TransferOutcome::Rank rank = TalvexReply::UploadRank(status);
-            if (rank == TransferOutcome::Rank::Success) {
+            // Read from all the bits together: where they disagree, the worst that may have
+            // happened to the payments is told.
+            const TalvexReply::UploadReading reading =
+                TalvexReply::ReadUpload(status, [this](int16_t n) { return text(n); });
+            if (reading.rank == TransferOutcome::Rank::Success) {
                 m_state = DisplayResult;
-                m_resultText = message;
+                m_resultText = reading.said;
             } else {
-                setError(rank, message);
+                setError(reading.rank, reading.said);
             }
+            m_uploadReading = reading;
         }
         break;
     case ESRDownload:

@@ -6,6 +6,7 @@
 // progress window's abort button and the HTTP client's events are served meanwhile.
 
 #include "CUserData.h"
+#include "TalvexReply.h"
 #include "TransferOutcome.h"
 
 #include <QDate>
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class CorvexaBase;
 class CWEB;
@@ -107,6 +109,8 @@ private:
     TransferOutcome::Rank m_errorRank = TransferOutcome::Rank::NothingSent;
     int m_errorStatus = 0;
     QString m_errorWhere;
+    // What the bank's status said of the upload, once read.
+    std::optional<TalvexReply::UploadReading> m_uploadReading;
     std::unique_ptr<TransferOutcome> m_outcome;
     bool m_uploadSent = false;
     qint32 m_serverStatus = -1;

@@ -42,16 +42,40 @@ qint32 ServerStatus(const QString& body) {
     return -1;
 }
 
+namespace {
+
+constexpr qint32 kErroneous = 1, kToSign = 2, kRefused = 4, kTwice = 128;
+constexpr qint32 kKnown = kErroneous | kToSign | kRefused | kTwice;
+
+bool partlyTaken(qint32 status) {
+    return (status & kToSign) && (status & (kErroneous | kRefused));
+}
+
+} // namespace
+
 TransferOutcome::Rank UploadRank(qint32 status) {
     using Rank = TransferOutcome::Rank;
-    constexpr qint32 erroneous = 1, toSign = 2, refused = 4, twice = 128;
-    Rank rank = Rank::Success;
-    auto worse = [&rank](Rank r) { rank = std::max(rank, r); };
-    if (status & (erroneous | refused))
-        worse(Rank::Refused);
-    if (status & (twice | ~(erroneous | toSign | refused | twice)))
-        worse(Rank::MayHaveArrived);
-    return rank;
+    // A number the bank does not send (none read) tells nothing either.
+    if (status < 0 || (status & (kTwice | ~kKnown)) || partlyTaken(status))
+        return Rank::MayHaveArrived;
+    if (status & (kErroneous | kRefused))
+        return Rank::Refused;
+    return Rank::Success;
+}
+
+UploadReading ReadUpload(qint32 status, const std::function<QString(int16_t)>& text) {
+    QString said;
+    if (status & kErroneous)
+        said += text(87) + QStringLiteral("\r\n");
+    if (status & kToSign)
+        said += QStringLiteral("- ") + text(97) + QStringLiteral("\r\n");
+    if (status & kRefused)
+        said += QStringLiteral("- ") + text(98) + QStringLiteral("\r\n");
+    if (status & kTwice)
+        said += QStringLiteral("- ") + text(86) + QStringLiteral("\r\n");
+    if (said.isEmpty() && status != 0)
+        said = text(103).replace(QStringLiteral("%1"), QString::number(status));
+    return {UploadRank(status), partlyTaken(status), said};
 }
 
 Row ReadAccount(const QString& body, const QString& account, Currency& amount, QDate& date) {

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace TalvexReply {
 
@@ -13,12 +14,32 @@ namespace TalvexReply {
 // digits are not followed by a blank, or when the number does not fit.
 qint32 ServerStatus(const QString& body);
 
-// What an upload's status (0, or a set of bits) says of the file, the worst of its bits: 1
-// (erroneous payments) and 4 (payments refused) that the bank did not take it; 2 (to be signed on
-// the bank's site) that it is at the bank; 128 (a possible double transmission) that it may have
-// arrived, to be checked before it is sent again. A bit of no known meaning says nothing of the
-// file: it may have arrived.
+// What an upload's status (0, or a set of bits) says became of the file, read from all its bits
+// together: 1 (erroneous payments) and 4 (payments refused) that the bank did not take it; 2 (to
+// be signed on the bank's site) that it is at the bank; 128 (a possible double transmission)
+// that it may have arrived, to be checked before it is sent again. Where the bits disagree (2
+// with 1 or 4) the file may have been taken in part: its good payments wait at the bank, and a
+// corrected file sent again would put them there twice. A bit of no known meaning says nothing
+// of the file: it may have arrived. The rank is the worst that may have happened to the money.
 TransferOutcome::Rank UploadRank(qint32 status);
+
+struct UploadReading {
+    TransferOutcome::Rank rank;
+    bool partlyTaken; // 2 with 1 or 4
+    QString said;     // the bank's words, one line per bit
+};
+UploadReading ReadUpload(qint32 status, const std::function<QString(int16_t)>& text);
+// Hands the reading to the outcome; fileName names the file of a delivered upload. (Inline: the
+// readers alone are built without the outcome.)
+inline void TellUpload(TransferOutcome& outcome, const UploadReading& reading,
+                       const QString& fileName) {
+    if (reading.rank == TransferOutcome::Rank::Success)
+        outcome.Succeeded(fileName, reading.said);
+    else if (reading.partlyTaken)
+        outcome.UploadPartlyTaken(reading.said);
+    else
+        outcome.Failed(reading.rank, reading.said);
+}
 
 enum class Row { Found, Missing, Malformed };
 

@@ -1,4 +1,5 @@
 #include "HttpResponseReader.h"
+#include "ResponseBody.h"
 
 #include <gtest/gtest.h>
 
@@ -227,7 +228,7 @@ TEST(HttpResponseReaderTest, CharsetInEveryFormTheStandardAllows) {
         {"text/plain; name=\"charset=utf-8\"", C::Unnamed},
         {"text/plain; name=\"a;charset=utf-8\"", C::Unnamed},
         {"text/plain; name=\"a\\\";charset=utf-8\"; x=1", C::Unnamed},
-        {"text/plain; charset=utf-16", C::Other},
+        {"text/plain; charset=utf-16", C::Codec},
         {"text/plain; charset='utf-8'", C::Utf8},
         {"text/plain; charset=utf-8,", C::Utf8},
         {"text/plain; charset=utf-8, text/html", C::Utf8},
@@ -250,6 +251,44 @@ TEST(HttpResponseReaderTest, CharsetInEveryFormTheStandardAllows) {
                   R::Complete);
         EXPECT_EQ(reader.charset(), c.charset);
         EXPECT_EQ(reader.utf8(), c.charset == C::Utf8);
+    }
+}
+
+// The charset a head names reads the body: any one the system's codecs know; a label that none
+// knows says nothing, and the body's own declaration or the bytes decide; a label ends before
+// a "/".
+TEST(HttpResponseReaderTest, TheHeadsCharsetReadsTheBodyWhenACodecKnowsIt) {
+    const struct {
+        const char* contentType;
+        QByteArray body;
+        QString text;
+    } cases[] = {
+        {"text/html; charset=windows-1250", "\x8a\xe8 \x9a\xf8\xed\xe8 \x80",
+         QStringLiteral("Šč šříč €")},
+        {"text/html; charset=cp1250", "\x8a\xe8", QStringLiteral("Šč")},
+        {"text/html; charset=\"ISO-8859-2\"", "\xa9\xe8", QStringLiteral("Šč")},
+        {"text/html; charset=koi8-r", "\xe2\xc1\xce\xcb", QStringLiteral("Банк")},
+        {"text/plain; charset=utf-16le", QByteArray("Z\0\xfc\0", 4), QStringLiteral("Zü")},
+        {"text/html; charset=utf-8/", "St\xc3\xb6rung", QStringLiteral("Störung")},
+        {"text/html; charset=x-bank-default", "<meta charset=\"utf-8\">St\xc3\xb6rung",
+         QStringLiteral("<meta charset=\"utf-8\">Störung")},
+        {"text/html; charset=x-bank-default", "Z\xc3\xbcrich", QStringLiteral("Zürich")},
+        {"text/html; charset=x-bank-default", "Z\xfcrich \x80", QStringLiteral("Zürich €")},
+        {"text/html; charset=locale", "Z\xc3\xbcrich", QStringLiteral("Zürich")},
+        // Latin-1 and ASCII are read as Windows-1252, as before.
+        {"text/html; charset=iso-8859-1", "\x80\xfc", QStringLiteral("€ü")},
+        {"text/html; charset=us-ascii", "\x80", QStringLiteral("€")},
+        {"text/html; charset=windows-1252", "\x80", QStringLiteral("€")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contentType);
+        HttpResponseReader reader;
+        reader.reset(false);
+        ASSERT_EQ(reader.feed("HTTP/1.1 200 OK\r\nContent-Type: " + QByteArray(c.contentType) +
+                              "\r\nContent-Length: " + QByteArray::number(c.body.size()) +
+                              "\r\n\r\n" + c.body),
+                  R::Complete);
+        EXPECT_EQ(ResponseBody::textOf(reader.body(), reader.charset()), c.text);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <QStringDecoder>
 
 namespace {
 
@@ -12,11 +13,14 @@ using Charset = HttpResponseReader::Charset;
 
 // The body's text as it is when decoded whole, at once.
 QString whole(const QByteArray& bytes, Charset charset) {
-    switch (PageCharset::Of(charset, bytes)) {
+    const Charset read = PageCharset::Of(charset, bytes);
+    switch (read) {
     case Charset::Utf8:
         return QString::fromUtf8(bytes);
     case Charset::Latin9:
         return AnsiText::decodeLatin9(bytes);
+    case Charset::Codec:
+        return QStringDecoder(read.codecName().constData()).decode(bytes);
     default:
         return AnsiText::decode(bytes);
     }
@@ -113,6 +117,44 @@ TEST(ResponseBodyTest, APageIsReadInTheCharsetItsHeadOrItsStartDeclares) {
          Charset::Unnamed, QStringLiteral("<!-- <meta charset=\"utf-8\"> -->Zürich €")},
         {"a meta tag past the start", pad + "<meta charset=\"utf-8\">Z\xfcrich", Charset::Unnamed,
          QString::fromLatin1(pad) + QStringLiteral("<meta charset=\"utf-8\">Zürich")},
+        // A label no codec knows is passed over: the next clue decides.
+        {"an unknown label, then UTF-8 in a meta tag",
+         "<meta charset=\"x-bank-default\"><meta charset=\"utf-8\">St\xc3\xb6rung",
+         Charset::Unnamed,
+         QStringLiteral("<meta charset=\"x-bank-default\"><meta charset=\"utf-8\">Störung")},
+        {"an unknown label, then UTF-8 bytes", "<meta charset=\"klingon\">Z\xc3\xbcrich",
+         Charset::Unnamed, QStringLiteral("<meta charset=\"klingon\">Zürich")},
+        {"an unknown label in http-equiv, then a meta charset",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=bogus\">"
+         "<meta charset=\"utf-8\">\xc3\xa9",
+         Charset::Unnamed,
+         QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=bogus\">"
+                        "<meta charset=\"utf-8\">é")},
+        // A label ends before a "/".
+        {"meta charset=utf-8/", "<meta charset=utf-8/>St\xc3\xb6rung \xe2\x82\xac 5",
+         Charset::Unnamed, QStringLiteral("<meta charset=utf-8/>Störung € 5")},
+        {"meta charset=windows-1250/", "<meta charset=windows-1250/>\x8a\xe8", Charset::Unnamed,
+         QStringLiteral("<meta charset=windows-1250/>Šč")},
+        {"meta charset=\"UTF-8\" />", "<meta charset=\"UTF-8\" />Ausf\xc3\xbchrung",
+         Charset::Unnamed, QStringLiteral("<meta charset=\"UTF-8\" />Ausführung")},
+        // Any charset the system's codecs know.
+        {"meta windows-1250", "<meta charset=\"windows-1250\">\x8a\xe8 \x9a\xf8\xed\xe8 \x80",
+         Charset::Unnamed, QStringLiteral("<meta charset=\"windows-1250\">Šč šříč €")},
+        {"meta iso-8859-2", "<meta charset=\"iso-8859-2\">\xa9\xe8", Charset::Unnamed,
+         QStringLiteral("<meta charset=\"iso-8859-2\">Šč")},
+        {"http-equiv windows-1251",
+         "<meta http-equiv=\"content-type\" content=\"text/html;charset=windows-1251\">\xc1\xe0",
+         Charset::Unnamed,
+         QStringLiteral("<meta http-equiv=\"content-type\" content=\"text/html;"
+                        "charset=windows-1251\">Ба")},
+        // Latin-1 and ASCII pages are Windows-1252, as browsers read them.
+        {"meta latin1", "<meta charset=\"latin1\">Z\xfcrich \x80", Charset::Unnamed,
+         QStringLiteral("<meta charset=\"latin1\">Zürich €")},
+        {"meta us-ascii", "<meta charset=\"us-ascii\">\x80", Charset::Unnamed,
+         QStringLiteral("<meta charset=\"us-ascii\">€")},
+        // A page whose tags read as ASCII is no UTF-16 page.
+        {"meta utf-16", "<meta charset=\"utf-16\">\xc3\xa4", Charset::Unnamed,
+         QStringLiteral("<meta charset=\"utf-16\">ä")},
         {"nothing declared, UTF-8", "Vertrag gesperrt: Z\xc3\xbcrich.", Charset::Unnamed,
          QStringLiteral("Vertrag gesperrt: Zürich.")},
         {"nothing declared, Windows-1252", "Vertrag gesperrt: Z\xfcrich \x80", Charset::Unnamed,

@@ -15,11 +15,13 @@ enum class Body { Readable, Unreadable, None };
 enum class Fault { None, Lost, Cut };
 // What the answer says of the file, for a connector that reads the bank's page. TakenAndSaid:
 // delivered, with the bank's words on what is still to be done; Refused: the bank's page says it
-// did not take the file.
+// did not take the file; PartlyTaken: the page says some payments wait at the bank and others
+// were not taken.
 enum class Means {
     Taken,
     TakenAndSaid,
     MayHaveArrived,
+    PartlyTaken,
     AnsweredWithStatus,
     TakenElsewhere,
     NotTaken,
@@ -53,6 +55,8 @@ inline QString expectedWords(Means means, const QString& said, qint16 language,
         return told(Lead::UploadDone, said, language, paymentFile);
     case Means::MayHaveArrived:
         return told(Lead::UploadMayHaveArrived, said, language);
+    case Means::PartlyTaken:
+        return told(Lead::UploadPartlyTaken, said, language);
     case Means::AnsweredWithStatus:
         return told(Lead::AnsweredWithStatus, said, language, code);
     case Means::TakenElsewhere:

@@ -11,6 +11,7 @@ enum class Lead {
     UploadNotSent,        //
     UploadRefused,        //
     UploadMayHaveArrived, //
+    UploadPartlyTaken,    //
     AnsweredWithStatus,   // %1 the status
     TakenElsewhere,       // %1 the other address
     NotTakenWithStatus,   // %1 the status
@@ -77,6 +78,25 @@ inline QString words(Lead lead, qint16 language = 9, const QString& arg = QStrin
                     "e-banking se è arrivato prima di inviarlo di nuovo.",
                     "The payment file may have reached the bank: check in your e-banking whether "
                     "it arrived before you send it again.");
+        break;
+    case Lead::UploadPartlyTaken:
+        text = pick("Die Antwort der Bank sagt zugleich, dass Zahlungen der Datei bei der Bank "
+                    "warten, und dass andere fehlerhaft sind oder abgelehnt wurden: Die "
+                    "Zahlungsdatei wurde möglicherweise zum Teil angenommen. Prüfen Sie im "
+                    "E-Banking, welche Zahlungen angekommen sind, bevor Sie die Datei nochmals "
+                    "senden.",
+                    "La réponse de la banque indique à la fois que des paiements du fichier "
+                    "attendent à la banque et que d'autres sont erronés ou ont été refusés : le "
+                    "fichier de paiements a peut-être été accepté en partie. Vérifiez dans votre "
+                    "e-banking quels paiements sont arrivés avant d'envoyer le fichier à nouveau.",
+                    "La risposta della banca indica sia che pagamenti del file attendono presso la "
+                    "banca sia che altri sono errati o sono stati rifiutati: il file dei pagamenti "
+                    "potrebbe essere stato accettato in parte. Verifichi nel suo e-banking quali "
+                    "pagamenti sono arrivati prima di inviare di nuovo il file.",
+                    "The bank's answer says both that payments of the file wait at the bank and "
+                    "that others are erroneous or were refused: the payment file may have been "
+                    "taken in part. Check in your e-banking which payments arrived before you "
+                    "send the file again.");
         break;
     case Lead::AnsweredWithStatus:
         text = pick("Der Server der Bank hat auf die Übermittlung mit dem Status %1 geantwortet, "

@@ -1,7 +1,13 @@
 // The readers of the e-banking server's replies, on the texts the server may send.
 #include "TalvexReply.h"
 
+#include "CorvexaBase.h"
+#include "MQLGlobal.h"
+#include "OutcomeWords.h"
+
 #include <gtest/gtest.h>
+
+extern const StringTableData talvexStringTable;
 
 TEST(TalvexReplyTest, StatusComment) {
     const struct {
@@ -53,6 +59,63 @@ TEST(TalvexReplyTest, AccountRows) {
         if (c.amount) {
             EXPECT_EQ(amount, *Currency::parse(c.amount));
             EXPECT_EQ(date, c.date);
+        }
+    }
+}
+
+// Every value of the status byte, and numbers past it, as the user is told them in each
+// language: the rank by what may have happened to the payments, the result code, the icon and
+// the words. A status that says payments wait at the bank (2), that an earlier transmission may
+// have arrived (128), or that carries a bit of no known meaning is never told "not taken": a
+// file sent again could pay twice.
+TEST(TalvexReplyTest, EveryUploadStatusIsToldByTheWorstItsBitsMayMeanForThePayments) {
+    using outcomewords::Lead;
+    using Rank = TransferOutcome::Rank;
+    QList<qint32> statuses;
+    for (qint32 status = 0; status <= 255; ++status)
+        statuses << status;
+    statuses << 256 << (256 | 2) << (512 | 1) << (1 << 20) << 0x7fffffff;
+    const QString file = QStringLiteral("LSV0101.DTA");
+    for (const qint16 language : {qint16(7), qint16(12), qint16(16), qint16(9)}) {
+        CorvexaBase base({QStringLiteral("ovx_talvex"), 320, &talvexStringTable, {}, false});
+        base.setLanguageId(language);
+        const auto text = [&base](int16_t n) { return base.GetResText(n); };
+        const QString notTaken = outcomewords::words(Lead::UploadRefused, language);
+        for (const qint32 status : statuses) {
+            SCOPED_TRACE("status " + std::to_string(status) + ", language " +
+                         std::to_string(language));
+            const bool waits = status & 2, notTakenBits = status & (1 | 4);
+            const bool mayHaveArrived = (status & 128) || (status & ~(1 | 2 | 4 | 128));
+            Rank rank = Rank::Success;
+            Lead lead = Lead::UploadDone;
+            if (waits && notTakenBits) {
+                rank = Rank::MayHaveArrived;
+                lead = Lead::UploadPartlyTaken;
+            } else if (mayHaveArrived) {
+                rank = Rank::MayHaveArrived;
+                lead = Lead::UploadMayHaveArrived;
+            } else if (notTakenBits) {
+                rank = Rank::Refused;
+                lead = Lead::UploadRefused;
+            }
+            const TalvexReply::UploadReading reading = TalvexReply::ReadUpload(status, text);
+            EXPECT_EQ(reading.rank, rank);
+            EXPECT_EQ(TalvexReply::UploadRank(status), rank);
+            TransferOutcome outcome(text);
+            TalvexReply::TellUpload(outcome, reading, file);
+            const bool delivered = rank == Rank::Success;
+            EXPECT_EQ(outcome.Result(10), delivered ? 1 : 10);
+            EXPECT_EQ(outcome.Icon(), delivered ? MQLGlobal::vbInformation : MQLGlobal::vbCritical);
+            const QString message = outcome.Message();
+            EXPECT_TRUE(message.startsWith(outcomewords::words(lead, language, file)))
+                << message.toStdString();
+            // Each bit the bank set is told in its own line below.
+            EXPECT_EQ(message.contains(text(87)), bool(status & 1));
+            EXPECT_EQ(message.contains(text(97)), waits);
+            EXPECT_EQ(message.contains(text(98)), bool(status & 4));
+            EXPECT_EQ(message.contains(text(86)), bool(status & 128));
+            if (waits || mayHaveArrived)
+                EXPECT_FALSE(message.contains(notTaken)) << message.toStdString();
         }
     }
 }

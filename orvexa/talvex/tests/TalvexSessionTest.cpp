@@ -279,8 +279,14 @@ TEST_F(TalvexSessionTest, ServerOutcomesGiveTheirMessagesAndResults) {
     dropped.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
     const Case cases[] = {
         // The bank's page says it did not take the file.
-        {"upload status 3", TalvexBankDouble::Upload, status(3), 10,
+        {"upload status 5", TalvexBankDouble::Upload, status(5), 10,
          told(Lead::UploadRefused,
+              QStringLiteral("The file contains erroneous payments.\r\n- Payments of the file "
+                             "have been refused.")),
+         throughUpload},
+        // Payments wait at the bank, others were erroneous: it may have been taken in part.
+        {"upload status 3", TalvexBankDouble::Upload, status(3), 10,
+         told(Lead::UploadPartlyTaken,
               QStringLiteral("The file contains erroneous payments.\r\n- Payments have to be "
                              "signed on the bank site.")),
          throughUpload},
@@ -628,7 +634,8 @@ TEST_F(TalvexSessionTest, ValidRepliesInUnusualFormsAreReadAsMeant) {
 }
 
 // A page of the bank is read in the charset it declares: in its head, in a meta tag, by a byte
-// order mark, or Latin-1; its words are shown as the bank wrote them, never as Windows-1252
+// order mark, or Latin-1, Windows-1250 or any other the system knows; a label nobody knows
+// leaves it to the next clue; its words are shown as the bank wrote them, never as Windows-1252
 // bytes of UTF-8 ("StÃ¶rung").
 TEST_F(TalvexSessionTest, TheBanksPageIsReadInTheCharsetItDeclares) {
     const QByteArray words = "St\xc3\xb6rung: Ausf\xc3\xbchrung am n\xc3\xa4"
@@ -642,12 +649,26 @@ TEST_F(TalvexSessionTest, TheBanksPageIsReadInTheCharsetItDeclares) {
                              "content=\"text/html; charset=utf-8\"></head><body>";
     const QByteArray latin1 = "<html><body>St\xf6rung: Ausf\xfchrung am n\xe4"
                               "chsten Bankwerktag</body></html>";
+    // The bank's words in Windows-1250 ("Porucha: platba čeká na podpis"), as a Czech bank
+    // writes them.
+    const QByteArray czech = "Porucha: platba \xe8\x65k\xe1 na podpis";
+    const QString czechText = QStringLiteral("Porucha: platba čeká na podpis");
     const struct {
         const char* name;
         QByteArray reply;
+        QString meant = QString(); // the page's text, where it is no UTF-8 and no Latin-1
     } cases[] = {
         {"UTF-8 in the head",
          failed("text/html; charset=utf-8", "<html><body>" + words + "</body></html>")},
+        {"an unknown label in the head, UTF-8 in a meta tag",
+         failed("text/html; charset=x-bank-default", meta + words + "</body></html>")},
+        {"UTF-8 in a meta tag closed by a slash",
+         failed("text/html",
+                "<html><head><meta charset=utf-8/></head><body>" + words + "</body></html>")},
+        {"Windows-1250 in the head", failed("text/html; charset=windows-1250", czech), czechText},
+        {"Windows-1250 in a meta tag",
+         failed("text/html", "<meta charset=\"windows-1250\">" + czech),
+         QStringLiteral("<meta charset=\"windows-1250\">") + czechText},
         {"UTF-8 in a meta tag", failed("text/html", meta + words + "</body></html>")},
         {"UTF-8 in a meta http-equiv tag", failed("text/html", equiv + words + "</body></html>")},
         {"UTF-8 by a byte order mark",
@@ -663,9 +684,11 @@ TEST_F(TalvexSessionTest, TheBanksPageIsReadInTheCharsetItDeclares) {
         const qsizetype at = c.reply.indexOf("\r\n\r\n") + 4;
         const QString page = QString(QString::fromUtf8(c.reply.mid(at)))
                                  .replace(QStringLiteral("\xfeff"), QString());
-        const QString meant =
-            c.reply.mid(at).contains("\xf6") ? QString::fromLatin1(c.reply.mid(at)) : page;
-        ASSERT_TRUE(meant.contains(readable));
+        const QString meant = !c.meant.isEmpty() ? c.meant
+                              : c.reply.mid(at).contains("\xf6")
+                                  ? QString::fromLatin1(c.reply.mid(at))
+                                  : page;
+        ASSERT_TRUE(meant.contains(c.meant.isEmpty() ? readable : czechText));
         expectRawESRDownload(QStringLiteral("/net-bin/besr.v11"), c.reply, target, QByteArray(), 10,
                              QStringLiteral("HTTP Error 500 Internal Server Error\r\n") + meant);
     }
@@ -1479,8 +1502,8 @@ TEST_F(TalvexSessionTest, EveryAnswerToAnUploadIsToldInTheOutcomesWordsFirst) {
 // The upload's status is a set of bits, each with its own meaning for the file: 1 (erroneous
 // payments) and 4 (refused) say the bank did not take it; 2 says it is at the bank, to be signed
 // there; 128 says an earlier transmission arrived, so this one must be checked before it is sent
-// again. The outcome is the worst of the bits set, and the bank's words are every bit's line.
-// In every language, with the result code and the icon.
+// again. The outcome is the worst that may have happened by all the bits together, and the
+// bank's words are every bit's line. In every language, with the result code and the icon.
 TEST_F(TalvexSessionTest, EachUploadStatusBitIsToldByWhatItMeansForTheFile) {
     using uploadanswers::Means;
     struct Words {
@@ -1522,10 +1545,14 @@ TEST_F(TalvexSessionTest, EachUploadStatusBitIsToldByWhatItMeansForTheFile) {
         {2, Means::TakenAndSaid},
         {4, Means::Refused},
         {128, Means::MayHaveArrived},
-        {1 | 2, Means::Refused},
+        // Payments wait at the bank while others were not taken: it may have been taken in
+        // part, and a corrected file sent again would put the waiting ones there twice.
+        {1 | 2, Means::PartlyTaken},
+        {2 | 4, Means::PartlyTaken},
+        {1 | 2 | 4, Means::PartlyTaken},
+        {1 | 2 | 128, Means::PartlyTaken},
         {1 | 4, Means::Refused},
         {1 | 128, Means::MayHaveArrived},
-        {2 | 4, Means::Refused},
         {2 | 128, Means::MayHaveArrived},
         {4 | 128, Means::MayHaveArrived},
         // A bit of no known meaning says nothing of the file.

@@ -42,8 +42,8 @@
 #include <QSettings>
 #include <QSslCertificate>
 #include <QTimer>
-#include <QUrlQuery>
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 
 extern const StringTableData xrbLinkStringTable;
@@ -147,27 +147,23 @@ public:
     bool Login(const std::string& contract, const std::string& password,
                const std::string& scratchNumber, int language, int mode) override {
         m_language = language;
-        // Every value percent-encoded whole: a "%" or "+" in a password must arrive as typed.
-        const std::pair<const char*, QString> fields[] = {
-            {"contract", QString::fromStdString(contract)},
-            {"password", QString::fromStdString(password)},
-            {"scratch", QString::fromStdString(scratchNumber)},
-            {"language", QString::number(language)},
-            {"mode", QString::number(mode)}};
-        QByteArray body;
-        for (const auto& [name, value] : fields)
-            body += (body.isEmpty() ? "" : "&") + QByteArray(name) + '=' +
-                    QUrl::toPercentEncoding(value);
+        const QByteArray body = formEncoded({{"contract", QString::fromStdString(contract)},
+                                             {"password", QString::fromStdString(password)},
+                                             {"scratch", QString::fromStdString(scratchNumber)},
+                                             {"language", QString::number(language)},
+                                             {"mode", QString::number(mode)}});
         return request("POST", QStringLiteral("/xrb/login"), {}, body);
     }
     bool Logout() override { return request("POST", QStringLiteral("/xrb/logout"), {}, {}); }
     bool UploadDTA(const std::string& path, const std::string& content, int notification,
                    const std::string&) override {
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("notification"), QString::number(notification));
-        query.addQueryItem(QStringLiteral("name"), QFileInfoName(QString::fromStdString(path)));
-        return request("POST", QStringLiteral("/xrb/upload"), query,
-                       QByteArray::fromStdString(content), true);
+        const QByteArray query =
+            formEncoded({{"notification", QString::number(notification)},
+                         {"name", QFileInfoName(QString::fromStdString(path))}});
+        const bool done = request("POST", QStringLiteral("/xrb/upload"), query,
+                                  QByteArray::fromStdString(content), true);
+        m_paymentLeft = m_paymentLeft || m_status != kNotSent;
+        return done;
     }
     bool GetESRFiles(std::vector<XRBESRFileRecord>& files, int) override {
         files.clear();
@@ -187,9 +183,7 @@ public:
         if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u".." ||
             name == u'.')
             return fail(text(6).arg(name));
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("name"), name);
-        if (!request("GET", QStringLiteral("/xrb/esrfile"), query, {}))
+        if (!request("GET", QStringLiteral("/xrb/esrfile"), formEncoded({{"name", name}}), {}))
             return false;
         // Only a whole body gets here. It is written beside the target, synced and renamed:
         // an earlier file survives a failed download or write, a link of the name stays.
@@ -224,6 +218,17 @@ public:
     void SetAbortCheck(std::function<bool()> aborted) override { m_aborted = std::move(aborted); }
 
 private:
+    // Fields as application/x-www-form-urlencoded carries them, for a query or a form body:
+    // every value percent-encoded whole, so a "+", "&", "=" or "%" in a name or a password
+    // arrives as written (a form decoder reads a bare "+" as a blank).
+    static QByteArray formEncoded(std::initializer_list<std::pair<const char*, QString>> fields) {
+        QByteArray encoded;
+        for (const auto& [name, value] : fields)
+            encoded += (encoded.isEmpty() ? "" : "&") + QByteArray(name) + '=' +
+                       QUrl::toPercentEncoding(value);
+        return encoded;
+    }
+
     static QString QFileInfoName(const QString& path) {
         return path.mid(path.lastIndexOf(u'/') + 1);
     }
@@ -263,7 +268,7 @@ private:
     // One request, waited for in an event loop so that a server on this thread is served too.
     // Same-origin redirects are followed, at most 20: 303 goes on as a GET, the others repeat
     // the request with its body, except that an upload answered 301 or 302 is not sent again.
-    bool request(const QByteArray& method, const QString& path, const QUrlQuery& query,
+    bool request(const QByteArray& method, const QString& path, const QByteArray& query,
                  const QByteArray& body, bool upload = false) {
         m_reply.clear();
         m_status = kNotSent;
@@ -280,7 +285,7 @@ private:
         return done;
     }
 
-    bool follow(const QByteArray& method, const QString& path, const QUrlQuery& query,
+    bool follow(const QByteArray& method, const QString& path, const QByteArray& query,
                 const QByteArray& body, bool upload) {
         if (m_base.isEmpty())
             return fail(text(1).arg(QDir::toNativeSeparators(m_iniPath)));
@@ -289,11 +294,15 @@ private:
             origin.host().isEmpty())
             return fail(text(2));
         QUrl url(m_base + path);
-        url.setQuery(query);
+        // Already encoded: taken as it stands, a "%2B" stays one.
+        if (!query.isEmpty())
+            url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
         QByteArray verb = method;
+        m_operationAnswered = false;
         for (int redirects = 0;; ++redirects) {
             if (!exchange(verb, url, verb == "POST" ? &body : nullptr))
                 return false;
+            m_operationAnswered = true;
             const int status = m_engine.StatusNumber();
             const QString location = m_engine.GetHeader(QStringLiteral("Location"));
             if (!isRedirect(status) || location.isEmpty())
@@ -366,13 +375,21 @@ private:
     // Nothing went to the bank.
     QString proxyFailure(long code, const QString& proxy) const {
         if (code == 12165)
-            return text(26).arg(proxy);
+            return text(26).arg(proxy) + nothingSent();
         const int status = m_engine.ProxyStatus();
         if (status == 407)
-            return text(30).arg(proxy);
+            return text(30).arg(proxy) + nothingSent();
         if (status == 0)
-            return text(32).arg(proxy);
-        return text(28).arg(proxy).arg(status);
+            return text(32).arg(proxy) + nothingSent();
+        return text(28).arg(proxy).arg(status) + nothingSent();
+    }
+
+    // A request that never reached the server sent nothing, but the user reads the words as
+    // said of the whole transfer: once a payment file may have left in this session, or the
+    // operation's own request was answered (a receipt page after a 303 failing), a later
+    // request's failure must not say that nothing was sent.
+    QString nothingSent() const {
+        return m_paymentLeft || m_operationAnswered ? QString() : u' ' + text(46);
     }
 
     bool abortAsked() const { return m_aborted && m_aborted(); }
@@ -426,7 +443,7 @@ private:
             m_status = before;
             if (e.Number == 12165)
                 return fail(proxyFailure(e.Number, proxyName));
-            return fail(text(4).arg(notReached(e.Number)));
+            return fail(text(4).arg(notReached(e.Number)) + nothingSent());
         }
         if (end == 0) {
             if (m_aborted)
@@ -448,7 +465,7 @@ private:
         static constexpr long notSent[] = {12007, 12029, 12037, 12038, 12045, 12157};
         if (std::find(std::begin(notSent), std::end(notSent), code) != std::end(notSent)) {
             m_status = before;
-            return fail(text(4).arg(notReached(code)));
+            return fail(text(4).arg(notReached(code)) + nothingSent());
         }
         if (code == 12152) {
             switch (m_engine.Refusal()) {
@@ -481,7 +498,9 @@ private:
     QString m_error;
     int m_status = kNotSent;
     QString m_location;
-    QString m_seeOther; // where the first 303 of the operation pointed
+    QString m_seeOther;               // where the first 303 of the operation pointed
+    bool m_paymentLeft = false;       // an upload of this session may have reached the bank
+    bool m_operationAnswered = false; // a request of the operation under way was answered
     std::function<bool()> m_aborted;
 };
 

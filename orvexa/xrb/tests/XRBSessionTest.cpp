@@ -1262,15 +1262,15 @@ TEST_F(XRBSessionTest, AProxyThatRefusesOrCannotBeReachedIsNamedAndNothingIsSent
          Then::Close,
          {},
          {},
-         QStringLiteral("XRBLink: the proxy %1 cannot be reached. Nothing was sent. Check the "
-                        "proxy that https_proxy names, and the network.")},
+         QStringLiteral("XRBLink: the proxy %1 cannot be reached. Check the proxy that "
+                        "https_proxy names, and the network. Nothing was sent.")},
         {"nobody listens",
          {},
          Then::Close,
          {},
          {},
-         QStringLiteral("XRBLink: the proxy 127.0.0.1:%1 cannot be reached. Nothing was sent. "
-                        "Check the proxy that https_proxy names, and the network.")
+         QStringLiteral("XRBLink: the proxy 127.0.0.1:%1 cannot be reached. Check the proxy "
+                        "that https_proxy names, and the network. Nothing was sent.")
              .arg(closedPort),
          "http://127.0.0.1:closed"},
         {"socks5",
@@ -1946,6 +1946,9 @@ TEST_F(XRBSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSa
         "outcome above: ");
     const QString gone = QStringLiteral("XRBLink: the bank cannot be reached: no connection to "
                                         "the server could be made. Nothing was sent.");
+    // Once the upload may have arrived, the logout that cannot reach the bank says no more.
+    const QString goneAfterUpload = QStringLiteral("XRBLink: the bank cannot be reached: no "
+                                                   "connection to the server could be made.");
     const QString cancelled = QStringLiteral(
         "XRBLink: the operation was cancelled. Nothing was saved. If a file was being sent, check "
         "in your e-banking whether it arrived before you send it again.");
@@ -1988,13 +1991,13 @@ TEST_F(XRBSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSa
     } rows[] = {
         {"upload reply lost", false, lost, Then::LogoutAnswers, false, 0, lostUpload},
         {"upload reply lost, then the bank is gone", false, lost, Then::BankGone, false, 0,
-         lostUpload + "\r\n\r\n" + later + gone},
+         lostUpload + "\r\n\r\n" + later + goneAfterUpload},
         {"upload reply lost, logout refused", false, lost, Then::LogoutRefused, false, 0,
          lostUpload + "\r\n\r\n" + later + "session unknown"},
         {"upload taken, logout refused", false, ok(), Then::LogoutRefused, false, 1,
          transmitted() + "\r\n\r\n" + later + "session unknown"},
         {"upload taken, then the bank is gone", false, ok(), Then::BankGone, false, 1,
-         transmitted() + "\r\n\r\n" + later + gone},
+         transmitted() + "\r\n\r\n" + later + goneAfterUpload},
         {"abort while the upload waits", false, slow, Then::LogoutAnswers, true, 0,
          told(Lead::CancelledAfterSending, cancelled)},
         {"abort while the upload waits, logout refused", false, slow, Then::LogoutRefused, true, 0,
@@ -2006,7 +2009,7 @@ TEST_F(XRBSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSa
         {"303 to another host", false, moved("HTTP/1.1 303 See Other"), Then::LogoutAnswers, false,
          0, seeOther},
         {"303 to another host, then the bank is gone", false, moved("HTTP/1.1 303 See Other"),
-         Then::BankGone, false, 0, seeOther + "\r\n\r\n" + later + gone},
+         Then::BankGone, false, 0, seeOther + "\r\n\r\n" + later + goneAfterUpload},
         {"second ESR file lost, logout refused", true, lost, Then::LogoutRefused, false, 0,
          told(Lead::ESRFailed, interrupted() + "\r\n\r\n" + savedBefore + folder + "a.v11") +
              "\r\n\r\n" + later + "session unknown"},
@@ -2145,6 +2148,170 @@ TEST_F(XRBSessionTest, AnUploadAnswered303IsNeverToldNotTakenWhateverItsReceiptP
             EXPECT_EQ(paths().mid(before), QStringList({"login", "upload", "receipt", "logout"}));
         }
     }
+}
+
+// Once an upload may have reached the bank, no later request of the session (the receipt page a
+// 303 points to, the logout) says that nothing was sent when it cannot reach the server: the user
+// would read it of the payment file. A session whose upload never left still says it. In every
+// language, with the result code.
+TEST_F(XRBSessionTest, NoStepAfterAnUploadThatMayHaveArrivedSaysNothingWasSent) {
+    const struct {
+        qint16 language;
+        QString unreachable, nothingSent;
+    } languages[] = {
+        {7,
+         QStringLiteral("XRBLink: Die Bank ist nicht erreichbar: Es konnte keine Verbindung mit "
+                        "dem Server hergestellt werden."),
+         QStringLiteral("Es wurde nichts gesendet.")},
+        {12,
+         QStringLiteral("XRBLink : la banque est injoignable : aucune connexion avec le serveur "
+                        "n'a pu être établie."),
+         QStringLiteral("Rien n'a été envoyé.")},
+        {16,
+         QStringLiteral("XRBLink: la banca non è raggiungibile: non è stato possibile stabilire "
+                        "una connessione con il server."),
+         QStringLiteral("Non è stato inviato nulla.")},
+        {9,
+         QStringLiteral("XRBLink: the bank cannot be reached: no connection to the server could "
+                        "be made."),
+         QStringLiteral("Nothing was sent.")},
+    };
+    enum class Upload { Receipt303, Lost, Taken, NeverLeft };
+    const struct Row {
+        const char* name;
+        Upload upload;
+        QStringList paths; // as the bank saw them
+    } rows[] = {
+        {"303 to a receipt page that cannot be reached", Upload::Receipt303, {"login", "upload"}},
+        {"the upload's reply lost", Upload::Lost, {"login", "upload"}},
+        {"the upload taken", Upload::Taken, {"login", "upload"}},
+        {"the upload never left", Upload::NeverLeft, {"login"}},
+    };
+    for (const auto& w : languages) {
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), w.language, 1, 1, true, home(QString())});
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", language " + std::to_string(w.language));
+            HttpsTestServer bank;
+            ASSERT_TRUE(bank.start());
+            ASSERT_NO_FATAL_FAILURE(useServer(bank.baseUrl()));
+            const QString receipt = bank.baseUrl() + QStringLiteral("/xrb/receipt");
+            // The bank answers the last request it takes and goes: every later connection is
+            // refused.
+            bank.route("", "/xrb/login", [&bank, &row](const RecordedRequest&) {
+                if (row.upload == Upload::NeverLeft)
+                    bank.close();
+                return ok();
+            });
+            bank.route("", "/xrb/upload", [&bank, &row](const RecordedRequest&) {
+                bank.close();
+                ScriptedReply reply = ok("taken");
+                if (row.upload == Upload::Receipt303) {
+                    reply = ScriptedReply::text("taken", "HTTP/1.1 303 See Other");
+                    reply.headers.append(
+                        qMakePair(QByteArray("Location"), QByteArray("/xrb/receipt")));
+                } else if (row.upload == Upload::Lost) {
+                    reply.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
+                }
+                return reply;
+            });
+            Operator op({kGood});
+            ScopedMessageAnswers boxes;
+            const qint32 result = transmit();
+            const QString later = outcomewords::words(Lead::LaterStep, w.language, w.unreachable);
+            QString expected;
+            switch (row.upload) {
+            case Upload::Receipt303:
+                expected = told(Lead::TakenElsewhere, w.unreachable, w.language, receipt);
+                break;
+            case Upload::Lost:
+                expected = told(Lead::UploadMayHaveArrived, componentWords()[&w - languages].lost,
+                                w.language);
+                break;
+            case Upload::Taken:
+                expected = outcomewords::words(Lead::UploadDone, w.language, payFile);
+                break;
+            case Upload::NeverLeft: {
+                const QString gone = w.unreachable + u' ' + w.nothingSent;
+                expected = told(Lead::UploadNotSent, gone, w.language) +
+                           QStringLiteral("\r\n\r\n") +
+                           outcomewords::words(Lead::LaterStep, w.language, gone);
+                break;
+            }
+            }
+            if (row.upload != Upload::NeverLeft)
+                expected += QStringLiteral("\r\n\r\n") + later;
+            EXPECT_EQ(result, row.upload == Upload::Taken ? 1 : 0);
+            EXPECT_EQ(prompts(boxes).join(u'|').toStdString(), expected.toStdString());
+            EXPECT_EQ(boxes.count() ? boxes.last().style & 0xF0 : 0,
+                      row.upload == Upload::Taken ? 48 : 16);
+            QStringList seen;
+            for (const RecordedRequest& r : bank.requests())
+                seen << QString::fromLatin1(r.path.mid(5));
+            EXPECT_EQ(seen, row.paths);
+        }
+    }
+}
+
+// A name or a password goes to the bank as written, whatever signs it holds: every form field
+// is encoded as a form decoder reads it, so a "+" is never read as a blank, nor a "&" or "="
+// as the start of another field. The file names of the upload and of an ESR file the bank
+// lists, and the login's fields.
+TEST_F(XRBSessionTest, EveryFormFieldArrivesAsWritten) {
+    const QString names[] = {
+        QStringLiteral("order10.dta"),       QStringLiteral("Lohn+Bonus.dta"),
+        QStringLiteral("Mai Juni 2024.dta"), QStringLiteral("A&B=C.dta"),
+        QStringLiteral("100%.dta"),          QStringLiteral("Müller+Söhne #2.dta"),
+        QStringLiteral("a+b;c,d'e.dta"),     QStringLiteral("~x_y-z.(1).dta"),
+    };
+    const QString folder = home(QStringLiteral("esr")) + u'/';
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = home(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("01000000      00000240418     000010000000001\r\n");
+        file.close();
+        f.db.Execute(QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10")
+                         .arg(QString(path).replace(u'\'', QStringLiteral("''"))));
+        const qsizetype before = server.requests().size();
+        Operator op({kGood});
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit(), 1);
+        ASSERT_EQ(server.requests().size(), before + 3);
+        const QList<FormField> upload =
+            HttpsTestServer::parseForm(server.requests()[before + 1].query);
+        ASSERT_EQ(upload.size(), 2);
+        EXPECT_EQ(upload[0].name, QStringLiteral("notification"));
+        EXPECT_EQ(upload[1].name, QStringLiteral("name"));
+        EXPECT_EQ(upload[1].value, name);
+        const QList<FormField> login = HttpsTestServer::parseForm(server.requests()[before].body);
+        ASSERT_EQ(login.size(), 5);
+        EXPECT_EQ(login[1].value, QStringLiteral("sesam+%123"));
+    }
+    // An ESR file the bank names is asked for by that name.
+    QByteArray list;
+    for (const QString& name : names)
+        list += QString(name).replace(QStringLiteral(".dta"), QStringLiteral(".v11")).toUtf8() +
+                "\t\tCH93-0076-2011-6238-5295-7\r\n";
+    scripts["/xrb/esrfiles"].enqueue(ok(list));
+    const qsizetype before = server.requests().size();
+    Operator op({kGood}, folder);
+    ScopedMessageAnswers boxes;
+    QString files;
+    esrDownload(files);
+    QStringList asked;
+    for (qsizetype i = before; i < server.requests().size(); ++i)
+        if (server.requests()[i].path == QByteArray("/xrb/esrfile")) {
+            const QList<FormField> query = HttpsTestServer::parseForm(server.requests()[i].query);
+            ASSERT_EQ(query.size(), 1);
+            asked << query[0].value;
+        }
+    QStringList wanted;
+    for (const QString& name : names)
+        wanted << QString(name).replace(QStringLiteral(".dta"), QStringLiteral(".v11"));
+    EXPECT_EQ(asked, wanted);
 }
 
 // An ESR download that fails after some files were saved: the component's words speak of the
