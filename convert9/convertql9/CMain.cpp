@@ -418,7 +418,7 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     // The file read by its descriptor has its lock beside its own name.
     const QByteArray oldName =
         m_importPath.isEmpty() ? m_oldPath : QFile::encodeName(m_old->DatabaseName());
-    const QByteArray oldLock = oldName + ".lock";
+    const QByteArray oldLock = FileLock::lockPathOf(oldName);
     removeLockOfEndedRun(oldLock);
     if (writeRunLock(oldLock))
         m_oldLockPath = oldLock;

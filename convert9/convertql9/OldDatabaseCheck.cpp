@@ -3,6 +3,7 @@
 #include "ConvertText.h"
 #include "DbResources.h"
 #include "DescriptorPath.h"
+#include "FileLock.h"
 #include "JetReadProcess.h"
 #include "MQLFile.h"
 #include "OldSqliteCopy.h"
@@ -51,10 +52,10 @@ OldDatabaseCheck::Result checkTables(const QStringList& tables, const QString& v
     return r;
 }
 
-// Whether another program holds the lock beside the database ("<database>.lock"), as the
+// Whether another program holds the database's lock ("<database>.lock"), as the
 // program and the conversion take it. The side file is only looked at, never made.
 bool lockHeldElsewhere(const QByteArray& path) {
-    const int fd = ::open((path + ".lock").constData(),
+    const int fd = ::open(FileLock::lockPathOf(path).constData(),
                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return false;

@@ -135,6 +135,17 @@ int markOf(int fd, const QByteArray& name) {
     return QByteArray(value, n) == name ? 1 : 0;
 }
 
+// The mark a file carries under its own name (a writer's temporary), else "".
+QByteArray markUnderOwnName(const QByteArray& path) {
+    const int fd =
+        ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray();
+    const bool marked = markOf(fd, nameOf(path)) == 1;
+    ::close(fd);
+    return marked ? nameOf(path) : QByteArray();
+}
+
 bool isPlainFile(const QByteArray& path) {
     struct stat st {};
     return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
@@ -280,6 +291,7 @@ bool UserFileWriter::resolveTarget(const QString& target, Access access, bool* r
     m_earlier.clear();
     m_pending.clear();
     m_temporary.clear();
+    m_adopted = false;
     int error = 0;
     m_resolved = resolve(target, &error);
     if (target.isEmpty())
@@ -317,6 +329,7 @@ bool UserFileWriter::adopt(const QString& target, const QByteArray& finished, Ac
     }
     // The part that finished it may hold it still: never waited for.
     ::flock(fd, LOCK_EX | LOCK_NB);
+    m_adopted = true;
     m_temporary = finished;
     m_fd = fd;
     m_position = qint64(st.st_size);
@@ -475,6 +488,9 @@ bool UserFileWriter::holdNamedTemporary() {
     if (::lstat(m_temporary.constData(), &named) != 0 ||
         (named.st_dev == own.st_dev && named.st_ino == own.st_ino))
         return true;
+    // A file handed over finished is the one put in place: another under its name is not.
+    if (m_adopted)
+        return failWith(Failure::Replace, EEXIST);
     // A library that writes the temporary by its name put a finished file of its own under
     // it (a compaction of the copy renames its copy over it). That file is what goes in
     // place, so it is the one that is held, synced and given the earlier file's attributes;
@@ -572,6 +588,11 @@ bool UserFileWriter::putInPlace(bool keepEarlier) {
         if (m_earlier.isEmpty())
             return failWith(Failure::Replace, EEXIST);
     }
+    // A writer's temporary that is replaced (a compaction of the conversion's working copy)
+    // stays provably the writer's: the new file carries its mark until its writer takes it.
+    const QByteArray carried = markUnderOwnName(m_resolved);
+    if (!carried.isEmpty())
+        setMark(m_fd, carried);
     if (::rename(m_temporary.constData(), m_resolved.constData()) != 0) {
         const int error = errno;
         if (movedAside)
@@ -583,7 +604,8 @@ bool UserFileWriter::putInPlace(bool keepEarlier) {
     }
     m_temporary.clear();
     // In place it is the user's file: a kill before this leaves a mark of another name.
-    clearMark(m_fd);
+    if (carried.isEmpty())
+        clearMark(m_fd);
     struct stat st {};
     if (::fstat(m_fd, &st) == 0) {
         m_device = st.st_dev;
@@ -691,8 +713,14 @@ int UserFileWriter::publishPending(const QString& target) {
 }
 
 void UserFileWriter::removeTemporary() {
-    // Removed while the lock still holds it: a sweep never takes another writer's file.
-    if (!m_temporary.isEmpty())
+    // Removed while the lock still holds it: a sweep never takes another writer's file. A
+    // file handed over under a name of its own goes only while that name still leads to it.
+    struct stat own {};
+    struct stat named {};
+    if (!m_temporary.isEmpty() &&
+        (!m_adopted ||
+         (m_fd >= 0 && ::fstat(m_fd, &own) == 0 && ::lstat(m_temporary.constData(), &named) == 0 &&
+          own.st_dev == named.st_dev && own.st_ino == named.st_ino)))
         ::unlink(m_temporary.constData());
     m_temporary.clear();
 }

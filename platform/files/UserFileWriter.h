@@ -62,7 +62,8 @@ public:
     bool openNamed(const QString& target, Access access = Access::Ordinary);
     // Takes a file another part of the program finished under a name of its own (in the file
     // system of the file the target names) as the temporary: commit() puts it in place, a
-    // writer that does not commit removes it.
+    // writer that does not commit removes it. Only that file: when its name leads to another
+    // by then, the commit fails and nothing under the name is touched.
     bool adopt(const QString& target, const QByteArray& finished, Access access = Access::Ordinary);
 
     // The temporary's descriptor (-1 when not open); it stays owned by the writer.
@@ -197,6 +198,7 @@ private:
     dev_t m_device = 0; // the new file once in place
     ino_t m_inode = 0;
     bool m_completed = false;
+    bool m_adopted = false; // the temporary was handed over finished (adopt)
     Failure m_failure = Failure::None;
     int m_error = 0;
 };

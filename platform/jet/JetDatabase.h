@@ -1,7 +1,8 @@
 #pragma once
 // An open database file, as DAO's Database: action statements, recordsets, properties.
 // One SQLite connection; the Jet functions and collation are registered on it. An exclusive
-// open holds an advisory lock on the side file "<database>.lock" (a conflict is 3356).
+// open holds an advisory lock on the side file "<database>.lock" beside the file the name
+// leads to (a conflict is 3356).
 
 #include "FileLock.h"
 #include "JetDocument.h"

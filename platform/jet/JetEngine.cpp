@@ -57,19 +57,20 @@ std::shared_ptr<JetWorkspace> JetEngine::CreateWorkspace(const QString& name, co
 
 // The empty file that VACUUM INTO fills: private while it is written, and owned by the owner
 // and group of the database it will replace where the process may set them (the group alone
-// where it belongs to that group).
+// where it belongs to that group). Its descriptor (or -1 with errno) stays open: it tells the
+// copy from any other file under its name.
 static int createCopyFor(const QByteArray& copy, const struct stat& database) {
-    const int fd = ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(copy.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return errno;
+        return -1;
     if (::fchown(fd, database.st_uid, database.st_gid) != 0)
         (void)!::fchown(fd, uid_t(-1), database.st_gid);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(copy.constData());
-        return error;
-    }
-    return 0;
+    return fd;
+}
+
+static bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The finished copy gets the database's permissions and is flushed to disk, so the database
@@ -101,10 +102,18 @@ void JetEngine::compact(const QString& source, const QByteArray& dst, bool repla
     const QString destination = QFile::decodeName(dst);
     if (!QFileInfo::exists(source))
         JetFailure::raise(3024, {source});
-    struct stat existing {};
-    if (::lstat(dst.constData(), &existing) == 0)
-        JetFailure::raise(3012, {destination});
+    const auto hook = [this](CompactStep step) {
+        if (m_compactHook)
+            m_compactHook(step);
+    };
+    // What failed while the copy was made, naming the database and the copy.
+    const auto copyFailure = [&](int error) {
+        return QStringLiteral("The compacted copy of %1 cannot be written to %2: %3")
+            .arg(source, destination, QString::fromLocal8Bit(strerror(error)));
+    };
     // Nobody may have the file open, this process included: the exclusive side lock tells.
+    // It is taken before anything beside the database is touched, so a program that finds
+    // the database in use leaves the copy of the one that holds it alone.
     FileLock lock;
     QString lockError;
     if (!lock.tryLock(source, FileLock::Mode::Exclusive, &lockError)) {
@@ -115,20 +124,52 @@ void JetEngine::compact(const QString& source, const QByteArray& dst, bool repla
                                      .arg(source));
         JetFailure::raise(3050, {}, lockError);
     }
+    // The copy's name is shared by every compaction in its folder (several databases may lie
+    // there): one at a time, the next waits for the one that holds it.
+    FileLock copyLock;
+    const QByteArray journal = dst + "-journal";
+    if (replaceSource) {
+        QString copyError;
+        if (!copyLock.lockWorkingFile(
+                dst, FileLock::Mode::Exclusive, true, [&] { hook(CompactStep::WaitingForCopy); },
+                &copyError))
+            JetFailure::raise(3043, {},
+                              QStringLiteral("The compacted copy of %1 cannot be written to %2: %3")
+                                  .arg(source, destination, copyError));
+        // Under that lock whatever is under the name was left by an earlier run: it goes by
+        // its name, a link (also one that leads nowhere) removed and never followed, and
+        // with it the journal of that copy, which would otherwise be played into the new one.
+        for (const QByteArray& left : {dst, journal}) {
+            struct stat st {};
+            if (::lstat(left.constData(), &st) == 0 && ::unlink(left.constData()) != 0)
+                JetFailure::raise(3045, {QFile::decodeName(left)});
+        }
+    } else {
+        struct stat existing {};
+        if (::lstat(dst.constData(), &existing) == 0)
+            JetFailure::raise(3012, {destination});
+    }
     const QByteArray src = QFile::encodeName(source);
     struct stat sourceStat {};
     if (::stat(src.constData(), &sourceStat) != 0)
         JetFailure::raise(3043, {}, QString::fromLocal8Bit(strerror(errno)));
-    // What failed while the copy was made, naming the database and the copy.
-    const auto copyFailure = [&](int error) {
-        return QStringLiteral("The compacted copy of %1 cannot be written to %2: %3")
-            .arg(source, destination, QString::fromLocal8Bit(strerror(error)));
-    };
-    if (const int error = createCopyFor(dst, sourceStat); error != 0) {
+    const int copyFd = createCopyFor(dst, sourceStat);
+    if (copyFd < 0) {
+        const int error = errno;
         if (error == EEXIST)
             JetFailure::raise(3012, {destination});
         JetFailure::raise(3043, {}, copyFailure(error));
     }
+    struct stat copyStat {};
+    ::fstat(copyFd, &copyStat);
+    // A journal already there beside a copy elsewhere is not this compaction's.
+    struct stat journalBefore {};
+    const bool journalThere = ::lstat(journal.constData(), &journalBefore) == 0;
+    // Whether the name still leads to the copy this compaction made.
+    const auto stillOurs = [&](const QByteArray& name) {
+        struct stat st {};
+        return ::lstat(name.constData(), &st) == 0 && sameFile(st, copyStat);
+    };
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(src.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     auto closeDb = [&] {
@@ -136,7 +177,16 @@ void JetEngine::compact(const QString& source, const QByteArray& dst, bool repla
             sqlite3_close_v2(db);
         db = nullptr;
     };
-    auto removeCopy = [&] { ::unlink(dst.constData()); };
+    // Only what this compaction made goes: its copy while the name still leads to it, and
+    // the copy's journal (a leftover one went before the copy was made).
+    auto removeCopy = [&] {
+        if (stillOurs(dst))
+            ::unlink(dst.constData());
+        struct stat st {};
+        if (::lstat(journal.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            (!journalThere || !sameFile(st, journalBefore)))
+            ::unlink(journal.constData());
+    };
     try {
         if (rc != SQLITE_OK)
             JetFailure::raiseSqlite(db, rc);
@@ -160,6 +210,10 @@ void JetEngine::compact(const QString& source, const QByteArray& dst, bool repla
             throw JetError(e.Number, copyFailure(error));
         }
         closeDb();
+        // Another program put a file of its own under the copy's name: that is not this
+        // database's copy, and it is neither taken nor removed.
+        if (!stillOurs(dst))
+            JetFailure::raise(3043, {}, copyFailure(EEXIST));
         if (replaceSource) {
             // The copy takes the place of the file the database's name leads to through the
             // one way of writing a user's file: synced, with the database's mode, ACL and
@@ -167,10 +221,11 @@ void JetEngine::compact(const QString& source, const QByteArray& dst, bool repla
             UserFileWriter copy;
             if (!copy.adopt(source, dst))
                 JetFailure::raise(3043, {}, copy.errorString());
-            if (m_compactHook)
-                m_compactHook(CompactStep::CopyWritten);
-            if (m_compactHook)
-                m_compactHook(CompactStep::BeforeReplace);
+            struct stat adopted {};
+            if (::fstat(copy.handle(), &adopted) != 0 || !sameFile(adopted, copyStat))
+                JetFailure::raise(3043, {}, copyFailure(EEXIST));
+            hook(CompactStep::CopyWritten);
+            hook(CompactStep::BeforeReplace);
             if (!copy.commit())
                 JetFailure::raise(3043, {}, copy.errorString());
         } else {
@@ -178,13 +233,14 @@ void JetEngine::compact(const QString& source, const QByteArray& dst, bool repla
                 JetFailure::raise(3043, {},
                                   destination + QStringLiteral(": ") +
                                       QString::fromLocal8Bit(strerror(error)));
-            if (m_compactHook)
-                m_compactHook(CompactStep::CopyWritten);
+            hook(CompactStep::CopyWritten);
             UserFileWriter::syncFolderOf(dst);
         }
     } catch (...) {
         closeDb();
         removeCopy();
+        ::close(copyFd);
         throw;
     }
+    ::close(copyFd);
 }

@@ -31,13 +31,16 @@ public:
     // The source must not be open anywhere: 3356.
     void CompactDatabase(const QString& source, const QString& destination);
     // Compacts source through the temporary file temp and puts the copy in place with one
-    // atomic rename; the original is untouched until the copy is complete and on disk.
+    // atomic rename; the original is untouched until the copy is complete and on disk. The
+    // database is held exclusively before temp is touched; temp is shared by the compactions
+    // of its folder: a second one waits, then removes what an earlier run left under it.
     void CompactDatabaseInPlace(const QString& source, const QString& temp);
     // The same with the temporary named as the system spells it.
     void CompactDatabaseInPlace(const QString& source, const QByteArray& temp);
 
-    // Tests: called at each step of a compaction; throwing there aborts it.
-    enum class CompactStep { CopyWritten, BeforeReplace };
+    // Tests: called at each step of a compaction; throwing there aborts it. WaitingForCopy:
+    // another compaction in the folder holds the copy's name, and this one waits for it.
+    enum class CompactStep { CopyWritten, BeforeReplace, WaitingForCopy };
     void setCompactFaultHook(std::function<void(CompactStep)> hook) {
         m_compactHook = std::move(hook);
     }

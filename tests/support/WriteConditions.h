@@ -195,8 +195,9 @@ public:
         }
         EXPECT_TRUE(reported) << "no success was reported: " << shown.toStdString();
         EXPECT_NE(readBytes(m_file), m_earlier) << "the file was not written";
-        // Nothing but the file (and its second name) is left in its folder.
-        QStringList expected = m_condition == Condition::LinkToFile ? QStringList() : m_alsoThere;
+        // Nothing but the file (and its second name) and the place's own names (the lock file
+        // lies beside the file a link leads to) is left in its folder.
+        QStringList expected = m_alsoThere;
         expected << QFileInfo(m_file).fileName() << m_lookalikes;
         if (!m_second.isEmpty())
             expected << QFileInfo(m_second).fileName();

@@ -273,11 +273,8 @@ bool clsDatabase::Compact(const Variant& rvntDatabase) {
         const QByteArray real = UserFileWriter::resolve(file);
         const qsizetype cut = std::max(real.lastIndexOf('/'), real.lastIndexOf('\\'));
         const QByteArray temp = (cut < 0 ? QByteArray() : real.left(cut + 1)) + "TMP.MDB";
-        // Whatever is left under the name goes by its name: a link (also one that leads
-        // nowhere) is removed, never followed; the copy is then made new.
-        struct stat left {};
-        if (::lstat(temp.constData(), &left) == 0 && ::unlink(temp.constData()) != 0)
-            throw JetError(3045, jetErrorText(3045, {QFile::decodeName(temp)}));
+        // The engine removes a copy an earlier run left only once it holds the database and
+        // the copy's name: another program's compaction keeps its copy.
         JetEngine::instance().CompactDatabaseInPlace(file, temp);
     });
 }

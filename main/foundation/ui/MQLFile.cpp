@@ -381,7 +381,9 @@ QList<std::pair<QString, KeptFile>> keptFiles() {
     const QString print = QStringLiteral("print90.db");
     for (const QString& database : databasePaths()) {
         kept.append({database, KeptFile::Database});
+        // Beside the file the name leads to, and beside a link of its name.
         kept.append({FileLock::lockPathFor(database), KeptFile::DatabaseSide});
+        kept.append({database + QStringLiteral(".lock"), KeptFile::DatabaseSide});
         // SQLite keeps them beside the file the name leads to, links followed.
         const QString real = QFileInfo(database).canonicalFilePath();
         for (const QString& name : {database, real})
@@ -394,14 +396,16 @@ QList<std::pair<QString, KeptFile>> keptFiles() {
                 {database.left(database.size() - 3) + QLatin1String(side), KeptFile::DatabaseSide});
         // The compaction's copy beside the database, and the restore's files and the
         // compaction's copy beside the file a link of its name leads to.
-        kept.append({QDir(HomeFolder::folderOf(database)).filePath(QStringLiteral("TMP.MDB")),
-                     KeptFile::DatabaseSide});
+        for (const char* copy : {"TMP.MDB", "TMP.MDB.lock"})
+            kept.append({QDir(HomeFolder::folderOf(database)).filePath(QLatin1String(copy)),
+                         KeptFile::DatabaseSide});
         if (!real.isEmpty() && real != database) {
             for (const char* side : {"TMP", "OLD"})
                 kept.append(
                     {real.left(real.size() - 3) + QLatin1String(side), KeptFile::DatabaseSide});
-            kept.append({QFileInfo(real).dir().filePath(QStringLiteral("TMP.MDB")),
-                         KeptFile::DatabaseSide});
+            for (const char* copy : {"TMP.MDB", "TMP.MDB.lock"})
+                kept.append(
+                    {QFileInfo(real).dir().filePath(QLatin1String(copy)), KeptFile::DatabaseSide});
         }
         kept.append(
             {QDir(HomeFolder::folderOf(database)).filePath(print), KeptFile::PrintDatabase});

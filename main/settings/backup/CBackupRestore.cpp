@@ -1177,7 +1177,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         // in place only when it completed; any other ending leaves the database as it was.
         ok = convertOldSet(oldFile, convertVersion);
         QFile::remove(oldFile);
-        QFile::remove(oldFile + QStringLiteral(".lock")); // left by the conversion's open
+        QFile::remove(FileLock::lockPathFor(oldFile)); // left by the conversion's open
     }
     bool reopened = reopenDatabase();
     if (!reopened && replaced) {

@@ -165,27 +165,61 @@ TEST_F(ClsDatabaseTest, CompactOfABareFileNameStaysInTheCurrentFolder) {
 }
 
 // A copy that does not fit on the disk is told naming the database and the cause; the
-// database stays as it was and no copy is left.
+// database stays as it was and nothing of the failed compaction is left (neither its copy
+// nor the copy's journal), wherever the disk ran full.
 TEST_F(ClsDatabaseTest, ACompactionOnAFullDiskNamesTheDatabaseAndKeepsIt) {
-    SmallDisk disk(home.file(QStringLiteral("disk")), 4 * 1024 * 1024);
-    if (!disk.available())
-        GTEST_SKIP() << disk.why().toStdString();
-    const QString database = disk.folder() + QStringLiteral("/quillora.db");
-    ASSERT_TRUE(QFile::copy(path, database));
-    QFile original(database);
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    const QByteArray before = original.readAll();
-    original.close();
-    ASSERT_TRUE(disk.fill(QStringLiteral("filler")));
-    clsDatabase db;
-    EXPECT_FALSE(db.Compact(Variant(database)));
-    const QString words = db.LastErrorDescription();
-    EXPECT_TRUE(words.contains(database)) << words.toStdString();
-    EXPECT_TRUE(words.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
-        << words.toStdString();
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    EXPECT_EQ(original.readAll(), before);
-    EXPECT_FALSE(QFileInfo::exists(disk.folder() + QStringLiteral("/TMP.MDB")));
+    // Bytes left free once the disk is filled: the copy's first page, its journal's header
+    // or a part of its pages may still fit; with most of it the engine has already written
+    // pages that did not fit its cache.
+    const qint64 freeBytes[] = {0, 4096, 8192, 64 * 1024, 2560 * 1024};
+    QStringList failedRows;
+    int n = 0;
+    for (const qint64 free : freeBytes) {
+        SCOPED_TRACE(free);
+        SmallDisk disk(home.file(QStringLiteral("disk%1").arg(++n)), 8 * 1024 * 1024);
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        const QString database = disk.folder() + QStringLiteral("/quillora.db");
+        QString error;
+        ASSERT_TRUE(createDatabaseFile(
+            database,
+            QString::fromLatin1(kFixture) +
+                QStringLiteral("CREATE TABLE Filler (F_Id INTEGER PRIMARY KEY, F_Text TEXT);"
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < 40000) INSERT INTO Filler SELECT i, "
+                               "printf('Zahlung %08d %060d', i, i) FROM n;"),
+            &error))
+            << error.toStdString();
+        QFile original(database);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        ASSERT_TRUE(disk.fill(QStringLiteral("filler")));
+        QFile filler(disk.folder() + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.resize(std::max<qint64>(0, filler.size() - free)));
+        clsDatabase db;
+        QStringList faults;
+        if (db.Compact(Variant(database)))
+            faults << QStringLiteral("compacted");
+        const QString words = db.LastErrorDescription();
+        if (!words.contains(database) ||
+            !words.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            faults << QStringLiteral("told ") + words;
+        if (!original.open(QIODevice::ReadOnly) || original.readAll() != before)
+            faults << QStringLiteral("the database changed");
+        original.close();
+        QStringList left =
+            QDir(disk.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const char* kept : {"quillora.db", "quillora.db.lock", "filler"})
+            left.removeAll(QLatin1String(kept));
+        if (!left.isEmpty())
+            faults << QStringLiteral("left: ") + left.join(u' ');
+        if (!faults.isEmpty())
+            failedRows << QStringLiteral("%1 bytes free: ").arg(free) +
+                              faults.join(QStringLiteral("; "));
+    }
+    std::printf("%lld of %d rows failed\n", qlonglong(failedRows.size()), n);
+    EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
 }
 
 TEST_F(ClsDatabaseTest, UserDefinedProperties) {

@@ -1115,6 +1115,128 @@ TEST_F(BackupRestoreTest, ARestoreWaitsForNoOneAndCancelChangesNothing) {
     EXPECT_EQ(one("SELECT CLI_Name FROM Clients WHERE CLI_Id = 1"), QStringLiteral("Vorher"));
 }
 
+// Another program that reaches the database by another name (a link, a linked folder, ".."
+// in the path) holds it as well: the restore is refused as in use, whichever of the two names
+// the restoring program has, and the other program's next write succeeds.
+TEST_F(BackupRestoreTest, ARestoreUnderAProgramReachingTheDatabaseByAnotherNameIsRefused) {
+    const QString set = backup();
+    const QByteArray database = databaseBytes();
+    db.CloseDataBase();
+    const QString machineRoot = QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\");
+    struct Naming {
+        const char* name;
+        QString (*make)(const QString& folder);
+    };
+    const Naming namings[] = {
+        {"a link to the file",
+         [](const QString& f) {
+             const QString o = f + QStringLiteral("/Quillora.db");
+             return QFile::link(f + QStringLiteral("/real/quillora.db"), o) ? o : QString();
+         }},
+        {"a linked folder",
+         [](const QString& f) {
+             return ::symlink("real",
+                              QFile::encodeName(f + QStringLiteral("/Documents")).constData()) == 0
+                        ? f + QStringLiteral("/Documents/quillora.db")
+                        : QString();
+         }},
+        {"'..' in the path",
+         [](const QString& f) { return f + QStringLiteral("/real/../real/quillora.db"); }},
+    };
+    int n = 0;
+    QStringList failedRows;
+    for (const Naming& naming : namings) {
+        for (const bool restoreByOtherName : {false, true}) {
+            const std::string rowName =
+                std::string(naming.name) +
+                (restoreByOtherName ? ", the restore by it" : ", the other program by it");
+            SCOPED_TRACE(rowName);
+            const QString folder = home(QStringLiteral("twonames%1").arg(++n));
+            const QString real = folder + QStringLiteral("/real/quillora.db");
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/real")));
+            writeFile(real, database);
+            const QString other = naming.make(folder);
+            ASSERT_FALSE(other.isEmpty());
+            const QString restoresName = restoreByOtherName ? other : real;
+            const QString othersName = restoreByOtherName ? real : other;
+            int events[2], orders[2];
+            ASSERT_EQ(::pipe(events), 0);
+            ASSERT_EQ(::pipe(orders), 0);
+            // The other program: the database open shared (-dbshare), then one write.
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(events[0]);
+                ::close(orders[1]);
+                clsDatabase mine;
+                char c = 'x';
+                if (mine.Initialize(othersName, QString(), QStringLiteral("admin"), QString(),
+                                    false, false) &&
+                    mine.OpenDatabase(false, false, true))
+                    c = 'o';
+                (void)!::write(events[1], &c, 1);
+                (void)!::read(orders[0], &c, 1);
+                c = mine.Execute(QStringLiteral("UPDATE Clients SET CLI_Name = 'Nachher' "
+                                                "WHERE CLI_Id = 1"),
+                                 Variant(128)) &&
+                            mine.Database()->RecordsAffected() == 1
+                        ? 'w'
+                        : 'f';
+                mine.CloseDataBase();
+                (void)!::write(events[1], &c, 1);
+                ::_exit(0);
+            }
+            ::close(events[1]);
+            ::close(orders[0]);
+            char c = 0;
+            ASSERT_EQ(::read(events[0], &c, 1), 1);
+            ASSERT_EQ(c, 'o');
+            modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"),
+                                         restoresName, machineRoot, HKEY_LOCAL_MACHINE);
+            ASSERT_TRUE(db.Initialize(restoresName, QString(), QStringLiteral("admin"), QString(),
+                                      false, false));
+            ASSERT_TRUE(db.OpenDatabase(false, false, true));
+            CBackupRestore::SetDatabaseHolders(
+                {[&] { db.CloseDataBase(); }, [&] { return db.OpenDatabase(false, false, true); }});
+            answerClientChoice([](frmSelectClient* choice) { choice->cmdOK_Click(); });
+            ScriptedDialog open;
+            open.answer = set;
+            ScopedMessageAnswers answers;
+            const bool restored = CBackupRestore().Restore(open);
+            CBackupRestore::WaitForBackgroundWork();
+            CBackupRestore::SetDatabaseHolders({});
+            db.CloseDataBase();
+            QStringList shown;
+            for (const MQLGlobal::MessageRequest& r : answers.requests())
+                shown << r.prompt;
+            QStringList faults;
+            if (restored)
+                faults << QStringLiteral("restored under the other program");
+            if (!shown.contains(modResourceString::GetResText(22163)))
+                faults << QStringLiteral("not told in use: ") + shown.join(u'|');
+            (void)!::write(orders[1], "w", 1);
+            c = 0;
+            if (::read(events[0], &c, 1) != 1 || c != 'w')
+                faults << QStringLiteral("the other program's write failed");
+            ::close(orders[1]);
+            ::close(events[0]);
+            ::waitpid(pid, nullptr, 0);
+            if (queryOne(real, "SELECT CLI_Name FROM Clients WHERE CLI_Id = 1") !=
+                QLatin1String("Nachher"))
+                faults << QStringLiteral("the other program's row is not there");
+            if (queryOne(real, "PRAGMA integrity_check") != QLatin1String("ok"))
+                faults << QStringLiteral("damaged");
+            if (!faults.isEmpty())
+                failedRows << QString::fromStdString(rowName) + QStringLiteral(": ") +
+                                  faults.join(QStringLiteral("; "));
+        }
+    }
+    std::printf("%lld of %d rows failed\n", qlonglong(failedRows.size()), n);
+    EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
+    ASSERT_TRUE(
+        db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(), true, false));
+    ASSERT_TRUE(db.OpenDatabase(true, false, true));
+}
+
 TEST_F(BackupRestoreTest, AnExistingSetIsReplacedOnlyWhenTheUserSaysSoAndOnlyWhole) {
     const QString target = home(QStringLiteral("set.ql9"));
     writeFile(target, QByteArray("QUILLORA9.0 an older set"));

@@ -8,6 +8,8 @@
 #include "FileConditions.h"
 #include "HomeFolderSetup.h"
 #include "IniFile.h"
+#include "JetDatabase.h"
+#include "JetEngine.h"
 #include "JetRecordset.h"
 #include "OrderFileHandOver.h"
 #include "ScopedMessageAnswers.h"
@@ -32,7 +34,10 @@
 
 #include <csignal>
 #include <optional>
+#include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -326,6 +331,74 @@ TEST(Startup, CompactionOfAFileHeldElsewhereIsPassedOverSilently) {
     ASSERT_NE(modMain::MainWindow(), nullptr);
     EXPECT_EQ(answers.count(), 0);
     EXPECT_EQ(AppHome::machine(QStringLiteral("Last Compact")), QStringLiteral("01/01/2025"));
+}
+
+// A second program's start on the shared database while the first compacts it: its due
+// compaction finds the database in use and leaves the first's copy, the start tells that the
+// database could not be opened, and the first's compaction ends as it would alone.
+TEST(Startup, ASecondProgramsStartDuringTheFirstsCompactionLeavesItsCopy) {
+    using Step = JetEngine::CompactStep;
+    for (const Step holdAt : {Step::CopyWritten, Step::BeforeReplace}) {
+        SCOPED_TRACE(holdAt == Step::CopyWritten ? "copy written" : "before replace");
+        AppHome home;
+        frmMain::setTodaySource([] { return QDate(2025, 6, 15); });
+        AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("01/01/2025"));
+        frmMain::setCommandLine({"Quillora", "-dbshare"});
+        const QString database = home.database();
+        const QString copy = QFileInfo(database).absoluteDir().filePath(QStringLiteral("TMP.MDB"));
+        int events[2], orders[2];
+        ASSERT_EQ(::pipe(events), 0);
+        ASSERT_EQ(::pipe(orders), 0);
+        // The first program, compacting from its menu.
+        const pid_t first = ::fork();
+        if (first == 0) {
+            ::close(events[0]);
+            ::close(orders[1]);
+            JetEngine::instance().setCompactFaultHook([&](Step step) {
+                if (step == holdAt) {
+                    char c = 'h';
+                    (void)!::write(events[1], &c, 1);
+                    (void)!::read(orders[0], &c, 1);
+                }
+            });
+            clsDatabase db;
+            const char c = db.Compact(Variant(database)) ? 'd' : 'f';
+            (void)!::write(events[1], &c, 1);
+            ::_exit(0);
+        }
+        ::close(events[1]);
+        ::close(orders[0]);
+        char c = 0;
+        ASSERT_EQ(::read(events[0], &c, 1), 1);
+        ASSERT_EQ(c, 'h');
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(AppHome::start());
+        EXPECT_EQ(modMain::MainWindow(), nullptr);
+        EXPECT_TRUE(QFileInfo::exists(copy)) << "the first's copy was removed";
+        ASSERT_GE(answers.count(), 1);
+        EXPECT_TRUE(answers.last().prompt.startsWith(modResourceString::GetResText(1521)))
+            << answers.last().prompt.toStdString();
+        EXPECT_EQ(AppHome::machine(QStringLiteral("Last Compact")), QStringLiteral("01/01/2025"));
+        (void)!::write(orders[1], "g", 1);
+        c = 0;
+        EXPECT_EQ(::read(events[0], &c, 1), 1);
+        EXPECT_EQ(c, 'd') << "the first's compaction failed";
+        ::close(orders[1]);
+        ::close(events[0]);
+        ::waitpid(first, nullptr, 0);
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        clsDatabase after;
+        ASSERT_TRUE(after.Initialize(database, QString(), QString(), QString(), false, false));
+        ASSERT_TRUE(after.OpenDatabase(false, true, true));
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(after.Database()->handle(), "PRAGMA integrity_check", -1, &st,
+                                     nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+        sqlite3_finalize(st);
+        after.CloseDataBase();
+    }
 }
 
 TEST(Startup, AnOldDataVersionIsReportedAndTheStartGoesOn) {
