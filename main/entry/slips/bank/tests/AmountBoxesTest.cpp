@@ -313,12 +313,9 @@ TEST(AmountBoxesTest, AmountsPastedWithCtrlVOrShiftInsertAreTakenWhole) {
         const char* clipboard;
         const char* saved; // nullptr: refused with "Betrag fehlt oder ist falsch"
     } cases[] = {
-        {"12,50", "12.50"},
-        {"12.50", "12.50"},
-        {"1'250", "1250"},
-        {"999'999'999.99", "999999999.99"},
-        {"abc", nullptr},
-        {"-5.00", nullptr},
+        {"12,50", "12.50"}, {"12.50", "12.50"},
+        {"1'250", "1250"},  {"999'999'999.99", "999999999.99"},
+        {"abc", nullptr},   {"-5.00", nullptr},
     };
     const struct {
         const char* name;
@@ -329,8 +326,8 @@ TEST(AmountBoxesTest, AmountsPastedWithCtrlVOrShiftInsertAreTakenWhole) {
     for (const auto& shortcut : shortcuts) {
         for (const SlipKind& kind : kSlips) {
             for (const Case& c : cases) {
-                const std::string what = std::string(kind.name) + " " + shortcut.name + " \"" +
-                                         c.clipboard + "\"";
+                const std::string what =
+                    std::string(kind.name) + " " + shortcut.name + " \"" + c.clipboard + "\"";
                 SlipSession session(modResourceString::LanguageGerman, kZip);
                 OpenSlip slip = kind.open();
                 slip.type(slip.amount, QStringLiteral("7"));
@@ -374,9 +371,9 @@ TEST(AmountBoxesTest, AmountsFromTheLimitOnAreRefusedOnEverySlip) {
         const char* text;
         bool typed;
     } cases[] = {
-        {"999999999,95", true},   {"999999999,99", true},    {"999999999.99", false},
-        {"999999999.95", false},  {"1000000000", false},     {"1000000000", true},
-        {"5000000000", true},     {"5000000000", false},     {"99999999999,99", true},
+        {"999999999,95", true},    {"999999999,99", true},  {"999999999.99", false},
+        {"999999999.95", false},   {"1000000000", false},   {"1000000000", true},
+        {"5000000000", true},      {"5000000000", false},   {"99999999999,99", true},
         {"99999999999.99", false}, {"100000000000", false},
     };
     for (const SlipKind& kind : kSlips) {
@@ -534,8 +531,7 @@ TEST(AccountBoxesTest, AValueTheOrderFileCannotHoldIsRefusedInTheWritersWords) {
         {"foreign payment", false, "txtCRE_AccountNr", atIban, 0, 0},
         {"domestic bank transfer", false, "txtCRE_BankAccountNr", plIban, 20020, 27},
         {"domestic bank transfer", true, "txtCRE_BankAccountNr", plIban, 0, 0},
-        {"domestic bank transfer", true, "txtBNK_ClearingNr", QStringLiteral("1234567"), 20023,
-         6},
+        {"domestic bank transfer", true, "txtBNK_ClearingNr", QStringLiteral("1234567"), 20023, 6},
         {"domestic bank transfer", true, "txtBNK_ClearingNr", QStringLiteral("123456"), 0, 0},
         {"red inpayment slip", false, "txtCRE_BankAccountNr", plIban, 20020, 27},
         {"red inpayment slip", true, "txtCRE_BankAccountNr", plIban, 0, 0},
@@ -548,9 +544,9 @@ TEST(AccountBoxesTest, AValueTheOrderFileCannotHoldIsRefusedInTheWritersWords) {
         if (std::string(r.slip) == "foreign payment") {
             slip = kSlips[2].open();
         } else if (std::string(r.slip) == "domestic bank transfer") {
-            slip = r.postalDebit ? bankSlip<ctlBANK>(true, QStringLiteral("80-12345-6"), 1)
-                                 : bankSlip<ctlBANK>(false, QStringLiteral("CH2300700110012345678"),
-                                                     2);
+            slip = r.postalDebit
+                       ? bankSlip<ctlBANK>(true, QStringLiteral("80-12345-6"), 1)
+                       : bankSlip<ctlBANK>(false, QStringLiteral("CH2300700110012345678"), 2);
             slip.amount = slip.box("txtPAY_AmountCHF");
             set(slip.control, "txtCRE_BankAccountNr", QStringLiteral("CH9300762011623852957"));
             set(slip.control, "txtBNK_ClearingNr", QStringLiteral("4711"));
@@ -593,7 +589,9 @@ TEST(AccountBoxesTest, AValueTheOrderFileCannotHoldIsRefusedInTheWritersWords) {
         // The foreign slip from a bank account says why, and what takes the IBAN.
         if (std::string(r.slip) == "foreign payment")
             expected += QStringLiteral("\n\n") +
-                        modResourceString::GetResText(21760).arg(QString::number(r.width));
+                        modResourceString::GetResText(21760).arg(QString::number(r.width),
+                                                                 QStringLiteral("Veltlane"),
+                                                                 QStringLiteral("Konto-Nr."));
         EXPECT_EQ(answers.requests().first().prompt.toStdString(), expected.toStdString())
             << what << " box: " << box->text().toStdString();
         EXPECT_EQ(QApplication::focusWidget(), box) << what;
@@ -757,6 +755,70 @@ TEST(CurrencyBoxesTest, AClickIntoACodeBoxSelectsTheCode) {
                     typeChar(line, c);
                 EXPECT_EQ(combo->currentText(), typed) << what;
             }
+        }
+    }
+}
+
+// A BIC of 11 characters, typed or pasted into the SWIFT box of the German foreign slip, is shown
+// from its first letter once the box is left, whole (the box is wide enough for it), and stored
+// whole.
+TEST(AccountBoxesTest, AnElevenCharacterBICIsShownFromItsStartAndStoredWhole) {
+    const char* bics[] = {"COBADEFFXXX", "DEUTDEMMXXX", "UBSWCHZH80A", "BNPAFRPPXXX"};
+    for (const char* code : bics) {
+        for (const bool pasted : {false, true}) {
+            const QString bic = QLatin1String(code);
+            const std::string what = std::string(code) + (pasted ? " pasted" : " typed");
+            SlipSession session(modResourceString::LanguageGerman, kZip);
+            OpenSlip slip = kSlips[2].open();
+            auto* foreign = static_cast<ctlAUS*>(slip.control);
+            foreign->SetSwift(true);
+            set(slip.control, "txtBNK_Name", QString());
+            set(slip.control, "txtBNK_Location", QString());
+            slip.type(slip.amount, QStringLiteral("12.50"));
+            QLineEdit* swift = slip.box("txtBNK_SWIFT");
+            ASSERT_NE(swift, nullptr);
+            ASSERT_TRUE(swift->isVisible()) << what;
+            if (pasted) {
+                swift->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                QGuiApplication::clipboard()->setText(bic);
+                QTest::keySequence(swift, QKeySequence::Paste);
+            } else {
+                slip.type(swift, bic);
+            }
+            EXPECT_EQ(swift->text(), bic) << what;
+            slip.leaveAmount();
+            QApplication::processEvents();
+            // Painted, the box shows the code from its first letter: the cursor, at the start,
+            // stands before the second letter; put at the end, it stands after the whole code
+            // (nothing scrolled out).
+            swift->grab();
+            EXPECT_EQ(swift->cursorPosition(), 0) << what;
+            EXPECT_LT(swift->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(),
+                      swift->fontMetrics().horizontalAdvance(bic.left(1)))
+                << what;
+            swift->setCursorPosition(int(bic.size()));
+            swift->grab();
+            EXPECT_GE(swift->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(),
+                      swift->fontMetrics().horizontalAdvance(bic))
+                << what << ": the code is scrolled in a box " << swift->width() << " wide";
+            EXPECT_LE(swift->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(),
+                      swift->width())
+                << what;
+            ScopedMessageAnswers answers;
+            ASSERT_TRUE(slip.control->ValidatePayment())
+                << what << ": " << (answers.count() ? answers.last().prompt.toStdString() : "");
+            auto row = session.newPayment(slip.debitorId);
+            ASSERT_TRUE(slip.control->SavePayment(row)) << what;
+            const long id = session.store(*row);
+            EXPECT_EQ(session
+                          .value(QStringLiteral("SELECT BNK_SWIFT FROM Banks INNER JOIN Creditors "
+                                                "ON CRE_BankId = BNK_Id INNER JOIN Payments ON "
+                                                "PAY_CreditorId = CRE_Id WHERE PAY_Id = %1")
+                                     .arg(id))
+                          .toString(),
+                      bic)
+                << what;
         }
     }
 }
