@@ -1,6 +1,7 @@
 #include "DispatchColumns.h"
 
 #include "JetRecordset.h"
+#include "MCreateOrder.h"
 #include "MDateFunctions.h"
 #include "MQLFile.h"
 #include "PaymentCells.h"
@@ -132,8 +133,9 @@ QList<ListColumn> ReadyColumns() {
         QStringLiteral("CRE_AccountNr"), PaymentCells::AccountColumnTwips, Qt::AlignLeft,
         QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
         [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); }, false);
-    c << sortColumn(QStringLiteral("USD_AccountNr"), PaymentCells::AccountColumnTwips, Qt::AlignLeft,
-                    QStringLiteral("USD_AccountNr"), PaymentCells::DebitAccountNr, false);
+    c << sortColumn(QStringLiteral("USD_AccountNr"), PaymentCells::AccountColumnTwips,
+                    Qt::AlignLeft, QStringLiteral("USD_AccountNr"), PaymentCells::DebitAccountNr,
+                    false);
     c << sortColumn(
         QStringLiteral("USD_Description1"), 1500, Qt::AlignLeft, QStringLiteral("USD_Description1"),
         [](JetRecordset& r) { return field(r, "USD_Description1"); }, false);
@@ -151,6 +153,30 @@ ListGridModel::RowStyleFunction ReadyRowStyle() {
         return !due.isNull() && due.toDate().date() <= limit ? ListGridModel::RowStyle::Bold
                                                              : ListGridModel::RowStyle::Normal;
     };
+}
+
+namespace {
+// A postal order's sub-orders (one by due date, currency and account) have their own count and
+// total, in their currency; a bank order's one sub-order holds payments of any currency, and its
+// row shows the order's, whose total is that of its payments in francs. Own or imported alike.
+bool showsOrderTotals(JetRecordset& r) {
+    return (number(r, "ORD_Type") & ~MCreateOrder::OrderTypeImported) !=
+           MCreateOrder::OrderTypeEZAG;
+}
+} // namespace
+
+long OrderRowCount(JetRecordset& r) {
+    return showsOrderTotals(r) ? number(r, "ORD_TotPayments") : number(r, "SOD_TotPayments");
+}
+
+QString OrderRowTotal(JetRecordset& r) {
+    if (showsOrderTotals(r))
+        return modCheck::FormatAmount(r.Value(QStringLiteral("ORD_TotAmountCHF")));
+    Variant total = r.Value(QStringLiteral("SOD_TotAmount"));
+    if (total.isNull())
+        total = Variant(Currency());
+    return field(r, "SOD_CurrencyCode") == QLatin1String("CHF") ? modCheck::FormatAmount(total)
+                                                                : modCheck::RoundToCurrency(total);
 }
 
 QList<ListColumn> OrderColumns(bool vblnImported, SummaryFunction vSummary) {
@@ -198,21 +224,10 @@ QList<ListColumn> OrderColumns(bool vblnImported, SummaryFunction vSummary) {
                             return modCheck::FormatIBAN(own);
                         return ofPayments(r, &Summary::account);
                     });
-    // Count and total: an order for one bank shows its own, any other its sub-order's.
-    c << column(QStringLiteral("TotPayments"), 2000, Qt::AlignLeft, [](JetRecordset& r) {
-        return QString::number(number(r, "ORD_Type") == 0 ? number(r, "ORD_TotPayments")
-                                                          : number(r, "SOD_TotPayments"));
-    });
-    c << column(QStringLiteral("TotAmount"), 2000, Qt::AlignRight, [](JetRecordset& r) {
-        if (number(r, "ORD_Type") == 0)
-            return modCheck::FormatAmount(r.Value(QStringLiteral("ORD_TotAmountCHF")));
-        Variant total = r.Value(QStringLiteral("SOD_TotAmount"));
-        if (total.isNull())
-            total = Variant(Currency());
-        return field(r, "SOD_CurrencyCode") == QLatin1String("CHF")
-                   ? modCheck::FormatAmount(total)
-                   : modCheck::RoundToCurrency(total);
-    });
+    c << column(QStringLiteral("TotPayments"), 2000, Qt::AlignLeft,
+                [](JetRecordset& r) { return QString::number(OrderRowCount(r)); });
+    c << column(QStringLiteral("TotAmount"), 2000, Qt::AlignRight,
+                [](JetRecordset& r) { return OrderRowTotal(r); });
     c << sortColumn(QStringLiteral("ORD_BuildDate"), 2000, Qt::AlignLeft,
                     QStringLiteral("ORD_BuildDate"), date("ORD_BuildDate"));
     c << sortColumn(QStringLiteral("ORD_TransmitDate"), 2000, Qt::AlignLeft,
@@ -294,11 +309,9 @@ QList<ListColumn> PaymentColumns(bool vblnOwn, std::function<int16_t()> vOrderSt
     add(
         "CREACCOUNTNR", "CRE_PostAccountNr", QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
         PaymentCells::AccountColumnTwips, Qt::AlignLeft,
-        [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); },
-        false);
+        [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); }, false);
     add("USDACCOUNTNR", "USD_AccountNr", QStringLiteral("USD_AccountNr"),
-        PaymentCells::AccountColumnTwips, Qt::AlignLeft,
-        PaymentCells::DebitAccountNr, false);
+        PaymentCells::AccountColumnTwips, Qt::AlignLeft, PaymentCells::DebitAccountNr, false);
     add(
         "USDDESCRIPTION", "USD_Description1", QStringLiteral("USD_Description1"), 1500,
         Qt::AlignLeft, [](JetRecordset& r) { return field(r, "USD_Description1"); }, false);
