@@ -993,8 +993,10 @@ TEST_F(BoxRuleWalk, TheLongIBANMessageLeadsToABoxThatTakesTheIBAN) {
             QStringLiteral(
                 "SELECT CRE_BankAccountNr FROM Creditors WHERE CRE_Name = 'Neue Firma';"),
             4));
-        ASSERT_FALSE(rs->IsEOF());
-        EXPECT_EQ(rs->Value(0).toString(), QStringLiteral("DE89370400440532013000"));
+        EXPECT_FALSE(rs->IsEOF()) << "no payment stored";
+        if (!rs->IsEOF())
+            EXPECT_EQ(rs->Value(0).toString(), QStringLiteral("DE89370400440532013000"));
+        rs.reset();
         modMain::Shutdown();
     }
 }
