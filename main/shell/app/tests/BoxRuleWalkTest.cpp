@@ -953,7 +953,7 @@ TEST_F(BoxRuleWalk, TheLongIBANMessageLeadsToABoxThatTakesTheIBAN) {
             QStringList named;
             auto it = QRegularExpression(QString::fromUtf8(l.quotes)).globalMatch(why);
             while (it.hasNext())
-                named << it.next().captured(1);
+                named << it.next().captured(1).trimmed();
             ASSERT_EQ(named.size(), 2) << message.toStdString();
             // The postal debit account it names.
             slip = foreignSlip(f, true);

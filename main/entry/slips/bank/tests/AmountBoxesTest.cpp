@@ -805,6 +805,13 @@ TEST(AccountBoxesTest, AnElevenCharacterBICIsShownFromItsStartAndStoredWhole) {
             EXPECT_LE(swift->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(),
                       swift->width())
                 << what;
+            // The slip as the user sees it, the code left.
+            if (bic == QLatin1String("COBADEFFXXX") && !pasted) {
+                swift->setCursorPosition(0);
+                QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+                EXPECT_TRUE(slip.window()->grab().save(
+                    QStringLiteral(QL_SCREENSHOT_DIR "/foreign-swift-de.png")));
+            }
             ScopedMessageAnswers answers;
             ASSERT_TRUE(slip.control->ValidatePayment())
                 << what << ": " << (answers.count() ? answers.last().prompt.toStdString() : "");
