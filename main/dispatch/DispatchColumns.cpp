@@ -133,9 +133,8 @@ QList<ListColumn> ReadyColumns() {
         QStringLiteral("CRE_AccountNr"), PaymentCells::AccountColumnTwips, Qt::AlignLeft,
         QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
         [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); }, false);
-    c << sortColumn(QStringLiteral("USD_AccountNr"), PaymentCells::AccountColumnTwips,
-                    Qt::AlignLeft, QStringLiteral("USD_AccountNr"), PaymentCells::DebitAccountNr,
-                    false);
+    c << sortColumn(QStringLiteral("USD_AccountNr"), PaymentCells::AccountColumnTwips, Qt::AlignLeft,
+                    QStringLiteral("USD_AccountNr"), PaymentCells::DebitAccountNr, false);
     c << sortColumn(
         QStringLiteral("USD_Description1"), 1500, Qt::AlignLeft, QStringLiteral("USD_Description1"),
         [](JetRecordset& r) { return field(r, "USD_Description1"); }, false);
@@ -309,9 +308,11 @@ QList<ListColumn> PaymentColumns(bool vblnOwn, std::function<int16_t()> vOrderSt
     add(
         "CREACCOUNTNR", "CRE_PostAccountNr", QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
         PaymentCells::AccountColumnTwips, Qt::AlignLeft,
-        [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); }, false);
+        [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); },
+        false);
     add("USDACCOUNTNR", "USD_AccountNr", QStringLiteral("USD_AccountNr"),
-        PaymentCells::AccountColumnTwips, Qt::AlignLeft, PaymentCells::DebitAccountNr, false);
+        PaymentCells::AccountColumnTwips, Qt::AlignLeft,
+        PaymentCells::DebitAccountNr, false);
     add(
         "USDDESCRIPTION", "USD_Description1", QStringLiteral("USD_Description1"), 1500,
         Qt::AlignLeft, [](JetRecordset& r) { return field(r, "USD_Description1"); }, false);

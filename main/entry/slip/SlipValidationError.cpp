@@ -45,8 +45,8 @@ QString LargestAmountText(const QString& vstrCurrencyCode) {
     return modCheck::FormatAmount(Variant(limit - Currency::fromRaw(100)));
 }
 
-void RequireAmountWithinLimit(const QString& vstrCurrencyCode, Currency vcurAmount, QWidget* focus,
-                              bool vblnZeroAllowed) {
+void RequireAmountWithinLimit(const QString& vstrCurrencyCode, Currency vcurAmount,
+                              QWidget* focus, bool vblnZeroAllowed) {
     if (vcurAmount.isNegative() || (vcurAmount.isZero() && !vblnZeroAllowed))
         throw CheckFailed(AmountMissing, 1722, focus);
     const QString code = vstrCurrencyCode.trimmed().toUpper();

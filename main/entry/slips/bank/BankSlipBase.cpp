@@ -246,8 +246,9 @@ bool BankSlipBase::runValidation(const std::function<bool()>& checks) {
     try {
         return checks();
     } catch (const SlipValidationError::CheckFailed& e) {
-        MQLGlobal::ShowMessage(modResourceString::GetResText(TxtDataIncomplete), e.Prompt(),
-                               MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(modResourceString::GetResText(TxtDataIncomplete),
+                               e.Prompt(), MQLGlobal::vbInformation,
+                               MQLGlobal::vbOKOnly);
         if (e.Focus)
             e.Focus->setFocus();
         return false;

@@ -313,9 +313,12 @@ TEST(AmountBoxesTest, AmountsPastedWithCtrlVOrShiftInsertAreTakenWhole) {
         const char* clipboard;
         const char* saved; // nullptr: refused with "Betrag fehlt oder ist falsch"
     } cases[] = {
-        {"12,50", "12.50"}, {"12.50", "12.50"},
-        {"1'250", "1250"},  {"999'999'999.99", "999999999.99"},
-        {"abc", nullptr},   {"-5.00", nullptr},
+        {"12,50", "12.50"},
+        {"12.50", "12.50"},
+        {"1'250", "1250"},
+        {"999'999'999.99", "999999999.99"},
+        {"abc", nullptr},
+        {"-5.00", nullptr},
     };
     const struct {
         const char* name;
@@ -326,8 +329,8 @@ TEST(AmountBoxesTest, AmountsPastedWithCtrlVOrShiftInsertAreTakenWhole) {
     for (const auto& shortcut : shortcuts) {
         for (const SlipKind& kind : kSlips) {
             for (const Case& c : cases) {
-                const std::string what =
-                    std::string(kind.name) + " " + shortcut.name + " \"" + c.clipboard + "\"";
+                const std::string what = std::string(kind.name) + " " + shortcut.name + " \"" +
+                                         c.clipboard + "\"";
                 SlipSession session(modResourceString::LanguageGerman, kZip);
                 OpenSlip slip = kind.open();
                 slip.type(slip.amount, QStringLiteral("7"));
@@ -371,9 +374,9 @@ TEST(AmountBoxesTest, AmountsFromTheLimitOnAreRefusedOnEverySlip) {
         const char* text;
         bool typed;
     } cases[] = {
-        {"999999999,95", true},    {"999999999,99", true},  {"999999999.99", false},
-        {"999999999.95", false},   {"1000000000", false},   {"1000000000", true},
-        {"5000000000", true},      {"5000000000", false},   {"99999999999,99", true},
+        {"999999999,95", true},   {"999999999,99", true},    {"999999999.99", false},
+        {"999999999.95", false},  {"1000000000", false},     {"1000000000", true},
+        {"5000000000", true},     {"5000000000", false},     {"99999999999,99", true},
         {"99999999999.99", false}, {"100000000000", false},
     };
     for (const SlipKind& kind : kSlips) {
@@ -531,7 +534,8 @@ TEST(AccountBoxesTest, AValueTheOrderFileCannotHoldIsRefusedInTheWritersWords) {
         {"foreign payment", false, "txtCRE_AccountNr", atIban, 0, 0},
         {"domestic bank transfer", false, "txtCRE_BankAccountNr", plIban, 20020, 27},
         {"domestic bank transfer", true, "txtCRE_BankAccountNr", plIban, 0, 0},
-        {"domestic bank transfer", true, "txtBNK_ClearingNr", QStringLiteral("1234567"), 20023, 6},
+        {"domestic bank transfer", true, "txtBNK_ClearingNr", QStringLiteral("1234567"), 20023,
+         6},
         {"domestic bank transfer", true, "txtBNK_ClearingNr", QStringLiteral("123456"), 0, 0},
         {"red inpayment slip", false, "txtCRE_BankAccountNr", plIban, 20020, 27},
         {"red inpayment slip", true, "txtCRE_BankAccountNr", plIban, 0, 0},
@@ -544,9 +548,9 @@ TEST(AccountBoxesTest, AValueTheOrderFileCannotHoldIsRefusedInTheWritersWords) {
         if (std::string(r.slip) == "foreign payment") {
             slip = kSlips[2].open();
         } else if (std::string(r.slip) == "domestic bank transfer") {
-            slip = r.postalDebit
-                       ? bankSlip<ctlBANK>(true, QStringLiteral("80-12345-6"), 1)
-                       : bankSlip<ctlBANK>(false, QStringLiteral("CH2300700110012345678"), 2);
+            slip = r.postalDebit ? bankSlip<ctlBANK>(true, QStringLiteral("80-12345-6"), 1)
+                                 : bankSlip<ctlBANK>(false, QStringLiteral("CH2300700110012345678"),
+                                                     2);
             slip.amount = slip.box("txtPAY_AmountCHF");
             set(slip.control, "txtCRE_BankAccountNr", QStringLiteral("CH9300762011623852957"));
             set(slip.control, "txtBNK_ClearingNr", QStringLiteral("4711"));
