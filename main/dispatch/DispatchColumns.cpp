@@ -1,6 +1,7 @@
 #include "DispatchColumns.h"
 
 #include "JetRecordset.h"
+#include "MCreateOrder.h"
 #include "MDateFunctions.h"
 #include "MQLFile.h"
 #include "PaymentCells.h"
@@ -153,6 +154,30 @@ ListGridModel::RowStyleFunction ReadyRowStyle() {
     };
 }
 
+namespace {
+// A postal order's sub-orders (one by due date, currency and account) have their own count and
+// total, in their currency; a bank order's one sub-order holds payments of any currency, and its
+// row shows the order's, whose total is that of its payments in francs. Own or imported alike.
+bool showsOrderTotals(JetRecordset& r) {
+    return (number(r, "ORD_Type") & ~MCreateOrder::OrderTypeImported) !=
+           MCreateOrder::OrderTypeEZAG;
+}
+} // namespace
+
+long OrderRowCount(JetRecordset& r) {
+    return showsOrderTotals(r) ? number(r, "ORD_TotPayments") : number(r, "SOD_TotPayments");
+}
+
+QString OrderRowTotal(JetRecordset& r) {
+    if (showsOrderTotals(r))
+        return modCheck::FormatAmount(r.Value(QStringLiteral("ORD_TotAmountCHF")));
+    Variant total = r.Value(QStringLiteral("SOD_TotAmount"));
+    if (total.isNull())
+        total = Variant(Currency());
+    return field(r, "SOD_CurrencyCode") == QLatin1String("CHF") ? modCheck::FormatAmount(total)
+                                                                : modCheck::RoundToCurrency(total);
+}
+
 QList<ListColumn> OrderColumns(bool vblnImported, SummaryFunction vSummary) {
     const bool imported = vblnImported;
     QList<ListColumn> c;
@@ -198,21 +223,10 @@ QList<ListColumn> OrderColumns(bool vblnImported, SummaryFunction vSummary) {
                             return modCheck::FormatIBAN(own);
                         return ofPayments(r, &Summary::account);
                     });
-    // Count and total: an order for one bank shows its own, any other its sub-order's.
-    c << column(QStringLiteral("TotPayments"), 2000, Qt::AlignLeft, [](JetRecordset& r) {
-        return QString::number(number(r, "ORD_Type") == 0 ? number(r, "ORD_TotPayments")
-                                                          : number(r, "SOD_TotPayments"));
-    });
-    c << column(QStringLiteral("TotAmount"), 2000, Qt::AlignRight, [](JetRecordset& r) {
-        if (number(r, "ORD_Type") == 0)
-            return modCheck::FormatAmount(r.Value(QStringLiteral("ORD_TotAmountCHF")));
-        Variant total = r.Value(QStringLiteral("SOD_TotAmount"));
-        if (total.isNull())
-            total = Variant(Currency());
-        return field(r, "SOD_CurrencyCode") == QLatin1String("CHF")
-                   ? modCheck::FormatAmount(total)
-                   : modCheck::RoundToCurrency(total);
-    });
+    c << column(QStringLiteral("TotPayments"), 2000, Qt::AlignLeft,
+                [](JetRecordset& r) { return QString::number(OrderRowCount(r)); });
+    c << column(QStringLiteral("TotAmount"), 2000, Qt::AlignRight,
+                [](JetRecordset& r) { return OrderRowTotal(r); });
     c << sortColumn(QStringLiteral("ORD_BuildDate"), 2000, Qt::AlignLeft,
                     QStringLiteral("ORD_BuildDate"), date("ORD_BuildDate"));
     c << sortColumn(QStringLiteral("ORD_TransmitDate"), 2000, Qt::AlignLeft,

@@ -69,8 +69,9 @@ TEST(DispatchColumns, OrderRowsShowTheOrdersOrTheSubOrdersFigures) {
         // An order for one bank: its own count and CHF total.
         {10, "20.04.2024|CHF|5|100.00|Bank||"},
         {11, "20.03.2024|CHF|1|99.00|Bank|dta0311.dta|"},
-        // Several due dates: the first, marked; every currency once.
-        {13, "18.04.2024 …|CHF, EUR, USD|6|460.00|Banken|dta0412.dta|"},
+        // Several due dates: the first, marked; every currency once; the total of its payments
+        // in francs, as the order is stored and printed.
+        {13, "18.04.2024 …|CHF, EUR, USD|6|340.00|Banken|dta0412.dta|"},
         // A postal sub-order: its own count and sum, and its reference.
         {15, "24.04.2024|CHF|1|20.00|Post||2"},
     };
@@ -86,6 +87,41 @@ TEST(DispatchColumns, OrderRowsShowTheOrdersOrTheSubOrdersFigures) {
     f.db.Execute("UPDATE SubOrders SET SOD_DebitorId=99 WHERE SOD_Id=16;");
     rs = orders(f.db, false);
     EXPECT_EQ(cells(columns, *rs, "SOD_Id", 16, {"USD_AccountNr"}), "");
+}
+
+// A bank order's row shows the total of its payments in francs, whether the program made it or
+// another program's file brought it: never the amounts of several currencies added. A postal
+// sub-order, of one currency, shows its own sum, own or imported.
+TEST(DispatchColumns, AnOrdersTotalIsTheSameWhereverItCameFrom) {
+    const struct {
+        int32_t order;
+        int32_t subOrder;
+        int type;
+        const char* total;
+    } rows[] = {
+        // Order 13: CHF 340.00, USD 50.00 and EUR 70.00.
+        {13, 13, 0, "340.00"},  // the program's order for one bank
+        {13, 13, 2, "340.00"},  // for several banks
+        {13, 13, 8, "340.00"},  // imported DTA file for one bank
+        {13, 13, 10, "340.00"}, // imported for several banks
+        // Order 14's sub-order 15: CHF 20.00 of a postal order.
+        {14, 15, 1, "20.00"},
+        {14, 15, 9, "20.00"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.type);
+        DispatchFixture f;
+        f.db.Execute(QStringLiteral("UPDATE Orders SET ORD_Type=%1 WHERE ORD_Id=%2;")
+                         .arg(r.type)
+                         .arg(r.order));
+        const bool imported = r.type >= 8;
+        SubOrderSummaries summaries;
+        const QList<ListColumn> columns = DispatchColumns::OrderColumns(
+            imported, [&](int32_t sod) -> const auto& { return summaries.Of(&f.db, sod); });
+        std::shared_ptr<JetRecordset> rs = orders(f.db, imported);
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(cells(columns, *rs, "SOD_Id", r.subOrder, {"TotAmount"}), r.total);
+    }
 }
 
 TEST(DispatchColumns, ImportedOrdersShowTheFileTheyCameFrom) {

@@ -69,15 +69,17 @@ void RequireBIC(const QString& vstrCode, QWidget* focus) {
 }
 
 void RequireOrderFileField(const QString& vstrValue, const ::OrderFileField& field, QWidget* focus,
-                           int16_t vintWhy) {
+                           int16_t vintWhy, const QStringList& whyPlaces) {
     try {
         RequireFits(vstrValue, field);
     } catch (const FieldOverflow& e) {
         QString prompt = e.Description;
-        const QString why = vintWhy ? modResourceString::GetResText(vintWhy) : QString();
+        QString why = vintWhy ? modResourceString::GetResText(vintWhy) : QString();
+        why.replace(QLatin1String("%1"), QString::number(field.Width));
+        for (qsizetype i = 0; i < whyPlaces.size(); ++i)
+            why.replace(QStringLiteral("%%1").arg(i + 2), whyPlaces.at(i));
         if (!why.isEmpty())
-            prompt += QStringLiteral("\n\n") +
-                      QString(why).replace(QLatin1String("%1"), QString::number(field.Width));
+            prompt += QStringLiteral("\n\n") + why;
         throw CheckFailed(FieldTooLong, field.NameId, focus, prompt);
     }
 }

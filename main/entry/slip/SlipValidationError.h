@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -83,10 +84,11 @@ constexpr int CreditorAccountLength = 35;
 void RequireCheckedAccount(const QString& vstrAccount, int vintStoredLength, QWidget* focus);
 void RequireBIC(const QString& vstrCode, QWidget* focus);
 // A value the writer of the payment's order file cannot write, refused in the writer's own words
-// (the field and its width), followed by the string vintWhy (its %1 the width) when one is given:
-// why the field is so short and what takes the value.
+// (the field and its width), followed by the string vintWhy (its %1 the width, %2 on the
+// texts of whyPlaces) when one is given: why the field is so short and where the value is
+// taken.
 void RequireOrderFileField(const QString& vstrValue, const ::OrderFileField& field, QWidget* focus,
-                           int16_t vintWhy = 0);
+                           int16_t vintWhy = 0, const QStringList& whyPlaces = {});
 
 // Runs the checks and reports the first failure as described above.
 bool RunSlipValidation(const std::function<void()>& checks, const QList<Entry>& table);

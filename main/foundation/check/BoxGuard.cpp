@@ -126,6 +126,45 @@ bool refuseInsertion(QLineEdit* box, const QString& candidate, Arrival arrival,
     return true;
 }
 
+// A box the user has left shows its text from its start, as it is read (an account's country,
+// a code's first letter), not scrolled to where the typing ended. After the box's own handlers
+// for leaving, which may put another text there; not while the focus is back in it.
+void showFromStart(QLineEdit* box) {
+    QMetaObject::invokeMethod(
+        box,
+        [target = QPointer<QLineEdit>(box)] {
+            const QWidget* focus = QApplication::focusWidget();
+            if (target && focus != target &&
+                !(focus && focus == qobject_cast<QComboBox*>(target->parentWidget())))
+                target->setCursorPosition(0);
+        },
+        Qt::QueuedConnection);
+}
+
+// A composed character goes in as the same character typed: through the box's and its
+// window's key filters (an amount box takes digits, a postal account digits and dashes), so
+// that what a keyboard refuses a dead key or an input method does not bring in. The
+// composition shown ends first; a commit of several characters is typed one by one.
+void typeComposed(QLineEdit* box, const QInputMethodEvent& im) {
+    QPointer<QLineEdit> target(box);
+    QInputMethodEvent none;
+    QApplication::sendEvent(box, &none);
+    const QString committed = im.commitString();
+    for (qsizetype i = 0; i < committed.size() && target; ++i) {
+        qsizetype length = 1;
+        if (committed.at(i).isHighSurrogate() && i + 1 < committed.size() &&
+            committed.at(i + 1).isLowSurrogate())
+            length = 2;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, committed.mid(i, length));
+        QApplication::sendEvent(target, &key);
+        i += length - 1;
+    }
+    if (target && !im.preeditString().isEmpty()) {
+        QInputMethodEvent shown(im.preeditString(), im.attributes());
+        QApplication::sendEvent(target, &shown);
+    }
+}
+
 // Holds a paste of the clipboard to the rule, its one trailing line end dropped; true when the
 // paste is done with (refused, or pasted here as the box takes it), false when the box's own
 // paste takes it as it is.
@@ -218,14 +257,23 @@ protected:
         case QEvent::ContextMenu:
         case QEvent::Drop:
         case QEvent::MouseButtonRelease:
+        case QEvent::FocusOut:
             break;
         default:
             return false;
         }
         auto* box = qobject_cast<QLineEdit*>(watched);
+        // An editable combo box takes the focus for its edit.
+        if (auto* combo = qobject_cast<QComboBox*>(watched);
+            combo && event->type() == QEvent::FocusOut)
+            box = combo->lineEdit();
         if (!box || box->isReadOnly() || !box->isEnabled() || !IsGuarded(box))
             return false;
         switch (event->type()) {
+        case QEvent::FocusOut:
+            if (FocusMoved(static_cast<QFocusEvent*>(event)))
+                showFromStart(box);
+            return false;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->matches(QKeySequence::Paste))
@@ -248,8 +296,12 @@ protected:
         }
         case QEvent::InputMethod: {
             auto* im = static_cast<QInputMethodEvent*>(event);
+            // A dead key shown over a selection would take the selected text away before the
+            // character it composes is judged: while text is selected the box shows no
+            // composition, and the character, once composed, replaces the selection as a typed
+            // one does, or is refused with the selection kept.
             if (im->commitString().isEmpty())
-                return false;
+                return im->replacementLength() == 0 && box->hasSelectedText();
             const QString text = taken(box, im->commitString());
             // Refused, the composition ends without a character: what it showed goes, the line
             // stays.
@@ -259,6 +311,10 @@ protected:
             };
             if (refuseInsertion(box, withInsertion(box, text), Arrival::Composed, endComposition))
                 return true;
+            if (im->replacementLength() == 0) {
+                typeComposed(box, *im);
+                return true;
+            }
             if (text == im->commitString())
                 return false;
             QInputMethodEvent again(im->preeditString(), im->attributes());

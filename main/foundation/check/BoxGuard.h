@@ -12,7 +12,9 @@
 // and width. A box whose column depends on a choice names it in the property ColumnProperty;
 // KindProperty ("text") overrides the kind the column has. A text box takes a blank an order file
 // cannot carry (a narrow or a figure space of a document) as the blank it stands for
-// (modCheck::CarriedBlanks); a key or a composed character past the box's length only beeps.
+// (modCheck::CarriedBlanks); a key or a composed character past the box's length only beeps. A
+// composed character (a dead key, a compose sequence, an input method) goes in as the same
+// character typed, through the key filters of the box and its window.
 
 #include "BoxRule.h"
 

@@ -11,7 +11,8 @@
 namespace BoxRule {
 
 // A blank between the groups of a reference or an account is any modCheck::IsGroupBlank takes
-// (a pasted U+00A0, U+202F or U+2007 too): it is stored as a plain blank, or not at all.
+// (a pasted U+00A0, U+202F, U+2007, U+2009 or U+3000 too): it is stored as a plain blank, or
+// not at all.
 enum class Kind {
     Text,        // any character an order file carries
     Digits,      // a number: digits only (blanks around it ignored)

@@ -73,8 +73,9 @@ bool IsIBAN(const QString& vstrText);
 // The length of an IBAN of the country (two letters, either case) in the IBAN registry; 0 for
 // a country that has no IBAN.
 int IBANLength(const QString& vstrCountry);
-// A blank between an IBAN's groups: the blank, or a no-break space (U+00A0, U+202F, U+2007)
-// that a text copied from a document or a web page holds there.
+// A blank between an IBAN's groups: the blank, a no-break space (U+00A0, U+202F, U+2007) that a
+// text copied from a document or a web page holds there, or a thin (U+2009) or ideographic
+// (U+3000) space.
 bool IsGroupBlank(QChar c);
 // The text without those blanks: how an IBAN is read, compared and searched for.
 QString WithoutGroupBlanks(const QString& vstrText);
@@ -134,6 +135,7 @@ void FilterAmountKey(const QString& vstrText, int vintCaret, int& rintKeyAscii, 
 void FilterAmountKey(QLineEdit* txtBox, int& rintKeyAscii, int vintMaxIntegers,
                      int vintMaxDecimals);
 void FilterDigitDashKey(int& rintKeyAscii);
+// Digits and blanks; a blank between groups (IsGroupBlank) is typed as a plain blank.
 void FilterDigitSpaceKey(int& rintKeyAscii);
 void FilterMaxLength(const QString& vstrText, int& rintKeyAscii, int vintMaxLength);
 

@@ -84,8 +84,10 @@ bool IsIBAN(const QString& vstrText) {
 }
 
 bool IsGroupBlank(QChar c) {
-    // The blank, and the no-break spaces a copy from a document or a web page puts there.
-    return c == u' ' || c == u'\u00A0' || c == u'\u202F' || c == u'\u2007';
+    // The blank, the no-break spaces a copy from a document or a web page puts there, and the
+    // thin and ideographic spaces of typesetting and of East Asian input methods.
+    return c == u' ' || c == u'\u00A0' || c == u'\u202F' || c == u'\u2007' || c == u'\u2009' ||
+           c == u'\u3000';
 }
 
 QString WithoutGroupBlanks(const QString& vstrText) {

@@ -219,6 +219,9 @@ void FilterDigitDashKey(int& rintKeyAscii) {
 }
 
 void FilterDigitSpaceKey(int& rintKeyAscii) {
+    // A blank between groups is typed as the plain blank the number is stored with.
+    if (rintKeyAscii > 0 && rintKeyAscii <= 0xFFFF && IsGroupBlank(QChar(char16_t(rintKeyAscii))))
+        rintKeyAscii = ' ';
     if (!isDigitKey(rintKeyAscii) && rintKeyAscii != ' ' && rintKeyAscii != KeyBackspace)
         rintKeyAscii = 0;
 }

@@ -25,8 +25,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 constexpr int16_t TxtDataIncomplete = 1519;
@@ -100,6 +103,22 @@ QLineEdit* BankSlipBase::addBox(QWidget* parent, const QString& name, int left, 
         e->setTextMargins(2, 0, 0, 0);
     e->installEventFilter(this);
     return e;
+}
+
+void BankSlipBase::fitLength(QLineEdit* box, const QString& characters, int widest) const {
+    const QFontMetrics metrics(box->font());
+    int widestCharacter = 0;
+    for (const QChar c : characters)
+        widestCharacter = std::max(widestCharacter, metrics.horizontalAdvance(c));
+    // The frame, the box's own margin of 2 pixels each side, the text margins and the cursor.
+    const int frame =
+        box->hasFrame() ? 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box)
+                        : 0;
+    const QMargins margins = box->textMargins();
+    const int needed =
+        box->maxLength() * widestCharacter + frame + 4 + margins.left() + margins.right() + 2;
+    if (box->width() < needed)
+        box->resize(std::min(needed, px(widest)), box->height());
 }
 
 QLabel* BankSlipBase::addLabel(QWidget* parent, const QString& name, int left, int top, int width,

@@ -55,6 +55,9 @@ protected:
 
     // Places in twips (1440 to the inch).
     int px(double twips) const;
+    // Widens the box, up to widest (twips), so that it shows a text of its length in the
+    // characters given whole.
+    void fitLength(QLineEdit* box, const QString& characters, int widest) const;
     QLineEdit* addBox(QWidget* parent, const QString& name, int left, int top, int width,
                       int height, int maxLength, bool framed);
     QLabel* addLabel(QWidget* parent, const QString& name, int left, int top, int width, int height,

@@ -34,6 +34,17 @@ constexpr long HelpBank = 1014;
 constexpr int16_t AusTxtSwiftCaption = 26;
 constexpr int16_t TxtNameCaption = 25;
 constexpr int16_t AusTxtClearingCaption = 23;
+// The postal service to a bank account, and the box that takes the account under it.
+constexpr int16_t TxtVeltlaneCaption = 2;
+constexpr int16_t TxtAccountCaption = 28;
+
+// A caption as a message names it: without its shortcut mark and its colon.
+QString captionText(int16_t id) {
+    QString text = modResourceString::GetResText(id).remove(u'&').trimmed();
+    if (text.endsWith(u':'))
+        text.chop(1);
+    return text.trimmed();
+}
 } // namespace
 
 ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
@@ -114,6 +125,9 @@ ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
     lblBNK_Location = addLabel(fraBank, QStringLiteral("lblBNK_Location"), 0, 1455, 1600, 240);
     txtBNK_SWIFT = addBox(fraBank, QStringLiteral("txtBNK_SWIFT"), 1650, 555, 1215, 285, 11, true);
     txtBNK_SWIFT->hide();
+    // A BIC is read whole: the box shows its 11 letters and digits, in the room of the bank's
+    // address it takes the place of.
+    fitLength(txtBNK_SWIFT, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), 2565);
     lblInstructions = addLabel(fraBank, QStringLiteral("lblInstructions"), 4335, 315, 3000, 240);
     picInstructions =
         addPanel(fraBank, QStringLiteral("picInstructions"), 4335, 555, 3810, 1185, false);
@@ -708,7 +722,8 @@ bool ctlAUS::ValidatePayment() {
             SlipValidationError::RequireOrderFileField(
                 account,
                 postal() ? OrderFileFields::EZAGAccount : OrderFileFields::DTAForeignAccount,
-                txtCRE_AccountNr, postal() ? 0 : TxtDTAForeignAccountWhy);
+                txtCRE_AccountNr, postal() ? 0 : TxtDTAForeignAccountWhy,
+                {captionText(TxtVeltlaneCaption), captionText(TxtAccountCaption)});
         if (txtCRE_Name->text().trimmed().isEmpty())
             throw AppError(modBankSlips::ErrName);
         if (txtCRE_Location->text().trimmed().isEmpty())

@@ -5,6 +5,7 @@
 #include "BoxGuard.h"
 #include "FileText.h"
 #include "JetRecordset.h"
+#include "LineEditKeyFilter.h"
 #include "QuilloraApplication.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
@@ -378,6 +379,16 @@ TEST(BoxGuardEntry, PastedCellsAndGroupsAreTakenAsMeant) {
          grouped("21 00000 00003 13947 14300 09017", nnbsp)},
         {reference, grouped("21 00000 00003 13947 14300 09017", figure),
          grouped("21 00000 00003 13947 14300 09017", figure)},
+        // Thin and ideographic spaces between the groups, as typesetting and East Asian input
+        // methods put them.
+        {account, grouped("CH93 0076 2011 6238 5295 7", QString(QChar(0x2009))),
+         grouped("CH93 0076 2011 6238 5295 7", QString(QChar(0x2009)))},
+        {account, grouped("CH93 0076 2011 6238 5295 7", QString(QChar(0x3000))) + "\n",
+         grouped("CH93 0076 2011 6238 5295 7", QString(QChar(0x3000)))},
+        {reference, grouped("21 00000 00003 13947 14300 09017", QString(QChar(0x2009))),
+         grouped("21 00000 00003 13947 14300 09017", QString(QChar(0x2009)))},
+        {reference, grouped("21 00000 00003 13947 14300 09017", QString(QChar(0x3000))),
+         grouped("21 00000 00003 13947 14300 09017", QString(QChar(0x3000)))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clip.toStdString());
@@ -436,39 +447,57 @@ TEST(BoxGuardEntry, PastedCellsAndGroupsAreTakenAsMeant) {
     EXPECT_EQ(answers.count(), 0);
 }
 
-// A group blank typed (a keyboard layout that has the narrow or the figure space) is taken in
-// an account or a reference box as when pasted; a name takes it as the no-break space an order
-// file carries.
+// A group blank typed (a keyboard layout that has the narrow, figure or thin space) or committed
+// by an input method (the ideographic space) is taken in an account or a reference box as when
+// pasted; a reference whose keys are filtered takes it as the plain blank it is stored with; a
+// name takes it as the blank an order file carries.
 TEST(BoxGuardEntry, AGroupBlankTypedIsTakenWhereAPastedOneIs) {
     GuardedBoxes boxes;
+    auto* filtered = new QLineEdit(&boxes.window);
+    filtered->setObjectName("txtPAY_ReferenceNr");
+    LineEditKeyFilter::attach(filtered, LineEditKeyFilter::Kind::DigitSpace);
     ASSERT_TRUE(boxes.Shown());
     QLineEdit* name = boxes.name;
     QLineEdit* account = boxes.account;
     QLineEdit* reference = boxes.reference;
-    for (const QString& blank : {QString(u' '), nbsp, nnbsp, figure}) {
+    const QString thin(QChar(0x2009));
+    const QString ideographic(QChar(0x3000));
+    for (const QString& blank : {QString(u' '), nbsp, nnbsp, figure, thin, ideographic}) {
         const struct {
             QLineEdit* box;
             const char* typed;
-            bool taken;
         } cases[] = {
-            {account, "CH93 0076 2011 6238 5295 7", true},
-            {reference, "21 00000 00003 13947 14300 09017", true},
-            {name, "Müller AG", true},
+            {account, "CH93 0076 2011 6238 5295 7"},
+            {reference, "21 00000 00003 13947 14300 09017"},
+            {filtered, "21 00000 00003 13947 14300 09017"},
+            {name, "Müller AG"},
         };
         for (const auto& c : cases) {
             const QString text = grouped(c.typed, blank);
-            SCOPED_TRACE(text.toStdString());
-            c.box->clear();
-            c.box->setFocus();
-            ScopedMessageAnswers answers;
-            for (const QChar ch : text)
-                QTest::sendKeyEvent(QTest::Click, c.box, Qt::Key_unknown, QString(ch),
-                                    Qt::NoModifier);
-            // A name takes a narrow or a figure space as the no-break space it stands for.
-            const QString expected = c.box == name && blank != u' ' ? grouped(c.typed, nbsp) : text;
-            EXPECT_EQ(c.box->text(), expected);
-            EXPECT_EQ(answers.count(), 0)
-                << (answers.count() ? answers.last().prompt.toStdString() : std::string());
+            // A name takes a narrow or a figure space as the no-break space it stands for, a
+            // thin or an ideographic one as a plain blank.
+            const QString expected = c.box == name       ? modCheck::CarriedBlanks(text)
+                                     : c.box == filtered ? QString::fromUtf8(c.typed)
+                                                         : text;
+            for (const bool byKey : {true, false}) {
+                SCOPED_TRACE((text + (byKey ? " typed" : " committed")).toStdString());
+                c.box->clear();
+                c.box->setFocus();
+                ScopedMessageAnswers answers;
+                for (const QChar ch : text) {
+                    if (byKey) {
+                        QTest::sendKeyEvent(QTest::Click, c.box, Qt::Key_unknown, QString(ch),
+                                            Qt::NoModifier);
+                    } else {
+                        QInputMethodEvent commit;
+                        commit.setCommitString(QString(ch));
+                        QApplication::sendEvent(c.box, &commit);
+                    }
+                }
+                EXPECT_EQ(c.box->text(), expected);
+                EXPECT_EQ(answers.count(), 0)
+                    << (answers.count() ? answers.last().prompt.toStdString() : std::string());
+            }
         }
     }
 }
@@ -531,6 +560,112 @@ TEST(BoxGuardEntry, AComposedCharacterGoesWhereATypedOneGoes) {
         EXPECT_EQ(r.box->text(), r.after.chopped(1));
         QTest::keyClick(r.box, '1');
         EXPECT_EQ(r.box->text(), r.after.chopped(1) + u'1');
+    }
+}
+
+namespace {
+
+// What a box shows and where its cursor and selection stand.
+struct BoxState {
+    QString text;
+    int cursor = 0;
+    int selectionStart = -1;
+    QString selected;
+    bool operator==(const BoxState&) const = default;
+};
+
+BoxState stateOf(const QLineEdit* box) {
+    return {box->text(), box->cursorPosition(), box->selectionStart(), box->selectedText()};
+}
+
+std::string shown(const BoxState& s) {
+    return ("«" + s.text + "» cursor " + QString::number(s.cursor) + " selected «" + s.selected +
+            "» from " + QString::number(s.selectionStart))
+        .toStdString();
+}
+
+// Puts the box in the state: its text, and the part selected (length 0: the cursor at start).
+void putState(QLineEdit* box, const QString& text, int start, int length) {
+    box->setText(text);
+    box->setFocus();
+    if (length > 0)
+        box->setSelection(start, length);
+    else
+        box->setCursorPosition(start);
+}
+
+} // namespace
+
+// A character composed with a dead key or committed by an input method meets the key filter of
+// its box as the same character typed does: an amount box takes digits and its separators, a
+// postal account digits and dashes, a reference digits and blanks. A letter or a superscript
+// digit ("¹": "^" then "1" on a Swiss keyboard) is refused there as a typed one is, the line,
+// its cursor and a selected amount kept; a digit goes in, over a selection in its place.
+TEST(BoxGuardEntry, AComposedCharacterMeetsTheBoxsKeyFilterAsATypedOne) {
+    QWidget window;
+    BoxGuard::Guard(&window);
+    auto* amount = new QLineEdit(&window);
+    amount->setObjectName("txtPAY_Amount");
+    LineEditKeyFilter::attachAmount(amount, [] { return 2; });
+    auto* postal = new QLineEdit(&window);
+    postal->setObjectName("txtCRE_PostAccountNr");
+    postal->setMaxLength(11);
+    LineEditKeyFilter::attach(postal, LineEditKeyFilter::Kind::DigitDash);
+    auto* reference = new QLineEdit(&window);
+    reference->setObjectName("txtPAY_ReferenceNr");
+    LineEditKeyFilter::attach(reference, LineEditKeyFilter::Kind::DigitSpace);
+    auto* name = new QLineEdit(&window);
+    name->setObjectName("txtCRE_Name");
+    name->setMaxLength(35);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QString point(modCheck::DecimalSeparatorChar());
+    const QString amount1250 = QStringLiteral("1'250") + point + QStringLiteral("00");
+    const struct {
+        QLineEdit* box;
+        QString before;
+        int start;       // the cursor, or the start of the selection
+        int length;      // selected
+        QString deadKey; // shown first; empty: an input method that commits at once
+        QString committed;
+        QString after;
+    } rows[] = {
+        {amount, "25", 2, 0, QString::fromUtf8("^"), QString::fromUtf8("¹"), "25"},
+        {amount, "25", 2, 0, QString::fromUtf8("^"), QString::fromUtf8("ê"), "25"},
+        {amount, "25", 2, 0, QString::fromUtf8("¨"), QString::fromUtf8("ü"), "25"},
+        {amount, "25", 2, 0, QString(), QString::fromUtf8("²"), "25"},
+        {amount, "25", 2, 0, QString(), QStringLiteral("7"), "257"},
+        {amount, "25", 2, 0, QString(), QStringLiteral(","), "25" + point},
+        {amount, amount1250, 0, int(amount1250.size()), QString::fromUtf8("^"),
+         QString::fromUtf8("ê"), amount1250},
+        {amount, amount1250, 0, int(amount1250.size()), QString::fromUtf8("^"),
+         QString::fromUtf8("¹"), amount1250},
+        {amount, amount1250, 0, int(amount1250.size()), QString(), QStringLiteral("3"), "3"},
+        {postal, "01-162-", 7, 0, QString::fromUtf8("^"), QString::fromUtf8("ê"), "01-162-"},
+        {postal, "01-162-", 7, 0, QString(), QStringLiteral("8"), "01-162-8"},
+        {reference, "21 00000", 8, 0, QString::fromUtf8("´"), QString::fromUtf8("é"), "21 00000"},
+        {reference, "21 00000", 8, 0, QString(), QString(QChar(0x2009)), "21 00000 "},
+        {name, "Caf", 3, 0, QString::fromUtf8("´"), QString::fromUtf8("é"),
+         QString::fromUtf8("Café")},
+        {name, QString::fromUtf8("Müller"), 0, 6, QString::fromUtf8("^"), QString::fromUtf8("ê"),
+         QString::fromUtf8("ê")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE((r.box->objectName() + " «" + r.before + "» + " + r.committed).toStdString());
+        ScopedMessageAnswers answers;
+        // The same character typed, from the same state.
+        putState(r.box, r.before, r.start, r.length);
+        QTest::sendKeyEvent(QTest::Click, r.box, Qt::Key_unknown, r.committed, Qt::NoModifier);
+        const BoxState typed = stateOf(r.box);
+        putState(r.box, r.before, r.start, r.length);
+        compose(r.box, r.deadKey, r.committed);
+        const BoxState composed = stateOf(r.box);
+        EXPECT_EQ(composed.text, r.after);
+        EXPECT_TRUE(composed == typed)
+            << "composed " << shown(composed) << ", typed " << shown(typed);
+        EXPECT_EQ(answers.count(), 0)
+            << (answers.count() ? answers.last().prompt.toStdString() : std::string());
     }
 }
 

@@ -18,8 +18,11 @@
 #include "ScopedMessageAnswers.h"
 #include "ShownWindows.h"
 #include "SlipControls.h"
+#include "clsDatabase.h"
+#include "ctlAUS.h"
 #include "ctlIPI.h"
 #include "frmEditPayments.h"
+#include "modCheck.h"
 #include "modGlobalWindows.h"
 
 #include <QAction>
@@ -35,6 +38,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -96,11 +102,16 @@ void bringForward(QWidget* box) {
                 tabs->setCurrentWidget(w);
 }
 
+int composedAsTyped(QWidget* window, const QString& where, ScopedMessageAnswers& answers,
+                    QStringList& faults);
+
 struct Walk {
     ScopedMessageAnswers& answers;
     // Only the boxes the window holds to the rule: a settings window's paths, addresses and
     // passwords are no stored text of a file.
     bool onlyGuarded = false;
+    // Composes characters into every box instead of pasting (composedAsTyped).
+    bool composing = false;
     QStringList faults;
     int boxes = 0;
     int refused = 0;
@@ -109,6 +120,10 @@ struct Walk {
     // window's OK (false when that closed the window). The walk goes on from step, the number
     // of pastes done before; false when the window closed before the last.
     bool window(QWidget* window, const QString& where, const std::function<bool()>& ok, int& step) {
+        if (composing) {
+            boxes += composedAsTyped(window, where, answers, faults);
+            return true;
+        }
         int at = 0;
         for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
             if (onlyGuarded && BoxGuard::IsGuarded(box))
@@ -328,6 +343,164 @@ void compose(QLineEdit* box, const QString& shown, const QString& committed) {
 
 } // namespace
 
+namespace {
+
+// What a box shows and where its cursor and selection stand, and the messages so far.
+QString boxState(const QLineEdit* box) {
+    return QStringLiteral("«%1» cursor %2, «%3» selected")
+        .arg(box->text())
+        .arg(box->cursorPosition())
+        .arg(box->selectedText());
+}
+
+// Every box of the window the user can reach takes a character composed with a dead key or
+// committed by an input method as it takes the same character typed: from "25" with the cursor
+// at its end, and with "25" selected, the box ends with the same text, cursor and selection and
+// the same number of messages. Returns the number of boxes tried; each difference is a fault.
+int composedAsTyped(QWidget* window, const QString& where, ScopedMessageAnswers& answers,
+                    QStringList& faults) {
+    const struct {
+        const char* deadKey; // empty: an input method that commits at once
+        const char* committed;
+    } characters[] = {{"^", "¹"}, {"^", "ê"}, {"¨", "ü"}, {"", "é"}, {"", "7"}, {"^", "1"}};
+    int boxes = 0;
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        bringForward(box);
+        if (!box->isEnabled() || box->isReadOnly() || box->window() != window->window() ||
+            !BoxGuard::IsGuarded(box) || !box->isVisibleTo(window))
+            continue;
+        ++boxes;
+        const QString name = where + "/" + box->objectName();
+        const QString original = box->text();
+        for (const bool selected : {false, true}) {
+            const auto putBack = [box, selected] {
+                box->setFocus(Qt::OtherFocusReason);
+                box->setText(QStringLiteral("25"));
+                if (selected)
+                    box->selectAll();
+                else
+                    box->end(false);
+                QApplication::processEvents();
+            };
+            for (const auto& c : characters) {
+                const QString committed = QString::fromUtf8(c.committed);
+                putBack();
+                int asked = answers.count();
+                QApplication::processEvents();
+                QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, committed, Qt::NoModifier);
+                QApplication::processEvents();
+                const QString typed = boxState(box);
+                const int typedMessages = answers.count() - asked;
+                putBack();
+                asked = answers.count();
+                compose(box, QString::fromUtf8(c.deadKey), committed);
+                const QString composed = boxState(box);
+                const int composedMessages = answers.count() - asked;
+                if (composed != typed || composedMessages != typedMessages)
+                    faults << name + (selected ? " (25 selected)" : " (25)") + " + " + committed +
+                                  ": composed " + composed + " " +
+                                  QString::number(composedMessages) + " messages, typed " + typed +
+                                  " " + QString::number(typedMessages) + " messages";
+            }
+        }
+        box->setText(original);
+    }
+    return boxes;
+}
+
+} // namespace
+
+// A character composed with a dead key ("^" then "1" or "e" on a Swiss keyboard) or committed by
+// an input method goes into every box of every slip kind as the same character typed: an amount
+// or number box refuses a letter or a superscript digit and keeps its amount, selected or not; a
+// text box takes it.
+TEST_F(BoxRuleWalk, EverySlipBoxTakesAComposedCharacterAsTheSameKeyTyped) {
+    AppHome home;
+    ASSERT_TRUE(AppHome::start());
+    ASSERT_TRUE(modGlobal::ShowWorkWindow(modGlobal::EditPaymentsIndex));
+    auto* w =
+        qobject_cast<frmEditPayments*>(modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex));
+    ASSERT_NE(w, nullptr);
+    ScopedMessageAnswers answers;
+    QStringList faults;
+    QStringList kindsWalked;
+    int boxes = 0;
+    for (const SlipControls::SlipKind& kind : SlipControls::Kinds()) {
+        const bool entered = withEntryDialog(w, [&](FPayFrame* f) {
+            if (!showKind(f, kind.Tag))
+                return;
+            kindsWalked << kind.Tag;
+            boxes += composedAsTyped(f, kind.Tag, answers, faults);
+        });
+        EXPECT_TRUE(entered) << kind.Tag.toStdString();
+    }
+    EXPECT_EQ(kindsWalked.size(), SlipControls::Kinds().size())
+        << kindsWalked.join(' ').toStdString();
+    EXPECT_GT(boxes, 60);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " rows:\n" << faults.join('\n').toStdString();
+}
+
+// Every box of every slip kind whose text can be wider than the box (a name of 35 characters, an
+// IBAN in groups, a BIC) shows its text from its first character once the user has left it, not
+// scrolled to where the typing ended.
+TEST_F(BoxRuleWalk, EverySlipBoxLeftShowsItsTextFromItsStart) {
+    AppHome home;
+    ASSERT_TRUE(AppHome::start());
+    ASSERT_TRUE(modGlobal::ShowWorkWindow(modGlobal::EditPaymentsIndex));
+    auto* w =
+        qobject_cast<frmEditPayments*>(modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex));
+    ASSERT_NE(w, nullptr);
+    ScopedMessageAnswers answers;
+    QStringList faults;
+    int wider = 0;
+    for (const SlipControls::SlipKind& kind : SlipControls::Kinds()) {
+        const bool entered = withEntryDialog(w, [&](FPayFrame* f) {
+            if (!showKind(f, kind.Tag))
+                return;
+            for (QLineEdit* box : guardedBoxes(f)) {
+                const BoxRule::Spec spec = BoxGuard::SpecOf(box);
+                const int length = std::min(spec.boxLength > 0 ? spec.boxLength : 32767,
+                                            spec.columnWidth > 0 ? spec.columnWidth : 32767);
+                bringForward(box);
+                if (length > 200 || !box->isVisibleTo(f))
+                    continue;
+                const QString name = kind.Tag + "/" + box->objectName();
+                box->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                if (!box->hasFocus())
+                    continue;
+                // Typed to its end: the box shows the end of the line. What is typed goes again
+                // once it has been looked at, so that no check of this box keeps the next one
+                // from the focus.
+                box->clear();
+                const auto clear = qScopeGuard([box] { box->clear(); });
+                for (int i = 0; i < length; ++i)
+                    press(box, QChar(u'0' + (i + 1) % 10));
+                const QString full = box->text();
+                if (box->fontMetrics().horizontalAdvance(full) < box->width())
+                    continue;
+                ++wider;
+                box->grab();
+                // Left for the dialog's Cancel button, which runs no check.
+                f->cmdCancel()->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                if (box->hasFocus() || box->text() != full)
+                    continue;
+                box->grab();
+                if (box->cursorPosition() != 0 ||
+                    box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() >=
+                        box->fontMetrics().horizontalAdvance(full.left(1)))
+                    faults << name + ": left, «" + full + "» is shown from its character " +
+                                  QString::number(box->cursorPosition());
+            }
+        });
+        EXPECT_TRUE(entered) << kind.Tag.toStdString();
+    }
+    EXPECT_GT(wider, 20);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " boxes:\n"
+                                  << faults.join('\n').toStdString();
+}
+
 // Every length-limited box of every slip kind, with real message boxes, typed as a user types:
 // up to its length, then one key more, Backspace and a letter. The key past the length is not
 // typed and brings no message (a message box closing gives the focus back, and a box selecting
@@ -458,7 +631,8 @@ TEST_F(BoxRuleWalk, GroupedNumbersAndPastedCellsAreTakenInEverySlip) {
     auto* w =
         qobject_cast<frmEditPayments*>(modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex));
     ASSERT_NE(w, nullptr);
-    const QList<QChar> blanks = {QChar(0x00A0), QChar(0x202F), QChar(0x2007)};
+    const QList<QChar> blanks = {QChar(0x00A0), QChar(0x202F), QChar(0x2007), QChar(0x2009),
+                                 QChar(0x3000)};
     const QString iban = QStringLiteral("CH93 0076 2011 6238 5295 7");
     const QString reference = QStringLiteral("21 00000 00003 13947 14300 09017");
     const QString name = QString::fromUtf8("Müller AG");
@@ -521,6 +695,33 @@ TEST_F(BoxRuleWalk, GroupedNumbersAndPastedCellsAreTakenInEverySlip) {
                         for (QChar blank : blanks)
                             if (box->text().contains(blank))
                                 faults << what + ": shown as «" + box->text() + "» when left";
+                    }
+                    // Typed key by key, and committed by an input method character by
+                    // character: taken as pasted, or with plain blanks where the box's keys are
+                    // filtered.
+                    if (spec.kind == BoxRule::Kind::Text || !box->isVisible())
+                        continue;
+                    for (const bool byKey : {true, false}) {
+                        box->setFocus(Qt::TabFocusReason);
+                        box->clear();
+                        ScopedMessageAnswers typedAnswers;
+                        for (const QChar ch : paste) {
+                            if (byKey) {
+                                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch),
+                                                    Qt::NoModifier);
+                            } else {
+                                QInputMethodEvent commit;
+                                commit.setCommitString(QString(ch));
+                                QApplication::sendEvent(box, &commit);
+                            }
+                        }
+                        const QString how =
+                            byKey ? QStringLiteral(" typed") : QStringLiteral(" committed");
+                        if (typedAnswers.count())
+                            faults << what + how + ": refused: " + typedAnswers.last().prompt;
+                        else if (modCheck::PlainGroupBlanks(box->text()) !=
+                                 modCheck::PlainGroupBlanks(expected))
+                            faults << what + how + ": taken as «" + box->text() + "»";
                     }
                 }
                 box->clear();
@@ -652,6 +853,152 @@ TEST_F(BoxRuleWalk, EveryGuardedBoxOfTheToolsWindowsRefusesOrCarriesWhatIsPasted
         << windowsWalked.join(' ').toStdString();
     EXPECT_GE(walk.boxes, 2) << windowsWalked.join(' ').toStdString();
     EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join('\n').toStdString();
+}
+
+// The master-data windows and the Tools windows' guarded boxes take a composed character as the
+// same character typed, as the slips do.
+TEST_F(BoxRuleWalk, EveryMasterDataBoxTakesAComposedCharacterAsTheSameKeyTyped) {
+    AppHome home;
+    ASSERT_TRUE(AppHome::start());
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    ScopedMessageAnswers answers;
+    Walk walk{answers};
+    walk.composing = true;
+    QStringList windowsWalked;
+    for (const char* menu : {"mnuToolsData", "mnuTools"}) {
+        QMenu* entries = menuNamed(main, menu);
+        ASSERT_NE(entries, nullptr) << menu;
+        windowsWalked << walkMenu(entries, walk);
+    }
+    EXPECT_GE(windowsWalked.size(), 7) << windowsWalked.join(' ').toStdString();
+    EXPECT_GT(walk.boxes, 12);
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.size() << " rows:\n"
+                                       << walk.faults.join('\n').toStdString();
+}
+
+namespace {
+
+// Chooses, as the user does in the dialog's list, the first debit account that is (or is not) a
+// postal account, and the foreign slip; the slip, or none.
+ctlAUS* foreignSlip(FPayFrame* f, bool postalAccount) {
+    QComboBox* accounts = f->cbosUSDAccountNr();
+    for (int i = 0; i < accounts->count(); ++i) {
+        accounts->setCurrentIndex(i);
+        // A bank debit account is an IBAN; a postal one is not.
+        if (modCheck::LooksLikeIBAN(f->cbosUSDAccountNrText()) == postalAccount)
+            continue;
+        emit accounts->activated(i);
+        if (!dynamic_cast<ctlAUS*>(f->PayEntry()) && !f->SetPayType(QStringLiteral("AUS")))
+            return nullptr;
+        return dynamic_cast<ctlAUS*>(f->PayEntry());
+    }
+    return nullptr;
+}
+
+// Types the text into the slip's box as the user does: the box entered, its text replaced.
+void typeInto(QWidget* slip, const char* box, const QString& text) {
+    auto* b = slip->findChild<QLineEdit*>(QLatin1String(box));
+    ASSERT_NE(b, nullptr) << box;
+    b->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    b->selectAll();
+    for (const QChar c : text)
+        press(b, c);
+}
+
+} // namespace
+
+// The foreign slip of a bank debit account refuses a German IBAN (22 characters; the DTA foreign
+// record holds 21) and says where it is taken. Followed as the user reads it, in German and in
+// French: the postal debit account, the service the message names, the box it names; there the
+// IBAN is typed, taken whole, and the payment is stored with it.
+TEST_F(BoxRuleWalk, TheLongIBANMessageLeadsToABoxThatTakesTheIBAN) {
+    const struct {
+        int16_t code;
+        const char* letter;
+        const char* quotes; // how the language quotes the names of the service and the box
+    } languages[] = {{7, "de", "«\\s*([^«»]+?)\\s*»"}, {12, "fr", "«\\s*([^«»]+?)\\s*»"}};
+    const QString iban = QStringLiteral("DE89 3704 0044 0532 0130 00");
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.letter);
+        AppHome home;
+        AppHome::setUser(QStringLiteral("Language"), l.code);
+        ASSERT_TRUE(AppHome::start());
+        ASSERT_TRUE(modGlobal::ShowWorkWindow(modGlobal::EditPaymentsIndex));
+        auto* w =
+            qobject_cast<frmEditPayments*>(modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex));
+        ASSERT_NE(w, nullptr);
+        ScopedMessageAnswers answers;
+        bool stored = false;
+        const bool entered = withEntryDialog(w, [&](FPayFrame* f) {
+            ctlAUS* slip = foreignSlip(f, false);
+            ASSERT_NE(slip, nullptr);
+            const auto fill = [&](ctlAUS* on) {
+                typeInto(on, "txtPAY_Amount", QStringLiteral("12.50"));
+                typeInto(on, "txtCRE_Name", QStringLiteral("Neue Firma"));
+                typeInto(on, "txtCRE_Location", QStringLiteral("Berlin"));
+                typeInto(on, "txtBNK_Name", QStringLiteral("Deutsche Bank"));
+                typeInto(on, "txtBNK_Location", QStringLiteral("Berlin"));
+            };
+            fill(slip);
+            typeInto(slip, "txtCRE_AccountNr", iban);
+            f->cmdOk()->click();
+            ASSERT_TRUE(f->isVisible());
+            ASSERT_EQ(answers.count(), 1);
+            const QString message = answers.last().prompt;
+            // The message names the service and the box that take the IBAN, after why the
+            // field is too short.
+            const QString why = message.section(QStringLiteral("\n\n"), -1);
+            QStringList named;
+            auto it = QRegularExpression(QString::fromUtf8(l.quotes)).globalMatch(why);
+            while (it.hasNext())
+                named << it.next().captured(1).trimmed();
+            ASSERT_EQ(named.size(), 2) << message.toStdString();
+            // The postal debit account it names.
+            slip = foreignSlip(f, true);
+            ASSERT_NE(slip, nullptr) << "no postal debit account";
+            QRadioButton* service = nullptr;
+            for (QRadioButton* b : slip->findChildren<QRadioButton*>())
+                if (b->isVisible() && b->text().remove(u'&').trimmed() == named.at(0))
+                    service = b;
+            ASSERT_NE(service, nullptr) << named.at(0).toStdString();
+            service->click();
+            slip->ChooseCountry(QStringLiteral("DE"));
+            slip->ChooseCurrency(QStringLiteral("EUR"));
+            QLineEdit* box = nullptr;
+            for (QLabel* label : slip->findChildren<QLabel*>()) {
+                QString caption = label->text().remove(u'&').trimmed();
+                if (caption.endsWith(u':'))
+                    caption = caption.chopped(1).trimmed();
+                if (label->isVisible() && caption == named.at(1))
+                    box = slip->findChild<QLineEdit*>(QStringLiteral("txt") +
+                                                      label->objectName().mid(3));
+            }
+            ASSERT_NE(box, nullptr) << named.at(1).toStdString();
+            ASSERT_TRUE(box->isVisible());
+            fill(slip);
+            typeInto(slip, box->objectName().toLatin1().constData(), iban);
+            EXPECT_EQ(modCheck::WithoutGroupBlanks(box->text()),
+                      modCheck::WithoutGroupBlanks(iban));
+            f->cmdOk()->click();
+            EXPECT_EQ(answers.count(), 1) << answers.last().prompt.toStdString();
+            stored = !f->isVisible();
+        });
+        EXPECT_TRUE(entered);
+        EXPECT_TRUE(stored);
+        std::shared_ptr<JetRecordset> rs;
+        ASSERT_TRUE(modGlobal::Database()->OpenRecordset(
+            rs,
+            QStringLiteral(
+                "SELECT CRE_BankAccountNr FROM Creditors WHERE CRE_Name = 'Neue Firma';"),
+            4));
+        EXPECT_FALSE(rs->IsEOF()) << "no payment stored";
+        if (!rs->IsEOF())
+            EXPECT_EQ(rs->Value(0).toString(), QStringLiteral("DE89370400440532013000"));
+        rs.reset();
+        modMain::Shutdown();
+    }
 }
 
 // The road a user takes, on the screen: the demo home in German and in French, a red slip opened

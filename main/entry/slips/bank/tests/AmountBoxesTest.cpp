@@ -593,7 +593,9 @@ TEST(AccountBoxesTest, AValueTheOrderFileCannotHoldIsRefusedInTheWritersWords) {
         // The foreign slip from a bank account says why, and what takes the IBAN.
         if (std::string(r.slip) == "foreign payment")
             expected += QStringLiteral("\n\n") +
-                        modResourceString::GetResText(21760).arg(QString::number(r.width));
+                        modResourceString::GetResText(21760).arg(QString::number(r.width),
+                                                                 QStringLiteral("Veltlane"),
+                                                                 QStringLiteral("Konto-Nr."));
         EXPECT_EQ(answers.requests().first().prompt.toStdString(), expected.toStdString())
             << what << " box: " << box->text().toStdString();
         EXPECT_EQ(QApplication::focusWidget(), box) << what;
@@ -757,6 +759,77 @@ TEST(CurrencyBoxesTest, AClickIntoACodeBoxSelectsTheCode) {
                     typeChar(line, c);
                 EXPECT_EQ(combo->currentText(), typed) << what;
             }
+        }
+    }
+}
+
+// A BIC of 11 characters, typed or pasted into the SWIFT box of the German foreign slip, is shown
+// from its first letter once the box is left, whole (the box is wide enough for it), and stored
+// whole.
+TEST(AccountBoxesTest, AnElevenCharacterBICIsShownFromItsStartAndStoredWhole) {
+    const char* bics[] = {"COBADEFFXXX", "DEUTDEMMXXX", "UBSWCHZH80A", "BNPAFRPPXXX"};
+    for (const char* code : bics) {
+        for (const bool pasted : {false, true}) {
+            const QString bic = QLatin1String(code);
+            const std::string what = std::string(code) + (pasted ? " pasted" : " typed");
+            SlipSession session(modResourceString::LanguageGerman, kZip);
+            OpenSlip slip = kSlips[2].open();
+            auto* foreign = static_cast<ctlAUS*>(slip.control);
+            foreign->SetSwift(true);
+            set(slip.control, "txtBNK_Name", QString());
+            set(slip.control, "txtBNK_Location", QString());
+            slip.type(slip.amount, QStringLiteral("12.50"));
+            QLineEdit* swift = slip.box("txtBNK_SWIFT");
+            ASSERT_NE(swift, nullptr);
+            ASSERT_TRUE(swift->isVisible()) << what;
+            if (pasted) {
+                swift->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                QGuiApplication::clipboard()->setText(bic);
+                QTest::keySequence(swift, QKeySequence::Paste);
+            } else {
+                slip.type(swift, bic);
+            }
+            EXPECT_EQ(swift->text(), bic) << what;
+            slip.leaveAmount();
+            QApplication::processEvents();
+            // Painted, the box shows the code from its first letter: the cursor, at the start,
+            // stands before the second letter; put at the end, it stands after the whole code
+            // (nothing scrolled out).
+            swift->grab();
+            EXPECT_EQ(swift->cursorPosition(), 0) << what;
+            EXPECT_LT(swift->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(),
+                      swift->fontMetrics().horizontalAdvance(bic.left(1)))
+                << what;
+            swift->setCursorPosition(int(bic.size()));
+            swift->grab();
+            EXPECT_GE(swift->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(),
+                      swift->fontMetrics().horizontalAdvance(bic))
+                << what << ": the code is scrolled in a box " << swift->width() << " wide";
+            EXPECT_LE(swift->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(),
+                      swift->width())
+                << what;
+            // The slip as the user sees it, the code left.
+            if (bic == QLatin1String("COBADEFFXXX") && !pasted) {
+                swift->setCursorPosition(0);
+                QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+                EXPECT_TRUE(slip.window()->grab().save(
+                    QStringLiteral(QL_SCREENSHOT_DIR "/foreign-swift-de.png")));
+            }
+            ScopedMessageAnswers answers;
+            ASSERT_TRUE(slip.control->ValidatePayment())
+                << what << ": " << (answers.count() ? answers.last().prompt.toStdString() : "");
+            auto row = session.newPayment(slip.debitorId);
+            ASSERT_TRUE(slip.control->SavePayment(row)) << what;
+            const long id = session.store(*row);
+            EXPECT_EQ(session
+                          .value(QStringLiteral("SELECT BNK_SWIFT FROM Banks INNER JOIN Creditors "
+                                                "ON CRE_BankId = BNK_Id INNER JOIN Payments ON "
+                                                "PAY_CreditorId = CRE_Id WHERE PAY_Id = %1")
+                                     .arg(id))
+                          .toString(),
+                      bic)
+                << what;
         }
     }
 }
