@@ -32,6 +32,35 @@ QByteArrayView ImportRecord::TrimmedView(QByteArrayView text) {
 
 // Fields ---------------------------------------------------------------------------------------
 
+QList<qsizetype> ImportRecord::TextFieldEnds() const {
+    // The text fields are the ones the readers take as text: their getters are asked once with
+    // every field they read noted.
+    QList<qsizetype> ends;
+    m_textEnds = &ends;
+    GetCreditorName();
+    GetCreditorAddress1();
+    GetCreditorAddress2();
+    GetCreditorLocation();
+    GetBankName();
+    GetBankAddress1();
+    GetBankAddress2();
+    GetBankLocation();
+    if (m_layout == LayoutDTA)
+        for (int16_t line = 1; line <= 4; ++line) {
+            GetDTACreditorLine(line);
+            GetDTABankLine(line);
+        }
+    if (m_layout == LayoutEZAG)
+        GetBeneficiaryLines();
+    int16_t subType = 0;
+    GetCommunications(MapTransactionType(subType));
+    GetInstructions();
+    m_textEnds = nullptr;
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    return ends;
+}
+
 QByteArrayView ImportRecord::raw(int from, int length) const {
     if (from < 1 || length <= 0 || from > m_record.size())
         return {};
@@ -40,11 +69,18 @@ QByteArrayView ImportRecord::raw(int from, int length) const {
                                            std::min<qsizetype>(length, m_record.size() - start));
 }
 
+void ImportRecord::textField(int from, int length) const {
+    if (m_textEnds && length > 0 && from >= 1 && from <= m_record.size())
+        m_textEnds->append(std::min<qsizetype>(from - 1 + length, m_record.size()));
+}
+
 QString ImportRecord::text(int from, int length) const {
+    textField(from, length);
     return ImportLayout::FromFileText(raw(from, length));
 }
 
 QString ImportRecord::trimmed(int from, int length) const {
+    textField(from, length);
     return ImportLayout::FromFileText(TrimmedView(raw(from, length)));
 }
 
@@ -74,12 +110,15 @@ QString ImportRecord::postAccount(const QString& vstrText) const {
 }
 
 QString ImportRecord::converted(int from, int length) const {
+    textField(from, length);
     return ImportLayout::FromFileText(
         ImportLayout::ConvertUmlauts(TrimmedView(raw(from, length)).toByteArray()));
 }
 
 QString ImportRecord::convertedLocation(int zipFrom, int zipLength, int cityFrom, int cityLength,
                                         bool vblnDropLeadingZeros) const {
+    textField(zipFrom, zipLength);
+    textField(cityFrom, cityLength);
     QByteArray joined = TrimmedView(raw(zipFrom, zipLength)).toByteArray() + ' ' +
                         TrimmedView(raw(cityFrom, cityLength)).toByteArray();
     if (vblnDropLeadingZeros) {
