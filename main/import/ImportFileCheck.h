@@ -56,6 +56,9 @@ public:
         MsgAmountLimit = 22157,
         MsgControlByteUTF8 = 22158,
         MsgLineFeedOnly = 22187,
+        MsgLastLineFeedOnly = 22010,
+        MsgCarriageReturnOnly = 22012,
+        MsgSAD128LineEnds = 22014,
         MsgGroupRepeated = 22119,
     };
     // Field names of the string table.

@@ -1779,3 +1779,74 @@ TEST_F(DamagedFilesTest, ADamagedFieldAfterAPairReadAsUTF8IsNamed) {
         EXPECT_EQ(snapshot(), before);
     }
 }
+
+// Files saved with other line ends than their layout's are refused with what is wrong and what
+// the format asks, in the user's language: the last record of a CR LF file ending in a line
+// feed alone, EZAG records ending in a carriage return alone, SAD records of 128-character
+// segments with line ends between them. Nothing is stored.
+TEST_F(DamagedFilesTest, LineEndsOtherThanTheLayoutsAreToldForWhatTheyAre) {
+    const QByteArray ezag = closedGroup({paymentRecord(1), paymentRecord(2)});
+    const auto ending = [](const QByteArray& records, int length, const QByteArray& end,
+                           const QByteArray& last) {
+        QByteArray out;
+        for (qsizetype at = 0; at < records.size(); at += length)
+            out += records.mid(at, length) + (at + length < records.size() ? end : last);
+        return out;
+    };
+    const QByteArray sad128 = sadHeader128() + sadOrder128(1) + sadTotal128(2);
+    QByteArray sad128Lines;
+    for (const QByteArray& r : {sadHeader128(), sadOrder128(1), sadTotal128(2)})
+        sad128Lines += r + "\r\n";
+    const struct {
+        const char* what;
+        QByteArray file;
+        const char* start[4]; // English, German, French, Italian
+    } cases[] = {
+        {"EZAG, the last record ending in LF", ending(ezag, 700, "\r\n", "\n"),
+         {"Record 4 of the file ends in a line feed (LF) alone; the format asks for CR LF",
+          "Datensatz 4 der Datei endet mit einem Zeilenvorschub (LF) allein",
+          "L'enregistrement 4 du fichier se termine par un saut de ligne (LF) seul",
+          "Il record 4 del file termina con un solo avanzamento di riga (LF)"}},
+        {"SAD 700, the last record ending in LF",
+         ending(sadHeader700() + sadRed700(1) + sad700("98", 2), 700, "\r\n", "\n"),
+         {"Record 3 of the file ends in a line feed (LF) alone; the format asks for CR LF",
+          "Datensatz 3 der Datei endet mit einem Zeilenvorschub (LF) allein",
+          "L'enregistrement 3 du fichier se termine par un saut de ligne (LF) seul",
+          "Il record 3 del file termina con un solo avanzamento di riga (LF)"}},
+        {"EZAG, every record ending in CR", ending(ezag, 700, "\r", "\r"),
+         {"The file's records end in a carriage return (CR) alone; the format asks for CR LF",
+          "Die Datensätze der Datei enden mit einem Wagenrücklauf (CR) allein",
+          "Les enregistrements du fichier se terminent par un retour chariot (CR) seul",
+          "I record del file terminano con un solo ritorno a capo (CR)"}},
+        {"SAD 128 with line ends", sad128Lines,
+         {"The file's records are followed by line ends; SAD records of 128-character "
+          "segments follow one another without line ends",
+          "Auf die Datensätze der Datei folgen Zeilenenden",
+          "Les enregistrements du fichier sont suivis de fins de ligne",
+          "I record del file sono seguiti da fine riga"}},
+    };
+    const int16_t languages[] = {
+        modResourceString::LanguageEnglish, modResourceString::LanguageGerman,
+        modResourceString::LanguageFrench, modResourceString::LanguageItalian};
+    const QString before = snapshot();
+    for (const auto& c : cases)
+        for (int l = 0; l < 4; ++l) {
+            SCOPED_TRACE(std::string(c.what) + ", " + c.start[l]);
+            modResourceString::SetLanguage(languages[l]);
+            ScopedMessageAnswers answers;
+            CExternalOrders importer(&db);
+            EXPECT_FALSE(importer.ReadOrder(write(c.file)));
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_TRUE(answers.last().prompt.startsWith(QString::fromUtf8(c.start[l])))
+                << answers.last().prompt.toStdString();
+            EXPECT_EQ(snapshot(), before);
+        }
+    // The same records as the layouts write them are read.
+    modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+    for (const QByteArray& file : {ending(ezag, 700, "\r\n", "\r\n"), ezag, sad128}) {
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        EXPECT_TRUE(importer.ReadOrder(write(file)))
+            << (answers.count() ? answers.last().prompt.toStdString() : "");
+    }
+}
