@@ -59,6 +59,7 @@ public:
         MsgLastLineFeedOnly = 22010,
         MsgCarriageReturnOnly = 22012,
         MsgSAD128LineEnds = 22014,
+        MsgBankNotIBANs = 22016,
         MsgGroupRepeated = 22119,
     };
     // Field names of the string table.

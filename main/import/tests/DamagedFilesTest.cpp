@@ -1850,3 +1850,61 @@ TEST_F(DamagedFilesTest, LineEndsOtherThanTheLayoutsAreToldForWhatTheyAre) {
             << (answers.count() ? answers.last().prompt.toStdString() : "");
     }
 }
+
+// A SAD payment abroad (26) names its bank by a national code and pays an IBAN that holds that
+// bank's code itself: a code that names another bank than the IBAN is refused naming the record,
+// as a wrong account is, in both SAD layouts; the code the IBAN holds is imported.
+TEST_F(DamagedFilesTest, AForeignBankCodeThatIsNotItsIBANsIsRefused) {
+    const QByteArray austrian = "AT611904300234573201";
+    const struct {
+        const char* what;
+        QByteArray file;
+        const char* message;
+    } cases[] = {
+        {"700: a digit of the German code changed",
+         sadHeader700() + sadRed700(1) + withFields(euro26(2, "280"), {{82, "37040045"}}) +
+             sad700("98", 3),
+         "Record 3 of the file: the field \"Clearing number\" names another bank than the IBAN "
+         "beside it (37040045, IBAN DE89370400440532013000)."},
+        {"700: another German bank",
+         sadHeader700() + sadRed700(1) + withFields(euro26(2, "280"), {{82, "10070000"}}) +
+             sad700("98", 3),
+         "Record 3 of the file: the field \"Clearing number\" names another bank than the IBAN "
+         "beside it (10070000, IBAN DE89370400440532013000)."},
+        {"700: an Austrian IBAN with a German code",
+         sadHeader700() + sadRed700(1) +
+             withFields(euro26(2, "040"), {{97, austrian.leftJustified(22)}}) + sad700("98", 3),
+         "Record 3 of the file: the field \"Clearing number\" names another bank than the IBAN "
+         "beside it (37040044, IBAN AT611904300234573201)."},
+        {"128: a digit of the German code changed",
+         sadHeader128() + sadOrder128(1) +
+             withFields(euro26of128(2, "280"), {{84, "37040045"}}) + sadTotal128(3),
+         "Record 3 of the file: the field \"Clearing number\" names another bank than the IBAN "
+         "beside it (37040045, IBAN DE89370400440532013000)."},
+    };
+    const QString before = snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        EXPECT_FALSE(importer.ReadOrder(write(c.file)));
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_TRUE(answers.last().prompt.startsWith(QString::fromUtf8(c.message)))
+            << answers.last().prompt.toStdString();
+        EXPECT_EQ(snapshot(), before);
+    }
+    // The codes the IBANs hold pass the file's check.
+    for (const QByteArray& file :
+         {sadHeader700() + sadRed700(1) + euro26(2, "280") + sad700("98", 3),
+          sadHeader700() + sadRed700(1) +
+              withFields(euro26(2, "040"), {{82, "19043   "}, {97, austrian.leftJustified(22)}}) +
+              sad700("98", 3)}) {
+        ImportFileCheck check(ImportLayout::LayoutSAD, 700);
+        ImportLayout::RecordReader reader(file, 700);
+        QByteArray record;
+        bool ok = true;
+        while (ok && reader.Next(record))
+            ok = check.Add(record);
+        EXPECT_TRUE(ok && check.Finish()) << check.FaultText().toStdString();
+    }
+}
