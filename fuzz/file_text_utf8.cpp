@@ -1,11 +1,13 @@
 // The rule that tells an imported file's UTF-8 from its Windows-1252. The character it finds is
-// a well-formed UTF-8 one and the first it counts; text well-formed as UTF-8 forms UTF-8, and so
-// does any piece of it cut where a fixed-width field ends. The file's decision does not depend on
-// where its records are cut between words; well-formed UTF-8 holding a Latin-1 or Latin
-// Extended-A letter (the names of European firms) is never taken for Windows-1252, and one whose
-// characters beyond ASCII are each a letter of Hebrew, Arabic, Syriac, Thaana or NKo standing
-// next to an ASCII letter (what a capital accented letter of Windows-1252 forms before a sign in
-// a word) is never taken for UTF-8.
+// a well-formed UTF-8 one, the first it counts, and a letter of a language's alphabet; each
+// character is judged by its word, so a text cut between words (after a plain byte that is no
+// letter) finds nothing before the word of that character and the same character after it, and
+// a file's decision does not depend on where its records are cut between words. Text
+// well-formed as UTF-8 forms UTF-8, and so does any piece of it cut where a fixed-width field
+// ends. Well-formed UTF-8 holding a sign or letter of Latin-1 (the names of European firms) is
+// never taken for Windows-1252, and one whose characters beyond ASCII are each a letter of
+// Hebrew, Arabic, Syriac, Thaana or NKo standing next to an ASCII letter (what a capital
+// accented letter of Windows-1252 forms before a sign in a word) is never taken for UTF-8.
 
 #include "FileText.h"
 
@@ -40,6 +42,11 @@ bool characterAt(const QByteArray& bytes, qsizetype at) {
     return false;
 }
 
+// A plain byte that is no letter: a blank, a digit, a sign. Words end there.
+bool separates(char c) {
+    return uint8_t(c) < 0x80 && !QChar::isLetter(char16_t(uint8_t(c)));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -53,16 +60,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (at >= 0) {
         if (uint8_t(bytes[at]) < 0xC2 || !characterAt(bytes, at))
             fail("a character found that UTF-8 does not form", bytes, at);
-        if (FileText::FindUTF8Character(bytes.first(at)) != -1)
+        // Cut before the character's word, the text finds nothing; cut after it, the same.
+        qsizetype word = at;
+        while (word > 0 && !separates(bytes[word - 1]))
+            --word;
+        if (FileText::FindUTF8Character(bytes.first(word)) != -1)
             fail("a character found after an earlier one", bytes, at);
+        for (qsizetype cut = at + 1; cut < bytes.size() && cut <= at + 64; ++cut)
+            if (separates(bytes[cut - 1]) && FileText::FindUTF8Character(bytes.first(cut)) != at)
+                fail("a word's character found elsewhere in a piece of the text", bytes, cut);
     }
 
-    // A two-byte character counted is a sign of Latin-1, a letter or an accent, never a C1
-    // control nor a Greek symbol.
+    // A two-byte character counted is one a language's alphabet writes.
     if (at >= 0 && uint8_t(bytes[at]) < 0xE0) {
         const char32_t code = QString::fromUtf8(bytes.mid(at, 2)).toUcs4().value(0);
-        const bool letter = QChar::isLetter(code) || (code >= 0x300 && code <= 0x36F);
-        if (code < 0xA0 || (code > 0x17F && !letter) || (code >= 0x3CF && code <= 0x3FF))
+        if (!FileText::WrittenBy(code))
             fail("a character counted that no name is written with", bytes, at);
     }
 
@@ -70,11 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     whole.Add(bytes);
     if (whole.IsUTF8() != (FileText::FormsUTF8(bytes) && at >= 0))
         fail("the file's decision is not its parts'", bytes, at);
-    // Records cut between words (at a blank) decide as the whole.
+    // Records cut between words decide as the whole.
     for (qsizetype cut = 1; cut < bytes.size() && cut <= 64; ++cut) {
-        if (bytes[cut - 1] != ' ' && bytes[cut] != ' ')
-            continue;
-        if (uint8_t(bytes[cut - 1]) >= 0x80 || uint8_t(bytes[cut]) >= 0x80)
+        if (!separates(bytes[cut - 1]))
             continue;
         FileText::Encoding pieces;
         pieces.Add(bytes.first(cut));
@@ -93,12 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (code < 0x80)
                 continue;
             high = true;
-            european = european || (code >= 0xC0 && code <= 0x17F);
+            european = european || (code >= 0xA0 && code <= 0xFF);
             semitic = semitic && code >= 0x590 && code <= 0x7FF &&
                       (asciiLetter(i - 1) || asciiLetter(i + 1));
         }
         if (european && !whole.IsUTF8())
-            fail("UTF-8 of a European name taken for Windows-1252", bytes, -1);
+            fail("UTF-8 of a Latin-1 sign or letter taken for Windows-1252", bytes, -1);
         if (high && semitic && whole.IsUTF8())
             fail("Windows-1252 capitals before signs taken for UTF-8", bytes, -1);
     }

@@ -57,9 +57,9 @@ constexpr int16_t MsgDecimals = ImportFileCheck::MsgDecimals;
 constexpr int16_t MsgAmountZero = ImportFileCheck::MsgAmountZero;
 
 // What a file that no layout takes begins with, said in place of the general message: nothing,
-// a byte-order mark, records of 700 characters that end in a line feed alone (EZAG or SAD saved
-// with another system's line ends), or the start of a record that ends before it can be
-// recognised.
+// a byte-order mark, records of 700 characters that end in a line feed or a carriage return
+// alone (EZAG or SAD saved with another system's line ends), SAD segments of 128 characters with
+// line ends, or the start of a record that ends before it can be recognised.
 int16_t unrecognisedStart(const QByteArray& start) {
     if (start.isEmpty())
         return ImportFileCheck::MsgEmptyFile;
@@ -70,6 +70,15 @@ int16_t unrecognisedStart(const QByteArray& start) {
         begin.sliced(701, 3) == "036" &&
         (begin.sliced(9, 6) == "000001" || begin.sliced(9, 6) == "000000"))
         return ImportFileCheck::MsgLineFeedOnly;
+    // Records of 700 characters that end in a carriage return alone.
+    if (begin.size() >= 704 && begin[700] == '\r' && begin[701] != '\n' &&
+        begin.sliced(701, 3) == "036" &&
+        (begin.sliced(9, 6) == "000001" || begin.sliced(9, 6) == "000000"))
+        return ImportFileCheck::MsgCarriageReturnOnly;
+    // SAD segments of 128 characters, a line end after the first record.
+    if (begin.size() >= 131 && begin.startsWith("01032") &&
+        (begin[128] == '\r' || begin[128] == '\n'))
+        return ImportFileCheck::MsgSAD128LineEnds;
     if (start.size() < ImportLayout::DetectWindow &&
         (start.startsWith("01") || start.startsWith("036")))
         return ImportFileCheck::MsgCutInFirstRecord;
@@ -354,7 +363,9 @@ void CExternalOrders::checkRecords() {
     while (ok && reader.Next(record))
         ok = check.Add(record);
     if (ok && !reader.Ok() && !check.InUTF8())
-        m_fileFault = resText(MsgFileCutOff, num(check.Records() + 1));
+        m_fileFault = resText(reader.LastEndsInLineFeed() ? ImportFileCheck::MsgLastLineFeedOnly
+                                                          : MsgFileCutOff,
+                              num(check.Records() + 1));
     else if (!ok || !check.Finish())
         m_fileFault = faultText(check);
     m_digest = check.TextDigest();
@@ -378,7 +389,10 @@ bool CExternalOrders::openRecords() {
         }
         if (!reader.ReadError() && m_file->seek(0)) {
             if (ok && !reader.Ok() && !check.InUTF8())
-                m_fileFault = resText(MsgFileCutOff, num(check.Records() + 1));
+                m_fileFault = resText(reader.LastEndsInLineFeed()
+                                          ? ImportFileCheck::MsgLastLineFeedOnly
+                                          : MsgFileCutOff,
+                                      num(check.Records() + 1));
             else if (!ok || !check.Finish())
                 m_fileFault = faultText(check);
             m_digest = check.TextDigest();

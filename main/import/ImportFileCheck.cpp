@@ -104,9 +104,12 @@ int16_t ImportFileCheck::ParseUnits(QByteArrayView vbytUnits, QByteArrayView vby
 }
 
 bool ImportFileCheck::fail(int16_t message, QStringList args, int16_t fieldText, int fieldArg) {
-    // A file in UTF-8 (so far as read) is told as one: its longer characters shift the fields
-    // and records behind them, and the fault found there is a consequence.
-    if (utf8File() && message != MsgControlByteUTF8) {
+    // A file in UTF-8 (so far as read) is told as one where its longer characters explain the
+    // fault: they shift the fields behind them in their record and the records behind it. A
+    // field found wrong in a later record that begins where it should is damage of its own,
+    // and is named.
+    if (utf8File() && message != MsgControlByteUTF8 &&
+        (m_utf8InRecord || shiftedRecordFault(message))) {
         message = MsgControlByteUTF8;
         args = m_utf8Fault;
         fieldText = 0;
@@ -119,6 +122,28 @@ bool ImportFileCheck::fail(int16_t message, QStringList args, int16_t fieldText,
     m_fault.fieldArg = fieldArg;
     m_fault.countArg = 0;
     return false;
+}
+
+bool ImportFileCheck::shiftedRecordFault(int16_t message) {
+    switch (message) {
+    case MsgRecordShifted:
+    case MsgSegmentMissing:
+    case MsgSegmentTwice:
+    case MsgSegmentOrder:
+    case MsgSegmentShifted:
+    case MsgSegmentExtra:
+    case MsgUnknownType:
+    case MsgSequence:
+    case MsgNoHeader:
+    case MsgAfterTotal:
+    case MsgGroupWithoutTotal:
+    case MsgNoTotal:
+    case MsgControlByte:
+    case MsgBadFormat:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool ImportFileCheck::controlBytes(QByteArrayView bytes) {
@@ -172,7 +197,13 @@ bool ImportFileCheck::inUTF8Sequence(QByteArrayView bytes, qsizetype at) {
 bool ImportFileCheck::utf8Text(QByteArrayView bytes) {
     // Decided over the whole file (FileText::Encoding): one byte above 0x7F outside a UTF-8
     // sequence anywhere makes it Windows-1252, whatever pairs it holds elsewhere.
-    const qsizetype at = m_encoding.Add(bytes);
+    // A letter's first byte before a plain one may be where a field's width cut it: the
+    // record's text fields say.
+    const qsizetype at = m_encoding.Add(
+        bytes, FileText::Encoding::HoldsCutLetter(bytes)
+                   ? ImportRecord(m_layout, bytes.toByteArray()).TextFieldEnds()
+                   : QList<qsizetype>());
+    m_utf8InRecord = at >= 0;
     if (at >= 0 && m_utf8Fault.isEmpty()) {
         m_utf8Fault = {decimal(m_records), decimal(uint8_t(bytes[at])), decimal(at + 1)};
         m_utf8Record = m_records;

@@ -56,6 +56,10 @@ public:
         MsgAmountLimit = 22157,
         MsgControlByteUTF8 = 22158,
         MsgLineFeedOnly = 22187,
+        MsgLastLineFeedOnly = 22010,
+        MsgCarriageReturnOnly = 22012,
+        MsgSAD128LineEnds = 22014,
+        MsgBankNotIBANs = 22016,
         MsgGroupRepeated = 22119,
     };
     // Field names of the string table.
@@ -122,6 +126,9 @@ public:
 
 private:
     bool fail(int16_t message, QStringList args, int16_t fieldText = 0, int fieldArg = 0);
+    // A fault a record shifted by the bytes of longer characters before it shows: its frame
+    // (segments, type, sequence, where it begins), not the value of one of its fields.
+    static bool shiftedRecordFault(int16_t message);
     bool controlBytes(QByteArrayView bytes);
     // Text written as UTF-8, which the layouts do not know: the file is refused rather than its
     // names stored garbled, by the rule FileText::Encoding states; told at the first fault or at
@@ -180,6 +187,8 @@ private:
     int32_t m_utf8Record = 0;
     qsizetype m_utf8Position = -1;
     FileText::Encoding m_encoding;
+    // The record being checked holds a character that counts for UTF-8.
+    bool m_utf8InRecord = false;
     // Sum of the amounts since the last total; overflowed when no total can match it.
     Currency m_sum;
     bool m_sumOverflow = false;

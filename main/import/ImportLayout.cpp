@@ -224,6 +224,8 @@ bool RecordReader::nextFixed(QByteArray& record) {
     if (left < m_length && !(m_length == 702 && left == 700)) {
         if (left > 0 && !onlyFiller(m_data.sliced(m_pos)))
             m_ok = false;
+        m_lastLineFeed = m_length == 702 && left == 701 && m_data[m_pos + 700] == '\n' &&
+                         m_data[m_pos + 699] != '\r';
         m_pos = m_data.size();
         return false;
     }

@@ -84,6 +84,9 @@ public:
     bool Ok() const { return m_ok; }
     // The file failed to give its bytes: the records read are not all there are.
     bool ReadError() const { return m_readError; }
+    // Once Next answered False: the last record of a file of records ending in CR LF ends in a
+    // line feed alone.
+    bool LastEndsInLineFeed() const { return m_lastLineFeed; }
 
 private:
     bool nextDTA(QByteArray& record);
@@ -101,6 +104,7 @@ private:
     QByteArray m_window; // the part of the file read and not yet given
     bool m_atEnd = false;
     bool m_readError = false;
+    bool m_lastLineFeed = false;
 };
 
 } // namespace ImportLayout

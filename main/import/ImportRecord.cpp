@@ -32,6 +32,35 @@ QByteArrayView ImportRecord::TrimmedView(QByteArrayView text) {
 
 // Fields ---------------------------------------------------------------------------------------
 
+QList<qsizetype> ImportRecord::TextFieldEnds() const {
+    // The text fields are the ones the readers take as text: their getters are asked once with
+    // every field they read noted.
+    QList<qsizetype> ends;
+    m_textEnds = &ends;
+    GetCreditorName();
+    GetCreditorAddress1();
+    GetCreditorAddress2();
+    GetCreditorLocation();
+    GetBankName();
+    GetBankAddress1();
+    GetBankAddress2();
+    GetBankLocation();
+    if (m_layout == LayoutDTA)
+        for (int16_t line = 1; line <= 4; ++line) {
+            GetDTACreditorLine(line);
+            GetDTABankLine(line);
+        }
+    if (m_layout == LayoutEZAG)
+        GetBeneficiaryLines();
+    int16_t subType = 0;
+    GetCommunications(MapTransactionType(subType));
+    GetInstructions();
+    m_textEnds = nullptr;
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    return ends;
+}
+
 QByteArrayView ImportRecord::raw(int from, int length) const {
     if (from < 1 || length <= 0 || from > m_record.size())
         return {};
@@ -40,11 +69,18 @@ QByteArrayView ImportRecord::raw(int from, int length) const {
                                            std::min<qsizetype>(length, m_record.size() - start));
 }
 
+void ImportRecord::textField(int from, int length) const {
+    if (m_textEnds && length > 0 && from >= 1 && from <= m_record.size())
+        m_textEnds->append(std::min<qsizetype>(from - 1 + length, m_record.size()));
+}
+
 QString ImportRecord::text(int from, int length) const {
+    textField(from, length);
     return ImportLayout::FromFileText(raw(from, length));
 }
 
 QString ImportRecord::trimmed(int from, int length) const {
+    textField(from, length);
     return ImportLayout::FromFileText(TrimmedView(raw(from, length)));
 }
 
@@ -74,12 +110,15 @@ QString ImportRecord::postAccount(const QString& vstrText) const {
 }
 
 QString ImportRecord::converted(int from, int length) const {
+    textField(from, length);
     return ImportLayout::FromFileText(
         ImportLayout::ConvertUmlauts(TrimmedView(raw(from, length)).toByteArray()));
 }
 
 QString ImportRecord::convertedLocation(int zipFrom, int zipLength, int cityFrom, int cityLength,
                                         bool vblnDropLeadingZeros) const {
+    textField(zipFrom, zipLength);
+    textField(cityFrom, cityLength);
     QByteArray joined = TrimmedView(raw(zipFrom, zipLength)).toByteArray() + ' ' +
                         TrimmedView(raw(cityFrom, cityLength)).toByteArray();
     if (vblnDropLeadingZeros) {
@@ -1033,6 +1072,27 @@ bool allDigitText(const QString& text) {
 
 // A bank account passes the checks a typed one does: an IBAN its modulo 97, a postal account
 // its check digit. Other accounts carry no check the program knows.
+// Where the IBANs of a country hold the bank's national code (digits): after how many
+// characters of the BBAN, and how many digits. Countries not listed are not compared.
+bool ibanHoldsBankCode(const QString& iban, const QString& code) {
+    static const struct {
+        const char* country;
+        int offset, length;
+    } places[] = {{"DE", 0, 8},  {"AT", 0, 5},  {"CH", 0, 5}, {"LI", 0, 5}, {"FR", 0, 10},
+                  {"MC", 0, 10}, {"IT", 1, 10}, {"SM", 1, 10}, {"ES", 0, 8}, {"PT", 0, 8},
+                  {"BE", 0, 3},  {"LU", 0, 3}};
+    if (code.isEmpty() || !modCheck::IsIBAN(iban))
+        return true;
+    const QString compact = QString(iban).remove(u' ').toUpper();
+    for (const auto& p : places) {
+        if (!compact.startsWith(QLatin1String(p.country)))
+            continue;
+        const qsizetype length = std::min<qsizetype>(code.size(), p.length);
+        return compact.mid(4 + p.offset, length) == code.left(length);
+    }
+    return true;
+}
+
 bool bankAccountPasses(const QString& account) {
     if (modCheck::LooksLikeIBAN(account))
         return modCheck::IsIBAN(account);
@@ -1298,6 +1358,13 @@ ImportRecord::FieldFault ImportRecord::CheckFields() const {
             const QString number = GetCreditorBankAccountNr(true);
             if (!bankAccountPasses(number))
                 return refuse(bad, account, number);
+            // A foreign bank's code and the IBAN that holds it name the same bank.
+            if (type == 26) {
+                const QString code = trimmed(sad(82, 84), 15).remove(u' ');
+                if (!ibanHoldsBankCode(number, code))
+                    return refuse(ImportFileCheck::MsgBankNotIBANs, ImportFileCheck::FieldClearing,
+                                  code + QStringLiteral(", IBAN ") + number);
+            }
             // The 27 digits of a red slip's bank account end with their check digit.
             if (type == 5 && number.size() == 27 && allDigitText(number) &&
                 !modCheck::HasValidCheckDigit(number))

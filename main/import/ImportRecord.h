@@ -160,8 +160,14 @@ public:
     // Six digits; two-digit years 00-29 are 2000-2029, 30-99 1930-1999.
     static std::optional<QDate> ParseYYMMDD(QByteArrayView vbytText);
 
+    // Where the text fields the readers take end (from 0, the position after each field's last
+    // byte), in order: a field's width may cut a character written in UTF-8 in two there.
+    QList<qsizetype> TextFieldEnds() const;
+
 private:
     QByteArrayView raw(int from, int length) const;
+    // Notes a text field for TextFieldEnds.
+    void textField(int from, int length) const;
     QByteArrayView dueDateField() const;
     // The numeric fields CheckNumbers reads and the readers take their values from.
     QByteArrayView salaryField() const;
@@ -205,4 +211,5 @@ private:
     ImportLayout::Layout m_layout;
     QByteArray m_record;
     int16_t m_subType = 0;
+    mutable QList<qsizetype>* m_textEnds = nullptr;
 };

@@ -6,6 +6,7 @@
 // refuses it rather than store the character.
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -59,22 +60,24 @@ std::optional<QByteArrayView> DigitsAfterBlanks(QByteArrayView vbytField);
 //   text does not form (FindUTF8Character): the file is UTF-8 and refused in words. These are
 //   any character of three or four bytes (Windows-1252 would read a small letter and two or
 //   three signs, "â€“"), the signs and letters of Latin-1 (UTF-8 led by C2 or C3, which
-//   Windows-1252 reads as "Â" or "Ã" before a sign), the letters of Latin Extended-A (Š, Œ, Ġ,
-//   ą, Ł, ő), Romanian Ș Ț and Sami Ǥ Ǧ Ǩ Ǯ, the letters of modern Greek and of the Slavic
-//   Cyrillic alphabets, and the accents letters are decomposed into, wherever they stand; and a
-//   letter of any other script names are written in (Vietnamese Ư Ơ, Azerbaijani ə, pinyin ǚ,
-//   African letters, Tatar or Kazakh Cyrillic, Hebrew, Armenian, Arabic) where it fits its word;
+//   Windows-1252 reads as "Â" or "Ã" before a sign), and a letter of the alphabet of a language
+//   names are written in (WrittenBy: the Latin Extended-A languages, Romanian, Vietnamese,
+//   Azerbaijani, pinyin, African languages, Greek, Cyrillic, Armenian, Hebrew, Arabic) where it
+//   stands as that alphabet writes it: in the case of its word, beside letters of its own
+//   script, an accent after a letter;
 // - else the file is Windows-1252 and imported as written. Windows-1252 forms the other pairs
-//   only from a capital accented letter and a sign, in a word written in capitals, and UTF-8
-//   reads there what no name holds: a notation letter ("Ȗ" from "È–"), a small letter after
-//   capitals ("ə" in "CAFə" from "CAFÉ™"), another script's letter among Latin ones ("Җ" in
-//   "PERҖSA" from "PERÒ–SA"), a modifier letter no letter follows ("ʻ" from "Ê»"), a Greek
-//   symbol, a combining mark no letter takes, a C1 control from "Â€".
+//   only from a capital accented letter and a sign, and UTF-8 reads there a letter no such
+//   language writes (Ȯ from "È®", ʔ from "Ê”"), a small letter after or before capitals ("ə" in
+//   "Zə" from "ZÉ™", "ǒ" in "ǒEST" from "Ç’EST"), or another script's letter among Latin ones.
 // A name is thus stored as written or refused, never as a third text. A file whose pairs read as
-// both decides for UTF-8: a refusal is seen, a garbled name is not. Encoding applies the rule to
-// a file given record by record (a word never spans two records); the two functions are its
-// parts.
+// both decides for UTF-8: a refusal is seen, a garbled name is not. A character is judged by its
+// word alone (the letters and accents about it), so that a text cut between words judges each
+// word as the whole does. Encoding applies the rule to a file given record by record; the two
+// functions are its parts.
 //
+// The languages whose alphabet writes a character of two bytes (0x80 to 0x7FF) the rule can
+// count, null for one it never counts.
+const char* WrittenBy(char32_t vlngCode);
 // The position (from 0) of the first character the text holds in UTF-8 that counts for UTF-8 as
 // above, -1 when there is none.
 qsizetype FindUTF8Character(QByteArrayView vbytText);
@@ -87,10 +90,18 @@ bool FormsUTF8(QByteArrayView vbytText);
 class Encoding {
 public:
     // The next record; the position (from 0) of the first character in it that counts for
-    // UTF-8, -1 when there is none.
-    qsizetype Add(QByteArrayView vbytRecord);
+    // UTF-8, -1 when there is none. vlstFieldEnds: where the record's text fields end (from 0,
+    // the position after a field's last byte, in order), for a record whose bytes form no UTF-8
+    // as a whole: a field's width that cut a character written in UTF-8 in two leaves its first
+    // bytes at the field's end. Such a piece forms UTF-8, and a letter of Latin-1 or Latin
+    // Extended-A cut so (its lead byte C3 to C5 at the field's end) counts as a whole one does.
+    qsizetype Add(QByteArrayView vbytRecord, const QList<qsizetype>& vlstFieldEnds = {});
     // The file so far is UTF-8: every byte above 0x7F forms UTF-8 and a character counts.
     bool IsUTF8() const { return m_forms && m_counted; }
+    // The record holds a byte that leads a letter of Latin-1 or Latin Extended-A before a plain
+    // byte, or such a letter that does not count: where its text fields end tells whether a
+    // field's width cut a letter there.
+    static bool HoldsCutLetter(QByteArrayView vbytRecord);
 
 private:
     bool m_forms = true;

@@ -846,8 +846,10 @@ const QByteArray kSigns = "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8e\
 const QByteArray kAllSigns = kSigns;
 const QByteArray kAllButNbsp = kSigns.chopped(1);
 // Windows-1252's capital accented letters (C0 to DE) and the signs before which each is refused in
-// CAFF..BAR: UTF-8 reads the pair as a letter that fits the word (a European letter, a capital or
-// a modifier letter before a letter). Before the rest it is read as written.
+// CAFF..BAR: UTF-8 reads the pair as a letter of a language's alphabet that stands there as its
+// alphabet writes it (a letter of Latin-1, a capital of Latin Extended-A or Romanian, an accent
+// after a letter). Before the rest it is read as written: a small letter between capitals, a
+// letter no language writes, another script's letter among Latin ones.
 struct AccentedLetter {
     uint8_t lead;
     QByteArray refusedBefore;
@@ -858,32 +860,29 @@ const AccentedLetter kLetters[] = {
     {0xc1, "", "nothing (C1 leads no sequence)"},
     {0xc2, "\xa0", "C1 controls; a no-break space"},
     {0xc3, kAllSigns, "the letters of Latin-1, \xc3\x80 to \xc3\xa0"},
-    {0xc4, kAllSigns, "\xc4\x80 to \xc4\x9f and \xc4\xa0"},
-    {0xc5, kAllSigns, "\xc5\x80 to \xc5\x9f and \xc5\xa0"},
-    // Capitals of African, Vietnamese and IPA letters; small ones after capitals are no name.
-    {0xc6, "\x82\x84\x86\x87\x89\x8a\x8b\x8e\x91\x93\x94\x96\x97\x98\x9c\x9f\xa0",
-     "African, Vietnamese and IPA letters \xc6\x80 to \xc6\xa0"},
-    {0xc7, "\x80\x82\x83\x84\x85\x87\x88\x8a\x8b\x91\x93\x95\x97\x99\x9b\x9e\xa0",
-     "clicks, digraphs and Pinyin \xc7\x80 to \xc7\xa0"},
-    {0xc8, "\x98\x99\x9a\x9b\x9c\x9e",
-     "Romanian \xc8\x98 \xc8\x99 \xc8\x9a \xc8\x9b, \xc8\x9c and \xc8\x9e among "
-     "notation letters \xc8\x80 to \xc8\xa0"},
-    {0xc9, "\x83\x84\x86\x88\x8a\x8c\x8e", "\xc9\x80 to \xc9\xa0"},
-    {0xca, "\x94", "IPA letters, the glottal stop \xca\x94 among them"},
-    {0xcb, "\x80\x86\x87\x88\x89\x8a\x8b\x8c\x8e\x91\xa0",
-     "spacing modifiers, modifier letters among them"},
+    {0xc4, "\x80\x82\x84\x86\x8a\x8c\x8e\x92\x96\x98\x9a\x9e\xa0",
+     "capitals of Latin Extended-A \xc4\x80 to \xc4\xa0 (small ones between capitals, "
+     "\xc4\x94 no language writes)"},
+    {0xc5, "\x83\x85\x87\x8a\x8c\x8e\x92\x94\x96\x98\x9a\x9e\xa0",
+     "capitals of Latin Extended-A \xc5\x80 to \xc5\xa0 (small ones between capitals)"},
+    {0xc6, "\xa0", "Vietnamese \xc6\xa0 among African and phonetic letters \xc6\x80 to \xc6\x9f"},
+    {0xc7, "", "clicks, digraphs, pinyin capitals and small letters between capitals"},
+    {0xc8, "\x98\x9a",
+     "Romanian \xc8\x98 \xc8\x9a among notation letters \xc8\x80 to \xc8\xa0"},
+    {0xc9, "", "phonetic letters \xc9\x80 to \xc9\xa0, small ones between capitals"},
+    {0xca, "", "phonetic letters, the glottal stop \xca\x94 among them"},
+    {0xcb, "", "spacing modifiers"},
     {0xcc, "\x80\x82\x83\x84\x86\x87\x88\x89\x8a\x8b\x8c\x9b",
      "the accents of decomposed letters, Vietnamese hook above and horn among them"},
     {0xcd, "", "other combining marks"},
-    {0xce, "\x86\x88\x89\x8a\x8c\x8e\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9e\x9f\xa0",
-     "Greek capitals"},
-    {0xcf, "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8e", "Greek small letters"},
-    {0xd0, kAllSigns, "Cyrillic \xd0\x80 to \xd0\x9f and \xd0\xa0"},
-    {0xd1, kAllButNbsp, "Cyrillic \xd1\x80 to \xd1\x9f"},
-    {0xd2, "\x91", "Ukrainian \xd2\x91 among Tatar and Kazakh letters"},
+    {0xce, "", "Greek capitals among Latin letters"},
+    {0xcf, "", "Greek small letters among Latin letters"},
+    {0xd0, "", "Cyrillic \xd0\x80 to \xd0\xa0 among Latin letters"},
+    {0xd1, "", "Cyrillic \xd1\x80 to \xd1\xa0 among Latin letters"},
+    {0xd2, "", "Ukrainian, Tatar and Kazakh letters among Latin letters"},
     {0xd3, "", "Cyrillic of Chuvash, Ossetian, Abkhaz"},
     {0xd4, "", "Komi letters"},
-    {0xd5, "", "Armenian"},
+    {0xd5, "", "Armenian among Latin letters"},
     {0xd6, "", "Armenian and Hebrew"},
     {0xd7, "", "Hebrew"},
     {0xd8, "", "Arabic"},
@@ -1004,10 +1003,12 @@ TEST_F(DamagedFilesTest, FirmNamesAreStoredAsWrittenOrTheFileIsRefusedAsUTF8) {
         "FUNDACI\xd3\x94",
         "CAFF\xc8\x92s",
         "CAF\xc9\x80",
+        // \xc4\x85 between capitals: no word of a language.
+        "GR\xc4\x85 AG",
     };
-    // Windows-1252 whose every byte above 0x7F forms UTF-8 text of European letters (ą, Ġ, Ŗ):
+    // Windows-1252 whose every byte above 0x7F forms UTF-8 text of European letters (Ġ, Ŗ):
     // which one was written cannot be told, and the file is refused rather than stored as either.
-    const char* const ambiguous[] = {"GR\xc4\x85 AG", "M\xc4\xa0 AG", "P\xc5\x96TORGET"};
+    const char* const ambiguous[] = {"M\xc4\xa0 AG", "P\xc5\x96TORGET"};
     const std::function<QByteArray(const QByteArray&)> layouts[] = {dtaNamed, ezagNamed};
     const QString before = snapshot();
     for (const auto& layout : layouts) {
@@ -1536,5 +1537,374 @@ TEST_F(DamagedFilesTest, Latin1SignsInUTF8AreToldAsUTF8) {
         CExternalOrders importer(&db);
         EXPECT_TRUE(importer.ReadOrder(write(layout("\xabMuster\xbb \xa7 \xd7 \xb5"))))
             << (answers.count() ? answers.last().prompt.toStdString() : "");
+    }
+}
+
+// Real names of many languages, each the only text beyond ASCII of a DTA and of an EZAG file:
+// written in Windows-1252 (where that code page has its letters) each is stored as written,
+// written in UTF-8 each is refused in words and nothing is stored. Among them the names whose
+// Windows-1252 bytes hold a capital accented letter before a sign: UTF-8 would read there a
+// letter no language writes so (Ȯ, Ȼ, ʔ), a small letter after or before capitals (Zə, ǒEST)
+// or a letter of another script among Latin ones.
+TEST_F(DamagedFilesTest, ANameOfEveryLanguageIsStoredAsWrittenOrRefusedAsUTF8) {
+    const struct {
+        const char* language;
+        const char* name;
+    } names[] = {
+        {"German", "Jürg Müller-Brändli"},
+        {"French", "Françoise Lefèvre"},
+        {"Italian", "Niccolò Mazzà"},
+        {"Spanish", "José Peña Ibáñez"},
+        {"Portuguese", "João Gonçalves"},
+        {"Swedish", "Åsa Öberg"},
+        {"Danish", "Søren Ærø"},
+        {"Icelandic", "Þórður Guðmundsson"},
+        {"Albanian", "Gëzim Çela"},
+        {"Turkish", "Öztürk Çelik"},
+        {"Turkish", "Gülşen Yıldız"},
+        {"Czech", "Antonín Dvořák"},
+        {"Polish", "Lech Wałęsa"},
+        {"Hungarian", "Pál Erdős"},
+        {"Croatian", "Ivan Đurić"},
+        {"Latvian", "Jānis Bērziņš"},
+        {"Lithuanian", "Žemaitė"},
+        {"Maltese", "Ħamrun Spartans"},
+        {"Romanian", "Ștefan Țurcanu"},
+        {"Vietnamese", "Trương Văn Phương"},
+        {"Vietnamese", "Vũ Lan"},
+        {"Azerbaijani", "Xədicə Məmmədova"},
+        {"Chinese pinyin", "Lǚ Wěi"},
+        {"Greek", "Παπαδόπουλος"},
+        {"Russian", "Иван Петров"},
+        {"Serbian", "Ђорђевић"},
+        {"Kazakh", "Қайрат Әлиев"},
+        {"Hebrew", "כהן"},
+        // Windows-1252 capitals before a sign, in words written in capitals.
+        {"Italian", "CAFFÈ®"},
+        {"Italian", "CAFFÈ» BAR"},
+        {"Portuguese", "VOCÊ”"},
+        {"Portuguese", "BEBÊ”"},
+        {"French", "ZÉ™"},
+        {"French", "Ç’EST BON"},
+        {"Spanish", "ESPAÑ– SA"},
+        {"Turkish", "KOÇ®"},
+        {"French", "FRANÇ™"},
+        {"German", "KÄ” AG"},
+        {"Swedish", "BRÅ“"},
+        {"Danish", "MÆ”"},
+        {"French", "CAFÎ”"},
+        {"Spanish", "SEÑ’"},
+        {"Portuguese", "SÕ’"},
+    };
+    const std::function<QByteArray(const QByteArray&)> layouts[] = {dtaNamed, ezagNamed};
+    int rows = 0, failed = 0;
+    for (const auto& layout : layouts) {
+        for (const auto& n : names) {
+            const QString name = QString::fromUtf8(n.name);
+            const bool windows1252 = FileText::FindUncarriedCharacter(name) < 0;
+            for (const bool utf8 : {false, true}) {
+                if (!utf8 && !windows1252)
+                    continue;
+                ++rows;
+                QByteArray bytes;
+                if (utf8)
+                    bytes = name.toUtf8();
+                else
+                    for (const QChar c : name)
+                        bytes += char(FileText::Windows1252Code(c));
+                SCOPED_TRACE(std::string(n.language) + ": " + n.name + (utf8 ? " in UTF-8" : "") +
+                             (&layout == &layouts[0] ? ", DTA" : ", EZAG"));
+                const QString before = snapshot();
+                ScopedMessageAnswers answers;
+                CExternalOrders importer(&db);
+                const bool read = importer.ReadOrder(write(layout(bytes)));
+                bool right = false;
+                if (utf8) {
+                    right = !read && answers.count() == 1 &&
+                            answers.last().prompt.startsWith(QStringLiteral(
+                                "The file is written in UTF-8, not in Windows-1252 (ANSI)")) &&
+                            snapshot() == before;
+                } else if (read && answers.count() == 0) {
+                    std::shared_ptr<JetRecordset> rs;
+                    ASSERT_TRUE(db.OpenRecordset(
+                        rs,
+                        QStringLiteral("SELECT CRE_Name FROM Payments INNER JOIN Creditors ON "
+                                       "PAY_CreditorId=CRE_Id WHERE PAY_Id=(SELECT MAX(PAY_Id) "
+                                       "FROM Payments)"),
+                        4));
+                    right = !rs->IsEOF() && rs->Value(0).toString() == name;
+                    EXPECT_EQ(rs->IsEOF() ? QString() : rs->Value(0).toString(), name);
+                    rs->Close();
+                    // The next row makes its own creditor: this one's account would be matched.
+                    ASSERT_TRUE(db.Execute(QStringLiteral(
+                        "UPDATE Creditors SET CRE_PostAccountNr=NULL, CRE_BankAccountNr=NULL;")));
+                }
+                EXPECT_TRUE(right) << (answers.count() ? answers.last().prompt.toStdString()
+                                                       : std::string("no message"));
+                failed += !right;
+            }
+        }
+    }
+    EXPECT_EQ(failed, 0) << "rows that failed of " << rows;
+}
+
+// A name written in UTF-8 whose field's width cut its only letter beyond ASCII in two: the
+// field ends in the letter's first byte, and the next field begins with a blank, with its own
+// text, or with the letter's second byte. The record's text is judged across its fields, and the
+// file is refused in words naming the record and the position, in every layout; nothing is
+// stored.
+TEST_F(DamagedFilesTest, AUTF8LetterCutByItsFieldsWidthIsToldAsUTF8InEveryLayout) {
+    const auto named = [](int width, char lead) {
+        return QByteArray("Hans-Peter und Marie-Louise Brunner G").right(width - 1) + lead;
+    };
+    const struct {
+        const char* name;
+        int width;
+        const char* record; // the payment record, as the message names it
+        std::function<QByteArray(const QByteArray&, const QByteArray&)> file;
+    } layouts[] = {
+        {"DTA", 24, "record 2",
+         [](const QByteArray& field, const QByteArray& next) {
+             return closedDTA(payment827(1) +
+                              withFields(payment827(2),
+                                         {{259, QByteArray(30, ' ')}, {289, field}, {313, next}}));
+         }},
+        {"EZAG", 35, "record 3",
+         [](const QByteArray& field, const QByteArray& next) {
+             return closedGroup({paymentRecord(1),
+                                 withFields(paymentRecord(2), {{123, field}, {158, next}})});
+         }},
+        {"SAD 700", 30, "record 2",
+         [](const QByteArray& field, const QByteArray& next) {
+             return sadHeader700() + withFields(sadRed700(1), {{126, field}, {156, next}}) +
+                    sad700("98", 2);
+         }},
+        {"SAD 128", 30, "record 3",
+         [](const QByteArray& field, const QByteArray& next) {
+             return sadHeader128() + sadOrder128(1) +
+                    withFields(sadOrder128(2), {{131, field}, {161, next}}) + sadTotal128(3);
+         }},
+    };
+    const struct {
+        const char* letter;
+        char lead, second;
+    } letters[] = {{"\xc3\x9c", '\xc3', '\x9c'}, {"\xc3\xa9", '\xc3', '\xa9'},
+                   {"\xc4\x84", '\xc4', '\x84'}, {"\xc5\x82", '\xc5', '\x82'}};
+    const QString before = snapshot();
+    int rows = 0, failed = 0;
+    for (const auto& layout : layouts)
+        for (const auto& l : letters)
+            for (const QByteArray& next :
+                 {QByteArray("    "), QByteArray("Bahnhofstrasse 1"),
+                  QByteArray(1, l.second) + "Bahnhofstrasse 1"}) {
+                SCOPED_TRACE(std::string(layout.name) + ", " + l.letter + " cut, then \"" +
+                             next.toStdString() + "\"");
+                ++rows;
+                ScopedMessageAnswers answers;
+                CExternalOrders importer(&db);
+                const bool read =
+                    importer.ReadOrder(write(layout.file(named(layout.width, l.lead), next)));
+                const QString prompt = answers.count() ? answers.last().prompt : QString();
+                const bool told =
+                    !read && answers.count() == 1 &&
+                    prompt.startsWith(QStringLiteral(
+                        "The file is written in UTF-8, not in Windows-1252 (ANSI) as the format")) &&
+                    prompt.contains(QString::fromLatin1(layout.record));
+                EXPECT_TRUE(told) << prompt.toStdString();
+                EXPECT_EQ(snapshot(), before);
+                failed += !told;
+            }
+    EXPECT_EQ(failed, 0) << "rows that failed of " << rows;
+    // The same names whole, in Windows-1252, are imported as written.
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        EXPECT_TRUE(importer.ReadOrder(
+            write(layout.file(named(layout.width, '\xdc'), QByteArray("Bahnhofstrasse 1")))))
+            << (answers.count() ? answers.last().prompt.toStdString() : "");
+    }
+}
+
+// A Windows-1252 file whose early name holds a pair UTF-8 reads as a letter (the file so far is
+// UTF-8 to the rule) and whose later record is damaged in a field, the record itself beginning
+// where it should: the damage is named, record and field, rather than the file told as UTF-8.
+// A fault in the record with the pair, or one that shifts the records, is told as UTF-8.
+TEST_F(DamagedFilesTest, ADamagedFieldAfterAPairReadAsUTF8IsNamed) {
+    // "SÃ©BASTIEN": UTF-8 reads "Sé".
+    const QByteArray pair = "S\xc3\xa9"
+                            "BASTIEN";
+    const QByteArray dtaPair = withFields(payment827(1), {{387, pair}});
+    const QByteArray ezagPair = withFields(paymentRecord(1), {{123, pair}});
+    QByteArray dtaAmount = payment827(2, "15O,25"), ezagAmount = paymentRecord(2);
+    ezagAmount.replace(64, 2, "5 ");
+    QByteArray ezagCount = ezagTotalFor(headerRecord() + ezagPair + paymentRecord(2));
+    ezagCount.replace(53, 6, "000003");
+    QByteArray ezagShifted = paymentRecord(2);
+    ezagShifted.insert(0, 'X');
+    ezagShifted.chop(1);
+    const struct {
+        const char* what;
+        QByteArray file;
+        const char* message;
+    } cases[] = {
+        {"DTA, an amount in the next record",
+         dtaPair + dtaAmount + dtaTotalFor(dtaPair + payment827(2)),
+         "Record 2 of the file: the field \"Amount\" cannot be read."},
+        {"EZAG, an amount in the next record",
+         headerRecord() + ezagPair + ezagAmount +
+             ezagTotalFor(headerRecord() + ezagPair + paymentRecord(2)),
+         "Record 3 of the file: the field \"Amount\" cannot be read."},
+        {"EZAG, the count of the total record",
+         headerRecord() + ezagPair + paymentRecord(2) + ezagCount,
+         "The total record (record 4) counts 000003 payments; the file holds 2."},
+        {"DTA, an amount in the record with the pair",
+         withFields(payment827(1, "15O,25"), {{387, pair}}) + payment827(2) +
+             dtaTotalFor(dtaPair + payment827(2)),
+         "The file is written in UTF-8, not in Windows-1252 (ANSI) as the format wants: "
+         "record 1, position 388"},
+        {"EZAG, a record shifted", headerRecord() + ezagPair + ezagShifted,
+         "The file is written in UTF-8, not in Windows-1252 (ANSI) as the format wants: "
+         "record 2, position 124"},
+    };
+    const QString before = snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        EXPECT_FALSE(importer.ReadOrder(write(c.file)));
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_TRUE(answers.last().prompt.startsWith(QString::fromUtf8(c.message)))
+            << answers.last().prompt.toStdString();
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// Files saved with other line ends than their layout's are refused with what is wrong and what
+// the format asks, in the user's language: the last record of a CR LF file ending in a line
+// feed alone, EZAG records ending in a carriage return alone, SAD records of 128-character
+// segments with line ends between them. Nothing is stored.
+TEST_F(DamagedFilesTest, LineEndsOtherThanTheLayoutsAreToldForWhatTheyAre) {
+    const QByteArray ezag = closedGroup({paymentRecord(1), paymentRecord(2)});
+    const auto ending = [](const QByteArray& records, int length, const QByteArray& end,
+                           const QByteArray& last) {
+        QByteArray out;
+        for (qsizetype at = 0; at < records.size(); at += length)
+            out += records.mid(at, length) + (at + length < records.size() ? end : last);
+        return out;
+    };
+    const QByteArray sad128 = sadHeader128() + sadOrder128(1) + sadTotal128(2);
+    QByteArray sad128Lines;
+    for (const QByteArray& r : {sadHeader128(), sadOrder128(1), sadTotal128(2)})
+        sad128Lines += r + "\r\n";
+    const struct {
+        const char* what;
+        QByteArray file;
+        const char* start[4]; // English, German, French, Italian
+    } cases[] = {
+        {"EZAG, the last record ending in LF", ending(ezag, 700, "\r\n", "\n"),
+         {"Record 4 of the file ends in a line feed (LF) alone; the format asks for CR LF",
+          "Datensatz 4 der Datei endet mit einem Zeilenvorschub (LF) allein",
+          "L'enregistrement 4 du fichier se termine par un saut de ligne (LF) seul",
+          "Il record 4 del file termina con un solo avanzamento di riga (LF)"}},
+        {"SAD 700, the last record ending in LF",
+         ending(sadHeader700() + sadRed700(1) + sad700("98", 2), 700, "\r\n", "\n"),
+         {"Record 3 of the file ends in a line feed (LF) alone; the format asks for CR LF",
+          "Datensatz 3 der Datei endet mit einem Zeilenvorschub (LF) allein",
+          "L'enregistrement 3 du fichier se termine par un saut de ligne (LF) seul",
+          "Il record 3 del file termina con un solo avanzamento di riga (LF)"}},
+        {"EZAG, every record ending in CR", ending(ezag, 700, "\r", "\r"),
+         {"The file's records end in a carriage return (CR) alone; the format asks for CR LF",
+          "Die Datensätze der Datei enden mit einem Wagenrücklauf (CR) allein",
+          "Les enregistrements du fichier se terminent par un retour chariot (CR) seul",
+          "I record del file terminano con un solo ritorno a capo (CR)"}},
+        {"SAD 128 with line ends", sad128Lines,
+         {"The file's records are followed by line ends; SAD records of 128-character "
+          "segments follow one another without line ends",
+          "Auf die Datensätze der Datei folgen Zeilenenden",
+          "Les enregistrements du fichier sont suivis de fins de ligne",
+          "I record del file sono seguiti da fine riga"}},
+    };
+    const int16_t languages[] = {
+        modResourceString::LanguageEnglish, modResourceString::LanguageGerman,
+        modResourceString::LanguageFrench, modResourceString::LanguageItalian};
+    const QString before = snapshot();
+    for (const auto& c : cases)
+        for (int l = 0; l < 4; ++l) {
+            SCOPED_TRACE(std::string(c.what) + ", " + c.start[l]);
+            modResourceString::SetLanguage(languages[l]);
+            ScopedMessageAnswers answers;
+            CExternalOrders importer(&db);
+            EXPECT_FALSE(importer.ReadOrder(write(c.file)));
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_TRUE(answers.last().prompt.startsWith(QString::fromUtf8(c.start[l])))
+                << answers.last().prompt.toStdString();
+            EXPECT_EQ(snapshot(), before);
+        }
+    // The same records as the layouts write them are read.
+    modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+    for (const QByteArray& file : {ending(ezag, 700, "\r\n", "\r\n"), ezag, sad128}) {
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        EXPECT_TRUE(importer.ReadOrder(write(file)))
+            << (answers.count() ? answers.last().prompt.toStdString() : "");
+    }
+}
+
+// A SAD payment abroad (26) names its bank by a national code and pays an IBAN that holds that
+// bank's code itself: a code that names another bank than the IBAN is refused naming the record,
+// as a wrong account is, in both SAD layouts; the code the IBAN holds is imported.
+TEST_F(DamagedFilesTest, AForeignBankCodeThatIsNotItsIBANsIsRefused) {
+    const QByteArray austrian = "AT611904300234573201";
+    const struct {
+        const char* what;
+        QByteArray file;
+        const char* message;
+    } cases[] = {
+        {"700: a digit of the German code changed",
+         sadHeader700() + sadRed700(1) + withFields(euro26(2, "280"), {{82, "37040045"}}) +
+             sad700("98", 3),
+         "Record 3 of the file: the field \"Clearing number\" names another bank than the IBAN "
+         "beside it (37040045, IBAN DE89370400440532013000)."},
+        {"700: another German bank",
+         sadHeader700() + sadRed700(1) + withFields(euro26(2, "280"), {{82, "10070000"}}) +
+             sad700("98", 3),
+         "Record 3 of the file: the field \"Clearing number\" names another bank than the IBAN "
+         "beside it (10070000, IBAN DE89370400440532013000)."},
+        {"700: an Austrian IBAN with a German code",
+         sadHeader700() + sadRed700(1) +
+             withFields(euro26(2, "040"), {{97, austrian.leftJustified(22)}}) + sad700("98", 3),
+         "Record 3 of the file: the field \"Clearing number\" names another bank than the IBAN "
+         "beside it (37040044, IBAN AT611904300234573201)."},
+        {"128: a digit of the German code changed",
+         sadHeader128() + sadOrder128(1) +
+             withFields(euro26of128(2, "280"), {{84, "37040045"}}) + sadTotal128(3),
+         "Record 3 of the file: the field \"Clearing number\" names another bank than the IBAN "
+         "beside it (37040045, IBAN DE89370400440532013000)."},
+    };
+    const QString before = snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        EXPECT_FALSE(importer.ReadOrder(write(c.file)));
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_TRUE(answers.last().prompt.startsWith(QString::fromUtf8(c.message)))
+            << answers.last().prompt.toStdString();
+        EXPECT_EQ(snapshot(), before);
+    }
+    // The codes the IBANs hold pass the file's check.
+    for (const QByteArray& file :
+         {sadHeader700() + sadRed700(1) + euro26(2, "280") + sad700("98", 3),
+          sadHeader700() + sadRed700(1) +
+              withFields(euro26(2, "040"), {{82, "19043   "}, {97, austrian.leftJustified(22)}}) +
+              sad700("98", 3)}) {
+        ImportFileCheck check(ImportLayout::LayoutSAD, 700);
+        ImportLayout::RecordReader reader(file, 700);
+        QByteArray record;
+        bool ok = true;
+        while (ok && reader.Next(record))
+            ok = check.Add(record);
+        EXPECT_TRUE(ok && check.Finish()) << check.FaultText().toStdString();
     }
 }

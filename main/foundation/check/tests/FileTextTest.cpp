@@ -4,6 +4,10 @@
 #include "FileText.h"
 
 #include <QByteArray>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -87,10 +91,14 @@ TEST(FileText, UTF8IsFoundWhereItsReadingIsEuropeanText) {
          "ANTIJA",
          1},
         {"Romanian S with comma below", "\xc8\x98TEFAN", 0},
-        {"Sami G with caron", "\xc7\xa6", 0},
-        {"Ukrainian ghe with upturn", "\xd2\x91", 0},
-        {"Greek letter", "\xce\xa8", 0},
-        {"Cyrillic letter", "\xd0\x96", 0},
+        {"Skolt Sami G with caron, a letter of an alphabet of a few hundred speakers",
+         "\xc7\xa6", -1},
+        {"Ukrainian word with ghe with upturn", "\xd2\x90\xd0\xbe\xd0\xbd\xd1\x82\xd0\xb0", 0},
+        {"Greek word", "\xce\xa8\xce\xb1\xcf\x81\xce\xac\xcf\x82", 0},
+        {"Cyrillic word", "\xd0\x96\xd1\x83\xd0\xba", 0},
+        // A letter of another script alone is what Windows-1252 "\xc3\x8e\xc2\xa8" forms.
+        {"Greek letter alone", "\xce\xa8", -1},
+        {"Cyrillic letter alone", "\xd0\x96", -1},
         {"a diaeresis of a decomposed letter", "Mu\xcc\x88ller", 2},
         // What Windows-1252's capital accented letters form before a sign: no letter of a name.
         {"CAFF\xc8\x96"
@@ -200,8 +208,8 @@ TEST(FileText, TheEncodingIsDecidedForTheWholeFile) {
         {"a pair that reads as no letter beside a European one",
          {"CAFF\xc8\x96"
           "BAR",
-          "GR\xc4\x85 AG"},
-         {-1, 2},
+          "Gda\xc5\x84sk AG"},
+         {-1, 3},
          true},
         {"a character cut where a record ends", {"M\xc3\xbcller Z\xc3", "Bern"}, {1, -1}, true},
     };
@@ -277,3 +285,128 @@ TEST(FileText, ANumberIsDigitsInEveryPosition) {
 }
 
 } // namespace
+
+// Every pair of a lead byte C2 to DF and a continuation byte, in ten positions of a word: the
+// pairs the rule reads as UTF-8 in any of them are printed with the language whose alphabet
+// writes each, and each has one. The positions are what Windows-1252 text puts a capital
+// accented letter and a sign in (a word in capitals, its start, its end, alone, a capitalised
+// word, a word in small letters) and where names hold the letter.
+TEST(FileText, EveryPairReadAsUTF8IsALetterOfALanguage) {
+    // The letter twice stands for a word of its own script.
+    const struct {
+        const char* before;
+        const char* after;
+        bool twice;
+    } positions[] = {
+        {"CAFF", "", false}, {"CAFF", " BAR", false}, {"", "EST BON", false}, {"Z", "", false},
+        {"X", "X", false},   {"", "", false},         {"Ma", "ller", false},  {"M", "mmer", false},
+        {"ba", "", false},   {"", "ber", false},      {"", "", true},
+    };
+    int counted = 0;
+    for (int lead = 0xc2; lead <= 0xdf; ++lead)
+        for (int next = 0x80; next <= 0xbf; ++next) {
+            const QByteArray pair = QByteArray(1, char(lead)) + char(next);
+            const char32_t code = QString::fromUtf8(pair).toUcs4().value(0);
+            QStringList where;
+            for (const auto& p : positions) {
+                const QByteArray text = p.before + pair + (p.twice ? pair : "") + p.after;
+                if (FileText::FindUTF8Character(text) == qsizetype(strlen(p.before)))
+                    where << QString::fromUtf8(text);
+            }
+            if (where.isEmpty())
+                continue;
+            ++counted;
+            const char* language = FileText::WrittenBy(code);
+            EXPECT_NE(language, nullptr) << pair.toHex(' ').toStdString();
+            std::printf("%02X %02X U+%04X %s  %s  [%s]\n", lead, next, unsigned(code),
+                        QString::fromUtf8(pair).toUtf8().constData(), language ? language : "?",
+                        where.join(u", ").toUtf8().constData());
+        }
+    std::printf("%d of %d pairs C2-DF + 80-BF are read as UTF-8 in some position\n", counted,
+                30 * 64);
+}
+
+// Windows-1252 words whose capital accented letter stands before a sign (®, », ”, ™, ’, –, …):
+// UTF-8 reads a letter no language writes, a small letter after or before capitals, or another
+// script's letter among Latin ones, and the text is Windows-1252. Names of the languages whose
+// letters those pairs are count where they stand as their alphabet writes them.
+TEST(FileText, ALetterCountsWhereItsAlphabetWritesItAndACapitalBeforeASignDoesNot) {
+    const struct {
+        const char* what;
+        QByteArray text;
+        qsizetype at;
+    } cases[] = {
+        {"CAFF\xc3\x88\xc2\xae", "CAFF\xc8\xae", -1},
+        {"CAFF\xc3\x88\xc2\xbb BAR", "CAFF\xc8\xbb BAR", -1},
+        {"VOC\xc3\x8a\xe2\x80\x9d", "VOC\xca\x94", -1},
+        {"BEB\xc3\x8a\xe2\x80\x9d", "BEB\xca\x94", -1},
+        {"Z\xc3\x89\xe2\x84\xa2", "Z\xc9\x99", -1},
+        {"\xc3\x87\xe2\x80\x99"
+         "EST BON",
+         "\xc7\x92"
+         "EST BON",
+         -1},
+        {"KO\xc3\x87\xc2\xae", "KO\xc7\xae", -1},
+        {"FRAN\xc3\x87\xe2\x84\xa2", "FRAN\xc7\x99", -1},
+        {"K\xc3\x84\xe2\x80\x9d AG", "K\xc4\x94 AG", -1},
+        {"BR\xc3\x85\xe2\x80\x9c", "BR\xc5\x93", -1},
+        {"M\xc3\x86\xe2\x80\x9d", "M\xc6\x94", -1},
+        {"CAF\xc3\x8e\xe2\x80\x9d", "CAF\xce\x94", -1},
+        {"ESPA\xc3\x91\xe2\x80\x93 SA", "ESPA\xd1\x96 SA", -1},
+        {"S\xc3\x95\xe2\x80\x99", "S\xd5\x92", -1},
+        {"LUC\xc3\x8c\xe2\x84\xa2", "LUC\xcc\x99", -1},
+        {"\xc3\x8a\xc2\xbb"
+         "EST",
+         "\xca\xbb"
+         "EST",
+         -1},
+        {"B\xc3\x86\xe2\x80\x99", "B\xc6\x92", -1},
+        // Names.
+        {"Vietnamese V\xc5\xa9", "V\xc5\xa9 Lan", 1},
+        {"Vietnamese TR\xc6\xaf\xc6\xa0NG", "TR\xc6\xaf\xc6\xa0NG", 2},
+        {"Azerbaijani X\xc9\x99" "dic\xc9\x99", "X\xc9\x99" "dic\xc9\x99", 1},
+        {"pinyin W\xc4\x9bi", "W\xc4\x9bi", 1},
+        {"pinyin L\xc7\x9a", "L\xc7\x9a", 1},
+        {"Romanian \xc8\x98tef\xc4\x83nescu", "\xc8\x98tef\xc4\x83nescu", 0},
+        {"Lingala Mb\xc9\x94ka", "Mb\xc9\x94ka", 2},
+        {"Hausa \xc6\x98" "ano", "\xc6\x98" "ano", 0},
+        {"Ewe \xc6\x90" "fia", "\xc6\x90" "fia", 0},
+        {"Uzbek O\xca\xbbzbek", "O\xca\xbbzbek", 1},
+        {"Kazakh \xd2\x9a\xd0\xb0\xd0\xb9\xd1\x80\xd0\xb0\xd1\x82",
+         "\xd2\x9a\xd0\xb0\xd0\xb9\xd1\x80\xd0\xb0\xd1\x82", 0},
+        {"Polish in capitals \xc5\xbbYWIEC", "\xc5\xbbYWIEC", 0},
+        {"Czech Dvo\xc5\x99\xc3\xa1k", "Dvo\xc5\x99\xc3\xa1k", 3},
+        {"a name after a Russian initial", "\xd0\x98. \xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2", 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileText::FindUTF8Character(c.text), c.at) << c.what;
+}
+
+// A field's width that cuts a letter written in UTF-8 in two leaves its first byte at the
+// field's end: given the record's field ends, the piece forms UTF-8 and the letter counts,
+// whatever the next field begins with. Without the field ends, or where the lead byte stands
+// inside a field, the bytes are Windows-1252.
+TEST(FileText, ALetterCutAtAFieldsEndCountsForUTF8) {
+    const struct {
+        const char* what;
+        QByteArray record;
+        QList<qsizetype> ends;
+        qsizetype at;
+        bool utf8;
+    } cases[] = {
+        {"before a blank field", "Brunner G\xc3    Zurich", {10, 14}, 9, true},
+        {"before the next field's text", "Brunner G\xc3" "Bahnhofstr", {10}, 9, true},
+        {"before its second byte", "Brunner G\xc3\x9c" "ahnhofstr", {10}, 9, true},
+        {"Extended-A", "Pawe\xc5" "Bahnhofstr", {5}, 4, true},
+        {"no field ends given", "Brunner G\xc3" "Bahnhofstr", {}, -1, false},
+        {"inside a field", "S\xc3O PAULO", {10}, -1, false},
+        {"a letter no cut one counts as", "Brunner G\xc6" "Bahnhofstr", {10}, -1, false},
+        {"Windows-1252 elsewhere", "Brunner G\xc3" "Bahnhofstr Z\xfcrich", {10}, 9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileText::Encoding encoding;
+        EXPECT_EQ(encoding.Add(c.record, c.ends), c.at);
+        EXPECT_EQ(encoding.IsUTF8(), c.utf8);
+    }
+}

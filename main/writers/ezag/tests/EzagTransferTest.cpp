@@ -664,7 +664,27 @@ TEST_F(EzagTransfer, ANameIsWrittenAsItIsOrRefusedWhereTheImportWouldTakeTheFile
         {"FUNDACIÓ”", "FUNDACI\xd3\x94", "", nullptr},
         {"ŠKODA AUTO", "\x8aKODA AUTO", "", nullptr},
         {"PÅ–TORGET", "P\xc5\x96TORGET", "PÅ–TORGET", "PŖTORGET"},
-        {"GRÄ… AG", "GR\xc4\x85 AG", "GRÄ…", "GRą"},
+        // Capital accented letters before a sign: UTF-8 reads a letter no language writes,
+        // a small letter between, after or before capitals, or a Cyrillic letter among Latin
+        // ones.
+        {"GRÄ… AG", "GR\xc4\x85 AG", "", nullptr},
+        {"CAFFÈ®", "CAFF\xc8\xae", "", nullptr},
+        {"CAFFÈ» BAR", "CAFF\xc8\xbb BAR", "", nullptr},
+        {"VOCÊ”", "VOC\xca\x94", "", nullptr},
+        {"BEBÊ”", "BEB\xca\x94", "", nullptr},
+        {"ZÉ™", "Z\xc9\x99", "", nullptr},
+        {"Ç’EST BON", "\xc7\x92"
+                      "EST BON",
+         "", nullptr},
+        {"KOÇ®", "KO\xc7\xae", "", nullptr},
+        {"FRANÇ™", "FRAN\xc7\x99", "", nullptr},
+        {"ESPAÑ– SA", "ESPA\xd1\x96 SA", "", nullptr},
+        {"BRÅ“", "BR\xc5\x93", "", nullptr},
+        // Names of languages Windows-1252 writes.
+        {"Søren Ærø", "S\xf8ren \xc6r\xf8", "", nullptr},
+        {"Þórður Guðmundsson", "\xde\xf3r\xf0ur Gu\xf0mundsson", "", nullptr},
+        {"Öztürk Çelik", "\xd6zt\xfcrk \xc7""elik", "", nullptr},
+        {"Niccolò Mazzà", "Niccol\xf2 Mazz\xe0", "", nullptr},
         {"MÄ\u00a0AG",
          "M\xc4\xa0"
          "AG",
