@@ -1652,8 +1652,10 @@ TEST_F(BackupRestoreTest, TheAutomaticBackupRunsEveryNthProgramEnd) {
 
 TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
     const QString database = testDb.path();
+    // The set the note names is the user's whatever its name: an earlier version wrote its
+    // volume under "<set>.part", and a user may name a set so.
     const QString part = home(QStringLiteral("elsewhere.ql9.part"));
-    writeFile(part, "half a set");
+    writeFile(part, "a set of the user");
     writeFile(home(QStringLiteral("keep.ql9")), "a set of the user");
     for (const char* suffix : {"NEW", "SNP", "TMP", "OLD"})
         writeFile(CBackupRestore::SideFile(database, QLatin1String(suffix)), "left over");
@@ -1663,7 +1665,8 @@ TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
     EXPECT_EQ(strayFiles(database).size(), 7);
     db.CloseDataBase();
     CBackupRestore::CleanUpInterrupted(database);
-    EXPECT_EQ(strayFiles(database), QStringList{QStringLiteral("keep.ql9")});
+    const QStringList users{QStringLiteral("elsewhere.ql9.part"), QStringLiteral("keep.ql9")};
+    EXPECT_EQ(strayFiles(database), users);
     // A note that is a FIFO does not hold the start: it is removed unread.
     const QString note = CBackupRestore::SideFile(database, QStringLiteral("OPS"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(note).constData(), 0600), 0);
@@ -1672,7 +1675,119 @@ TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
         CBackupRestore::CleanUpInterrupted(database);
         EXPECT_FALSE(watchdog.stop()) << "the FIFO was opened";
     }
-    EXPECT_EQ(strayFiles(database), QStringList{QStringLiteral("keep.ql9")});
+    EXPECT_EQ(strayFiles(database), users);
+    ASSERT_TRUE(db.OpenDatabase(true, false, true));
+}
+
+// A database whose own name is one the backup and the restore keep beside it for their
+// working files ("Firma.OLD" is its own older set's file), or that is reached through a link of
+// such a name, is never taken for a working file: the start after an interrupted step, a backup
+// and a restore leave it and its link whole, and a step that needs the name refuses in words.
+TEST_F(BackupRestoreTest, ADatabaseNamedLikeAWorkingFileIsNeverRemovedAsOne) {
+    const QString set = backup();
+    db.CloseDataBase();
+    const QString payments = one("SELECT COUNT(*) FROM Payments");
+    struct Case {
+        const char* file;    // the database file, in the home folder
+        const char* link;    // the name the program is given, a link to the file; or none
+        const char* suffix;  // the working name it carries
+        bool backupRefused;  // the backup needs that name
+        bool restoreRefused; // the restore needs that name
+    };
+    const Case cases[] = {
+        {"KasseTMP", nullptr, "TMP", false, true},
+        {"Firma.OLD", nullptr, "OLD", false, true},
+        {"VereinNEW", nullptr, "NEW", false, true},
+        {"Anna.SNP", nullptr, "SNP", true, false},
+        {"B\u00fcro d\u2019Anna.OPS", nullptr, "OPS", true, true},
+        {"Daten/Firma.OLD", "Firma.mdb", "OLD", false, true},
+        // The link's own name is the one the start takes: the restore works beside the file.
+        {"Daten/quillora.db", "Archiv.OLD", "OLD", false, false},
+    };
+    for (const Case& c : cases) {
+        const QString file = home(QString::fromUtf8(c.file));
+        const QString name = c.link ? home(QString::fromUtf8(c.link)) : file;
+        SCOPED_TRACE(name.toStdString());
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        ASSERT_TRUE(QFile::copy(testDb.path(), file));
+        if (c.link)
+            ASSERT_TRUE(QFile::link(file, name));
+        const auto whole = [&](const char* step) {
+            EXPECT_TRUE(QFileInfo(name).isFile()) << step;
+            EXPECT_EQ(QFileInfo(name).isSymLink(), c.link != nullptr) << step;
+            EXPECT_EQ(queryOne(name, "PRAGMA integrity_check"), QStringLiteral("ok")) << step;
+            EXPECT_EQ(queryOne(name, "SELECT COUNT(*) FROM Payments"), payments) << step;
+        };
+        // The start after a step that was killed: its note says so.
+        const QString note = CBackupRestore::SideFile(name, QStringLiteral("OPS"));
+        if (!QFileInfo::exists(note))
+            writeFile(note, QByteArray());
+        CBackupRestore::CleanUpInterrupted(name);
+        whole("start");
+        const QString refusal = resText(20972, {name, QString::fromLatin1(c.suffix)});
+
+        const auto removeAll = [&] {
+            QFile::remove(name);
+            QFile::remove(file);
+            QFile::remove(note);
+            QFile::remove(name + QStringLiteral(".lock"));
+        };
+        clsDatabase named;
+        if (!named.Initialize(name, QString(), QStringLiteral("admin"), QString(), true, false) ||
+            !named.OpenDatabase(true, false, true)) {
+            ADD_FAILURE() << "the database does not open after the start";
+            removeAll();
+            continue;
+        }
+        modGlobal::SetDatabase(&named);
+        {
+            ScriptedDialog dialog;
+            dialog.answer = home(QStringLiteral("named.ql9"));
+            ScopedMessageAnswers answers;
+            CBackupRestore operation;
+            operation.Backup(dialog, false);
+            EXPECT_EQ(operation.Succeeded(), !c.backupRefused);
+            ASSERT_GE(answers.count(), 1);
+            EXPECT_EQ(answers.last().prompt,
+                      c.backupRefused ? refusal : modResourceString::GetResText(1563));
+            QFile::remove(dialog.answer);
+        }
+        named.CloseDataBase();
+        whole("backup");
+        if (!named.OpenDatabase(true, false, true)) {
+            ADD_FAILURE() << "the database does not open after the backup";
+            modGlobal::SetDatabase(&db);
+            removeAll();
+            continue;
+        }
+        {
+            ScriptedDialog open;
+            open.answer = set;
+            ScopedMessageAnswers answers;
+            std::optional<UnexpectedClientChoice> unexpected;
+            if (c.restoreRefused)
+                unexpected.emplace();
+            else
+                answerClientChoice([](frmSelectClient* choice) { choice->cmdOK_Click(); });
+            CBackupRestore restore;
+            EXPECT_EQ(restore.Restore(open), !c.restoreRefused);
+            EXPECT_FALSE(unexpected && unexpected->shown) << "a refused restore went on";
+            ASSERT_GE(answers.count(), 1);
+            EXPECT_EQ(answers.last().prompt,
+                      c.restoreRefused ? refusal : modResourceString::GetResText(1653));
+            CBackupRestore::WaitForBackgroundWork();
+        }
+        named.CloseDataBase();
+        modGlobal::SetDatabase(&db);
+        if (c.restoreRefused)
+            whole("restore");
+        else
+            EXPECT_EQ(queryOne(name, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        // The next start finds nothing to take.
+        CBackupRestore::CleanUpInterrupted(name);
+        EXPECT_TRUE(QFileInfo(name).isFile());
+        removeAll();
+    }
     ASSERT_TRUE(db.OpenDatabase(true, false, true));
 }
 
@@ -1701,8 +1816,10 @@ namespace {
 using TrialRun = killed_child::End;
 
 // Runs the trial program; killAfterMicros >= 0 kills it that long after it began its work.
-TrialRun runTrial(const QStringList& args, qint64 killAfterMicros, rlim_t fileSizeLimit = 0) {
+TrialRun runTrial(const QStringList& args, qint64 killAfterMicros, rlim_t fileSizeLimit = 0,
+                  const std::vector<std::string>& env = {}) {
     killed_child::Child c;
+    c.env = env;
     c.program = QL_BACKUP_TRIAL;
     for (const QString& a : args)
         c.args.push_back(a.toStdString());
@@ -1855,6 +1972,77 @@ TEST_F(BackupCrashTest, KillsDuringABackupLeaveTheDatabaseAndNoHalfSet) {
             break;
     }
     std::printf("backup kills: %d complete sets, %d without a set\n", complete, none);
+}
+
+// A set the user keeps, whatever its name, outlives a later backup to it that was killed: the
+// start after the kill removes only what the killed writer left, and the set under the name is
+// the earlier one or the new one whole.
+TEST_F(BackupCrashTest, AnEarlierSetOutlivesAKilledBackupToItWhateverItsName) {
+    freshTrial();
+    const QString sets = dir.filePath(QStringLiteral("Sicherungen"));
+    QDir().mkpath(sets);
+    const QString timing = sets + QStringLiteral("/timing.ql9");
+    const TrialRun reference = runTrial({QStringLiteral("backup"), trialDb, timing}, -1);
+    ASSERT_EQ(reference.exitCode, 0);
+    QFile::remove(timing);
+    const qint64 span = std::max<qint64>(reference.micros, 2000);
+    const char* const names[] = {
+        "Sicherung.part",
+        "Sicherung.ql9",
+        "Sicherung.ql9.part",
+        "B\u00fcro d\u2019Anna.part",
+    };
+    struct Point {
+        const char* name;
+        int percent; // of the time a whole backup takes; -1: when it asks to overwrite the set
+    };
+    const Point points[] = {{"at the overwrite question", -1}, {"early", 10}, {"late", 90}};
+    const QString copy = dir.filePath(QStringLiteral("check.db"));
+    for (const char* name : names) {
+        for (const Point& point : points) {
+            const QString setName = QString::fromUtf8(name);
+            const QString earlier = sets + QLatin1Char('/') + setName;
+            const std::string row =
+                (setName + QStringLiteral(", killed ") + QString::fromLatin1(point.name))
+                    .toStdString();
+            SCOPED_TRACE(row);
+            QFile::remove(earlier);
+            ASSERT_TRUE(QFile::copy(set, earlier));
+            freshTrial();
+            if (point.percent < 0)
+                runTrial({QStringLiteral("backup"), trialDb, earlier}, -1, 0,
+                         {"QL_TRIAL_KILL_AT_QUESTION=1"});
+            else
+                runTrial({QStringLiteral("backup"), trialDb, earlier}, span * point.percent / 100);
+            // The start: the database as it was, nothing of the killed run left beside it.
+            EXPECT_EQ(afterRestart(row.c_str()), QStringLiteral("ALT"));
+            EXPECT_EQ(QDir(sets).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                      QStringList{setName});
+            if (!QFileInfo::exists(earlier)) {
+                ADD_FAILURE() << "the set was removed";
+                continue;
+            }
+            // What is under the set's name reads back whole: the earlier set (NEU), or the new
+            // one (ALT).
+            QFile::remove(copy);
+            {
+                FilePayload out(copy, true);
+                SetReader reader;
+                EXPECT_EQ(
+                    reader.Read([&](int) { return std::make_unique<FileVolumeSource>(earlier); },
+                                out),
+                    0);
+            }
+            EXPECT_EQ(queryOne(copy, "PRAGMA integrity_check"), QStringLiteral("ok"));
+            const QString client = queryOne(copy, "SELECT CLI_Name FROM Clients");
+            if (point.percent < 0)
+                EXPECT_EQ(client, QStringLiteral("NEU"));
+            else
+                EXPECT_TRUE(client == QStringLiteral("NEU") || client == QStringLiteral("ALT"))
+                    << client.toStdString();
+            QFile::remove(earlier);
+        }
+    }
 }
 
 TEST_F(BackupCrashTest, AFullHardDiskEndsTheBackupWithoutAHalfSet) {
