@@ -197,7 +197,10 @@ int CMain::Execute(const QString& vstrVersion, const QString& vstrDatabaseName) 
 }
 
 int CMain::execute(const QString& vstrVersion, const QString& vstrDatabaseName, bool& rblnStarted) {
-    modResourceString::SetLanguage(modRegistryApp::GetLanguageSetting(7));
+    // The conversion speaks the language of the program that runs it (the conversion program
+    // and the main program each take the user's setting at their start). The setting is not
+    // read again here: the language is the whole process's, and a restore's closing words
+    // would come in whatever language another program of the user's has stored meanwhile.
 
     bool logging = false;
     {

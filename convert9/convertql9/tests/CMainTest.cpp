@@ -584,8 +584,11 @@ TEST_F(CMainTest, AJetFileOfAnotherProgramIsRefused) {
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+// The conversion speaks the language of the program that runs it, whatever the setting says
+// meanwhile, and leaves that language as it found it.
 TEST_F(CMainTest, MessagesInTheUsersLanguage) {
-    modRegistryApp::SetLanguageSetting(12);
+    modResourceString::SetLanguage(modResourceString::LanguageFrench);
+    modRegistryApp::SetLanguageSetting(16);
     modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), QString(),
                                  MachineRoot, HKEY_LOCAL_MACHINE);
     ScopedMessageAnswers answers;
@@ -593,7 +596,9 @@ TEST_F(CMainTest, MessagesInTheUsersLanguage) {
     EXPECT_EQ(main.Execute(QStringLiteral("8.0"), oldDatabase(QStringLiteral("8.0"))), 10);
     ASSERT_EQ(answers.count(), 1);
     EXPECT_EQ(answers.last().title, QStringLiteral("Erreur dans la banque de données"));
+    EXPECT_EQ(modResourceString::GetLanguage(), modResourceString::LanguageFrench);
     modRegistryApp::SetLanguageSetting(7);
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
 }
 
 TEST_F(CMainTest, TheLogSwitchIsTheMachineSettingLog) {

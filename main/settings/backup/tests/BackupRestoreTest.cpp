@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTableView>
@@ -790,6 +791,65 @@ TEST_F(BackupRestoreTest, OlderSetsAreRestoredThroughTheConversion) {
         CBackupRestore::WaitForBackgroundWork();
         EXPECT_EQ(strayFiles(testDb.path()), QStringList());
     }
+    modRegistryApp::SetLanguageSetting(7);
+}
+
+// A restore of an older set speaks the program's language from its question to its last word,
+// the conversion's window included, whatever language the user setting names meanwhile (a
+// second program of the user's may have changed it); the program's language stays.
+TEST_F(BackupRestoreTest, ARestoreThroughTheConversionSpeaksTheProgramsLanguage) {
+    ConvertQL9::RegisterComponent();
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), testDb.path(),
+                                 QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\"),
+                                 HKEY_LOCAL_MACHINE);
+    const QString old80 = home(QStringLiteral("old80.source"));
+    QString error;
+    ASSERT_TRUE(OldDatabaseBuilder::Build(old80, QStringLiteral("8.0"), {}, &error))
+        << error.toStdString();
+    const QString path = home(QStringLiteral("Sicherung 2019.ql8"));
+    writeFile(path, setOf(fileBytes(old80), "QUILLORA8.0"));
+    using namespace modResourceString;
+    const int16_t languages[] = {LanguageGerman, LanguageFrench, LanguageItalian, LanguageEnglish};
+    for (size_t i = 0; i < std::size(languages); ++i) {
+        const int16_t program = languages[i];
+        // The setting names another language than the one the program speaks.
+        const int16_t setting = languages[(i + 1) % std::size(languages)];
+        SCOPED_TRACE("program " + std::to_string(program) + ", setting " + std::to_string(setting));
+        SetLanguage(program);
+        modRegistryApp::SetLanguageSetting(setting);
+        // The words as the program's language has them.
+        const QString title = GetResText(646) + QStringLiteral(": ");
+        const QString question = title + GetResText(1657);
+        const QString done = title + GetResText(1653);
+        const QString successTitle = ConvertText::GetText(23);
+        const QString successMessage = ConvertText::GetText(28);
+        ScriptedDialog open;
+        open.answer = path;
+        ScopedMessageAnswers answers;
+        QString windowTitle;
+        QString windowMessage;
+        ShownWindows success([&](QWidget* m) {
+            if (m->inherits("ConvertQL9::frmSuccess")) {
+                windowTitle = m->windowTitle();
+                if (auto* label = m->findChild<QLabel*>(QStringLiteral("lblMessage")))
+                    windowMessage = label->text();
+                static_cast<QDialog*>(m)->accept();
+            }
+        });
+        CBackupRestore restore;
+        EXPECT_TRUE(restore.Restore(open));
+        EXPECT_EQ(GetLanguage(), program);
+        QStringList prompts;
+        for (const MQLGlobal::MessageRequest& r : answers.requests())
+            prompts << r.title + QStringLiteral(": ") + r.prompt;
+        EXPECT_EQ(prompts.value(0), question);
+        EXPECT_EQ(prompts.value(prompts.size() - 1), done) << prompts.join(u'|').toStdString();
+        EXPECT_EQ(windowTitle, successTitle);
+        EXPECT_EQ(windowMessage, successMessage);
+        EXPECT_EQ(one("SELECT CLI_Name FROM Clients"), QStringLiteral("QUILLORA"));
+        CBackupRestore::WaitForBackgroundWork();
+    }
+    SetLanguage(LanguageEnglish);
     modRegistryApp::SetLanguageSetting(7);
 }
 
