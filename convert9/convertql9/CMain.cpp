@@ -355,6 +355,13 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         return failCopy(MQLFile::WriteFailureText(m_copy));
     }
     m_copyPath = QFile::decodeName(m_copy.temporaryName());
+    // The engine writes and opens the copy under its working name, longer than the database's.
+    if (const QString tooLong = clsDatabase::PathTooLongText(
+            m_currentPath, m_copy.temporaryName().size() - m_copy.resolvedTarget().size());
+        !tooLong.isEmpty()) {
+        MLog::WriteLog(QStringLiteral("The working copy cannot be made: ") + tooLong);
+        return failCopy(tooLong);
+    }
     try {
         SqliteStatement vacuum(m_current->Database()->handle(), QStringLiteral("VACUUM INTO ?"));
         // The name as the system spells it.

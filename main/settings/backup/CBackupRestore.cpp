@@ -759,7 +759,13 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
     }
     if (!payload) {
         MLog::WriteLog(QStringLiteral("Backup snapshot error: ") + failure);
-        errorBox(57, 1566);
+        // The snapshot beside the database is made by the engine under its working name.
+        const QString tooLong = clsDatabase::PathTooLongText(
+            database, std::max<qsizetype>(0, snapshot.toUtf8().size() - database.toUtf8().size()));
+        if (tooLong.isEmpty())
+            errorBox(57, 1566);
+        else
+            failureBox(errorNumberOf(ENAMETOOLONG), 1566, tooLong);
     } else {
         Progress progress(m_parent, m_title);
         SetWriter writer;
@@ -1172,6 +1178,11 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                            cannotCreateIn(real, QString::fromLocal8Bit(std::strerror(error))));
         } else if (!newFile.openNamed(database)) {
             failureBox(errorNumberOf(newFile.error()), 1567, MQLFile::WriteFailureText(newFile));
+        } else if (const QString tooLong = clsDatabase::PathTooLongText(
+                       database, newFile.temporaryName().size() - real.size());
+                   !tooLong.isEmpty()) {
+            // The restored file is checked by the engine under its working name.
+            failureBox(errorNumberOf(ENAMETOOLONG), 1567, tooLong);
         } else {
             QString setHeader;
             PayloadCheck payloadCheck(setPath);

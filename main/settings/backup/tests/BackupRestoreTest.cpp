@@ -13,6 +13,7 @@
 #include "FileLock.h"
 #include "FileSizeLimit.h"
 #include "JetDatabase.h"
+#include "JetEngine.h"
 #include "JetRecordset.h"
 #include "KilledChild.h"
 #include "MLog.h"
@@ -1848,6 +1849,98 @@ TEST_F(BackupRestoreTest, ADatabaseNamedLikeAWorkingFileIsNeverRemovedAsOne) {
         EXPECT_TRUE(QFileInfo(name).isFile());
         removeAll();
     }
+    ASSERT_TRUE(db.OpenDatabase(true, false, true));
+}
+
+namespace {
+
+// A path of exactly the given number of bytes ending in name, in folders made under base (a
+// folder without links on its way).
+QString pathOfLength(const QString& base, qsizetype bytes, const QString& name) {
+    QString folder = base;
+    const QString deep = QStringLiteral("Buchhaltung Verein Quartier ").repeated(7);
+    while (folder.toUtf8().size() + 2 + deep.size() + name.toUtf8().size() + 8 < bytes)
+        folder += QLatin1Char('/') + deep;
+    const qsizetype last = bytes - folder.toUtf8().size() - 2 - name.toUtf8().size();
+    folder += QLatin1Char('/') + QString(last, QLatin1Char('J'));
+    EXPECT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QLatin1Char('/') + name;
+    EXPECT_EQ(path.toUtf8().size(), bytes);
+    return path;
+}
+
+} // namespace
+
+// A database whose path is longer than the database engine takes is told as such, naming it,
+// in the user's language: where the program opens it, and where a restore or a backup needs a
+// working file beside it whose longer name the engine would not take. The database stays as
+// it was.
+TEST_F(BackupRestoreTest, APathLongerThanTheEngineTakesIsToldAsSuch) {
+    const QString set = backup();
+    db.CloseDataBase();
+    const QString base = QFileInfo(home(QString())).canonicalFilePath();
+    const qsizetype limit = JetEngine::PathLimit();
+    using namespace modResourceString;
+    for (const int16_t language :
+         {LanguageGerman, LanguageFrench, LanguageItalian, LanguageEnglish}) {
+        SetLanguage(language);
+        SCOPED_TRACE("language " + std::to_string(language));
+        const auto place = [&](const char* folder, qsizetype bytes, const char* name) {
+            const QString path = pathOfLength(base + QLatin1Char('/') + QLatin1String(folder),
+                                              bytes, QString::fromLatin1(name));
+            QFile::remove(path);
+            EXPECT_TRUE(QFile::copy(testDb.path(), path));
+            return path;
+        };
+        const auto told = [&](const QStringList& prompts, const QString& path) {
+            const QString text = GetResText(20973);
+            EXPECT_FALSE(text.isEmpty());
+            const QString start = text.left(text.indexOf(QStringLiteral("%1")));
+            bool found = false;
+            for (const QString& prompt : prompts)
+                found = found ||
+                        (prompt.contains(start + path) && !prompt.contains(QStringLiteral("3024")));
+            EXPECT_TRUE(found) << prompts.join(u'|').toStdString();
+        };
+        {
+            // The program: one byte over the limit.
+            const QString path = place("program", limit + 1, "quillora.db");
+            clsDatabase tooLong;
+            ASSERT_TRUE(tooLong.Initialize(path, QString(), QStringLiteral("admin"), QString(),
+                                           true, false));
+            EXPECT_FALSE(tooLong.OpenDatabase(true, false, true));
+            EXPECT_EQ(tooLong.LastError(), 3044);
+            told({tooLong.LastErrorDescription()}, path);
+            EXPECT_TRUE(QFileInfo(path).isFile());
+        }
+        {
+            // A restore: the database opens, the restored file's working name is too long.
+            const QString path = place("restore", limit - 4, "quillora.db");
+            const QByteArray before = fileBytes(path);
+            clsDatabase named;
+            ASSERT_TRUE(
+                named.Initialize(path, QString(), QStringLiteral("admin"), QString(), true, false));
+            ASSERT_TRUE(named.OpenDatabase(true, false, true))
+                << named.LastErrorDescription().toStdString();
+            modGlobal::SetDatabase(&named);
+            ScriptedDialog open;
+            open.answer = set;
+            ScopedMessageAnswers answers;
+            UnexpectedClientChoice unexpected;
+            CBackupRestore restore;
+            EXPECT_FALSE(restore.Restore(open));
+            EXPECT_FALSE(unexpected.shown);
+            QStringList prompts;
+            for (const MQLGlobal::MessageRequest& r : answers.requests())
+                prompts << r.prompt;
+            told(prompts, path);
+            CBackupRestore::WaitForBackgroundWork();
+            named.CloseDataBase();
+            modGlobal::SetDatabase(&db);
+            EXPECT_EQ(fileBytes(path), before);
+        }
+    }
+    SetLanguage(LanguageEnglish);
     ASSERT_TRUE(db.OpenDatabase(true, false, true));
 }
 
