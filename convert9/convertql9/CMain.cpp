@@ -197,7 +197,10 @@ int CMain::Execute(const QString& vstrVersion, const QString& vstrDatabaseName) 
 }
 
 int CMain::execute(const QString& vstrVersion, const QString& vstrDatabaseName, bool& rblnStarted) {
-    modResourceString::SetLanguage(modRegistryApp::GetLanguageSetting(7));
+    // The conversion speaks the language of the program that runs it (the conversion program
+    // and the main program each take the user's setting at their start). The setting is not
+    // read again here: the language is the whole process's, and a restore's closing words
+    // would come in whatever language another program of the user's has stored meanwhile.
 
     bool logging = false;
     {
@@ -352,6 +355,13 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         return failCopy(MQLFile::WriteFailureText(m_copy));
     }
     m_copyPath = QFile::decodeName(m_copy.temporaryName());
+    // The engine writes and opens the copy under its working name, longer than the database's.
+    if (const QString tooLong = clsDatabase::PathTooLongText(
+            m_currentPath, m_copy.temporaryName().size() - m_copy.resolvedTarget().size());
+        !tooLong.isEmpty()) {
+        MLog::WriteLog(QStringLiteral("The working copy cannot be made: ") + tooLong);
+        return failCopy(tooLong);
+    }
     try {
         SqliteStatement vacuum(m_current->Database()->handle(), QStringLiteral("VACUUM INTO ?"));
         // The name as the system spells it.

@@ -665,6 +665,10 @@ bool UserFileWriter::commitPending() {
     int error = renameWithoutReplacing(m_temporary, pending);
     if (error == EEXIST && probeWorkFile(pending) == WorkFile::Dead)
         error = ::rename(m_temporary.constData(), pending.constData()) == 0 ? 0 : errno;
+    if (error == EEXIST) {
+        m_inTheWay = pending;
+        return failWith(Failure::InTheWay, error);
+    }
     if (error != 0)
         return failWith(Failure::Replace, error);
     m_temporary.clear();
@@ -913,6 +917,10 @@ QString UserFileWriter::errorString() const {
             .arg(m_target, why);
     case Failure::Replace:
         return QStringLiteral("Cannot replace %1: %2").arg(m_target, why);
+    case Failure::InTheWay:
+        return QStringLiteral(
+                   "Cannot write %1: %2 is in the way, a file this program did not make.")
+            .arg(m_target, QFile::decodeName(m_inTheWay));
     }
     return QString();
 }

@@ -43,6 +43,7 @@ public:
         Sync,
         Attributes, // the earlier file's mode, ACL or owner could not be given to the new one
         Replace,    // the rename into place
+        InTheWay,   // a file the writer did not make holds the pending name (inTheWay())
     };
 
     UserFileWriter() = default;
@@ -112,6 +113,8 @@ public:
     int error() const { return m_error; }
     // What failed, in English, naming the target.
     QString errorString() const;
+    // The name a file of someone else's held, for Failure::InTheWay.
+    const QByteArray& inTheWay() const { return m_inTheWay; }
 
     // The file a path names: links followed, as bytes. A path not there yet is returned as it
     // is; *rerror receives 0, or ELOOP for a loop and ENOENT for a link that leads nowhere.
@@ -192,6 +195,7 @@ private:
     QByteArray m_temporary;
     QByteArray m_earlier; // the earlier file kept aside
     QByteArray m_pending;
+    QByteArray m_inTheWay;
     Access m_access = Access::Ordinary;
     int m_fd = -1;
     qint64 m_position = 0;

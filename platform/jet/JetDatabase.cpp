@@ -43,6 +43,7 @@ JetSqlTranslator& JetDatabase::translator() {
 }
 
 void JetDatabase::open() {
+    JetEngine::CheckPathLength(m_path);
     if (!QFileInfo(m_path).isFile())
         JetFailure::raise(3024, {m_path});
     QString lockError;

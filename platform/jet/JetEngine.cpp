@@ -19,10 +19,44 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+qsizetype JetEngine::PathBytes(const QString& path) {
+    QByteArray bytes = QFile::encodeName(path);
+    if (!bytes.startsWith('/')) {
+        char here[PATH_MAX];
+        if (::getcwd(here, sizeof here))
+            bytes = QByteArray(here) + '/' + bytes;
+    }
+    // SQLite follows the links on the way; a name not there yet counts as it is spelled.
+    char real[PATH_MAX];
+    if (::realpath(bytes.constData(), real))
+        return qsizetype(std::strlen(real));
+    const qsizetype slash = bytes.lastIndexOf('/');
+    if (slash > 0 && ::realpath(bytes.left(slash).constData(), real))
+        return qsizetype(std::strlen(real)) + bytes.size() - slash;
+    return bytes.size();
+}
+
+qsizetype JetEngine::PathLimit() {
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    return (vfs ? vfs->mxPathname : 512) - qsizetype(sizeof "-journal" - 1);
+}
+
+void JetEngine::CheckPathLength(const QString& path) {
+    const qsizetype bytes = PathBytes(path);
+    if (bytes > PathLimit())
+        JetFailure::raise(3044, {path},
+                          QStringLiteral("the path has %1 bytes, the database engine takes at most "
+                                         "%2")
+                              .arg(bytes)
+                              .arg(PathLimit()));
+}
 
 JetEngine& JetEngine::instance() {
     static JetEngine engine;
@@ -100,6 +134,7 @@ void JetEngine::CompactDatabaseInPlace(const QString& source, const QByteArray& 
 
 void JetEngine::compact(const QString& source, const QByteArray& dst, bool replaceSource) {
     const QString destination = QFile::decodeName(dst);
+    CheckPathLength(source);
     if (!QFileInfo::exists(source))
         JetFailure::raise(3024, {source});
     const auto hook = [this](CompactStep step) {

@@ -47,6 +47,15 @@ public:
 
     JetSqlTranslator& translator();
 
+    // The bytes of a database's path as SQLite takes it (a relative path from the current
+    // folder, the links on the way followed), and the most it takes: its journal's name, the
+    // path and "-journal", must fit its limit. A longer path is refused as 3044 before it is
+    // opened, so that it is never told as a missing file.
+    static qsizetype PathBytes(const QString& path);
+    static qsizetype PathLimit();
+    // Raises 3044 naming the path when it is longer than PathLimit().
+    static void CheckPathLength(const QString& path);
+
 private:
     JetEngine();
     ~JetEngine();

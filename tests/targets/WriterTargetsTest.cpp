@@ -617,6 +617,76 @@ INSTANTIATE_TEST_SUITE_P(PrintPlace, PrintToGoodFile, ::testing::ValuesIn([] {
                                     (info.param.existing ? "_Existing" : "_New");
                          });
 
+// An order file goes in place through "<order>.pending" beside it. Whatever the writer did not
+// make under that name (a file of the user's, a folder, a link) stays as it is, the earlier
+// order file too, and the refusal names what is in the way, in the user's language.
+class OrderFileHandOverName : public WriterTargets {};
+
+TEST_P(OrderFileHandOverName, WhatIsInTheWayIsNamedInTheUsersLanguage) {
+    const Row& row = GetParam();
+    const QString folder = testDb.home().file(QStringLiteral("Auftr\u00e4ge"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/Auftrag M\u00fcller.dta");
+    const QString pending = target + QStringLiteral(".pending");
+    const QString elsewhere = testDb.home().file(QStringLiteral("elsewhere.txt"));
+    struct InTheWay {
+        const char* name;
+        std::function<bool()> make;
+    };
+    const InTheWay kinds[] = {
+        {"a file of the user's", [&] { return file_conditions::writeBytes(pending, "mine"); }},
+        {"an empty file", [&] { return file_conditions::writeBytes(pending, ""); }},
+        {"a folder", [&] { return QDir().mkdir(pending); }},
+        {"a link to a file elsewhere",
+         [&] {
+             return file_conditions::writeBytes(elsewhere, "elsewhere") &&
+                    QFile::link(elsewhere, pending);
+         }},
+    };
+    const int16_t before = modResourceString::GetLanguage();
+    for (const int16_t language :
+         {modResourceString::LanguageGerman, modResourceString::LanguageFrench,
+          modResourceString::LanguageItalian, modResourceString::LanguageEnglish}) {
+        modResourceString::SetLanguage(language);
+        for (const InTheWay& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.name) + ", language " + std::to_string(language));
+            prepare(row);
+            ASSERT_TRUE(file_conditions::writeBytes(target, "the earlier order file\r\n"));
+            ASSERT_TRUE(kind.make());
+            const QByteArray wayBefore = stateOf(pending);
+            m_ownMessages.clear();
+            ScopedMessageAnswers answers;
+            EXPECT_FALSE(write(row, target, answers)) << "a success was reported";
+            QStringList shown = m_ownMessages;
+            for (const auto& request : answers.requests())
+                shown << request.prompt;
+            const QString words = shown.join(u'\n');
+            const QString expected = modResourceString::GetResText(20971)
+                                         .replace(QStringLiteral("%1"), target)
+                                         .replace(QStringLiteral("%2"), pending);
+            EXPECT_FALSE(modResourceString::GetResText(20971).isEmpty());
+            EXPECT_TRUE(words.contains(expected)) << words.toStdString();
+            EXPECT_EQ(stateOf(pending), wayBefore) << "what was in the way changed";
+            EXPECT_EQ(file_conditions::readBytes(target), "the earlier order file\r\n");
+            QFile::remove(pending);
+            QDir().rmdir(pending);
+            QFile::remove(elsewhere);
+            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                             QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("Auftrag M\u00fcller.dta")});
+            QFile::remove(target);
+        }
+    }
+    modResourceString::SetLanguage(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, OrderFileHandOverName,
+                         ::testing::Values(Row{Place::Dta, 0, Target::Database},
+                                           Row{Place::Ezag, 0, Target::Database}),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(placeName(info.param));
+                         });
+
 // A file of the user's that a writer replaces keeps its permissions: a private file stays
 // private, one the group may read stays so. A backup set holds the whole database: it is
 // private whatever it replaces.

@@ -10,6 +10,7 @@
 #include "FifoWatchdog.h"
 #include "FileSizeLimit.h"
 #include "JetDatabase.h"
+#include "JetEngine.h"
 #include "JetError.h"
 #include "JetReadProcess.h"
 #include "JetRecordset.h"
@@ -584,8 +585,52 @@ TEST_F(CMainTest, AJetFileOfAnotherProgramIsRefused) {
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+// A database the engine takes, but whose working copy's longer name it would not: the
+// conversion says the path is too long, naming the database, in the user's language, and
+// changes nothing.
+TEST_F(CMainTest, ADatabasePathTooLongForTheWorkingCopyIsToldAsSuch) {
+    const QString old = oldDatabase(QStringLiteral("8.0"));
+    // A path of JetEngine::PathLimit() - 4 bytes, in folders of ordinary names.
+    const qsizetype bytes = JetEngine::PathLimit() - 4;
+    QString folder = QFileInfo(current.home().path()).canonicalFilePath();
+    const QString deep = QStringLiteral("Buchhaltung Verein Quartier ").repeated(7);
+    while (folder.toUtf8().size() + deep.size() + 40 < bytes)
+        folder += QLatin1Char('/') + deep;
+    folder += QLatin1Char('/') + QString(bytes - folder.toUtf8().size() - 2 - 11, QLatin1Char('J'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/quillora.db");
+    ASSERT_EQ(path.toUtf8().size(), bytes);
+    ASSERT_TRUE(QFile::copy(current.path(), path));
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), path,
+                                 MachineRoot, HKEY_LOCAL_MACHINE);
+    const QByteArray before = fileDigest(path);
+    for (const int16_t language :
+         {modResourceString::LanguageGerman, modResourceString::LanguageFrench,
+          modResourceString::LanguageItalian, modResourceString::LanguageEnglish}) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        modResourceString::SetLanguage(language);
+        ScopedMessageAnswers answers;
+        int calls = 0;
+        CMain main(addingBank(1, &calls));
+        EXPECT_NE(main.Execute(QStringLiteral("8.0"), old), 1);
+        EXPECT_EQ(calls, 0);
+        const QString text = modResourceString::GetResText(20973);
+        ASSERT_FALSE(text.isEmpty());
+        const QString named = text.left(text.indexOf(QStringLiteral("%1"))) + path;
+        ASSERT_GE(answers.count(), 1);
+        EXPECT_TRUE(answers.last().prompt.contains(named)) << answers.last().prompt.toStdString();
+        EXPECT_EQ(fileDigest(path), before);
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.tmp.*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+}
+
+// The conversion speaks the language of the program that runs it, whatever the setting says
+// meanwhile, and leaves that language as it found it.
 TEST_F(CMainTest, MessagesInTheUsersLanguage) {
-    modRegistryApp::SetLanguageSetting(12);
+    modResourceString::SetLanguage(modResourceString::LanguageFrench);
+    modRegistryApp::SetLanguageSetting(16);
     modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), QString(),
                                  MachineRoot, HKEY_LOCAL_MACHINE);
     ScopedMessageAnswers answers;
@@ -593,7 +638,9 @@ TEST_F(CMainTest, MessagesInTheUsersLanguage) {
     EXPECT_EQ(main.Execute(QStringLiteral("8.0"), oldDatabase(QStringLiteral("8.0"))), 10);
     ASSERT_EQ(answers.count(), 1);
     EXPECT_EQ(answers.last().title, QStringLiteral("Erreur dans la banque de données"));
+    EXPECT_EQ(modResourceString::GetLanguage(), modResourceString::LanguageFrench);
     modRegistryApp::SetLanguageSetting(7);
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
 }
 
 TEST_F(CMainTest, TheLogSwitchIsTheMachineSettingLog) {

@@ -155,9 +155,33 @@ clsDatabase::~clsDatabase() {
     }
 }
 
+QString clsDatabase::PathTooLongText(const QString& vstrPath, long vlngExtra) {
+    const qsizetype bytes = JetEngine::PathBytes(vstrPath);
+    const qsizetype limit = JetEngine::PathLimit() - vlngExtra;
+    if (bytes <= limit)
+        return QString();
+#ifdef QL_HAVE_MLOG
+    QString text = modResourceString::GetResText(20973);
+#else
+    QString text;
+#endif
+    if (text.isEmpty())
+        text = QStringLiteral("The path of %1 is too long: it has %2 bytes, and the database "
+                              "engine takes at most %3 here. Please move the file to a folder "
+                              "with a shorter path.");
+    // The path goes in last: a "%3" in it stays as it is.
+    return text.replace(QStringLiteral("%2"), QString::number(bytes))
+        .replace(QStringLiteral("%3"), QString::number(limit))
+        .replace(QStringLiteral("%1"), vstrPath);
+}
+
 void clsDatabase::fail(long number, const QString& description) {
     m_lastError = number;
     m_lastErrorDescription = description;
+    // A path longer than the engine takes is no missing or damaged file.
+    if (number == 3044)
+        if (const QString tooLong = PathTooLongText(m_databaseName); !tooLong.isEmpty())
+            m_lastErrorDescription = tooLong;
 #ifdef QL_HAVE_MLOG
     // The engine's words are English; the user reads which file it is in the own language.
     if (number == 3343)

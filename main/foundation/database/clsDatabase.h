@@ -29,6 +29,10 @@ public:
     // any other text stays. The upgrade of an older revision runs it once, and so does the end
     // of a conversion. It runs in the caller's transaction and throws JetError.
     static void PlainStoredIBANs(sqlite3* db);
+    // Why the database engine cannot take a file at vstrPath, in the user's language, naming
+    // it: its path is longer than the engine takes ("" when it fits). vlngExtra: the bytes a
+    // working file's name adds to the path (a step that writes one beside the file).
+    static QString PathTooLongText(const QString& vstrPath, long vlngExtra = 0);
 
     long LastError() const { return m_lastError; }
     QString LastErrorDescription() const { return m_lastErrorDescription; }

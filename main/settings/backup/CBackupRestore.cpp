@@ -307,6 +307,27 @@ QByteArray sqliteNameOf(const QByteArray& file) {
     return (resolved.endsWith('/') ? resolved : resolved + '/') + file.mid(slash + 1);
 }
 
+// Whether a working name beside the database is the database itself, or the link the program
+// reaches it through ("Firma.OLD" is its own older set's file): such a name is never a working
+// file.
+bool isTheDatabase(const QByteArray& side, const QString& database) {
+    const QByteArray place = sqliteNameOf(side);
+    return place == sqliteNameOf(QFile::encodeName(database)) ||
+           place == sqliteNameOf(UserFileWriter::resolve(database));
+}
+
+// Why a step whose working files take these names beside the database cannot run ("" when it
+// can): one of them is the database itself.
+QString workingNameRefusal(const QString& database,
+                           const QList<std::pair<QByteArray, const char*>>& names) {
+    for (const auto& [side, suffix] : names)
+        if (isTheDatabase(side, database))
+            return modResourceString::GetResTextArgs(
+                20972, {{QStringLiteral("%1"), Variant(database)},
+                        {QStringLiteral("%2"), Variant(QString::fromLatin1(suffix))}});
+    return QString();
+}
+
 // "Cannot create a file in <the file's folder>: <why>", in the user's language.
 QString cannotCreateIn(const QByteArray& file, const QString& why) {
     const qsizetype slash = file.lastIndexOf('/');
@@ -704,9 +725,15 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
     const QString target = MapDrivePath(rdlgCommon.FileName);
     if (refused(TargetRefusal(target), target))
         return;
+    const QString database = databasePath();
+    if (refused(
+            workingNameRefusal(
+                database, {{QFile::encodeName(SideFile(database, QStringLiteral("OPS"))), "OPS"},
+                           {QFile::encodeName(SideFile(database, QStringLiteral("SNP"))), "SNP"}}),
+            database))
+        return;
 
     WaitCursor wait;
-    const QString database = databasePath();
     releaseDatabase();
     // Keeps a restore in another program away while the set is written.
     FileLock lock;
@@ -732,7 +759,13 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
     }
     if (!payload) {
         MLog::WriteLog(QStringLiteral("Backup snapshot error: ") + failure);
-        errorBox(57, 1566);
+        // The snapshot beside the database is made by the engine under its working name.
+        const QString tooLong = clsDatabase::PathTooLongText(
+            database, std::max<qsizetype>(0, snapshot.toUtf8().size() - database.toUtf8().size()));
+        if (tooLong.isEmpty())
+            errorBox(57, 1566);
+        else
+            failureBox(errorNumberOf(ENAMETOOLONG), 1566, tooLong);
     } else {
         Progress progress(m_parent, m_title);
         SetWriter writer;
@@ -1082,6 +1115,17 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     const QString setPath = MapDrivePath(rdlgCommon.FileName);
     if (refused(irregularRefusal(setPath), setPath))
         return false;
+    {
+        const QString named = databasePath();
+        const QByteArray file = UserFileWriter::resolve(named);
+        if (refused(workingNameRefusal(
+                        named, {{QFile::encodeName(SideFile(named, QStringLiteral("OPS"))), "OPS"},
+                                {QFile::encodeName(SideFile(named, QStringLiteral("NEW"))), "NEW"},
+                                {sideOf(file, "TMP"), "TMP"},
+                                {sideOf(file, "OLD"), "OLD"}}),
+                    named))
+            return false;
+    }
     if (message(1657, MQLGlobal::vbOKCancel | MQLGlobal::vbExclamation) != MQLGlobal::vbOK)
         return false;
     m_drive = driveOf(rdlgCommon.FileName);
@@ -1134,6 +1178,11 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                            cannotCreateIn(real, QString::fromLocal8Bit(std::strerror(error))));
         } else if (!newFile.openNamed(database)) {
             failureBox(errorNumberOf(newFile.error()), 1567, MQLFile::WriteFailureText(newFile));
+        } else if (const QString tooLong = clsDatabase::PathTooLongText(
+                       database, newFile.temporaryName().size() - real.size());
+                   !tooLong.isEmpty()) {
+            // The restored file is checked by the engine under its working name.
+            failureBox(errorNumberOf(ENAMETOOLONG), 1567, tooLong);
         } else {
             QString setHeader;
             PayloadCheck payloadCheck(setPath);
@@ -1310,43 +1359,45 @@ void CBackupRestore::CleanUpInterrupted(const QString& vstrDatabase) {
     FileLock lock;
     if (!lock.tryLock(vstrDatabase, FileLock::Mode::Exclusive))
         return;
+    // A working name that is the database itself (or its link) is the user's, never taken.
+    const auto working = [&](const QByteArray& side) { return !isTheDatabase(side, vstrDatabase); };
     const QString note = SideFile(vstrDatabase, QStringLiteral("OPS"));
+    const bool noteIsOurs = working(QFile::encodeName(note));
     // Read only as a regular file: a FIFO of the note's name would hold the start.
     QFile file;
-    if (const int fd = MQLFile::OpenRegularFile(note);
+    if (const int fd = noteIsOurs ? MQLFile::OpenRegularFile(note) : -1;
         fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         const QString set = QFile::decodeName(file.read(4096)).trimmed();
         file.close();
-        // Only the temporaries of the set the note names that no writer holds are taken (an
-        // earlier version's note names its temporary volume).
-        if (set.endsWith(QStringLiteral(".part")))
-            QFile::remove(set);
-        else if (!set.isEmpty())
+        // The note names the set the killed backup wrote, a file the user named whatever its
+        // name: only what the killed writer left beside it goes, known by the writer's mark.
+        if (!set.isEmpty())
             UserFileWriter::removeLeftovers(set);
     }
     bool any = false;
-    for (const char* suffix : {"NEW", "SNP", "TMP", "OLD"}) {
-        const QString side = SideFile(vstrDatabase, QLatin1String(suffix));
-        if (QFileInfo::exists(side)) {
-            removeCompanions(side);
-            any = QFile::remove(side) || any;
-        }
-    }
+    const auto removeWorkingFile = [&](const QByteArray& side) {
+        if (!working(side))
+            return;
+        struct stat st {};
+        if (::lstat(side.constData(), &st) != 0)
+            return;
+        removeCompanions(side);
+        any = ::unlink(side.constData()) == 0 || any;
+    };
+    for (const char* suffix : {"NEW", "SNP", "TMP", "OLD"})
+        removeWorkingFile(QFile::encodeName(SideFile(vstrDatabase, QLatin1String(suffix))));
     // A restore's working files lie beside the file a link of the database's name leads to,
     // its restored file among the one way's temporaries there.
     const QByteArray real = UserFileWriter::resolve(vstrDatabase);
     if (real != QFile::encodeName(vstrDatabase)) {
-        for (const char* suffix : {"TMP", "OLD"}) {
-            const QByteArray side = sideOf(real, suffix);
-            removeCompanions(side);
-            any = ::unlink(side.constData()) == 0 || any;
-        }
+        for (const char* suffix : {"TMP", "OLD"})
+            removeWorkingFile(sideOf(real, suffix));
     }
     const UserFileWriter::Leftovers left = UserFileWriter::leftovers(vstrDatabase);
     for (const QByteArray& temporary : left.temporaries) {
         removeCompanions(temporary);
         any = ::unlink(temporary.constData()) == 0 || any;
     }
-    if (QFile::remove(note) || any)
+    if ((noteIsOurs && QFile::remove(note)) || any)
         MLog::WriteLog(QStringLiteral("Files of an interrupted backup or restore removed"));
 }

@@ -5,6 +5,7 @@
 #include "WriterTexts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
@@ -222,6 +223,11 @@ bool AtomicFileWriter::failFile() {
                                {QFileInfo(m_target).absolutePath(), systemError(error)}));
     case UserFileWriter::Failure::Replace:
         return fail(writerText(20006, "Cannot replace %1: %2", {m_target, systemError(error)}));
+    case UserFileWriter::Failure::InTheWay:
+        return fail(writerText(20971,
+                               "%1 cannot be written: %2 is in the way, a file Quillora did not "
+                               "make. Move or rename %2, then write the file again.",
+                               {m_target, QFile::decodeName(m_file.inTheWay())}));
     case UserFileWriter::Failure::DanglingLink:
     case UserFileWriter::Failure::Write:
     case UserFileWriter::Failure::Sync:

@@ -13,6 +13,7 @@
 #include "FileLock.h"
 #include "FileSizeLimit.h"
 #include "JetDatabase.h"
+#include "JetEngine.h"
 #include "JetRecordset.h"
 #include "KilledChild.h"
 #include "MLog.h"
@@ -36,6 +37,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTableView>
@@ -790,6 +792,65 @@ TEST_F(BackupRestoreTest, OlderSetsAreRestoredThroughTheConversion) {
         CBackupRestore::WaitForBackgroundWork();
         EXPECT_EQ(strayFiles(testDb.path()), QStringList());
     }
+    modRegistryApp::SetLanguageSetting(7);
+}
+
+// A restore of an older set speaks the program's language from its question to its last word,
+// the conversion's window included, whatever language the user setting names meanwhile (a
+// second program of the user's may have changed it); the program's language stays.
+TEST_F(BackupRestoreTest, ARestoreThroughTheConversionSpeaksTheProgramsLanguage) {
+    ConvertQL9::RegisterComponent();
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), testDb.path(),
+                                 QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\"),
+                                 HKEY_LOCAL_MACHINE);
+    const QString old80 = home(QStringLiteral("old80.source"));
+    QString error;
+    ASSERT_TRUE(OldDatabaseBuilder::Build(old80, QStringLiteral("8.0"), {}, &error))
+        << error.toStdString();
+    const QString path = home(QStringLiteral("Sicherung 2019.ql8"));
+    writeFile(path, setOf(fileBytes(old80), "QUILLORA8.0"));
+    using namespace modResourceString;
+    const int16_t languages[] = {LanguageGerman, LanguageFrench, LanguageItalian, LanguageEnglish};
+    for (size_t i = 0; i < std::size(languages); ++i) {
+        const int16_t program = languages[i];
+        // The setting names another language than the one the program speaks.
+        const int16_t setting = languages[(i + 1) % std::size(languages)];
+        SCOPED_TRACE("program " + std::to_string(program) + ", setting " + std::to_string(setting));
+        SetLanguage(program);
+        modRegistryApp::SetLanguageSetting(setting);
+        // The words as the program's language has them.
+        const QString title = GetResText(646) + QStringLiteral(": ");
+        const QString question = title + GetResText(1657);
+        const QString done = title + GetResText(1653);
+        const QString successTitle = ConvertText::GetText(23);
+        const QString successMessage = ConvertText::GetText(28);
+        ScriptedDialog open;
+        open.answer = path;
+        ScopedMessageAnswers answers;
+        QString windowTitle;
+        QString windowMessage;
+        ShownWindows success([&](QWidget* m) {
+            if (m->inherits("ConvertQL9::frmSuccess")) {
+                windowTitle = m->windowTitle();
+                if (auto* label = m->findChild<QLabel*>(QStringLiteral("lblMessage")))
+                    windowMessage = label->text();
+                static_cast<QDialog*>(m)->accept();
+            }
+        });
+        CBackupRestore restore;
+        EXPECT_TRUE(restore.Restore(open));
+        EXPECT_EQ(GetLanguage(), program);
+        QStringList prompts;
+        for (const MQLGlobal::MessageRequest& r : answers.requests())
+            prompts << r.title + QStringLiteral(": ") + r.prompt;
+        EXPECT_EQ(prompts.value(0), question);
+        EXPECT_EQ(prompts.value(prompts.size() - 1), done) << prompts.join(u'|').toStdString();
+        EXPECT_EQ(windowTitle, successTitle);
+        EXPECT_EQ(windowMessage, successMessage);
+        EXPECT_EQ(one("SELECT CLI_Name FROM Clients"), QStringLiteral("QUILLORA"));
+        CBackupRestore::WaitForBackgroundWork();
+    }
+    SetLanguage(LanguageEnglish);
     modRegistryApp::SetLanguageSetting(7);
 }
 
@@ -1774,8 +1835,10 @@ TEST_F(BackupRestoreTest, TheAutomaticBackupRunsEveryNthProgramEnd) {
 
 TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
     const QString database = testDb.path();
+    // The set the note names is the user's whatever its name: an earlier version wrote its
+    // volume under "<set>.part", and a user may name a set so.
     const QString part = home(QStringLiteral("elsewhere.ql9.part"));
-    writeFile(part, "half a set");
+    writeFile(part, "a set of the user");
     writeFile(home(QStringLiteral("keep.ql9")), "a set of the user");
     for (const char* suffix : {"NEW", "SNP", "TMP", "OLD"})
         writeFile(CBackupRestore::SideFile(database, QLatin1String(suffix)), "left over");
@@ -1785,7 +1848,8 @@ TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
     EXPECT_EQ(strayFiles(database).size(), 7);
     db.CloseDataBase();
     CBackupRestore::CleanUpInterrupted(database);
-    EXPECT_EQ(strayFiles(database), QStringList{QStringLiteral("keep.ql9")});
+    const QStringList users{QStringLiteral("elsewhere.ql9.part"), QStringLiteral("keep.ql9")};
+    EXPECT_EQ(strayFiles(database), users);
     // A note that is a FIFO does not hold the start: it is removed unread.
     const QString note = CBackupRestore::SideFile(database, QStringLiteral("OPS"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(note).constData(), 0600), 0);
@@ -1794,7 +1858,211 @@ TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
         CBackupRestore::CleanUpInterrupted(database);
         EXPECT_FALSE(watchdog.stop()) << "the FIFO was opened";
     }
-    EXPECT_EQ(strayFiles(database), QStringList{QStringLiteral("keep.ql9")});
+    EXPECT_EQ(strayFiles(database), users);
+    ASSERT_TRUE(db.OpenDatabase(true, false, true));
+}
+
+// A database whose own name is one the backup and the restore keep beside it for their
+// working files ("Firma.OLD" is its own older set's file), or that is reached through a link of
+// such a name, is never taken for a working file: the start after an interrupted step, a backup
+// and a restore leave it and its link whole, and a step that needs the name refuses in words.
+TEST_F(BackupRestoreTest, ADatabaseNamedLikeAWorkingFileIsNeverRemovedAsOne) {
+    const QString set = backup();
+    db.CloseDataBase();
+    const QString payments = one("SELECT COUNT(*) FROM Payments");
+    struct Case {
+        const char* file;    // the database file, in the home folder
+        const char* link;    // the name the program is given, a link to the file; or none
+        const char* suffix;  // the working name it carries
+        bool backupRefused;  // the backup needs that name
+        bool restoreRefused; // the restore needs that name
+    };
+    const Case cases[] = {
+        {"KasseTMP", nullptr, "TMP", false, true},
+        {"Firma.OLD", nullptr, "OLD", false, true},
+        {"VereinNEW", nullptr, "NEW", false, true},
+        {"Anna.SNP", nullptr, "SNP", true, false},
+        {"B\u00fcro d\u2019Anna.OPS", nullptr, "OPS", true, true},
+        {"Daten/Firma.OLD", "Firma.mdb", "OLD", false, true},
+        // The link's own name is the one the start takes: the restore works beside the file.
+        {"Daten/quillora.db", "Archiv.OLD", "OLD", false, false},
+    };
+    for (const Case& c : cases) {
+        const QString file = home(QString::fromUtf8(c.file));
+        const QString name = c.link ? home(QString::fromUtf8(c.link)) : file;
+        SCOPED_TRACE(name.toStdString());
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        ASSERT_TRUE(QFile::copy(testDb.path(), file));
+        if (c.link)
+            ASSERT_TRUE(QFile::link(file, name));
+        const auto whole = [&](const char* step) {
+            EXPECT_TRUE(QFileInfo(name).isFile()) << step;
+            EXPECT_EQ(QFileInfo(name).isSymLink(), c.link != nullptr) << step;
+            EXPECT_EQ(queryOne(name, "PRAGMA integrity_check"), QStringLiteral("ok")) << step;
+            EXPECT_EQ(queryOne(name, "SELECT COUNT(*) FROM Payments"), payments) << step;
+        };
+        // The start after a step that was killed: its note says so.
+        const QString note = CBackupRestore::SideFile(name, QStringLiteral("OPS"));
+        if (!QFileInfo::exists(note))
+            writeFile(note, QByteArray());
+        CBackupRestore::CleanUpInterrupted(name);
+        whole("start");
+        const QString refusal = resText(20972, {name, QString::fromLatin1(c.suffix)});
+
+        const auto removeAll = [&] {
+            QFile::remove(name);
+            QFile::remove(file);
+            QFile::remove(note);
+            QFile::remove(name + QStringLiteral(".lock"));
+        };
+        clsDatabase named;
+        if (!named.Initialize(name, QString(), QStringLiteral("admin"), QString(), true, false) ||
+            !named.OpenDatabase(true, false, true)) {
+            ADD_FAILURE() << "the database does not open after the start";
+            removeAll();
+            continue;
+        }
+        modGlobal::SetDatabase(&named);
+        {
+            ScriptedDialog dialog;
+            dialog.answer = home(QStringLiteral("named.ql9"));
+            ScopedMessageAnswers answers;
+            CBackupRestore operation;
+            operation.Backup(dialog, false);
+            EXPECT_EQ(operation.Succeeded(), !c.backupRefused);
+            ASSERT_GE(answers.count(), 1);
+            EXPECT_EQ(answers.last().prompt,
+                      c.backupRefused ? refusal : modResourceString::GetResText(1563));
+            QFile::remove(dialog.answer);
+        }
+        named.CloseDataBase();
+        whole("backup");
+        if (!named.OpenDatabase(true, false, true)) {
+            ADD_FAILURE() << "the database does not open after the backup";
+            modGlobal::SetDatabase(&db);
+            removeAll();
+            continue;
+        }
+        {
+            ScriptedDialog open;
+            open.answer = set;
+            ScopedMessageAnswers answers;
+            std::optional<UnexpectedClientChoice> unexpected;
+            if (c.restoreRefused)
+                unexpected.emplace();
+            else
+                answerClientChoice([](frmSelectClient* choice) { choice->cmdOK_Click(); });
+            CBackupRestore restore;
+            EXPECT_EQ(restore.Restore(open), !c.restoreRefused);
+            EXPECT_FALSE(unexpected && unexpected->shown) << "a refused restore went on";
+            ASSERT_GE(answers.count(), 1);
+            EXPECT_EQ(answers.last().prompt,
+                      c.restoreRefused ? refusal : modResourceString::GetResText(1653));
+            CBackupRestore::WaitForBackgroundWork();
+        }
+        named.CloseDataBase();
+        modGlobal::SetDatabase(&db);
+        if (c.restoreRefused)
+            whole("restore");
+        else
+            EXPECT_EQ(queryOne(name, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        // The next start finds nothing to take.
+        CBackupRestore::CleanUpInterrupted(name);
+        EXPECT_TRUE(QFileInfo(name).isFile());
+        removeAll();
+    }
+    ASSERT_TRUE(db.OpenDatabase(true, false, true));
+}
+
+namespace {
+
+// A path of exactly the given number of bytes ending in name, in folders made under base (a
+// folder without links on its way).
+QString pathOfLength(const QString& base, qsizetype bytes, const QString& name) {
+    QString folder = base;
+    const QString deep = QStringLiteral("Buchhaltung Verein Quartier ").repeated(7);
+    while (folder.toUtf8().size() + 2 + deep.size() + name.toUtf8().size() + 8 < bytes)
+        folder += QLatin1Char('/') + deep;
+    const qsizetype last = bytes - folder.toUtf8().size() - 2 - name.toUtf8().size();
+    folder += QLatin1Char('/') + QString(last, QLatin1Char('J'));
+    EXPECT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QLatin1Char('/') + name;
+    EXPECT_EQ(path.toUtf8().size(), bytes);
+    return path;
+}
+
+} // namespace
+
+// A database whose path is longer than the database engine takes is told as such, naming it,
+// in the user's language: where the program opens it, and where a restore or a backup needs a
+// working file beside it whose longer name the engine would not take. The database stays as
+// it was.
+TEST_F(BackupRestoreTest, APathLongerThanTheEngineTakesIsToldAsSuch) {
+    const QString set = backup();
+    db.CloseDataBase();
+    const QString base = QFileInfo(home(QString())).canonicalFilePath();
+    const qsizetype limit = JetEngine::PathLimit();
+    using namespace modResourceString;
+    for (const int16_t language :
+         {LanguageGerman, LanguageFrench, LanguageItalian, LanguageEnglish}) {
+        SetLanguage(language);
+        SCOPED_TRACE("language " + std::to_string(language));
+        const auto place = [&](const char* folder, qsizetype bytes, const char* name) {
+            const QString path = pathOfLength(base + QLatin1Char('/') + QLatin1String(folder),
+                                              bytes, QString::fromLatin1(name));
+            QFile::remove(path);
+            EXPECT_TRUE(QFile::copy(testDb.path(), path));
+            return path;
+        };
+        const auto told = [&](const QStringList& prompts, const QString& path) {
+            const QString text = GetResText(20973);
+            EXPECT_FALSE(text.isEmpty());
+            const QString start = text.left(text.indexOf(QStringLiteral("%1")));
+            bool found = false;
+            for (const QString& prompt : prompts)
+                found = found ||
+                        (prompt.contains(start + path) && !prompt.contains(QStringLiteral("3024")));
+            EXPECT_TRUE(found) << prompts.join(u'|').toStdString();
+        };
+        {
+            // The program: one byte over the limit.
+            const QString path = place("program", limit + 1, "quillora.db");
+            clsDatabase tooLong;
+            ASSERT_TRUE(tooLong.Initialize(path, QString(), QStringLiteral("admin"), QString(),
+                                           true, false));
+            EXPECT_FALSE(tooLong.OpenDatabase(true, false, true));
+            EXPECT_EQ(tooLong.LastError(), 3044);
+            told({tooLong.LastErrorDescription()}, path);
+            EXPECT_TRUE(QFileInfo(path).isFile());
+        }
+        {
+            // A restore: the database opens, the restored file's working name is too long.
+            const QString path = place("restore", limit - 4, "quillora.db");
+            const QByteArray before = fileBytes(path);
+            clsDatabase named;
+            ASSERT_TRUE(
+                named.Initialize(path, QString(), QStringLiteral("admin"), QString(), true, false));
+            ASSERT_TRUE(named.OpenDatabase(true, false, true))
+                << named.LastErrorDescription().toStdString();
+            modGlobal::SetDatabase(&named);
+            ScriptedDialog open;
+            open.answer = set;
+            ScopedMessageAnswers answers;
+            UnexpectedClientChoice unexpected;
+            CBackupRestore restore;
+            EXPECT_FALSE(restore.Restore(open));
+            EXPECT_FALSE(unexpected.shown);
+            QStringList prompts;
+            for (const MQLGlobal::MessageRequest& r : answers.requests())
+                prompts << r.prompt;
+            told(prompts, path);
+            CBackupRestore::WaitForBackgroundWork();
+            named.CloseDataBase();
+            modGlobal::SetDatabase(&db);
+            EXPECT_EQ(fileBytes(path), before);
+        }
+    }
+    SetLanguage(LanguageEnglish);
     ASSERT_TRUE(db.OpenDatabase(true, false, true));
 }
 
@@ -1823,8 +2091,10 @@ namespace {
 using TrialRun = killed_child::End;
 
 // Runs the trial program; killAfterMicros >= 0 kills it that long after it began its work.
-TrialRun runTrial(const QStringList& args, qint64 killAfterMicros, rlim_t fileSizeLimit = 0) {
+TrialRun runTrial(const QStringList& args, qint64 killAfterMicros, rlim_t fileSizeLimit = 0,
+                  const std::vector<std::string>& env = {}) {
     killed_child::Child c;
+    c.env = env;
     c.program = QL_BACKUP_TRIAL;
     for (const QString& a : args)
         c.args.push_back(a.toStdString());
@@ -1977,6 +2247,77 @@ TEST_F(BackupCrashTest, KillsDuringABackupLeaveTheDatabaseAndNoHalfSet) {
             break;
     }
     std::printf("backup kills: %d complete sets, %d without a set\n", complete, none);
+}
+
+// A set the user keeps, whatever its name, outlives a later backup to it that was killed: the
+// start after the kill removes only what the killed writer left, and the set under the name is
+// the earlier one or the new one whole.
+TEST_F(BackupCrashTest, AnEarlierSetOutlivesAKilledBackupToItWhateverItsName) {
+    freshTrial();
+    const QString sets = dir.filePath(QStringLiteral("Sicherungen"));
+    QDir().mkpath(sets);
+    const QString timing = sets + QStringLiteral("/timing.ql9");
+    const TrialRun reference = runTrial({QStringLiteral("backup"), trialDb, timing}, -1);
+    ASSERT_EQ(reference.exitCode, 0);
+    QFile::remove(timing);
+    const qint64 span = std::max<qint64>(reference.micros, 2000);
+    const char* const names[] = {
+        "Sicherung.part",
+        "Sicherung.ql9",
+        "Sicherung.ql9.part",
+        "B\u00fcro d\u2019Anna.part",
+    };
+    struct Point {
+        const char* name;
+        int percent; // of the time a whole backup takes; -1: when it asks to overwrite the set
+    };
+    const Point points[] = {{"at the overwrite question", -1}, {"early", 10}, {"late", 90}};
+    const QString copy = dir.filePath(QStringLiteral("check.db"));
+    for (const char* name : names) {
+        for (const Point& point : points) {
+            const QString setName = QString::fromUtf8(name);
+            const QString earlier = sets + QLatin1Char('/') + setName;
+            const std::string row =
+                (setName + QStringLiteral(", killed ") + QString::fromLatin1(point.name))
+                    .toStdString();
+            SCOPED_TRACE(row);
+            QFile::remove(earlier);
+            ASSERT_TRUE(QFile::copy(set, earlier));
+            freshTrial();
+            if (point.percent < 0)
+                runTrial({QStringLiteral("backup"), trialDb, earlier}, -1, 0,
+                         {"QL_TRIAL_KILL_AT_QUESTION=1"});
+            else
+                runTrial({QStringLiteral("backup"), trialDb, earlier}, span * point.percent / 100);
+            // The start: the database as it was, nothing of the killed run left beside it.
+            EXPECT_EQ(afterRestart(row.c_str()), QStringLiteral("ALT"));
+            EXPECT_EQ(QDir(sets).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                      QStringList{setName});
+            if (!QFileInfo::exists(earlier)) {
+                ADD_FAILURE() << "the set was removed";
+                continue;
+            }
+            // What is under the set's name reads back whole: the earlier set (NEU), or the new
+            // one (ALT).
+            QFile::remove(copy);
+            {
+                FilePayload out(copy, true);
+                SetReader reader;
+                EXPECT_EQ(
+                    reader.Read([&](int) { return std::make_unique<FileVolumeSource>(earlier); },
+                                out),
+                    0);
+            }
+            EXPECT_EQ(queryOne(copy, "PRAGMA integrity_check"), QStringLiteral("ok"));
+            const QString client = queryOne(copy, "SELECT CLI_Name FROM Clients");
+            if (point.percent < 0)
+                EXPECT_EQ(client, QStringLiteral("NEU"));
+            else
+                EXPECT_TRUE(client == QStringLiteral("NEU") || client == QStringLiteral("ALT"))
+                    << client.toStdString();
+            QFile::remove(earlier);
+        }
+    }
 }
 
 TEST_F(BackupCrashTest, AFullHardDiskEndsTheBackupWithoutAHalfSet) {

@@ -7,6 +7,8 @@
 //   ql_backup_trial cleanup <database>       (what the program does when it starts)
 //
 // QL_TRIAL_READY names a descriptor on which one byte is written right before the work starts.
+// QL_TRIAL_KILL_AT_QUESTION set: the run kills itself when it asks its first question (a
+// backup's "overwrite?", asked once its note is written and before the set is touched).
 // Exit code 0 when the operation succeeded.
 
 #include "CBackupRestore.h"
@@ -17,6 +19,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -54,7 +57,10 @@ int main(int argc, char** argv) {
     if (args.size() < 4)
         return 2;
     // Every question is answered with its first button (OK, Yes).
-    MQLGlobal::setMessageHandler([](const MQLGlobal::MessageRequest& request) {
+    const bool killAtQuestion = qEnvironmentVariableIsSet("QL_TRIAL_KILL_AT_QUESTION");
+    MQLGlobal::setMessageHandler([killAtQuestion](const MQLGlobal::MessageRequest& request) {
+        if (killAtQuestion && (request.style & 0x70) == MQLGlobal::vbQuestion)
+            ::raise(SIGKILL);
         return MQLGlobal::buttonsOfStyle(request.style).value(0, MQLGlobal::vbOK);
     });
     clsDatabase db;
