@@ -28,8 +28,9 @@ namespace {
 MessageHandler g_handler;
 bool g_realBoxesInTests = false;
 
-// Ends the hand-back of the focus after a message: at the next widget the focus enters, or
-// when the event loop runs again (the caller kept the focus where it was).
+// Ends the hand-back of the focus after a message: at the next widget the focus enters, at
+// the user's next key or click, or when the event loop runs again (the caller kept the focus
+// where it was).
 class FocusHandBack : public QObject {
 public:
     bool pending = false;
@@ -45,8 +46,17 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn)
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
             pending = false;
+            break;
+        default:
+            break;
+        }
         return false;
     }
     bool event(QEvent* event) override {
