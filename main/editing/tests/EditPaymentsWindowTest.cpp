@@ -299,7 +299,7 @@ TEST_F(EditPaymentsWindow, ALanguageChangeReachesMenusTabsHeadingsAndTotals) {
               QStringLiteral("Mandant"));
     modResourceString::SetLanguage(modResourceString::LanguageFrench);
     w.LoadCaptions();
-    EXPECT_EQ(w.action(QStringLiteral("mnuFile"))->text(), QStringLiteral("&Fichier"));
+    EXPECT_EQ(w.action(QStringLiteral("mnuFile"))->text(), QStringLiteral("Fic&hier"));
     EXPECT_EQ(w.action(QStringLiteral("mnuEditSelectAll"))->text(),
               QStringLiteral("Sélectionner &tout"));
     EXPECT_EQ(w.tabPayEdit()->tabText(3), QStringLiteral("Archives"));

@@ -38,7 +38,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -844,18 +843,13 @@ bool FPayFrame::eventFilter(QObject* watched, QEvent* event) {
                 m_cmdCalendar->click();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut && isVisible()) {
+        } else if (event->type() == QEvent::FocusOut && isVisible() &&
+                   BoxGuard::FocusMoved(static_cast<QFocusEvent*>(event))) {
             QWidget* to = QApplication::focusWidget();
             // leaving for the calendar, "Neu", "Schliessen" or "Hilfe" checks nothing
-            // A box that keeps the focus after its own check (a participant number) takes it
-            // from the date box while the date's message gives it back: that leaving starts no
-            // second check, or the two checks would hand the focus to each other for ever.
-            static bool checking = false;
-            if (!checking && to != m_cmdCalendar && to != m_cmdClear && to != m_cmdCancel &&
-                to != m_cmdHelp && to && isAncestorOf(to)) {
-                const QScopedValueRollback<bool> once(checking, true);
+            if (to != m_cmdCalendar && to != m_cmdClear && to != m_cmdCancel && to != m_cmdHelp &&
+                to && isAncestorOf(to))
                 modCheck::ValidateExecutionDate(m_txtPAYDueDate, m_debPost);
-            }
         }
     }
     return QDialog::eventFilter(watched, event);

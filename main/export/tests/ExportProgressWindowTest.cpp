@@ -113,7 +113,7 @@ TEST_F(ExportProgressWindow, ScreenshotsInGermanAndFrench) {
         const char* cancel;
     } languages[] = {
         {modResourceString::LanguageGerman, "D", "Exportfortschritt", "&Abbrechen"},
-        {modResourceString::LanguageFrench, "F", "Progression de l'exportation", "&Annuler"}};
+        {modResourceString::LanguageFrench, "F", "Progression de l'exportation", "Ann&uler"}};
     for (const auto& l : languages) {
         modResourceString::SetLanguage(l.language);
         frmExportProgress window;

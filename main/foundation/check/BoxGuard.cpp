@@ -473,7 +473,12 @@ QString refusal(const QLineEdit* box, const QString& vstrText, const BoxRule::Sp
 
 bool FocusMoved(const QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+    // A box that loses the focus while a message hands it back (a refused box taking it again)
+    // is left by the check, not by the user: a check of its own would refuse too and take the
+    // focus back in turn, and the two would hand it to each other for ever.
+    return event->type() != QEvent::FocusOut || !MQLGlobal::GivingFocusBack();
 }
 
 bool SelectsOnEntry(const QFocusEvent* event) {

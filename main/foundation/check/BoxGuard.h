@@ -49,7 +49,9 @@ QString Refusal(const QLineEdit* box, const QString& vstrText);
 
 // Whether a box's focus moved within its window (Tab, Backtab, a click, a shortcut, the window's
 // own move): not when a message box, another window or a menu took it or gave it back, which
-// leaves the box as it was. A box's handlers for leaving and entering run only then.
+// leaves the box as it was, and not when a box is left while a message hands the focus back
+// (MQLGlobal::GivingFocusBack): one check's refusal starts no other box's check. A box's
+// handlers for leaving and entering run only then; every window's focus-out check asks here.
 bool FocusMoved(const QFocusEvent* event);
 // Whether a box that selects its whole text on entry selects it now: only when the user
 // entered it (Tab, Backtab, a click, a shortcut). The focus that comes back from a message box

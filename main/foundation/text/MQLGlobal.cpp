@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
@@ -26,6 +27,64 @@ namespace {
 
 MessageHandler g_handler;
 bool g_realBoxesInTests = false;
+
+// Ends the hand-back of the focus after a message: at the next widget the focus enters, at
+// the user's next key or click, or when the event loop runs again (the caller kept the focus
+// where it was).
+class FocusHandBack : public QObject {
+public:
+    bool pending = false;
+
+    void begin() {
+        if (!m_watching) {
+            QCoreApplication::instance()->installEventFilter(this);
+            m_watching = true;
+        }
+        pending = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            pending = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        pending = false;
+        return true;
+    }
+
+private:
+    bool m_watching = false;
+};
+
+FocusHandBack* focusHandBack() {
+    // Goes with the application, whose filter list holds it.
+    static QPointer<FocusHandBack> watch;
+    if (!watch && QCoreApplication::instance()) {
+        watch = new FocusHandBack;
+        watch->setParent(QCoreApplication::instance());
+    }
+    return watch;
+}
+
+int closed(int answer) {
+    if (FocusHandBack* watch = focusHandBack())
+        watch->begin();
+    return answer;
+}
 
 QMessageBox::StandardButton standardButtonOf(int code) {
     switch (code) {
@@ -151,13 +210,18 @@ int ShowMessage(const QString& vstrTitle, const QString& vstrPrompt, int vintIco
     request.prompt = vstrPrompt;
     request.style = vintIcon | vintButtons;
     if (g_handler)
-        return g_handler(request);
+        return closed(g_handler(request));
     if (!g_realBoxesInTests && qEnvironmentVariableIsSet("QUILLORA_TEST_MODE")) {
         qCritical("Unanswered message box in a test: %s: %s", qPrintable(request.title),
                   qPrintable(request.prompt));
-        return defaultButtonOfStyle(request.style);
+        return closed(defaultButtonOfStyle(request.style));
     }
-    return showMessageBox(request);
+    return closed(showMessageBox(request));
+}
+
+bool GivingFocusBack() {
+    const FocusHandBack* watch = focusHandBack();
+    return watch && watch->pending;
 }
 
 void setRealMessageBoxesInTests(bool allowed) {

@@ -61,6 +61,13 @@ void setRealMessageBoxesInTests(bool allowed);
 // application title. Icon and buttons are OR-ed, so either may carry the whole style.
 int ShowMessage(const QString& vstrTitle, const QString& vstrPrompt, int vintIcon, int vintButtons);
 
+// Whether the focus is being handed back after a message: from the moment a message closes
+// until the focus next enters a widget, the user presses a key or a mouse button, or the
+// program's event loop runs again. What a caller
+// does then (a check putting the focus back into the box it refused) is the program's own
+// move; a box it leaves is not left by the user, so none of its checks starts.
+bool GivingFocusBack();
+
 // The real message box, without the handler (used by ShowMessage when none is installed).
 int showMessageBox(const MessageRequest& request);
 

@@ -1,5 +1,6 @@
 #include "frmGridView.h"
 
+#include "BoxGuard.h"
 #include "GridColumnLists.h"
 #include "GridLayoutStore.h"
 #include "JetRecordset.h"
@@ -868,7 +869,8 @@ bool frmGridView::eventFilter(QObject* watched, QEvent* event) {
             (box == txtPAY_DueDate_From ? cmdCalendarFrom : cmdCalendarTo)->click();
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut && !box->text().trimmed().isEmpty()) {
+    } else if (event->type() == QEvent::FocusOut && !box->text().trimmed().isEmpty() &&
+               BoxGuard::FocusMoved(static_cast<QFocusEvent*>(event))) {
         if (box == txtPAY_Amount_From || box == txtPAY_Amount_To) {
             box->setText(modCheck::FormatAmount(Variant(box->text())));
         } else if (box == txtPAY_DueDate_From || box == txtPAY_DueDate_To) {

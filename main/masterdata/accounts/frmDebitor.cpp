@@ -666,7 +666,7 @@ bool frmDebitor::eventFilter(QObject* watched, QEvent* event) {
             modGlobal::SelectAllText(box);
         break;
     case QEvent::FocusOut: {
-        if (box->isReadOnly())
+        if (box->isReadOnly() || !BoxGuard::FocusMoved(static_cast<QFocusEvent*>(event)))
             break;
         QWidget* next = QApplication::focusWidget();
         if (name == QLatin1String("txtBNK_ClearingNr")) {

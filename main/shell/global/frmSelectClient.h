@@ -43,8 +43,9 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Escape does nothing: the cancel button is hidden and the window has no close box.
-    void reject() override {}
+    // Escape and a close request from the window system cancel, as in every other dialog,
+    // though the cancel button is hidden.
+    void reject() override { cmdCancel_Click(); }
     void showEvent(QShowEvent* event) override;
 
 private:

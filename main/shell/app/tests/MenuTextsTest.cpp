@@ -4,17 +4,28 @@
 
 #include "AppTestSupport.h"
 
+#include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
+#include "frmSelectClient.h"
 #include "modGlobalWindows.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -160,4 +171,144 @@ TEST(MenuTexts, UniqueMnemonicsAndNoGermanLeftInOtherLanguages) {
         EXPECT_EQ(online->toolTip(), modResourceString::GetResText(20202));
         modMain::Shutdown();
     }
+}
+
+namespace {
+
+// Every mnemonic a user can press in the window as it stands: its buttons, check and option
+// boxes, group boxes, labels that lead to a box, tabs, and the titles of its menu bar. Widgets
+// of another window (a dialog opened from it) and hidden ones (another tab's page) are not
+// reachable and do not count.
+QMap<QChar, QStringList> mnemonicsIn(QWidget* window) {
+    QMap<QChar, QStringList> keys;
+    const auto add = [&](const QString& text, const QString& what) {
+        const QChar key = mnemonicOf(text);
+        if (!key.isNull())
+            keys[key] << what + QStringLiteral(" '") + text + u'\'';
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisible())
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            add(b->text(), b->objectName());
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            add(g->title(), g->objectName());
+        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+            add(l->text(), l->objectName());
+        else if (auto* t = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < t->count(); ++i)
+                if (t->isTabVisible(i))
+                    add(t->tabText(i), t->objectName() + QStringLiteral("#%1").arg(i));
+        } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+            for (QAction* a : bar->actions())
+                if (a->isVisible() && !a->isSeparator())
+                    add(a->text(), a->objectName());
+        }
+    }
+    return keys;
+}
+
+// The clashes of the window on each page of each of its tab sets.
+QStringList clashesIn(QWidget* window) {
+    QStringList clashes;
+    const auto check = [&](const QString& where) {
+        const auto keys = mnemonicsIn(window);
+        for (auto k = keys.cbegin(); k != keys.cend(); ++k)
+            if (k.value().size() > 1)
+                clashes << QStringLiteral("%1%2: %3 share %4")
+                               .arg(window->objectName(), where, k.value().join(QStringLiteral(", ")))
+                               .arg(k.key());
+    };
+    check(QString());
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (tabs->window() != window || !tabs->isVisible())
+            continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i) || i == was)
+                continue;
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            check(QStringLiteral(" (%1 page %2)").arg(tabs->objectName()).arg(i));
+        }
+        tabs->setCurrentIndex(was);
+    }
+    return clashes;
+}
+
+} // namespace
+
+// Alt and a letter lead to one place in every window, in every language: no two buttons, boxes,
+// tabs or menu titles a window shows at once share a mnemonic.
+TEST(MenuTexts, EveryWindowsMnemonicsAreUniqueInEveryLanguage) {
+    const struct {
+        qint16 language;
+        const char* letter;
+    } languages[] = {{7, "D"}, {12, "F"}, {16, "I"}, {9, "E"}};
+    QStringList clashes;
+    for (const auto& l : languages) {
+        AppHome home;
+        modRegistryApp::SetLanguageSetting(l.language);
+        ASSERT_TRUE(AppHome::start());
+        frmMain* main = modMain::MainWindow();
+        ASSERT_NE(main, nullptr);
+        ScopedMessageAnswers answers;
+        const auto menu = [main](const char* entry) {
+            return [main, entry] { main->action(QString::fromLatin1(entry))->trigger(); };
+        };
+        const auto addPayment = [] {
+            ASSERT_TRUE(modGlobal::ShowWorkWindow(modGlobal::EditPaymentsIndex));
+            modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex)
+                ->findChild<QPushButton*>(QStringLiteral("cmdAdd"))
+                ->click();
+        };
+        const struct {
+            const char* window;
+            std::function<void()> open;
+        } windows[] = {
+            {"frmToolsBankConfiguration", menu("mnuToolsBank")},
+            {"frmToolsPostConfiguration", menu("mnuToolsPost")},
+            {"frmToolsCommunicationInternet", menu("mnuToolsCommunicationInternet")},
+            {"FESRManager", menu("mnuToolsESRManager")},
+            {"FToolsDataBanks", menu("mnuToolsDataBanks")},
+            {"FToolsDataCreditors", menu("mnuToolsDataCreditors")},
+            {"frmDebitor", menu("mnuToolsDataDebitors")},
+            {"frmSelectClient", [] { frmSelectClient::Execute(0, true); }},
+            {"frmAboutBox", menu("mnuHelpAbout")},
+            {"FPayFrame", addPayment},
+        };
+        for (const auto& w : windows) {
+            bool seen = false;
+            ShownWindows shown([&](QWidget* window) {
+                if (seen || window->objectName() != QLatin1String(w.window))
+                    return;
+                seen = true;
+                for (const QString& c : clashesIn(window))
+                    clashes << QString::fromLatin1(l.letter) + u' ' + c;
+                if (auto* dialog = qobject_cast<QDialog*>(window))
+                    dialog->reject();
+                else
+                    window->close();
+            });
+            w.open();
+            QTest::qWaitFor([&] { return seen; }, 5000);
+            EXPECT_TRUE(seen) << l.letter << " " << w.window;
+            modGlobal::ShowWorkWindow(modGlobal::MainWindowIndex);
+            QApplication::processEvents();
+        }
+        // The work windows, each with its menu bar.
+        for (long index :
+             {modGlobal::MainWindowIndex, modGlobal::EditPaymentsIndex, modGlobal::SendOrdersIndex}) {
+            if (index != modGlobal::MainWindowIndex)
+                ASSERT_TRUE(modGlobal::ShowWorkWindow(index));
+            QApplication::processEvents();
+            QWidget* window = index == modGlobal::MainWindowIndex
+                                  ? static_cast<QWidget*>(main)
+                                  : modGlobal::GetWorkWindow(index);
+            for (const QString& c : clashesIn(window))
+                clashes << QString::fromLatin1(l.letter) + u' ' + c;
+        }
+        modMain::Shutdown();
+    }
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join(u'\n').toStdString();
 }

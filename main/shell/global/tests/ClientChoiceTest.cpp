@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -97,9 +100,6 @@ TEST_F(ClientChoiceTest, LoadsWithTheCurrentClientSelectedAndOnlyOk) {
     EXPECT_EQ(form.clients()->headerData(1, Qt::Horizontal).toString(),
               QStringLiteral("Beschreibung"));
     EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
-    // Escape does not leave the window: the user leaves it through OK.
-    press(&form, Qt::Key_Escape);
-    EXPECT_TRUE(form.isVisible());
     form.cmdOK_Click();
     EXPECT_EQ(form.Result(), 1);
     EXPECT_EQ(modGlobal::CurrentClientId(), 1);
@@ -125,6 +125,43 @@ TEST_F(ClientChoiceTest, CancelKeepsTheClient) {
     EXPECT_EQ(form.Result(), 2);
     EXPECT_EQ(modGlobal::CurrentClientId(), 1);
     EXPECT_EQ(modGlobal::CurrentClientName(), QStringLiteral("Muster AG"));
+}
+
+// Escape and the close box leave the window as Cancel does, however the user got there: the
+// client chosen in the grid is not taken, the current one stays.
+TEST_F(ClientChoiceTest, EscapeAndTheCloseBoxCancel) {
+    const struct {
+        const char* way;
+        std::function<void(frmSelectClient*)> leave;
+    } ways[] = {
+        {"Escape in the grid", [](frmSelectClient* f) { QTest::keyClick(f->grdsClients(), Qt::Key_Escape); }},
+        {"Escape on OK",
+         [](frmSelectClient* f) {
+             f->cmdOK()->setFocus();
+             QTest::keyClick(f->cmdOK(), Qt::Key_Escape);
+         }},
+        {"the close box", [](frmSelectClient* f) { f->windowHandle()->close(); }},
+    };
+    for (const auto& w : ways) {
+        modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
+        bool left = false;
+        ShownWindows shown([&](QWidget* window) {
+            auto* form = qobject_cast<frmSelectClient*>(window);
+            if (!form)
+                return;
+            form->grdsClients()->selectRow(0);
+            w.leave(form);
+            left = !form->isVisible();
+            // The window is left by OK when the way did nothing, so that the test goes on.
+            if (form->isVisible())
+                form->cmdOK_Click();
+        });
+        const int result = frmSelectClient::Execute(1, true);
+        EXPECT_TRUE(left) << w.way;
+        EXPECT_EQ(result, 2) << w.way;
+        EXPECT_EQ(modGlobal::CurrentClientId(), 1) << w.way;
+        EXPECT_EQ(modGlobal::CurrentClientName(), QStringLiteral("Muster AG")) << w.way;
+    }
 }
 
 TEST_F(ClientChoiceTest, HeaderClicksToggleOneDirectionAndKeepTheChosenClient) {
