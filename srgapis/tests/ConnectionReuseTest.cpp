@@ -24,6 +24,7 @@
 #include "SrgException.h"
 #include "TestPki.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -437,13 +438,14 @@ TEST_P(ResponseEndAndConnection, AMissingResponseEndHoldsTheNextPaymentOnlyAShor
 }
 
 // A gateway that does not switch Nagle's rule off holds a last chunk it writes on its own until
-// the client has acknowledged the reply before it. The client acknowledges at once: 200 such
-// payments take far less than the 200 delayed acknowledgements (at least 40 ms each) would.
+// the client has acknowledged the reply before it. The client acknowledges at once: such a
+// payment takes no longer than one answered in one write, not a delayed acknowledgement more.
 // Direct only: through a proxy, the proxy's acknowledgements to the gateway are not the
 // client's.
 class NaglingGateway : public ::testing::TestWithParam<Transport> {
 protected:
-    srgtest::ApiLogFolder log{"7"};
+    // No trace: the time measured is the transport's.
+    srgtest::ApiLogFolder log{"0"};
 };
 
 TEST_P(NaglingGateway, ALastChunkWrittenApartComesWithoutWaitingForADelayedAck) {
@@ -451,17 +453,31 @@ TEST_P(NaglingGateway, ALastChunkWrittenApartComesWithoutWaitingForADelayedAck) 
     CallWatchdog watchdog(std::chrono::seconds(120));
     Session session(transport, "20000");
     const int connection = connectionOf(*session.gateway, LOGIN);
-    const auto start = Clock::now();
+    // Payments whose last chunk comes apart alternate with payments answered in one write,
+    // so that what a busy machine costs weighs on both alike.
+    std::vector<Clock::duration> apart, together;
     for (int i = 1; i <= 200; ++i) {
         const std::string id = "PAID-" + std::to_string(i);
         Gateway::Answer answer = submitted(id);
         answer.framing = Gateway::Framing::Chunked;
-        answer.writes = cutFromEnd({LAST});
+        if (i % 2)
+            answer.writes = cutFromEnd({LAST});
+        const auto start = Clock::now();
         Outcome o = session.pay(answer);
+        (i % 2 ? apart : together).push_back(Clock::now() - start);
         ASSERT_TRUE(o.answered) << "payment " << i << ": " << o;
         ASSERT_EQ(o.id, id);
     }
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(4));
+    auto median = [](std::vector<Clock::duration>& times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    using std::chrono::milliseconds;
+    const auto late = median(apart) - median(together);
+    // A delayed acknowledgement takes 40 ms at least.
+    EXPECT_LT(late, milliseconds(20))
+        << "a last chunk apart costs "
+        << std::chrono::duration_cast<milliseconds>(late).count() << " ms more";
     EXPECT_EQ(count(*session.gateway, SUBMIT), 200u);
     EXPECT_EQ(lastConnection(*session.gateway), connection);
     session.logout();
