@@ -453,18 +453,20 @@ TEST_P(NaglingGateway, ALastChunkWrittenApartComesWithoutWaitingForADelayedAck) 
     CallWatchdog watchdog(std::chrono::seconds(120));
     Session session(transport, "20000");
     const int connection = connectionOf(*session.gateway, LOGIN);
-    // Payments whose last chunk comes apart alternate with payments answered in one write,
-    // so that what a busy machine costs weighs on both alike.
+    // Ten payments whose last chunk comes apart alternate with ten answered in one write, so
+    // that what a busy machine costs weighs on both alike. (A late last chunk delays the
+    // payment after it, which waits for it.)
     std::vector<Clock::duration> apart, together;
-    for (int i = 1; i <= 200; ++i) {
+    for (int i = 0; i < 200; ++i) {
         const std::string id = "PAID-" + std::to_string(i);
         Gateway::Answer answer = submitted(id);
         answer.framing = Gateway::Framing::Chunked;
-        if (i % 2)
+        const bool cut = (i / 10) % 2 == 1;
+        if (cut)
             answer.writes = cutFromEnd({LAST});
         const auto start = Clock::now();
         Outcome o = session.pay(answer);
-        (i % 2 ? apart : together).push_back(Clock::now() - start);
+        (cut ? apart : together).push_back(Clock::now() - start);
         ASSERT_TRUE(o.answered) << "payment " << i << ": " << o;
         ASSERT_EQ(o.id, id);
     }
