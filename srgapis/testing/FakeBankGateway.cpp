@@ -408,6 +408,8 @@ void FakeBankGateway::serve(int socket, int number) {
                 } else {
                     connection.write(response);
                 }
+                m_lastResponseEnd = std::chrono::steady_clock::now();
+                ++m_responsesWritten;
                 m_pieces = 1;
                 After after = m_after;
                 m_after = After::Keep;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -153,6 +154,10 @@ public:
     int spokeWhileIdle() const { return m_spokeWhileIdle; }
     // How many requests came too late on a connection the gateway then closed unread.
     int closedOnLateRequests() const { return m_closedOnLate; }
+    // How many responses the gateway has written whole, and when it wrote the last one's last
+    // octets (its keep-alive time runs from then).
+    int responsesWritten() const { return m_responsesWritten; }
+    std::chrono::steady_clock::time_point lastResponseEnd() const { return m_lastResponseEnd; }
     // How many idle connections the gateway closed at their keep-alive time.
     int idleCloses() const { return m_idleCloses; }
     // Connections are served one after the other: the one numbered n is done with (closed by
@@ -227,6 +232,8 @@ private:
     int m_lateMs = 0;
     std::atomic<int> m_closedOnLate{0};
     std::atomic<int> m_idleCloses{0};
+    std::atomic<int> m_responsesWritten{0};
+    std::atomic<std::chrono::steady_clock::time_point> m_lastResponseEnd{};
     std::string m_greeting;
     bool m_greetingCloses = false;
     std::atomic<int> m_spokeWhileIdle{0};

@@ -374,10 +374,17 @@ TEST_P(LastChunkApartAndKeepAlive, APaymentAfterTheEndsArrivalRunsOnceOnANewConn
     };
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE("round " + std::to_string(n));
+        const int written = session.gateway->responsesWritten();
         Outcome o = session.pay(keeps("BEFORE-" + std::to_string(n), true));
         ASSERT_TRUE(o.answered) << o;
         const int connection = lastConnection(*session.gateway);
-        std::this_thread::sleep_for(std::chrono::milliseconds(row.pauseMs));
+        // The pause runs from the gateway's last write, the last chunk's, as its time does.
+        const Clock::time_point waited = Clock::now() + std::chrono::seconds(30);
+        while (session.gateway->responsesWritten() == written && Clock::now() < waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GT(session.gateway->responsesWritten(), written);
+        std::this_thread::sleep_until(session.gateway->lastResponseEnd() +
+                                      std::chrono::milliseconds(row.pauseMs));
         const std::string id = "PAID-" + std::to_string(n);
         const std::size_t runs = count(*session.gateway, SUBMIT);
         o = session.pay(keeps(id, false));
