@@ -11,6 +11,7 @@
 #include "IoExceptMsg.h"
 #include "IoMsgHold.h"
 #include "IoQueue.h"
+#include "IoTcpSockDrv.h"
 #include "IoTraceGroups.h"
 #include "NetAddress.h"
 
@@ -75,8 +76,17 @@ bool HttpTunnelMod::only_framing_left() const {
            m_giopSeen >= m_giopExpected;
 }
 
+std::chrono::steady_clock::time_point HttpTunnelMod::arrival_below() {
+    for (IoQueue* next = downq()->next(); next; next = next->next())
+        if (auto* driver = dynamic_cast<IoTcpSockDrv*>(next->owner()))
+            return driver->last_arrival();
+    return std::chrono::steady_clock::now();
+}
+
 void HttpTunnelMod::response_ended() {
-    m_responseEnd = std::chrono::steady_clock::now();
+    // The gateway's keep-alive time runs from when the end arrived here, which may be long
+    // before it is read (a last chunk written on its own, read at the next request).
+    m_responseEnd = arrival_below();
     m_keepAliveMs = m_response.keep_alive_ms;
     if (m_heldForFraming) {
         // The request that waited for this end goes out now, on the same connection.
@@ -223,7 +233,7 @@ void HttpTunnelMod::arm_reply_timer() {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                     m_replyDeadline - std::chrono::steady_clock::now())
                     .count();
-    std::uint32_t ms = m_replyTimeout;
+    std::uint32_t ms = m_silenceMs;
     if (left < std::int64_t(ms))
         ms = left > 0 ? static_cast<std::uint32_t>(left) : 0;
     set_timeout(ms);
@@ -304,6 +314,9 @@ void HttpTunnelMod::servdown(IoQueue* q) {
                 call.tracer()->trace(httpTraceDown(), TRACE_DBG_LO,
                                      "the request waits for the end of the last response");
                 m_heldForFraming = true;
+                // The end is written right behind the reply: it is not waited for long, a
+                // new connection costs less than a gateway that has stopped.
+                m_silenceMs = std::min(m_replyTimeout, LAST_CHUNK_WAIT_MS);
                 m_replyDeadline =
                     std::chrono::steady_clock::now() + std::chrono::milliseconds(m_replyTotal);
                 arm_reply_timer();
@@ -451,6 +464,7 @@ void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
             m_keptConnection = connection_ends();
             // Written completely: the wait for the response begins.
             m_awaitingReply = true;
+            m_silenceMs = m_replyTimeout;
             m_replyDeadline =
                 std::chrono::steady_clock::now() + std::chrono::milliseconds(m_replyTotal);
             arm_reply_timer();
@@ -521,13 +535,14 @@ void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
                 category, detail, 2, "connection ended after the request was written", memory());
         } else {
             // The request in hand belongs to the module above, which drops it with a failed
-            // connection or writes it again on the next: none stays in hand here.
+            // connection or writes it again on the next: none stays in hand here. Nor does
+            // one waiting here unwritten (for the end of the last response, which came with
+            // the connection's end): it must not go into the connection that has ended.
             m_pendingRequest = nullptr;
-            if (msg->type() == IoMsg::EXCEPTION) {
+            if (msg->type() == IoMsg::EXCEPTION)
                 m_response.clear();
-                downq()->flush();
-                downq()->enable();
-            }
+            downq()->flush();
+            downq()->enable();
         }
         break;
     default:

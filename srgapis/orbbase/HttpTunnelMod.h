@@ -21,12 +21,13 @@
 // modules above learn of it by an exception message. A response ends where its framing says
 // (its length, its last chunk and trailer, or the connection's end): when the next request is
 // to be written while the reply it carried has gone up but the rest of its framing has not come
-// (a last chunk written on its own), the request waits for it under the reply's limit of
-// silence and then goes on the same connection; a response whose end does not come within it,
+// (a last chunk written on its own), the request waits a short while for it and then goes on
+// the same connection; a response whose end does not come within it,
 // or that has not ended otherwise, ends its connection, and the request goes on the next one.
 // So does a kept-open connection on which anything arrived (octets or its end, not a TLS record
 // without data) while no request waited for a response, and one idle for as long as the
-// gateway's announced keep-alive time, less a margin for the way there: it is spent, and
+// gateway's announced keep-alive time (counted from when the last response's end arrived),
+// less a margin for the way there: it is spent, and
 // nothing read on it answers a later request. A whole response ends its request: octets after
 // it, in the same read or a later one, answer nothing and spend the connection at once.
 class HttpTunnelMod : public IoAquiMod {
@@ -49,6 +50,9 @@ public:
     static constexpr std::uint32_t DEFAULT_REPLY_TOTAL_TIMEOUT_MS = 600000;
     // A GIOP message larger than this is not taken, whatever its framing says.
     static constexpr std::uint32_t MAX_GIOP_SIZE = 0x10000000;
+    // How long a request waits in silence for the end of the last response (its last chunk)
+    // when the reply it carried has gone up; ReplyTimeout when that is shorter.
+    static constexpr std::uint32_t LAST_CHUNK_WAIT_MS = 1000;
     // How long an idle connection is used after a response that announced the gateway's
     // keep-alive time: that time less the way there (a second, at most half of it), so that
     // the request is read before the gateway closes the connection.
@@ -77,8 +81,11 @@ private:
     // The reply the response carries has gone up whole; only the rest of the response's
     // framing (its last chunk and trailer) is still to come.
     bool only_framing_left() const;
-    // The response has ended as its framing says: the connection is idle from now on.
+    // The response has ended as its framing says: the connection is idle from when its last
+    // octets arrived.
     void response_ended();
+    // When the octets read last on the connection arrived (the driver's stamp), or now.
+    std::chrono::steady_clock::time_point arrival_below();
     // The gateway's announced keep-alive time, less the way there, has passed since the last
     // response on the kept-open connection ended.
     bool keep_alive_over() const;
@@ -123,6 +130,8 @@ private:
     bool m_replyExpected = false;
     std::uint32_t m_replyTimeout = DEFAULT_REPLY_TIMEOUT_MS;
     std::uint32_t m_replyTotal = DEFAULT_REPLY_TOTAL_TIMEOUT_MS;
+    // The limit of silence now: ReplyTimeout, or the short wait for a response's end.
+    std::uint32_t m_silenceMs = DEFAULT_REPLY_TIMEOUT_MS;
     std::chrono::steady_clock::time_point m_replyDeadline;
     // The GIOP message the response carries: its first octets and how much of it came.
     std::string m_giopHead;

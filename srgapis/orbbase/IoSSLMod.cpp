@@ -295,7 +295,25 @@ const char* IoSSLMod::subjectCN() {
 
 // A new connection: a fresh engine state and the name the server must prove.
 void IoSSLMod::resetConnection() {
-    SSL_clear(m_ssl);
+    // An engine given up inside a handshake the server asked for (a renegotiation on a
+    // connection that was then spent) does not start cleanly again: a new one takes its place.
+    const bool inHandshake = SSL_renegotiate_pending(m_ssl) ||
+                             (!SSL_is_init_finished(m_ssl) && !SSL_in_before(m_ssl));
+    if (inHandshake || SSL_clear(m_ssl) != 1) {
+        ERR_clear_error();
+        SSL* fresh = SSL_new(m_ctx);
+        BIO* bio = fresh ? BIO_new(iomodMethod()) : nullptr;
+        if (!bio) {
+            SSL_free(fresh);
+            sslTracer()->trace(sslTrace(), TRACE_ERROR, "SSL_new: %s", takeError().c_str());
+            throw IoException(100, 4, "SSL_new failed");
+        }
+        BIO_set_data(bio, this);
+        SSL_set_bio(fresh, bio, bio);
+        SSL_free(m_ssl);
+        m_ssl = fresh;
+        m_bio = bio;
+    }
     SSL_set_connect_state(m_ssl);
     m_disconnected = false;
     m_alertReceived = 0;
@@ -612,6 +630,7 @@ IoModule::IdleLook IoSSLMod::look_while_idle() {
     upq()->put(new (memory()) IoDataMsg(octets.data(), static_cast<std::uint32_t>(octets.size()),
                                         memory()));
     char buffer[1024];
+    const std::uint64_t alertsBefore = m_alertsRead;
     m_inEngine = true;
     const int n = SSL_read(m_ssl, buffer, sizeof buffer);
     m_inEngine = false;
@@ -619,15 +638,26 @@ IoModule::IdleLook IoSSLMod::look_while_idle() {
     const bool pending = static_cast<bool>(m_pending);
     m_pending = nullptr;
     ERR_clear_error();
+    // A request for a new handshake (a TLS 1.2 renegotiation) holds back every write until
+    // the handshake is done; an alert of any level tells about the connection itself. Only
+    // what renews keys or sessions (a session ticket, a key update, answered or not) leaves
+    // the connection as it was.
+    const bool handshake = !SSL_is_init_finished(m_ssl) || SSL_renegotiate_pending(m_ssl);
     if (n > 0 || pending || error != SSL_ERROR_WANT_READ || upq()->count() > 0 ||
-        SSL_has_pending(m_ssl)) {
+        SSL_has_pending(m_ssl) || handshake || m_alertsRead != alertsBefore) {
+        sslTracer()->trace(sslTraceUp(), TRACE_INFO,
+                           "SSL: the server spoke while the connection was idle (%s)",
+                           handshake                        ? "a new handshake"
+                           : m_alertsRead != alertsBefore ? "an alert"
+                           : n > 0                          ? "application data"
+                                                            : "the connection's end or an error");
         // The connection is ended unread by the module above: what came is dropped with it.
         upq()->flush();
         return IdleLook::SPOKE;
     }
     sslTracer()->trace(sslTraceUp(), TRACE_DBG_LO,
-                       "SSL: only records without data (a session ticket): the connection stays "
-                       "in use");
+                       "SSL: only records without data (a session ticket, a key update): the "
+                       "connection stays in use");
     return IdleLook::QUIET;
 }
 
@@ -897,8 +927,10 @@ int IoSSLMod::verify_callback(int ok, X509_STORE_CTX* store) {
 
 void IoSSLMod::info_callback(const SSL* ssl, int where, int ret) {
     if ((where & SSL_CB_READ_ALERT) == SSL_CB_READ_ALERT)
-        if (IoSSLMod* self = moduleOf(SSL_get_rbio(ssl)))
+        if (IoSSLMod* self = moduleOf(SSL_get_rbio(ssl))) {
             self->m_alertReceived = ret & 0xff;
+            ++self->m_alertsRead;
+        }
     if (!sslTracer()->enabled(sslTrace(), TRACE_DBG_LO))
         return;
     const char* prefix = "";

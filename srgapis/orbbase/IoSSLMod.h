@@ -30,8 +30,9 @@ public:
     void handle_timeout() override;
     // TLS records that came while the connection was idle and carry nothing for the modules
     // above (a TLS 1.3 session ticket, a key update) are taken in by the engine: they are no
-    // speech. Application data, a close alert, anything the engine refuses, a record not
-    // whole yet, and the connection's end are.
+    // speech. Application data, an alert of any level (a close alert too), a request for a new
+    // handshake (a TLS 1.2 renegotiation), anything the engine refuses, a record not whole yet,
+    // and the connection's end are.
     IdleLook look_while_idle() override;
 
     static constexpr std::uint32_t DEFAULT_HANDSHAKE_TIMEOUT_MS = 30000;
@@ -76,6 +77,7 @@ private:
     // engine has returned.
     std::exception_ptr m_pending;
     int m_alertReceived = 0;            // the last alert the server sent (its description)
+    std::uint64_t m_alertsRead = 0;     // alerts of any level read from the server
     bool m_heardSinceHandshake = false; // application data came after the handshake
     // A write cut right after the handshake, held while the engine runs: what the server said
     // before its end decides what goes up.

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -34,6 +35,20 @@ namespace {
 
 BcTracer* tcpTracer() {
     return BcTracer::global();
+}
+
+// A time of the system's wall clock, as the kernel stamps arriving data, on the steady clock:
+// its distance from now is kept. A stamp from the future (the wall clock set back) is now.
+std::chrono::steady_clock::time_point steadyFromWall(const timespec& stamp) {
+    timespec wall{};
+    ::clock_gettime(CLOCK_REALTIME, &wall);
+    const auto steadyNow = std::chrono::steady_clock::now();
+    const std::int64_t ageNs = (std::int64_t(wall.tv_sec) - std::int64_t(stamp.tv_sec)) *
+                                   1000000000LL +
+                               (std::int64_t(wall.tv_nsec) - std::int64_t(stamp.tv_nsec));
+    if (ageNs <= 0)
+        return steadyNow;
+    return steadyNow - std::chrono::nanoseconds(ageNs);
 }
 
 } // namespace
@@ -209,6 +224,7 @@ void IoTcpSockDrv::close() {
     }
     m_socket = INVALID_SOCKET;
     m_writeStart.reset();
+    m_lastArrival.reset();
 }
 
 int IoTcpSockDrv::waitConnected(std::uint32_t limitMs) {
@@ -241,6 +257,11 @@ void IoTcpSockDrv::connect(IoAddress* address) {
     open();
     int noDelay = 1; // a request goes out at once, not after the peer's delayed ACK
     ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    // The kernel stamps what arrives: how long a connection has been idle counts from when
+    // the peer's last octets came, not from when this process got round to reading them.
+    int stamps = 1;
+    ::setsockopt(m_socket, SOL_SOCKET, SO_TIMESTAMPNS, &stamps, sizeof stamps);
+    m_lastArrival.reset();
     tcpTracer()->trace(ioTraceIo(), TRACE_INFO, "connecting %d to %s", m_socket,
                        resolved_dump().c_str());
     tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "connect()");
@@ -456,7 +477,7 @@ std::uint32_t IoTcpSockDrv::receive(void* buffer, std::uint32_t length, std::int
     std::uint32_t got = 0;
     while (got < wanted) {
         tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "recv(%d)", static_cast<int>(wanted - got));
-        ssize_t n = ::recv(m_socket, p + got, wanted - got, 0);
+        ssize_t n = recvStamped(p + got, wanted - got, 0);
         if (n < 0) {
             int error = errno;
             if (error == EINTR) {
@@ -483,6 +504,36 @@ std::uint32_t IoTcpSockDrv::receive(void* buffer, std::uint32_t length, std::int
             break;
     }
     return got;
+}
+
+ssize_t IoTcpSockDrv::recvStamped(void* buffer, std::size_t length, int flags) {
+    iovec part{buffer, length};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = ::recvmsg(m_socket, &message, flags);
+    if (n <= 0)
+        return n;
+    std::optional<std::chrono::steady_clock::time_point> arrival;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS &&
+            c->cmsg_len >= CMSG_LEN(sizeof(timespec))) {
+            timespec stamp;
+            std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+            arrival = steadyFromWall(stamp);
+        }
+    }
+    // Without a stamp (none asked for on this socket), the octets are taken as come now.
+    const auto now = std::chrono::steady_clock::now();
+    m_lastArrival = arrival ? std::min(*arrival, now) : now;
+    return n;
+}
+
+std::chrono::steady_clock::time_point IoTcpSockDrv::last_arrival() const {
+    return m_lastArrival ? *m_lastArrival : std::chrono::steady_clock::now();
 }
 
 std::string IoTcpSockDrv::take_unread_at_cut() {
@@ -544,7 +595,7 @@ void IoTcpSockDrv::handle_event() {
     tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "recv(%d)", static_cast<int>(wanted));
     ssize_t n;
     do
-        n = ::recv(m_socket, first, wanted, MSG_DONTWAIT);
+        n = recvStamped(first, wanted, MSG_DONTWAIT);
     while (n < 0 && errno == EINTR);
     if (n < 0) {
         int error = errno;
@@ -563,6 +614,11 @@ void IoTcpSockDrv::handle_event() {
     }
     // The peer answers: the write before this is over.
     m_writeStart.reset();
+    // What was read is acknowledged now, not after the delayed-ACK time: a peer that holds
+    // its next small write until then (Nagle's rule: the end of a response written on its
+    // own) sends it at once.
+    int quick = 1;
+    ::setsockopt(m_socket, IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof quick);
     auto got = static_cast<std::uint32_t>(n);
     int more = 0;
     if (got == wanted && (m_maxReceive <= 0 || !m_singleReceive)) {

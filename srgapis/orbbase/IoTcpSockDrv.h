@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 // The TCP driver: one socket, watched by the scheduler for input; a write waits for room
 // within its limits. Addresses are "tcp://host:port" (read by NetAddress).
@@ -53,6 +54,9 @@ public:
     // down its sending half or reset it (octets before that may have been read). The
     // connection is not ended here.
     int read_idle(std::string& octets);
+    // When the octets read last arrived at this host (the kernel's stamp), on the steady
+    // clock; now when nothing has been read on the connection.
+    std::chrono::steady_clock::time_point last_arrival() const;
 
     static constexpr std::uint32_t DEFAULT_CONNECT_TIMEOUT_MS = 30000;
     // A write waits for room at most as long as a reply may stay silent ("ReplyTimeout").
@@ -72,6 +76,8 @@ private:
     // again on the next); once octets of it were written, as the failure of the write,
     // maybe completed, that it was (timed out, or the connection lost).
     [[noreturn]] void failWrite(bool written, bool timedOut, const char* why);
+    // recv() that keeps when the octets it read arrived.
+    ssize_t recvStamped(void* buffer, std::size_t length, int flags);
     void resolve(const char* text);
     void takeAddress(IoAddress* address, const char* missingText);
     void failBind(const char* call, const char* line, const char* format, int error);
@@ -89,4 +95,5 @@ private:
     // one write until the peer answers or the connection ends.
     std::optional<std::chrono::steady_clock::time_point> m_writeStart;
     std::string m_unreadAtCut;
+    std::optional<std::chrono::steady_clock::time_point> m_lastArrival;
 };

@@ -243,6 +243,43 @@ void FakeBankGateway::run() {
     }
 }
 
+void FakeBankGateway::limitTlsVersion(int newest) {
+    if (m_tls)
+        SSL_CTX_set_max_proto_version(m_tls, newest);
+}
+
+void FakeBankGateway::sendIdleRecord(ServerConnection& connection, Answer::IdleRecord record) {
+    using R = Answer::IdleRecord;
+    switch (record) {
+    case R::None:
+        break;
+    case R::Ticket:
+        connection.send_ticket();
+        break;
+    case R::KeyUpdate:
+    case R::KeyUpdateRequested:
+        connection.send_key_update(record == R::KeyUpdateRequested);
+        break;
+    case R::HelloRequest:
+        connection.send_hello_request();
+        break;
+    case R::CloseNotify:
+        connection.close_notify();
+        break;
+    case R::DataRecord:
+        connection.write("HTTP/1.1 200 OK\r\n");
+        break;
+    case R::HalfRecord:
+        // The head of an application data record of 64 octets, and 10 of them.
+        connection.write_raw(std::string("\x17\x03\x03\x00\x40", 5) + std::string(10, '\x5a'));
+        break;
+    case R::UnreadableRecord:
+        // A fatal alert (handshake failure) in the clear, which the client cannot decrypt.
+        connection.write_raw(std::string("\x15\x03\x03\x00\x02\x02\x28", 7));
+        break;
+    }
+}
+
 void FakeBankGateway::failNextIntake(Intake intake) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_nextIntake = intake;
@@ -371,6 +408,8 @@ void FakeBankGateway::serve(int socket, int number) {
                 } else {
                     connection.write(response);
                 }
+                m_lastResponseEnd = std::chrono::steady_clock::now();
+                ++m_responsesWritten;
                 m_pieces = 1;
                 After after = m_after;
                 m_after = After::Keep;
@@ -408,13 +447,18 @@ void FakeBankGateway::serve(int socket, int number) {
                     if (crossClose)
                         return;
                 }
-                const bool ticket = m_idleTicket;
-                m_idleTicket = false;
-                if (ticket) {
+                const Answer::IdleRecord record = m_idleRecord;
+                m_idleRecord = Answer::IdleRecord::None;
+                if (record != Answer::IdleRecord::None) {
                     pollfd p{socket, POLLIN, 0};
                     if (input.empty() && ::poll(&p, 1, m_idlePauseMs) == 0) {
-                        connection.send_ticket();
+                        sendIdleRecord(connection, record);
                         ++m_spokeWhileIdle;
+                        if (record == Answer::IdleRecord::CloseNotify) {
+                            while (!m_stop && connection.read_raw(buffer, sizeof buffer) >= 0) {
+                            }
+                            return;
+                        }
                     }
                 }
                 const int idleCloseMs = m_idleCloseMs;
@@ -470,7 +514,7 @@ std::string FakeBankGateway::respond(const std::string& head, const std::string&
     m_crossOctets.clear();
     m_crossClose = false;
     m_writes.clear();
-    m_idleTicket = false;
+    m_idleRecord = Answer::IdleRecord::None;
     m_idleCloseMs = 0;
     m_lateMs = 0;
     Request request;
@@ -526,7 +570,7 @@ std::string FakeBankGateway::respond(const std::string& head, const std::string&
     m_closeAfterIdle = answer.closeAfterIdle;
     m_crossOctets = answer.crossOctets;
     m_crossClose = answer.crossClose;
-    m_idleTicket = answer.idleTicket;
+    m_idleRecord = answer.idleTicket ? Answer::IdleRecord::Ticket : answer.idleRecord;
     m_idleCloseMs = answer.idleCloseMs;
     m_lateMs = answer.lateMs;
     std::string response =

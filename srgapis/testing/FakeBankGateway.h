@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class QEL_Codec;
+class ServerConnection;
 
 typedef struct ssl_ctx_st SSL_CTX;
 
@@ -91,6 +93,21 @@ public:
         // With After::Keep and TLS: a session ticket (TLS 1.3) sent on the connection once the
         // idle pause has passed while the client sits idle.
         bool idleTicket = false;
+        // With After::Keep and TLS: the record sent on the connection once the idle pause has
+        // passed while the client sits idle (idleTicket is IdleRecord::Ticket). After a close
+        // alert the connection stays open, silent, until the client closes it.
+        enum class IdleRecord {
+            None,
+            Ticket,             // TLS 1.3 session ticket
+            KeyUpdate,          // TLS 1.3 key update, no update asked of the client
+            KeyUpdateRequested, // TLS 1.3 key update asking the client to update its keys too
+            HelloRequest,       // TLS 1.2 request to renegotiate
+            CloseNotify,        // the close alert
+            DataRecord,         // application data nobody asked for
+            HalfRecord,         // the start of a record whose rest never comes
+            UnreadableRecord    // a record in the clear on the encrypted connection (an alert)
+        };
+        IdleRecord idleRecord = IdleRecord::None;
         // With After::Keep: the connection is closed once it has been idle this long after the
         // response (a gateway's keep-alive time running out). A request that begins to arrive
         // less than lateMs before that is not read: the close comes first, as when the
@@ -137,6 +154,10 @@ public:
     int spokeWhileIdle() const { return m_spokeWhileIdle; }
     // How many requests came too late on a connection the gateway then closed unread.
     int closedOnLateRequests() const { return m_closedOnLate; }
+    // How many responses the gateway has written whole, and when it wrote the last one's last
+    // octets (its keep-alive time runs from then).
+    int responsesWritten() const { return m_responsesWritten; }
+    std::chrono::steady_clock::time_point lastResponseEnd() const { return m_lastResponseEnd; }
     // How many idle connections the gateway closed at their keep-alive time.
     int idleCloses() const { return m_idleCloses; }
     // Connections are served one after the other: the one numbered n is done with (closed by
@@ -146,6 +167,9 @@ public:
     int greetedConnection() const { return m_greeted; }
     // The intake of the next connection; the ones after it take their requests whole.
     void failNextIntake(Intake intake);
+    // The newest TLS version the gateway speaks (TLS1_2_VERSION: a TLS 1.2 gateway); before
+    // the first connection.
+    void limitTlsVersion(int newest);
     // The octets the next connection is greeted with once it is accepted (after the TLS
     // handshake), before anything is read on it; with close the connection is then closed
     // unread, without, its requests are read and answered as usual.
@@ -177,6 +201,7 @@ private:
     void serve(int socket, int number);
     std::string respond(const std::string& head, const std::string& body, int number);
     void failIntake(int socket, Intake intake);
+    static void sendIdleRecord(ServerConnection& connection, Answer::IdleRecord record);
     // The client has opened its next connection.
     bool nextConnectionWaits() const;
 
@@ -202,11 +227,13 @@ private:
     bool m_crossClose = false;
     std::vector<std::string> m_writes; // made by respond from the answer
     int m_writesPauseMs = 0;
-    bool m_idleTicket = false;
+    Answer::IdleRecord m_idleRecord = Answer::IdleRecord::None;
     int m_idleCloseMs = 0;
     int m_lateMs = 0;
     std::atomic<int> m_closedOnLate{0};
     std::atomic<int> m_idleCloses{0};
+    std::atomic<int> m_responsesWritten{0};
+    std::atomic<std::chrono::steady_clock::time_point> m_lastResponseEnd{};
     std::string m_greeting;
     bool m_greetingCloses = false;
     std::atomic<int> m_spokeWhileIdle{0};

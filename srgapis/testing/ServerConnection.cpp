@@ -78,6 +78,25 @@ bool ServerConnection::send_ticket() {
     return SSL_do_handshake(m_ssl) == 1;
 }
 
+bool ServerConnection::send_key_update(bool requested) {
+    if (!m_ssl || SSL_version(m_ssl) != TLS1_3_VERSION ||
+        SSL_key_update(m_ssl, requested ? SSL_KEY_UPDATE_REQUESTED
+                                        : SSL_KEY_UPDATE_NOT_REQUESTED) != 1)
+        return false;
+    return SSL_do_handshake(m_ssl) == 1;
+}
+
+bool ServerConnection::send_hello_request() {
+    if (!m_ssl || SSL_version(m_ssl) != TLS1_2_VERSION || SSL_renegotiate(m_ssl) != 1)
+        return false;
+    return SSL_do_handshake(m_ssl) == 1;
+}
+
+bool ServerConnection::write_raw(const std::string& octets) {
+    return ::send(m_socket, octets.data(), octets.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(octets.size());
+}
+
 void ServerConnection::close_notify() {
     if (!m_ssl)
         return;

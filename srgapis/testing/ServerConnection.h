@@ -25,6 +25,12 @@ public:
     // With TLS 1.3: sends a new session ticket, a record that carries no application data.
     // False when none could be sent.
     bool send_ticket();
+    // With TLS 1.3: sends a key update, asking the client to update its keys too or not.
+    bool send_key_update(bool requested);
+    // With TLS 1.2: asks the client to renegotiate (a HelloRequest).
+    bool send_hello_request();
+    // Octets written on the socket itself, below TLS.
+    bool write_raw(const std::string& octets);
     // With TLS: sends the close alert (close_notify) and leaves the TCP connection open.
     void close_notify();
     // The connection ends with a reset (RST) when it is destroyed, without a TLS close alert.

@@ -24,6 +24,7 @@
 #include "SrgException.h"
 #include "TestPki.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -272,15 +273,20 @@ TEST_P(ResponseEndAndConnection, APaymentAroundTheGatewaysKeepAliveTimeRunsOnceO
         GTEST_SKIP() << proxyProgram(transport.way) << " is not installed";
     CallWatchdog watchdog(std::chrono::seconds(120));
     Session session(transport, "20000");
-    auto keepsOneSecond = [](const std::string& id, Gateway::Framing framing) {
+    // Only the connection of the answer the pause follows is closed at its time: the payment
+    // made right after an answer, however late a busy machine lets it go, finds the gateway
+    // waiting for it.
+    auto keepsOneSecond = [](const std::string& id, Gateway::Framing framing, bool closes) {
         Gateway::Answer answer = submitted(id);
         answer.framing = framing;
         answer.shape = [](const std::string& r) {
             const std::size_t line = r.find("\r\n") + 2;
             return r.substr(0, line) + "Keep-Alive: timeout=1\r\n" + r.substr(line);
         };
-        answer.idleCloseMs = 1000;
-        answer.lateMs = 600;
+        if (closes) {
+            answer.idleCloseMs = 1000;
+            answer.lateMs = 600;
+        }
         return answer;
     };
     int n = 0;
@@ -289,7 +295,8 @@ TEST_P(ResponseEndAndConnection, APaymentAroundTheGatewaysKeepAliveTimeRunsOnceO
             SCOPED_TRACE("after " + std::to_string(pauseMs) + " ms");
             ++n;
             // The answer the pause follows.
-            Outcome o = session.pay(keepsOneSecond("BEFORE-" + std::to_string(n), framing));
+            Outcome o =
+                session.pay(keepsOneSecond("BEFORE-" + std::to_string(n), framing, true));
             ASSERT_TRUE(o.answered) << o;
             // The session sits idle; the gateway's time runs from its answer's last octet,
             // which came before this pause began.
@@ -297,7 +304,7 @@ TEST_P(ResponseEndAndConnection, APaymentAroundTheGatewaysKeepAliveTimeRunsOnceO
             const std::string id = "PAID-" + std::to_string(n);
             const std::size_t runs = count(*session.gateway, SUBMIT);
             const int connection = lastConnection(*session.gateway);
-            o = session.pay(keepsOneSecond(id, framing));
+            o = session.pay(keepsOneSecond(id, framing, false));
             EXPECT_TRUE(o.answered) << o;
             EXPECT_EQ(o.id, id);
             EXPECT_EQ(count(*session.gateway, SUBMIT), runs + 1);
@@ -308,11 +315,196 @@ TEST_P(ResponseEndAndConnection, APaymentAroundTheGatewaysKeepAliveTimeRunsOnceO
     session.logout();
 }
 
+// A gateway announcing its keep-alive time that writes each response's last chunk on its own,
+// after the reply, and closes the idle connection at that time, unread whatever arrives in its
+// last part (lateMs). The client takes the reply and sits idle; the last chunk waits unread on
+// its socket until the next payment. That payment, made around the gateway's close, goes on a
+// new connection: the idle time runs from when the last chunk arrived, not from when it was
+// read. It runs once and is answered, never left in doubt by the close.
+struct KeepAliveRow {
+    int announced; // seconds, in the Keep-Alive header
+    int lateMs;
+    int pauseMs; // from the answer to the next payment
+};
+
+const KeepAliveRow KEEP_ALIVE_ROWS[] = {
+    // With one second (0.5 s in use), the times of five seconds scaled down.
+    {1, 400, 900},
+    {1, 400, 960},
+    {1, 400, 992},
+    {1, 400, 1000},
+    {1, 400, 1008},
+    {1, 400, 1040},
+    // With five seconds (4 s in use), once.
+    {5, 1000, 4500},
+};
+
+void PrintTo(const KeepAliveRow& row, std::ostream* os) {
+    *os << "timeout" << row.announced << "_after" << row.pauseMs << "ms";
+}
+
+class LastChunkApartAndKeepAlive
+    : public ::testing::TestWithParam<std::tuple<Transport, KeepAliveRow>> {
+protected:
+    srgtest::ApiLogFolder log{"7"};
+};
+
+TEST_P(LastChunkApartAndKeepAlive, APaymentAfterTheEndsArrivalRunsOnceOnANewConnection) {
+    const Transport& transport = std::get<0>(GetParam());
+    const KeepAliveRow& row = std::get<1>(GetParam());
+    if (!haveProxyFor(transport))
+        GTEST_SKIP() << proxyProgram(transport.way) << " is not installed";
+    CallWatchdog watchdog(std::chrono::seconds(120));
+    Session session(transport, "20000");
+    auto keeps = [&row](const std::string& id, bool closes) {
+        Gateway::Answer answer = submitted(id);
+        answer.framing = Gateway::Framing::Chunked;
+        const std::string header = "Keep-Alive: timeout=" + std::to_string(row.announced) + "\r\n";
+        answer.shape = [header](const std::string& r) {
+            const std::size_t line = r.find("\r\n") + 2;
+            return r.substr(0, line) + header + r.substr(line);
+        };
+        answer.writes = cutFromEnd({LAST});
+        answer.writesPauseMs = 30;
+        if (closes) {
+            answer.idleCloseMs = row.announced * 1000;
+            answer.lateMs = row.lateMs;
+        }
+        return answer;
+    };
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE("round " + std::to_string(n));
+        const int written = session.gateway->responsesWritten();
+        Outcome o = session.pay(keeps("BEFORE-" + std::to_string(n), true));
+        ASSERT_TRUE(o.answered) << o;
+        const int connection = lastConnection(*session.gateway);
+        // The pause runs from the gateway's last write, the last chunk's, as its time does.
+        const Clock::time_point waited = Clock::now() + std::chrono::seconds(30);
+        while (session.gateway->responsesWritten() == written && Clock::now() < waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GT(session.gateway->responsesWritten(), written);
+        std::this_thread::sleep_until(session.gateway->lastResponseEnd() +
+                                      std::chrono::milliseconds(row.pauseMs));
+        const std::string id = "PAID-" + std::to_string(n);
+        const std::size_t runs = count(*session.gateway, SUBMIT);
+        o = session.pay(keeps(id, false));
+        EXPECT_TRUE(o.answered) << o;
+        EXPECT_EQ(o.id, id);
+        EXPECT_EQ(count(*session.gateway, SUBMIT), runs + 1);
+        EXPECT_GT(lastConnection(*session.gateway), connection);
+    }
+    EXPECT_EQ(session.gateway->closedOnLateRequests(), 0);
+    session.logout();
+}
+
+std::string
+keepAliveRowName(const ::testing::TestParamInfo<std::tuple<Transport, KeepAliveRow>>& info) {
+    const KeepAliveRow& row = std::get<1>(info.param);
+    return std::string(std::get<0>(info.param).name) + "_Timeout" +
+           std::to_string(row.announced) + "After" + std::to_string(row.pauseMs) + "ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTransport, LastChunkApartAndKeepAlive,
+                         ::testing::Combine(::testing::ValuesIn(TRANSPORTS),
+                                            ::testing::ValuesIn(KEEP_ALIVE_ROWS)),
+                         keepAliveRowName);
+
+// A response's end that never comes (the gateway falls silent after the reply) holds the next
+// payment only a short while, not the whole limit of silence for a reply: it goes on a new
+// connection within a few seconds, runs once and is answered. So does every payment after it
+// whose response ends the same way.
+TEST_P(ResponseEndAndConnection, AMissingResponseEndHoldsTheNextPaymentOnlyAShortWhile) {
+    const Transport& transport = GetParam();
+    if (!haveProxyFor(transport))
+        GTEST_SKIP() << proxyProgram(transport.way) << " is not installed";
+    CallWatchdog watchdog(std::chrono::seconds(120));
+    Session session(transport, "15000");
+    auto endless = [](const std::string& id) {
+        Gateway::Answer answer = submitted(id);
+        answer.framing = Gateway::Framing::Chunked;
+        answer.shape = [](const std::string& r) { return r.substr(0, r.size() - LAST); };
+        answer.after = Gateway::After::Stall;
+        return answer;
+    };
+    Outcome o = session.pay(endless("FIRST"));
+    ASSERT_TRUE(o.answered) << o;
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE("payment " + std::to_string(i));
+        const std::string id = "PAID-" + std::to_string(i);
+        const int connection = lastConnection(*session.gateway);
+        const auto start = Clock::now();
+        o = session.pay(endless(id));
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+        EXPECT_TRUE(o.answered) << o;
+        EXPECT_EQ(o.id, id);
+        EXPECT_EQ(count(*session.gateway, SUBMIT), std::size_t(i) + 1);
+        EXPECT_GT(lastConnection(*session.gateway), connection);
+    }
+    session.gateway->answer(SUBMIT, submitted("LAST"));
+    session.logout();
+}
+
+// A gateway that does not switch Nagle's rule off holds a last chunk it writes on its own until
+// the client has acknowledged the reply before it. The client acknowledges at once: such a
+// payment takes no longer than one answered in one write, not a delayed acknowledgement more.
+// Direct only: through a proxy, the proxy's acknowledgements to the gateway are not the
+// client's.
+class NaglingGateway : public ::testing::TestWithParam<Transport> {
+protected:
+    // No trace: the time measured is the transport's.
+    srgtest::ApiLogFolder log{"0"};
+};
+
+TEST_P(NaglingGateway, ALastChunkWrittenApartComesWithoutWaitingForADelayedAck) {
+    const Transport& transport = GetParam();
+    CallWatchdog watchdog(std::chrono::seconds(120));
+    Session session(transport, "20000");
+    const int connection = connectionOf(*session.gateway, LOGIN);
+    // Ten payments whose last chunk comes apart alternate with ten answered in one write, so
+    // that what a busy machine costs weighs on both alike. (A late last chunk delays the
+    // payment after it, which waits for it.)
+    std::vector<Clock::duration> apart, together;
+    for (int i = 0; i < 200; ++i) {
+        const std::string id = "PAID-" + std::to_string(i);
+        Gateway::Answer answer = submitted(id);
+        answer.framing = Gateway::Framing::Chunked;
+        const bool cut = (i / 10) % 2 == 1;
+        if (cut)
+            answer.writes = cutFromEnd({LAST});
+        const auto start = Clock::now();
+        Outcome o = session.pay(answer);
+        (cut ? apart : together).push_back(Clock::now() - start);
+        ASSERT_TRUE(o.answered) << "payment " << i << ": " << o;
+        ASSERT_EQ(o.id, id);
+    }
+    auto median = [](std::vector<Clock::duration>& times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    using std::chrono::milliseconds;
+    const auto late = median(apart) - median(together);
+    // A delayed acknowledgement takes 40 ms at least.
+    EXPECT_LT(late, milliseconds(20))
+        << "a last chunk apart costs "
+        << std::chrono::duration_cast<milliseconds>(late).count() << " ms more";
+    EXPECT_EQ(count(*session.gateway, SUBMIT), 200u);
+    EXPECT_EQ(lastConnection(*session.gateway), connection);
+    session.logout();
+}
+
 std::string transportName(const ::testing::TestParamInfo<Transport>& info) {
     return info.param.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTransport, ResponseEndAndConnection, ::testing::ValuesIn(TRANSPORTS),
+                         transportName);
+
+const Transport DIRECT_TRANSPORTS[] = {
+    {"PlainDirect", false, Way::Direct},
+    {"TlsDirect", true, Way::Direct},
+};
+
+INSTANTIATE_TEST_SUITE_P(Direct, NaglingGateway, ::testing::ValuesIn(DIRECT_TRANSPORTS),
                          transportName);
 
 // The timeout a "Keep-Alive" header announces, as gateways write it.

@@ -37,9 +37,12 @@ inline std::ostream& operator<<(std::ostream& os, const Outcome& o) {
 
 class GatewaySession {
 public:
-    // replyTimeout: the session's ReplyTimeout setting, in milliseconds.
-    GatewaySession(const Transport& transport, const char* replyTimeout) {
+    // replyTimeout: the session's ReplyTimeout setting, in milliseconds; newestTls: the newest
+    // TLS version the gateway speaks (0: any).
+    GatewaySession(const Transport& transport, const char* replyTimeout, int newestTls = 0) {
         gateway = newGateway(transport);
+        if (newestTls)
+            gateway->limitTlsVersion(newestTls);
         srgcli_test::answerEntryAndLogin(*gateway);
         gateway->answer(kLogout, FakeBankGateway::result(nullptr));
         m_proxy = startProxy(transport.way, m_dir);

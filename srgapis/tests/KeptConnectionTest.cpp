@@ -12,6 +12,7 @@
 #include "CiORB.h"
 #include "CiTransport.h"
 #include "FakeBankGateway.h"
+#include "GatewaySession.h"
 #include "GatewayWays.h"
 #include "PaymentOrderHandler.h"
 #include "PaymentSubmitData.h"
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <openssl/ssl.h>
 #include <ostream>
 #include <poll.h>
 #include <string>
@@ -298,6 +300,107 @@ TEST_P(KeptConnection, WhatAnIdleSessionsGatewaySaysEndsNoCallOfAnotherSession) 
         for (const Gateway::Request& r : gateway->requests())
             EXPECT_EQ(r.error, "") << r.operation;
 }
+
+// A TLS record the gateway sends while the client sits idle between two payments, on a TLS 1.2
+// or a TLS 1.3 connection, and whether it spends the connection: what only renews keys or
+// sessions leaves it in use; a request for a new handshake, an alert, data, a record cut short
+// or one that cannot be read spends it, and the next payment goes on a new connection.
+struct IdleRecordRow {
+    const char* name;
+    Gateway::Answer::IdleRecord record;
+    int tls; // the newest version the gateway speaks
+    bool spends;
+};
+
+using IdleRecord = Gateway::Answer::IdleRecord;
+
+const IdleRecordRow IDLE_RECORDS[] = {
+    {"HelloRequestTls12", IdleRecord::HelloRequest, TLS1_2_VERSION, true},
+    {"SessionTicketTls13", IdleRecord::Ticket, TLS1_3_VERSION, false},
+    {"KeyUpdateTls13", IdleRecord::KeyUpdate, TLS1_3_VERSION, false},
+    {"KeyUpdateRequestedTls13", IdleRecord::KeyUpdateRequested, TLS1_3_VERSION, false},
+    {"CloseNotifyTls12", IdleRecord::CloseNotify, TLS1_2_VERSION, true},
+    {"CloseNotifyTls13", IdleRecord::CloseNotify, TLS1_3_VERSION, true},
+    {"DataRecordTls12", IdleRecord::DataRecord, TLS1_2_VERSION, true},
+    {"DataRecordTls13", IdleRecord::DataRecord, TLS1_3_VERSION, true},
+    {"HalfRecordTls12", IdleRecord::HalfRecord, TLS1_2_VERSION, true},
+    {"HalfRecordTls13", IdleRecord::HalfRecord, TLS1_3_VERSION, true},
+    {"UnreadableRecordTls12", IdleRecord::UnreadableRecord, TLS1_2_VERSION, true},
+    {"UnreadableRecordTls13", IdleRecord::UnreadableRecord, TLS1_3_VERSION, true},
+};
+
+void PrintTo(const IdleRecordRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+const Transport TLS_TRANSPORTS[] = {
+    {"TlsDirect", true, Way::Direct},
+    {"TlsConnect", true, Way::Connect},
+    {"TlsSocks", true, Way::Socks},
+};
+
+class IdleTlsRecord : public ::testing::TestWithParam<std::tuple<Transport, IdleRecordRow>> {
+protected:
+    srgtest::ApiLogFolder log{"7"};
+};
+
+// After the record has reached the client's socket, three payments: each runs once and is
+// answered right within a few seconds, on the same connection or on a new one as the record
+// says; the logout ends well too.
+TEST_P(IdleTlsRecord, TheNextPaymentRunsOnceOnTheConnectionTheRecordLeaves) {
+    const Transport& transport = std::get<0>(GetParam());
+    const IdleRecordRow& row = std::get<1>(GetParam());
+    const char* peer = proxyProgram(transport.way);
+    if (peer && !srgtest::haveProgram(peer))
+        GTEST_SKIP() << peer << " is not installed";
+    CallWatchdog watchdog(std::chrono::seconds(90));
+    GatewaySession session(transport, "20000", row.tls);
+
+    Gateway::Answer first = submitted("FIRST");
+    first.idleRecord = row.record;
+    session.gateway->answer(SUBMIT, first);
+    Outcome o = session.pay();
+    ASSERT_TRUE(o.answered) << o;
+    const int spoken = lastConnection(*session.gateway);
+
+    const Clock::time_point sent = Clock::now() + std::chrono::seconds(30);
+    while (session.gateway->spokeWhileIdle() == 0 && Clock::now() < sent)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(session.gateway->spokeWhileIdle(), 1);
+    CiTransport* way = ci_single_session_transport();
+    ASSERT_NE(way, nullptr);
+    pollfd arrived{way->driver()->fd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&arrived, 1, 30000), 1);
+
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE("payment " + std::to_string(i));
+        const std::string id = "PAID-" + std::to_string(i);
+        session.gateway->answer(SUBMIT, submitted(id));
+        const Clock::time_point start = Clock::now();
+        o = session.pay();
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+        EXPECT_TRUE(o.answered) << o;
+        EXPECT_EQ(o.id, id);
+        EXPECT_EQ(count(*session.gateway, SUBMIT), std::size_t(i) + 1);
+        if (i == 1) {
+            if (row.spends)
+                EXPECT_GT(lastConnection(*session.gateway), spoken);
+            else
+                EXPECT_EQ(lastConnection(*session.gateway), spoken);
+        }
+    }
+    session.logout();
+}
+
+std::string
+idleRecordName(const ::testing::TestParamInfo<std::tuple<Transport, IdleRecordRow>>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTlsTransport, IdleTlsRecord,
+                         ::testing::Combine(::testing::ValuesIn(TLS_TRANSPORTS),
+                                            ::testing::ValuesIn(IDLE_RECORDS)),
+                         idleRecordName);
 
 std::string rowName(const ::testing::TestParamInfo<std::tuple<Transport, Speech>>& info) {
     return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;

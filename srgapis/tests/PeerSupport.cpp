@@ -89,8 +89,18 @@ int listenLoopback(int& port) {
     return s;
 }
 
-bool waitForPort(int port) {
-    for (int i = 0; i < 200; ++i) {
+bool waitForPort(int port, pid_t child) {
+    // However long a busy machine takes to start the peer: the wait ends when it accepts or
+    // has ended, the limit only when it hangs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (child > 0) {
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) ==
+                    0 &&
+                info.si_pid == child)
+                return false;
+        }
         int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -127,7 +137,7 @@ PeerProcess::PeerProcess(const std::vector<std::string>& argv, int port) : m_por
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
-    if (port && !waitForPort(port))
+    if (port && !waitForPort(port, m_pid))
         std::fprintf(stderr, "%s did not open port %d\n", args[0], port);
     int status = 0;
     if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {

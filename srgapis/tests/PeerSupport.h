@@ -18,8 +18,9 @@ namespace srgtest {
 int freePort();
 // A listening socket on 127.0.0.1 at a port the system chooses; the port is returned in port.
 int listenLoopback(int& port);
-// Waits up to about two seconds until something accepts connections on the port.
-bool waitForPort(int port);
+// Waits until something accepts connections on the port, or the child given (when not 0) has
+// ended; a minute at most.
+bool waitForPort(int port, pid_t child = 0);
 // Asks a child program to end and reaps it; one that has not ended after two seconds is
 // killed. Some peers lose a SIGTERM that comes while they go back to waiting.
 void stopProcess(pid_t pid);

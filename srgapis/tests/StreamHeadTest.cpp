@@ -84,18 +84,24 @@ struct TcpStream {
 // a Data message "late".
 class HoldOpenAnswer : public IoModuleBase {
 public:
-    explicit HoldOpenAnswer(IoScheduler* scheduler) : IoModuleBase(scheduler, mem()) {}
+    // The answer is held until this many octets of data have gone up past it.
+    HoldOpenAnswer(IoScheduler* scheduler, std::uint32_t octets)
+        : IoModuleBase(scheduler, mem()), m_wanted(octets) {}
     const char* name() const override { return "holdopen"; }
     IoModule* clone() const override { return nullptr; }
     void putup(IoQueue* q, IoMsg* msg) override {
         if (msg->type() == IoMsg::OPEN) {
             m_held = msg;
-            set_timeout(300);
+            releaseOnceArrived();
             return;
         }
+        if (msg->type() == IoMsg::DATA)
+            m_seen += msg->size();
         putnext(q, msg);
+        releaseOnceArrived();
     }
     void handle_timeout() override {
+        set_timeout(NO_TIMEOUT);
         IoMsg* held = m_held;
         m_held = nullptr;
         putnext(upq(), held);
@@ -103,7 +109,14 @@ public:
     }
 
 private:
+    // On the scheduler's next turn, after what has arrived has gone up.
+    void releaseOnceArrived() {
+        if (m_held && m_seen >= m_wanted)
+            set_timeout(1);
+    }
     IoMsg* m_held = nullptr;
+    std::uint32_t m_wanted;
+    std::uint32_t m_seen = 0;
 };
 
 // A message of a type no stream knows.
@@ -350,7 +363,7 @@ TEST(TcpDriver, DataArrivingWhileTheHeadWaitsComesBackFirstInOrder) {
     Socat echo("EXEC:cat");
     TcpStream stream(echo.address());
     stream.head->connect();
-    stream.head->push(new HoldOpenAnswer(&stream.scheduler));
+    stream.head->push(new HoldOpenAnswer(&stream.scheduler, 6));
     stream.head->send(srgtest::dataMsg("one"));
     stream.head->send(srgtest::dataMsg("two"));
     stream.head->open(); // its answer is held back while the echo arrives
