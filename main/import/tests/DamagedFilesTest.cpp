@@ -56,6 +56,18 @@ protected:
         modResourceString::SetLanguage(modResourceString::LanguageGerman);
     }
 
+    // The import refuses the file with one message that starts with the given words, and
+    // stores nothing.
+    void expectRefusedTold(const QByteArray& file, const QString& start) {
+        const QString before = snapshot();
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        EXPECT_FALSE(importer.ReadOrder(write(file)));
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_TRUE(answers.last().prompt.startsWith(start)) << answers.last().prompt.toStdString();
+        EXPECT_EQ(snapshot(), before);
+    }
+
     QString write(const QByteArray& bytes) {
         const QString path = testDb.home().file(QStringLiteral("file%1.dat").arg(++m_files));
         QFile f(path);
@@ -1184,18 +1196,11 @@ TEST_F(DamagedFilesTest, RecordsEndingInALineFeedAloneAreToldToEndInCRLF) {
         {modResourceString::LanguageItalian,
          "I record del file terminano con un solo avanzamento di riga (LF)"},
     };
-    const QString before = snapshot();
     for (const auto& f : files)
         for (const auto& l : languages) {
             SCOPED_TRACE(std::string(f.what) + ", " + l.start);
             modResourceString::SetLanguage(l.language);
-            ScopedMessageAnswers answers;
-            CExternalOrders importer(&db);
-            EXPECT_FALSE(importer.ReadOrder(write(ending(f.records, "\n"))));
-            ASSERT_EQ(answers.count(), 1);
-            EXPECT_TRUE(answers.last().prompt.startsWith(QString::fromUtf8(l.start)))
-                << answers.last().prompt.toStdString();
-            EXPECT_EQ(snapshot(), before);
+            expectRefusedTold(ending(f.records, "\n"), QString::fromUtf8(l.start));
         }
     modResourceString::SetLanguage(modResourceString::LanguageEnglish);
     for (const auto& f : files) {
@@ -1767,16 +1772,9 @@ TEST_F(DamagedFilesTest, ADamagedFieldAfterAPairReadAsUTF8IsNamed) {
          "The file is written in UTF-8, not in Windows-1252 (ANSI) as the format wants: "
          "record 2, position 124"},
     };
-    const QString before = snapshot();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScopedMessageAnswers answers;
-        CExternalOrders importer(&db);
-        EXPECT_FALSE(importer.ReadOrder(write(c.file)));
-        ASSERT_EQ(answers.count(), 1);
-        EXPECT_TRUE(answers.last().prompt.startsWith(QString::fromUtf8(c.message)))
-            << answers.last().prompt.toStdString();
-        EXPECT_EQ(snapshot(), before);
+        expectRefusedTold(c.file, QString::fromUtf8(c.message));
     }
 }
 
@@ -1828,18 +1826,11 @@ TEST_F(DamagedFilesTest, LineEndsOtherThanTheLayoutsAreToldForWhatTheyAre) {
     const int16_t languages[] = {
         modResourceString::LanguageEnglish, modResourceString::LanguageGerman,
         modResourceString::LanguageFrench, modResourceString::LanguageItalian};
-    const QString before = snapshot();
     for (const auto& c : cases)
         for (int l = 0; l < 4; ++l) {
             SCOPED_TRACE(std::string(c.what) + ", " + c.start[l]);
             modResourceString::SetLanguage(languages[l]);
-            ScopedMessageAnswers answers;
-            CExternalOrders importer(&db);
-            EXPECT_FALSE(importer.ReadOrder(write(c.file)));
-            ASSERT_EQ(answers.count(), 1);
-            EXPECT_TRUE(answers.last().prompt.startsWith(QString::fromUtf8(c.start[l])))
-                << answers.last().prompt.toStdString();
-            EXPECT_EQ(snapshot(), before);
+            expectRefusedTold(c.file, QString::fromUtf8(c.start[l]));
         }
     // The same records as the layouts write them are read.
     modResourceString::SetLanguage(modResourceString::LanguageEnglish);
@@ -1882,16 +1873,9 @@ TEST_F(DamagedFilesTest, AForeignBankCodeThatIsNotItsIBANsIsRefused) {
          "Record 3 of the file: the field \"Clearing number\" names another bank than the IBAN "
          "beside it (37040045, IBAN DE89370400440532013000)."},
     };
-    const QString before = snapshot();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScopedMessageAnswers answers;
-        CExternalOrders importer(&db);
-        EXPECT_FALSE(importer.ReadOrder(write(c.file)));
-        ASSERT_EQ(answers.count(), 1);
-        EXPECT_TRUE(answers.last().prompt.startsWith(QString::fromUtf8(c.message)))
-            << answers.last().prompt.toStdString();
-        EXPECT_EQ(snapshot(), before);
+        expectRefusedTold(c.file, QString::fromUtf8(c.message));
     }
     // The codes the IBANs hold pass the file's check.
     for (const QByteArray& file :
