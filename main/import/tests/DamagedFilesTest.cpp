@@ -1842,6 +1842,103 @@ TEST_F(DamagedFilesTest, LineEndsOtherThanTheLayoutsAreToldForWhatTheyAre) {
     }
 }
 
+// Every line-end form the README names for each layout, as a row: the forms a layout takes are
+// imported with all their payments; the others are refused with what the format asks, and
+// nothing is stored. After the last record a file may hold line ends, blanks and an end-of-file
+// byte (0x1A, as old DOS editors end a file), also after a last record without its line end.
+TEST_F(DamagedFilesTest, EachLayoutTakesTheLineEndsTheReadmeNames) {
+    // Each piece (segment or record) followed by its line end; the last by `last`.
+    const auto ending = [](const QByteArray& records, int length, const QByteArray& end,
+                           const QByteArray& last) {
+        QByteArray out;
+        for (qsizetype at = 0; at < records.size(); at += length)
+            out += records.mid(at, length) + (at + length < records.size() ? end : last);
+        return out;
+    };
+    const QByteArray dta = closedDTA(payment827(1) + payment827(2));
+    const QByteArray ezag = closedGroup({paymentRecord(1), paymentRecord(2)});
+    const QByteArray sad = sadHeader700() + sadRed700(1) + sadRed700(2) + sad700("98", 3);
+    const QByteArray sad128 = sadHeader128() + sadOrder128(1) + sadTotal128(2);
+    const QByteArray eof = "\x1a";
+    const struct {
+        const char* what;
+        QByteArray file;
+        int payments;        // imported: the payments staged; refused: 0
+        const char* refused; // the message's beginning
+    } cases[] = {
+        {"DTA, CR LF after every segment", ending(dta, 128, "\r\n", "\r\n"), 2, nullptr},
+        {"DTA, LF after every segment", ending(dta, 128, "\n", "\n"), 2, nullptr},
+        {"DTA, no line ends", dta, 2, nullptr},
+        {"DTA, blanks, CR LF and an end-of-file byte after the last", dta + "   \r\n" + eof, 2,
+         nullptr},
+        {"EZAG, CR LF after every record", ending(ezag, 700, "\r\n", "\r\n"), 2, nullptr},
+        {"EZAG, no line ends", ezag, 2, nullptr},
+        {"EZAG, the last record without its CR LF", ending(ezag, 700, "\r\n", ""), 2, nullptr},
+        {"EZAG, CR LF then an end-of-file byte", ending(ezag, 700, "\r\n", "\r\n" + eof), 2,
+         nullptr},
+        {"EZAG, the last without CR LF, then an end-of-file byte", ending(ezag, 700, "\r\n", eof),
+         2, nullptr},
+        {"EZAG without line ends, an end-of-file byte", ezag + eof, 2, nullptr},
+        {"EZAG without line ends, CR LF after the last", ezag + "\r\n", 2, nullptr},
+        {"EZAG, CR LF, then blanks and CR LF after the last",
+         ending(ezag, 700, "\r\n", "\r\n   \r\n"), 2, nullptr},
+        {"SAD 700, CR LF after every record", ending(sad, 700, "\r\n", "\r\n"), 2, nullptr},
+        {"SAD 700, no line ends", sad, 2, nullptr},
+        {"SAD 700, the last record without its CR LF", ending(sad, 700, "\r\n", ""), 2, nullptr},
+        {"SAD 700, CR LF then an end-of-file byte", ending(sad, 700, "\r\n", "\r\n" + eof), 2,
+         nullptr},
+        {"SAD 700, the last without CR LF, then an end-of-file byte",
+         ending(sad, 700, "\r\n", eof), 2, nullptr},
+        {"SAD 128, no line ends", sad128, 1, nullptr},
+        {"SAD 128, an end-of-file byte", sad128 + eof, 1, nullptr},
+        {"EZAG, LF after every record", ending(ezag, 700, "\n", "\n"), 0,
+         "The file's records end in a line feed (LF) alone; the format asks for CR LF"},
+        {"SAD 700, LF after every record", ending(sad, 700, "\n", "\n"), 0,
+         "The file's records end in a line feed (LF) alone; the format asks for CR LF"},
+        {"EZAG, the last record ending in LF", ending(ezag, 700, "\r\n", "\n"), 0,
+         "Record 4 of the file ends in a line feed (LF) alone; the format asks for CR LF"},
+        {"EZAG, CR after every record", ending(ezag, 700, "\r", "\r"), 0,
+         "The file's records end in a carriage return (CR) alone; the format asks for CR LF"},
+        {"SAD 700, CR after every record", ending(sad, 700, "\r", "\r"), 0,
+         "The file's records end in a carriage return (CR) alone; the format asks for CR LF"},
+        {"SAD 128, CR LF after every segment", ending(sad128, 128, "\r\n", "\r\n"), 0,
+         "The file's records are followed by line ends; SAD records of 128-character segments "
+         "follow one another without line ends"},
+        {"EZAG, an end-of-file byte before the last record",
+         ending(ezag.first(2100), 700, "\r\n", "\r\n") + eof + ezag.sliced(2100), 0,
+         "The file ends in the middle of record 4"},
+    };
+    modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.refused) {
+            expectRefusedTold(c.file, QString::fromUtf8(c.refused));
+            continue;
+        }
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        const bool imported = importer.ReadOrder(write(c.file));
+        EXPECT_TRUE(imported) << (answers.count() ? answers.last().prompt.toStdString() : "");
+        EXPECT_EQ(answers.count(), 0);
+        if (!imported)
+            continue;
+        QStringList orders;
+        for (const int32_t id : importer.CreatedOrders())
+            orders << QString::number(id);
+        std::shared_ptr<JetRecordset> rs;
+        ASSERT_TRUE(db.OpenRecordset(
+            rs,
+            QStringLiteral("SELECT SUM(ORD_TotPayments) FROM Orders WHERE ORD_Id IN (%1)")
+                .arg(orders.join(u',')),
+            4));
+        EXPECT_EQ(rs->Value(0).toLong(), c.payments);
+        rs->Close();
+        // The same records again in the next form are no repeat of this file.
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Orders SET ORD_FileDigest=NULL, "
+                                              "ORD_OriginalFileName='imported before'")));
+    }
+}
+
 // A SAD payment abroad (26) names its bank by a national code and pays an IBAN that holds that
 // bank's code itself: a code that names another bank than the IBAN is refused naming the record,
 // as a wrong account is, in both SAD layouts; the code the IBAN holds is imported.
