@@ -1206,10 +1206,9 @@ ImportRecord::ForeignBankCode ImportRecord::sadForeignBankCode() const {
     if (compact.isEmpty())
         return code;
     const bool digits = std::all_of(compact.begin(), compact.end(), asciiDigit);
-    const bool letters =
-        asciiLetter(compact.front()) && std::all_of(compact.begin(), compact.end(), [](QChar c) {
-            return asciiDigit(c) || asciiLetter(c);
-        });
+    const bool letters = asciiLetter(compact.front()) &&
+                         std::all_of(compact.begin(), compact.end(),
+                                     [](QChar c) { return asciiDigit(c) || asciiLetter(c); });
     if (!digits && !letters) {
         code.readable = false;
         return code;
