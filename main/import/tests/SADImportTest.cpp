@@ -596,7 +596,7 @@ TEST_F(SADImportTest, AForeignBankCodeIsReadAsPeopleWriteItAndComparedByItsValue
             exec(QStringLiteral("UPDATE Creditors SET CRE_BankAccountNr=NULL WHERE CRE_Foreign"));
             exec(QStringLiteral("UPDATE Banks SET BNK_Invalid=1 WHERE BNK_Foreign"));
             const int64_t before = maxPayment();
-            const QString unchanged = snapshot();
+            const QString unchanged = c.stored ? QString() : snapshot();
             QStringList prompts;
             const bool imported = import(file, &prompts);
             if (!c.stored) {
