@@ -220,8 +220,11 @@ bool RecordReader::nextFixed(QByteArray& record) {
     need(m_length);
     const qsizetype left = m_data.size() - m_pos;
     qsizetype length = m_length;
-    // The last record of a file with line ends may lack its own.
-    if (left < m_length && !(m_length == 702 && left == 700)) {
+    // The last record of a file with line ends may lack its own, and be followed by an
+    // end-of-file byte alone (as old DOS editors end a file).
+    const bool lastWithoutLineEnd =
+        m_length == 702 && (left == 700 || (left == 701 && m_data[m_pos + 700] == '\x1a'));
+    if (left < m_length && !lastWithoutLineEnd) {
         if (left > 0 && !onlyFiller(m_data.sliced(m_pos)))
             m_ok = false;
         m_lastLineFeed = m_length == 702 && left == 701 && m_data[m_pos + 700] == '\n' &&
@@ -230,7 +233,7 @@ bool RecordReader::nextFixed(QByteArray& record) {
         return false;
     }
     if (left < m_length)
-        length = left;
+        length = 700;
     record = give(m_pos, length);
     m_pos += length;
     return true;

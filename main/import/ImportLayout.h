@@ -57,7 +57,8 @@ QByteArrayView RecordText(const QByteArray& vbytRecord, int32_t vlngRecordLength
 // The records of a file. DTA: one record per run of 128-character segments that begins with
 // segment "01"; a line end (CR, LF) where a segment ends is dropped, so a file written with
 // line ends is read by its segments. Fixed-length layouts: one record per recordLength
-// characters. Either way a trailing fragment of only line ends, blanks and end-of-file bytes
+// characters; in records of 702 the last may lack its CR LF, also when an end-of-file byte
+// follows it. Either way a trailing fragment of only line ends, blanks and end-of-file bytes
 // (0x1A) is not a record. ok is False when something other is left that does not make a whole
 // segment or record: the file is cut off or mixes record lengths.
 struct Records {

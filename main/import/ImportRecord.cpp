@@ -474,7 +474,8 @@ std::optional<QString> ImportRecord::GetBankClearingNr() const {
             return field;
         }
         case 26:
-            return trimmed(sad(82, 84), 15);
+            // Empty when blank: the callers take an empty clearing number for none.
+            return sadForeignBankCode().stored;
         default:
             // Not null: the callers take an empty clearing number for these.
             return QStringLiteral("");
@@ -1070,29 +1071,83 @@ bool allDigitText(const QString& text) {
     return true;
 }
 
-// A bank account passes the checks a typed one does: an IBAN its modulo 97, a postal account
-// its check digit. Other accounts carry no check the program knows.
-// Where the IBANs of a country hold the bank's national code (digits): after how many
-// characters of the BBAN, and how many digits. Countries not listed are not compared.
-bool ibanHoldsBankCode(const QString& iban, const QString& code) {
-    static const struct {
-        const char* country;
-        int offset, length;
-    } places[] = {{"DE", 0, 8},  {"AT", 0, 5},  {"CH", 0, 5}, {"LI", 0, 5}, {"FR", 0, 10},
-                  {"MC", 0, 10}, {"IT", 1, 10}, {"SM", 1, 10}, {"ES", 0, 8}, {"PT", 0, 8},
-                  {"BE", 0, 3},  {"LU", 0, 3}};
-    if (code.isEmpty() || !modCheck::IsIBAN(iban))
-        return true;
-    const QString compact = QString(iban).remove(u' ').toUpper();
-    for (const auto& p : places) {
-        if (!compact.startsWith(QLatin1String(p.country)))
-            continue;
-        const qsizetype length = std::min<qsizetype>(code.size(), p.length);
-        return compact.mid(4 + p.offset, length) == code.left(length);
-    }
-    return true;
+// Where the IBANs of a country hold the bank's national code: after how many characters of the
+// BBAN its number stands and the lengths of its parts (the bank's, then the branch's), and
+// whether the BBAN begins with the four letters of the bank's BIC. Countries not listed are not
+// compared.
+struct NationalCode {
+    const char* country;
+    int offset;
+    int parts[2]; // 0: no such part
+    bool letters;
+};
+constexpr NationalCode kNationalCodes[] = {
+    {"DE", 0, {8, 0}, false}, {"AT", 0, {5, 0}, false}, {"CH", 0, {5, 0}, false},
+    {"LI", 0, {5, 0}, false}, {"FR", 0, {5, 5}, false}, {"MC", 0, {5, 5}, false},
+    {"IT", 1, {5, 5}, false}, {"SM", 1, {5, 5}, false}, {"ES", 0, {4, 4}, false},
+    {"PT", 0, {4, 4}, false}, {"BE", 0, {3, 0}, false}, {"LU", 0, {3, 0}, false},
+    {"GB", 4, {6, 0}, true},  {"IE", 4, {6, 0}, true},  {"NL", 0, {0, 0}, true},
+};
+
+bool asciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+bool asciiLetter(QChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
+// Two numbers are the same whatever zeros stand before them.
+bool sameNumber(QStringView a, QStringView b) {
+    const auto value = [](QStringView s) {
+        while (s.size() > 1 && s.front() == u'0')
+            s = s.sliced(1);
+        return s;
+    };
+    return value(a) == value(b);
+}
+
+// The bank code the IBAN holds that the code written in groups names, in the IBAN's form; empty
+// when the IBAN names another bank; null when the IBAN does not tell (no IBAN, a country whose
+// IBANs hold no code known here or none of the code's kind).
+std::optional<QString> codeInIBAN(const QString& iban, const QStringList& groups, bool letters) {
+    if (!modCheck::IsIBAN(iban))
+        return std::nullopt;
+    const QString compact = QString(iban).remove(u' ').toUpper();
+    const QString bban = compact.mid(4);
+    const QString code = groups.join(QString());
+    for (const NationalCode& p : kNationalCodes) {
+        if (!compact.startsWith(QLatin1String(p.country)))
+            continue;
+        if (letters) {
+            if (!p.letters)
+                return std::nullopt;
+            return code.left(4).toUpper() == bban.left(4) ? code : QString();
+        }
+        if (!p.parts[0])
+            return std::nullopt;
+        // The bank's number alone or with its branch's, written whole or part by part.
+        qsizetype length = 0;
+        for (int k = 0; k < 2 && p.parts[k]; ++k) {
+            length += p.parts[k];
+            const QString national = bban.mid(p.offset, length);
+            if (national.size() != length || !allDigitText(national))
+                break;
+            bool same = sameNumber(code, national);
+            if (!same && groups.size() == k + 1) {
+                same = true;
+                for (int g = 0, at = p.offset; g <= k; at += p.parts[g], ++g)
+                    same = same && sameNumber(groups[g], bban.mid(at, p.parts[g]));
+            }
+            if (same)
+                return national;
+        }
+        return QString();
+    }
+    return std::nullopt;
+}
+
+// A bank account passes the checks a typed one does: an IBAN its modulo 97, a postal account
+// its check digit. Other accounts carry no check the program knows.
 bool bankAccountPasses(const QString& account) {
     if (modCheck::LooksLikeIBAN(account))
         return modCheck::IsIBAN(account);
@@ -1131,6 +1186,43 @@ bool ibanCheckDigitsUnreadable(const QString& account) {
 }
 
 } // namespace
+
+ImportRecord::ForeignBankCode ImportRecord::sadForeignBankCode() const {
+    ForeignBankCode code;
+    code.written = trimmed(sad(82, 84), 15);
+    // Blanks, dashes, a slash or dots only set the groups apart.
+    QStringList groups;
+    QString group;
+    for (const QChar c : code.written + u' ') {
+        if (c == u' ' || c == u'-' || c == u'/' || c == u'.') {
+            if (!group.isEmpty())
+                groups << group;
+            group.clear();
+        } else {
+            group += c;
+        }
+    }
+    const QString compact = groups.join(QString());
+    if (compact.isEmpty())
+        return code;
+    const bool digits = std::all_of(compact.begin(), compact.end(), asciiDigit);
+    const bool letters = asciiLetter(compact.front()) &&
+                         std::all_of(compact.begin(), compact.end(),
+                                     [](QChar c) { return asciiDigit(c) || asciiLetter(c); });
+    if (!digits && !letters) {
+        code.readable = false;
+        return code;
+    }
+    // Letters are an identification as written; a number is its digits.
+    code.stored = letters ? code.written : compact;
+    if (const auto inIBAN = codeInIBAN(GetCreditorBankAccountNr(true), groups, letters)) {
+        if (inIBAN->isEmpty())
+            code.otherBank = true;
+        else if (digits)
+            code.stored = *inIBAN;
+    }
+    return code;
+}
 
 ImportRecord::FieldFault ImportRecord::CheckNumbers() const {
     FieldFault fault;
@@ -1183,10 +1275,13 @@ ImportRecord::FieldFault ImportRecord::CheckNumbers() const {
         const QByteArrayView head = raw(sad(62, 64), 2);
         if (head == "07" || head == "08" || isBlank(head))
             clearing = raw(sad(62, 64), 9);
-    } else if (isSAD() && type == 26)
-        clearing = raw(sad(82, 84), 15);
+    }
     if (!digitsOrBlank(clearing))
         return unreadable(ImportFileCheck::FieldClearing, shown(TrimmedView(clearing)));
+    // A foreign bank's code: a number or an identification of letters.
+    if (isSAD() && type == 26)
+        if (const ForeignBankCode code = sadForeignBankCode(); !code.readable)
+            return unreadable(ImportFileCheck::FieldClearing, code.written);
     // The ZIP of a Swiss address is a number; a foreign one may hold letters.
     for (const int at : zipFields())
         if (!digitsOrBlank(raw(at, isSAD() ? 6 : 10)))
@@ -1359,12 +1454,10 @@ ImportRecord::FieldFault ImportRecord::CheckFields() const {
             if (!bankAccountPasses(number))
                 return refuse(bad, account, number);
             // A foreign bank's code and the IBAN that holds it name the same bank.
-            if (type == 26) {
-                const QString code = trimmed(sad(82, 84), 15).remove(u' ');
-                if (!ibanHoldsBankCode(number, code))
+            if (type == 26)
+                if (const ForeignBankCode code = sadForeignBankCode(); code.otherBank)
                     return refuse(ImportFileCheck::MsgBankNotIBANs, ImportFileCheck::FieldClearing,
-                                  code + QStringLiteral(", IBAN ") + number);
-            }
+                                  code.written + QStringLiteral(", IBAN ") + number);
             // The 27 digits of a red slip's bank account end with their check digit.
             if (type == 5 && number.size() == 27 && allDigitText(number) &&
                 !modCheck::HasValidCheckDigit(number))

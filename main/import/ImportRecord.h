@@ -185,6 +185,18 @@ private:
     QString postAccountField(int from) const;
     // DTA 830: the BIC field CheckFields checks when the record names its bank by BIC.
     QString dtaBIC() const;
+    // SAD 26: the foreign bank's clearing number or other identification as people write it:
+    // digits, in groups or not (blanks, dashes, a slash or dots between them), or letters first
+    // (a BIC, a bank's letters). Where the IBAN beside it holds its bank's code, the two are
+    // compared by their value: a number as a number (leading zeros or not, the bank's number
+    // alone or with its branch's), letters by the bank's four letters.
+    struct ForeignBankCode {
+        QString written;        // trimmed, as written
+        QString stored;         // what the bank is found and stored by; empty: none
+        bool readable = true;   // digits, or letters first
+        bool otherBank = false; // the IBAN names another bank
+    };
+    ForeignBankCode sadForeignBankCode() const;
     QList<int> zipFields() const;                // the ZIPs of Swiss addresses
     QString text(int from, int length) const;    // as it is
     QString trimmed(int from, int length) const; // [T]

@@ -21,6 +21,8 @@
 #include <QFile>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -302,6 +304,15 @@ QByteArray withLineEnds(const QByteArray& records) {
     QByteArray out;
     for (qsizetype at = 0; at < records.size(); at += 700)
         out += records.mid(at, 700) + "\r\n";
+    return out;
+}
+
+// Each piece of `length` (a segment or a record) followed by `end`, the last one by `last`.
+QByteArray piecesEnding(const QByteArray& records, int length, const QByteArray& end,
+                        const QByteArray& last) {
+    QByteArray out;
+    for (qsizetype at = 0; at < records.size(); at += length)
+        out += records.mid(at, length) + (at + length < records.size() ? end : last);
     return out;
 }
 
@@ -1784,13 +1795,6 @@ TEST_F(DamagedFilesTest, ADamagedFieldAfterAPairReadAsUTF8IsNamed) {
 // segments with line ends between them. Nothing is stored.
 TEST_F(DamagedFilesTest, LineEndsOtherThanTheLayoutsAreToldForWhatTheyAre) {
     const QByteArray ezag = closedGroup({paymentRecord(1), paymentRecord(2)});
-    const auto ending = [](const QByteArray& records, int length, const QByteArray& end,
-                           const QByteArray& last) {
-        QByteArray out;
-        for (qsizetype at = 0; at < records.size(); at += length)
-            out += records.mid(at, length) + (at + length < records.size() ? end : last);
-        return out;
-    };
     const QByteArray sad128 = sadHeader128() + sadOrder128(1) + sadTotal128(2);
     QByteArray sad128Lines;
     for (const QByteArray& r : {sadHeader128(), sadOrder128(1), sadTotal128(2)})
@@ -1800,18 +1804,18 @@ TEST_F(DamagedFilesTest, LineEndsOtherThanTheLayoutsAreToldForWhatTheyAre) {
         QByteArray file;
         const char* start[4]; // English, German, French, Italian
     } cases[] = {
-        {"EZAG, the last record ending in LF", ending(ezag, 700, "\r\n", "\n"),
+        {"EZAG, the last record ending in LF", piecesEnding(ezag, 700, "\r\n", "\n"),
          {"Record 4 of the file ends in a line feed (LF) alone; the format asks for CR LF",
           "Datensatz 4 der Datei endet mit einem Zeilenvorschub (LF) allein",
           "L'enregistrement 4 du fichier se termine par un saut de ligne (LF) seul",
           "Il record 4 del file termina con un solo avanzamento di riga (LF)"}},
         {"SAD 700, the last record ending in LF",
-         ending(sadHeader700() + sadRed700(1) + sad700("98", 2), 700, "\r\n", "\n"),
+         piecesEnding(sadHeader700() + sadRed700(1) + sad700("98", 2), 700, "\r\n", "\n"),
          {"Record 3 of the file ends in a line feed (LF) alone; the format asks for CR LF",
           "Datensatz 3 der Datei endet mit einem Zeilenvorschub (LF) allein",
           "L'enregistrement 3 du fichier se termine par un saut de ligne (LF) seul",
           "Il record 3 del file termina con un solo avanzamento di riga (LF)"}},
-        {"EZAG, every record ending in CR", ending(ezag, 700, "\r", "\r"),
+        {"EZAG, every record ending in CR", piecesEnding(ezag, 700, "\r", "\r"),
          {"The file's records end in a carriage return (CR) alone; the format asks for CR LF",
           "Die Datensätze der Datei enden mit einem Wagenrücklauf (CR) allein",
           "Les enregistrements du fichier se terminent par un retour chariot (CR) seul",
@@ -1834,11 +1838,102 @@ TEST_F(DamagedFilesTest, LineEndsOtherThanTheLayoutsAreToldForWhatTheyAre) {
         }
     // The same records as the layouts write them are read.
     modResourceString::SetLanguage(modResourceString::LanguageEnglish);
-    for (const QByteArray& file : {ending(ezag, 700, "\r\n", "\r\n"), ezag, sad128}) {
+    for (const QByteArray& file : {piecesEnding(ezag, 700, "\r\n", "\r\n"), ezag, sad128}) {
         ScopedMessageAnswers answers;
         CExternalOrders importer(&db);
         EXPECT_TRUE(importer.ReadOrder(write(file)))
             << (answers.count() ? answers.last().prompt.toStdString() : "");
+    }
+}
+
+// Every line-end form the README names for each layout, as a row: the forms a layout takes are
+// imported with all their payments; the others are refused with what the format asks, and
+// nothing is stored. After the last record a file may hold line ends, blanks and an end-of-file
+// byte (0x1A, as old DOS editors end a file), also after a last record without its line end.
+TEST_F(DamagedFilesTest, EachLayoutTakesTheLineEndsTheReadmeNames) {
+    const QByteArray dta = closedDTA(payment827(1) + payment827(2));
+    const QByteArray ezag = closedGroup({paymentRecord(1), paymentRecord(2)});
+    const QByteArray sad = sadHeader700() + sadRed700(1) + sadRed700(2) + sad700("98", 3);
+    const QByteArray sad128 = sadHeader128() + sadOrder128(1) + sadTotal128(2);
+    const QByteArray eof = "\x1a";
+    struct Case {
+        std::string what;
+        QByteArray file;
+        int payments;        // imported: the payments staged; refused: 0
+        const char* refused; // the message's beginning
+    };
+    std::vector<Case> cases = {
+        {"DTA, CR LF after every segment", piecesEnding(dta, 128, "\r\n", "\r\n"), 2, nullptr},
+        {"DTA, LF after every segment", piecesEnding(dta, 128, "\n", "\n"), 2, nullptr},
+        {"DTA, no line ends", dta, 2, nullptr},
+        {"DTA, blanks, CR LF and an end-of-file byte after the last", dta + "   \r\n" + eof, 2,
+         nullptr},
+        {"SAD 128, no line ends", sad128, 1, nullptr},
+        {"SAD 128, an end-of-file byte", sad128 + eof, 1, nullptr},
+        {"SAD 128, CR LF after every segment", piecesEnding(sad128, 128, "\r\n", "\r\n"), 0,
+         "The file's records are followed by line ends; SAD records of 128-character segments "
+         "follow one another without line ends"},
+        {"EZAG, an end-of-file byte before the last record",
+         piecesEnding(ezag.first(2100), 700, "\r\n", "\r\n") + eof + ezag.sliced(2100), 0,
+         "The file ends in the middle of record 4"},
+    };
+    // The records of 700 characters of both layouts (four records each) take the same forms.
+    const struct {
+        const char* layout;
+        QByteArray records;
+    } fixed[] = {{"EZAG", ezag}, {"SAD 700", sad}};
+    for (const auto& f : fixed) {
+        const auto row = [&cases, &f](const char* what, const QByteArray& file, int payments,
+                                      const char* refused) {
+            cases.push_back({std::string(f.layout) + ", " + what, file, payments, refused});
+        };
+        const QByteArray& r = f.records;
+        row("CR LF after every record", piecesEnding(r, 700, "\r\n", "\r\n"), 2, nullptr);
+        row("no line ends", r, 2, nullptr);
+        row("the last record without its CR LF", piecesEnding(r, 700, "\r\n", ""), 2, nullptr);
+        row("CR LF then an end-of-file byte", piecesEnding(r, 700, "\r\n", "\r\n" + eof), 2,
+            nullptr);
+        row("the last without CR LF, then an end-of-file byte", piecesEnding(r, 700, "\r\n", eof),
+            2, nullptr);
+        row("CR LF, then blanks and CR LF after the last",
+            piecesEnding(r, 700, "\r\n", "\r\n   \r\n"), 2, nullptr);
+        row("no line ends, an end-of-file byte", r + eof, 2, nullptr);
+        row("no line ends, CR LF after the last", r + "\r\n", 2, nullptr);
+        row("LF after every record", piecesEnding(r, 700, "\n", "\n"), 0,
+            "The file's records end in a line feed (LF) alone; the format asks for CR LF");
+        row("the last record ending in LF", piecesEnding(r, 700, "\r\n", "\n"), 0,
+            "Record 4 of the file ends in a line feed (LF) alone; the format asks for CR LF");
+        row("CR after every record", piecesEnding(r, 700, "\r", "\r"), 0,
+            "The file's records end in a carriage return (CR) alone; the format asks for CR LF");
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.refused) {
+            expectRefusedTold(c.file, QString::fromUtf8(c.refused));
+            continue;
+        }
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        const bool imported = importer.ReadOrder(write(c.file));
+        EXPECT_TRUE(imported) << (answers.count() ? answers.last().prompt.toStdString() : "");
+        EXPECT_EQ(answers.count(), 0);
+        if (!imported)
+            continue;
+        QStringList orders;
+        for (const int32_t id : importer.CreatedOrders())
+            orders << QString::number(id);
+        std::shared_ptr<JetRecordset> rs;
+        ASSERT_TRUE(db.OpenRecordset(
+            rs,
+            QStringLiteral("SELECT SUM(ORD_TotPayments) FROM Orders WHERE ORD_Id IN (%1)")
+                .arg(orders.join(u',')),
+            4));
+        EXPECT_EQ(rs->Value(0).toLong(), c.payments);
+        rs->Close();
+        // The same records again in the next form are no repeat of this file.
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Orders SET ORD_FileDigest=NULL, "
+                                              "ORD_OriginalFileName='imported before'")));
     }
 }
 

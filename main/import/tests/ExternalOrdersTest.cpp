@@ -461,6 +461,8 @@ TEST_F(ExternalOrdersTest, RepeatsAreKnownByWhatTheFileSaysAndNotByTheCaseOfThei
         {"EZAG of 702, the last line end removed", withLineEnds(ezag, 700, "\r\n"),
          withLineEnds(ezag, 700, "\r\n").chopped(2)},
         {"EZAG, end-of-file byte added", ezag, ezag + "\x1a"},
+        {"EZAG of 702, the last line end an end-of-file byte", withLineEnds(ezag, 700, "\r\n"),
+         withLineEnds(ezag, 700, "\r\n").chopped(2) + "\x1a"},
     };
     int n = 0;
     for (const auto& c : cases) {

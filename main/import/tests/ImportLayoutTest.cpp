@@ -178,6 +178,12 @@ TEST(ImportLayoutTest, FixedRecordsIgnoreOnlyATrailingFiller) {
         {"700", r1 + r2, 700, 2, true},
         {"702", r1 + "\r\n" + r2 + "\r\n", 702, 2, true},
         {"702, last line end missing", r1 + "\r\n" + r2, 702, 2, true},
+        // As old DOS editors end a file: an end-of-file byte after the last record, with or
+        // without its line end.
+        {"702, last line end missing, end-of-file byte", r1 + "\r\n" + r2 + "\x1a", 702, 2, true},
+        {"702, end-of-file byte after the last line end", r1 + "\r\n" + r2 + "\r\n\x1a", 702, 2,
+         true},
+        {"702, end-of-file byte between two records", r1 + "\x1a" + r2 + "\r\n", 702, 1, false},
         {"end-of-file byte", r1 + r2 + "\x1a", 700, 2, true},
         {"final newline", r1 + r2 + "\r\n", 700, 2, true},
         {"cut-off record", r1 + r2.left(300), 700, 1, false},
@@ -218,6 +224,8 @@ TEST(ImportLayoutTest, LargeFilesAreReadFromTheFileAsFromTheirBytes) {
         {"DTA cut off", dta + dtaRecord("827", 2).bytes().left(200), 0, 3001, false},
         {"EZAG 702", ezag, 702, 3000, true},
         {"EZAG 702, last line end missing", ezag.chopped(2), 702, 3000, true},
+        {"EZAG 702, last line end missing, end-of-file byte", ezag.chopped(2) + "\x1a", 702, 3000,
+         true},
         {"EZAG cut off", ezag + QByteArray(300, 'x'), 702, 3000, false},
     };
     for (const Case& c : cases) {

@@ -515,3 +515,114 @@ TEST_F(SADImportTest, DTAConversionFollowsTheOptions) {
         rows(QStringLiteral("SELECT PAY_DebitorId FROM Payments WHERE PAY_Id>%1").arg(before)),
         QStringList{QStringLiteral("2")});
 }
+
+// A payment abroad (26) names its bank by a national code or another identification, written as
+// people write it: in groups, with dashes, a slash or dots, without its leading zeros, as a BIC
+// or as the letters of a bank. Each is imported in both SAD layouts with the IBAN's bank, a
+// number in the form the IBAN gives it, letters as written; a code that names another bank than
+// the IBAN is refused naming the record, and nothing is stored.
+TEST_F(SADImportTest, AForeignBankCodeIsReadAsPeopleWriteItAndComparedByItsValue) {
+    const QByteArray de = "DE89370400440532013000", it = "IT60X0542811101000000123456",
+                     gb = "GB29NWBK60161331926819", nl = "NL91ABNA0417164300",
+                     li = "LI21088100002324013AA", lu = "LU280019400644750000";
+    // The countries' numbers as the reference data gives them (Germany's set above).
+    const struct {
+        const char* iban;
+        const char* country;
+    } countries[] = {{"DE", "054"}, {"IT", "380"}, {"GB", "826"},
+                     {"NL", "528"}, {"LI", "438"}, {"LU", "442"}};
+    const auto countryOf = [&countries](const QByteArray& iban) {
+        for (const auto& c : countries)
+            if (iban.startsWith(c.iban))
+                return QByteArray(c.country);
+        return QByteArray();
+    };
+    const struct {
+        const char* what;
+        QByteArray written;
+        QByteArray iban;
+        const char* stored;      // null: refused as another bank's, or as unreadable
+        bool unreadable = false; // no number and no identification of letters
+    } cases[] = {
+        {"German code in groups", "370 400 44", de, "37040044"},
+        {"German code with dots", "370.400.44", de, "37040044"},
+        {"Italian ABI and CAB in groups", "05428 11101", it, "0542811101"},
+        {"Italian ABI and CAB with a slash", "05428/11101", it, "0542811101"},
+        {"Italian ABI without its leading zero", "5428", it, "05428"},
+        {"British sort code with dashes", "60-16-13", gb, "601613"},
+        {"Liechtenstein without its leading zero", "8810", li, "08810"},
+        {"Luxembourg without its leading zeros", "1", lu, "001"},
+        {"a BIC", "COBADEFFXXX", de, "COBADEFFXXX"},
+        {"a Dutch bank's letters", "ABNA", nl, "ABNA"},
+        {"a Dutch bank's BIC", "ABNANL2A", nl, "ABNANL2A"},
+        {"German code in groups, a digit changed", "370 400 45", de, nullptr},
+        {"Italian ABI of another bank", "5429", it, nullptr},
+        {"Italian CAB of another branch", "05428 11102", it, nullptr},
+        {"British sort code of another branch", "60-16-14", gb, nullptr},
+        {"Liechtenstein, another bank", "8811", li, nullptr},
+        {"Luxembourg, another bank", "2", lu, nullptr},
+        {"letters of another Dutch bank", "RABO", nl, nullptr},
+        {"a BIC of another Dutch bank", "RABONL2U", nl, nullptr},
+        {"a sign that sets no groups apart", "370+400+44", de, nullptr, true},
+        {"a letter among the digits", "3704 A044", de, nullptr, true},
+    };
+    for (const bool of128 : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(of128 ? "128: " : "700: ") + c.what);
+            QByteArray file;
+            if (of128) {
+                file = segment(1, {{12, "000000"}, {18, "800123456"}, {38, "00"}}) +
+                       segment(1, {{3, "032"},
+                                   {6, "240321"},
+                                   {38, "26"},
+                                   {40, "000001"},
+                                   {64, "00000000100"},
+                                   {75, "00"},
+                                   {77, "11"},
+                                   {79, countryOf(c.iban)},
+                                   {84, c.written}}) +
+                       segment(2, {{3, c.iban}, {39, "Bank of the payment"}}) +
+                       segment(3, {{73, "Fornitore"}}) + segment(1, {{38, "98"}, {40, "000002"}});
+            } else {
+                file = joined({sadHeader(),
+                               sadForeign(1, "11", countryOf(c.iban))
+                                   .put({{82, c.written.leftJustified(15)},
+                                         {97, c.iban.leftJustified(35)},
+                                         {133, "Bank of the payment"},
+                                         {273, "Fornitore"}}),
+                               sadTotal(2)});
+            }
+            // Each row finds neither a creditor nor a bank of an earlier one.
+            exec(QStringLiteral("UPDATE Creditors SET CRE_BankAccountNr=NULL WHERE CRE_Foreign"));
+            exec(QStringLiteral("UPDATE Banks SET BNK_Invalid=1 WHERE BNK_Foreign"));
+            const int64_t before = maxPayment();
+            const QString unchanged = c.stored ? QString() : snapshot();
+            QStringList prompts;
+            const bool imported = import(file, &prompts);
+            if (!c.stored) {
+                EXPECT_FALSE(imported);
+                EXPECT_EQ(prompts,
+                          QStringList{
+                              c.unreadable
+                                  ? QStringLiteral("Record 2 of the file: the field \"Clearing "
+                                                   "number\" cannot be read. The file is not read.")
+                                  : QStringLiteral("Record 2 of the file: the field \"Clearing "
+                                                   "number\" names another bank than the IBAN "
+                                                   "beside it (%1, IBAN %2). The file is not read.")
+                                        .arg(QString::fromLatin1(c.written),
+                                             QString::fromLatin1(c.iban))});
+                EXPECT_EQ(snapshot(), unchanged);
+                continue;
+            }
+            EXPECT_TRUE(imported) << prompts.join(u'\n').toStdString();
+            EXPECT_EQ(prompts, QStringList());
+            EXPECT_EQ(rows(QStringLiteral("SELECT CRE_BankAccountNr, BNK_ClearingNr, BNK_Name, "
+                                          "BNK_Foreign FROM (Payments INNER JOIN Creditors ON "
+                                          "PAY_CreditorId=CRE_Id) INNER JOIN Banks ON "
+                                          "CRE_BankId=BNK_Id WHERE PAY_Id>%1")
+                               .arg(before)),
+                      QStringList{QString::fromLatin1(c.iban) + u'|' +
+                                  QString::fromLatin1(c.stored) +
+                                  QStringLiteral("|Bank of the payment|1")});
+        }
+}
