@@ -172,9 +172,9 @@ void frmArchive::SetOrdersGridColumns() {
         QStringLiteral("ORD_TotPayments"), 960, 2100, QStringLiteral("ORD_TotPayments"),
         [](JetRecordset& r) { return field(r, "ORD_TotPayments"); }, true, Qt::AlignRight);
     // The sums of the order's payments per currency, named unless francs alone: the list has no
-    // currency column.
+    // currency column. Wide enough for three currencies.
     c << column(
-        QStringLiteral("ORD_TotAmountCHF"), 959, 1600, QStringLiteral("ORD_TotAmountCHF"),
+        QStringLiteral("ORD_TotAmountCHF"), 959, 3400, QStringLiteral("ORD_TotAmountCHF"),
         [this](JetRecordset& r) {
             const int32_t order = int32_t(r.Value(QStringLiteral("ORD_Id")).toLong());
             auto known = m_orderTotals.constFind(order);

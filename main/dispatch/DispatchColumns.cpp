@@ -230,7 +230,8 @@ QList<ListColumn> OrderColumns(bool vblnImported, SummaryFunction vSummary) {
                     });
     c << column(QStringLiteral("TotPayments"), 2000, Qt::AlignLeft,
                 [](JetRecordset& r) { return QString::number(OrderRowCount(r)); });
-    c << column(QStringLiteral("TotAmount"), 2000, Qt::AlignRight,
+    // Wide enough for the sums of three currencies.
+    c << column(QStringLiteral("TotAmount"), 3400, Qt::AlignRight,
                 [vSummary](JetRecordset& r) { return OrderRowTotal(r, vSummary); });
     c << sortColumn(QStringLiteral("ORD_BuildDate"), 2000, Qt::AlignLeft,
                     QStringLiteral("ORD_BuildDate"), date("ORD_BuildDate"));

@@ -329,3 +329,54 @@ TEST_F(OrderTotals, TheShownSumsAreThoseOfTheOrdersFile) {
             << archive.value(it.key()).toStdString();
     }
 }
+
+// The sums of three currencies show whole in the order list and in the archive window at their
+// columns' first width; pictures of both with these orders, in each language.
+TEST_F(OrderTotals, TheListAndTheArchiveShowTheSumsOfThreeCurrenciesWhole) {
+    // The text of a cell keeps a few pixels from both edges.
+    const auto fits = [](ListGrid* grid, const char* column) {
+        const QString text = cell(grid, "ORD_Id", 43, column);
+        EXPECT_EQ(text.toStdString(), "CHF 100.00; EUR 70.00; USD 50.00");
+        EXPECT_GE(grid->columnWidth(grid->ColumnIndex(column)),
+                  grid->fontMetrics().horizontalAdvance(text) + 10)
+            << column;
+    };
+    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+    const struct {
+        int16_t language;
+        const char* letter;
+    } languages[] = {{modResourceString::LanguageGerman, "D"},
+                     {modResourceString::LanguageFrench, "F"},
+                     {modResourceString::LanguageItalian, "I"},
+                     {modResourceString::LanguageEnglish, "E"}};
+    for (const auto& l : languages) {
+        modResourceString::SetLanguage(l.language);
+        modGlobal::BuildPaymentQuery();
+        {
+            written({40, 41, 42, 43, 44});
+            frmSendOrders w;
+            // Wide enough that the picture shows the totals without scrolling.
+            w.resize(1500, 640);
+            w.show();
+            w.ShowTab(1);
+            w.RefreshTab(1);
+            QApplication::processEvents();
+            fits(w.grid("grdsOrders"), "TotAmount");
+            EXPECT_TRUE(w.grab().save(
+                QStringLiteral(QL_SCREENSHOT_DIR "/frmSendOrders-totals-%1.png").arg(l.letter)));
+        }
+        frmArchive window;
+        ShownWindows shown([&](QWidget* opened) {
+            if (opened != &window)
+                return;
+            QApplication::processEvents();
+            fits(window.grdsOrders(), "ORD_TotAmountCHF");
+            EXPECT_TRUE(window.grab().save(
+                QStringLiteral(QL_SCREENSHOT_DIR "/frmArchive-totals-%1.png").arg(l.letter)));
+            window.cmdClose()->click();
+        });
+        window.Execute(QStringLiteral("ALL"));
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    modGlobal::BuildPaymentQuery();
+}
