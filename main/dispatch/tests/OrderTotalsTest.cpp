@@ -81,6 +81,18 @@ const TotalRow kTotalRows[] = {
     {44, false, "CHF|1|100.00", "CHF: 100.00", "100.00"},
 };
 
+// The four languages, with the word the print puts before a currency; French puts a blank
+// before the colon.
+const struct Language {
+    int16_t language;
+    const char* letter;
+    const char* amount;
+    const char* colon;
+} kLanguages[] = {{modResourceString::LanguageGerman, "D", "Betrag", ":"},
+                  {modResourceString::LanguageFrench, "F", "Montant", " :"},
+                  {modResourceString::LanguageItalian, "I", "Importo", ":"},
+                  {modResourceString::LanguageEnglish, "E", "Amount", ":"}};
+
 class OrderTotals : public ::testing::Test {
 protected:
     OrderTotals() {
@@ -222,16 +234,7 @@ TEST_F(OrderTotals, TheOrderPrintHeadsEachOrderWithItsAmountPerCurrency) {
         return true;
     });
     QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
-    const struct {
-        int16_t language;
-        const char* letter;
-        const char* amount; // the word before the currency
-        const char* colon;  // French puts a blank before the colon
-    } languages[] = {{modResourceString::LanguageGerman, "D", "Betrag", ":"},
-                     {modResourceString::LanguageFrench, "F", "Montant", " :"},
-                     {modResourceString::LanguageItalian, "I", "Importo", ":"},
-                     {modResourceString::LanguageEnglish, "E", "Amount", ":"}};
-    for (const auto& l : languages) {
+    for (const Language& l : kLanguages) {
         SCOPED_TRACE(l.letter);
         modResourceString::SetLanguage(l.language);
         modGlobal::BuildPaymentQuery();
@@ -342,14 +345,7 @@ TEST_F(OrderTotals, TheListAndTheArchiveShowTheSumsOfThreeCurrenciesWhole) {
             << column;
     };
     QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
-    const struct {
-        int16_t language;
-        const char* letter;
-    } languages[] = {{modResourceString::LanguageGerman, "D"},
-                     {modResourceString::LanguageFrench, "F"},
-                     {modResourceString::LanguageItalian, "I"},
-                     {modResourceString::LanguageEnglish, "E"}};
-    for (const auto& l : languages) {
+    for (const Language& l : kLanguages) {
         modResourceString::SetLanguage(l.language);
         modGlobal::BuildPaymentQuery();
         {
