@@ -226,8 +226,12 @@ TEST(PrintLayouts, EveryLayoutPrintsSampleRowsOnOnePage) {
                 dispatch.Append(QStringLiteral("OrderAmount"), amounts.join(u'\n'));
                 PrintReport::AddCommonFormulas(dispatch);
                 ReportRenderer byDispatch(def, data, dispatch.toHash(), PrintReport::Options());
-                ASSERT_EQ(byDispatch.renderImages(90).size(), 1);
+                const QList<QImage> dispatchPages = byDispatch.renderImages(90);
+                ASSERT_EQ(dispatchPages.size(), 1);
                 EXPECT_EQ(byDispatch.cutLabels().join(u'|').toStdString(), "") << "dispatch labels";
+                EXPECT_TRUE(dispatchPages[0].save(
+                    QStringLiteral("%1/sample-OrdAll-dispatch-%2.png")
+                        .arg(imagesDir(), QLatin1String(language.letter))));
             }
             ReportRenderer renderer(def, data, formulas.toHash(), PrintReport::Options());
             const QList<QImage> pages = renderer.renderImages(90);
