@@ -1,7 +1,8 @@
 #pragma once
 // What the payments of a sub-order have in common, for the order-list rows whose sub-order
-// does not carry its own due date, currency and account (a bank order's one sub-order): read
-// once per sub-order and kept until the order list is opened again.
+// does not carry its own due date, currency and account (a bank order's one sub-order), and
+// their sums per currency: read once per sub-order and kept until the order list is opened
+// again.
 
 #include "modGlobalPayments.h"
 
