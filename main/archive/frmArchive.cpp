@@ -171,10 +171,18 @@ void frmArchive::SetOrdersGridColumns() {
     c << column(
         QStringLiteral("ORD_TotPayments"), 960, 2100, QStringLiteral("ORD_TotPayments"),
         [](JetRecordset& r) { return field(r, "ORD_TotPayments"); }, true, Qt::AlignRight);
+    // The sums of the order's payments per currency, named unless francs alone: the list has no
+    // currency column. Wide enough for three currencies.
     c << column(
-        QStringLiteral("ORD_TotAmountCHF"), 959, 1600, QStringLiteral("ORD_TotAmountCHF"),
-        [](JetRecordset& r) {
-            return modCheck::FormatAmount(r.Value(QStringLiteral("ORD_TotAmountCHF")));
+        QStringLiteral("ORD_TotAmountCHF"), 959, 3400, QStringLiteral("ORD_TotAmountCHF"),
+        [this](JetRecordset& r) {
+            const int32_t order = int32_t(r.Value(QStringLiteral("ORD_Id")).toLong());
+            auto known = m_orderTotals.constFind(order);
+            if (known == m_orderTotals.constEnd())
+                known = m_orderTotals.insert(
+                    order, modGlobal::CurrencyTotalsText(modGlobal::OrderCurrencyTotals(order),
+                                                         false));
+            return *known;
         },
         true, Qt::AlignRight);
     c << plain("ORD_FileName", 953, 2000);
@@ -298,6 +306,7 @@ std::shared_ptr<JetRecordset> frmArchive::OpenArchivableOrders() {
     if (m_ordersRs)
         m_ordersRs->Close();
     m_ordersRs.reset();
+    m_orderTotals.clear();
     QString types;
     if (m_orderTypes == QLatin1String("EXTERNAL"))
         types = QStringLiteral("AND ORD_Type>=8");

@@ -4,6 +4,8 @@
 // payments of the selected orders into Archive and deletes the orders, all or nothing.
 
 #include <QDialog>
+#include <QHash>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -68,6 +70,8 @@ private:
     clsGridView* m_ordersView = nullptr;
     clsGridView* m_paymentsView = nullptr;
     int32_t m_shownOrderId = 0;
+    // The orders' totals per currency as the list shows them, read once per opening of the list.
+    QHash<int32_t, QString> m_orderTotals;
     ListGrid* m_orders;
     ListGrid* m_payments;
     QGroupBox* m_fraOrders;

@@ -157,7 +157,7 @@ ListGridModel::RowStyleFunction ReadyRowStyle() {
 namespace {
 // A postal order's sub-orders (one by due date, currency and account) have their own count and
 // total, in their currency; a bank order's one sub-order holds payments of any currency, and its
-// row shows the order's, whose total is that of its payments in francs. Own or imported alike.
+// row shows the order's count and the sums of its payments per currency. Own or imported alike.
 bool showsOrderTotals(JetRecordset& r) {
     return (number(r, "ORD_Type") & ~MCreateOrder::OrderTypeImported) !=
            MCreateOrder::OrderTypeEZAG;
@@ -168,9 +168,14 @@ long OrderRowCount(JetRecordset& r) {
     return showsOrderTotals(r) ? number(r, "ORD_TotPayments") : number(r, "SOD_TotPayments");
 }
 
-QString OrderRowTotal(JetRecordset& r) {
-    if (showsOrderTotals(r))
-        return modCheck::FormatAmount(r.Value(QStringLiteral("ORD_TotAmountCHF")));
+QString OrderRowTotal(JetRecordset& r, const SummaryFunction& vSummary) {
+    if (showsOrderTotals(r)) {
+        static const SubOrderSummaries::Summary none;
+        const SubOrderSummaries::Summary& summary =
+            vSummary ? vSummary(int32_t(number(r, "SOD_Id"))) : none;
+        // The row's currency column names the currencies.
+        return modGlobal::CurrencyTotalsText(summary.totals, true);
+    }
     Variant total = r.Value(QStringLiteral("SOD_TotAmount"));
     if (total.isNull())
         total = Variant(Currency());
@@ -225,8 +230,9 @@ QList<ListColumn> OrderColumns(bool vblnImported, SummaryFunction vSummary) {
                     });
     c << column(QStringLiteral("TotPayments"), 2000, Qt::AlignLeft,
                 [](JetRecordset& r) { return QString::number(OrderRowCount(r)); });
-    c << column(QStringLiteral("TotAmount"), 2000, Qt::AlignRight,
-                [](JetRecordset& r) { return OrderRowTotal(r); });
+    // Wide enough for the sums of three currencies.
+    c << column(QStringLiteral("TotAmount"), 3400, Qt::AlignRight,
+                [vSummary](JetRecordset& r) { return OrderRowTotal(r, vSummary); });
     c << sortColumn(QStringLiteral("ORD_BuildDate"), 2000, Qt::AlignLeft,
                     QStringLiteral("ORD_BuildDate"), date("ORD_BuildDate"));
     c << sortColumn(QStringLiteral("ORD_TransmitDate"), 2000, Qt::AlignLeft,

@@ -25,11 +25,11 @@ ListGridModel::RowStyleFunction ReadyRowStyle();
 using SummaryFunction = std::function<const SubOrderSummaries::Summary&(int32_t vlngSubOrderId)>;
 QList<ListColumn> OrderColumns(bool vblnImported, SummaryFunction vSummary);
 // The count and the total a row of the order lists shows, own or imported alike: a postal
-// sub-order (one currency) its own, in its currency; a bank order the order's, whose total is
-// that of its payments in francs (ORD_TotAmountCHF, as the order is printed), never amounts of
-// several currencies added.
+// sub-order (one currency) its own, in its currency; a bank order the order's count and the
+// sums of its payments per currency (the summary of its one sub-order): one currency its sum,
+// several each code with its sum, never amounts of several currencies added.
 long OrderRowCount(JetRecordset& r);
-QString OrderRowTotal(JetRecordset& r);
+QString OrderRowTotal(JetRecordset& r, const SummaryFunction& vSummary);
 
 // vOrderState gives the state of the order whose payments are listed: the bank's number of a
 // payment shows once the order is written.

@@ -1,10 +1,12 @@
 #include "DispatchPrint.h"
 
 #include "DispatchQueries.h"
+#include "PrintReport.h"
 #include "PrintTableRows.h"
 #include "modResourceString.h"
 
 using modResourceString::GetResText;
+using modResourceString::GetResTextArgs;
 
 namespace DispatchPrint {
 
@@ -46,7 +48,20 @@ QString OrderPrintSQL(const QString& vstrPrintDatabase, const QString& vstrFilte
            vstrFilter;
 }
 
-void SetOrderReportVars(ReportFormulas& f, int16_t vintOrderType, int16_t vintOrderState) {
+QString OrderAmountText(const QList<modGlobal::CurrencyTotalsEntry>& vTotals) {
+    const ReportOptions figures = PrintReport::Options();
+    QList<modGlobal::CurrencyTotalsEntry> totals = vTotals;
+    if (totals.isEmpty())
+        totals.append({QStringLiteral("CHF"), Currency(), QString()});
+    QStringList lines;
+    for (const modGlobal::CurrencyTotalsEntry& entry : totals)
+        lines << GetResTextArgs(22192, {{QStringLiteral("%1"), Variant(entry.CurrencyCode)}}) +
+                     u' ' + entry.Total.format(2, figures.decimal, figures.group);
+    return lines.join(u'\n');
+}
+
+void SetOrderReportVars(ReportFormulas& f, int16_t vintOrderType, int16_t vintOrderState,
+                        const QList<modGlobal::CurrencyTotalsEntry>& vTotals) {
     const int type = vintOrderType & ~8;
     if (type == 0 || type == 1 || type == 2) {
         const bool dta = type != 1;
@@ -71,7 +86,7 @@ void SetOrderReportVars(ReportFormulas& f, int16_t vintOrderType, int16_t vintOr
             f.Set(12, QStringLiteral("Order"), GetResText(1263));
             f.Set(13, QStringLiteral("FileName"), GetResText(1262));
             f.Set(14, QStringLiteral("OrderPayments"), GetResText(1265));
-            f.Set(15, QStringLiteral("OrderAmount"), GetResText(1264));
+            f.Set(15, QStringLiteral("OrderAmount"), OrderAmountText(vTotals));
             f.Set(16, QStringLiteral("DebitAccount"), GetResText(1261));
         }
     }

@@ -5,6 +5,9 @@
 
 #include "ReportFormulas.h"
 #include "clsPrintGlobal.h"
+#include "modGlobalPayments.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -26,8 +29,14 @@ QString OrderFilter(int32_t vlngOrderId, int32_t vlngSubOrderId, bool vblnWholeO
 // rows the filter picks.
 QString OrderPrintSQL(const QString& vstrPrintDatabase, const QString& vstrFilter);
 // The labels of the order report: kind (DTA or EZAG), state and the texts of an order for
-// one bank, postal or for several banks that is created, written or accepted.
-void SetOrderReportVars(ReportFormulas& rFormulas, int16_t vintOrderType, int16_t vintOrderState);
+// one bank, postal or for several banks that is created, written or accepted. The order's
+// amount (OrderAmount) is told per currency of its payments, vTotals
+// (modGlobal::OrderCurrencyTotals).
+void SetOrderReportVars(ReportFormulas& rFormulas, int16_t vintOrderType, int16_t vintOrderState,
+                        const QList<modGlobal::CurrencyTotalsEntry>& vTotals = {});
+// The order's amount as its report heads it: one line per currency, "Amount USD: 50.00", in
+// the report's figures; francs first. An order without payments: "Amount CHF: 0.00".
+QString OrderAmountText(const QList<modGlobal::CurrencyTotalsEntry>& vTotals);
 
 // Payment lists get their state, kind, bank and signer columns, orders their kind texts. db:
 // the program's connection with the print database attached.

@@ -79,6 +79,12 @@ QString SubOrderPaymentsSummaryQuery(int32_t vlngSubOrderId) {
            QStringLiteral("WHERE PAY_SubOrderId=") + QString::number(vlngSubOrderId) + u';';
 }
 
+QString SubOrderAmountsQuery(int32_t vlngSubOrderId) {
+    return QStringLiteral("SELECT PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_CurrencyCode "
+                          "FROM Payments WHERE PAY_SubOrderId=") +
+           QString::number(vlngSubOrderId) + u';';
+}
+
 QString FirstSubOrderQuery(int32_t vlngOrderId) {
     return QStringLiteral("SELECT SOD_Id FROM SubOrders WHERE SOD_OrderId=") +
            QString::number(vlngOrderId) + QStringLiteral(" ORDER BY SOD_Id;");

@@ -32,6 +32,8 @@ QString OrderDebitorsQuery(int32_t vlngOrderId);
 // What the payments of one sub-order have in common to show on its row: their due dates,
 // currencies and debit accounts (an account not in the user's list is empty), each distinct
 // combination once.
+// The amounts of a sub-order's payments, for its totals per currency.
+QString SubOrderAmountsQuery(int32_t vlngSubOrderId);
 QString SubOrderPaymentsSummaryQuery(int32_t vlngSubOrderId);
 
 // The first sub-order of an order (column SOD_Id; no row when it has none).

@@ -53,6 +53,15 @@ const SubOrderSummaries::Summary& SubOrderSummaries::Of(clsDatabase* rdbDatabase
         for (QString& account : accounts)
             account = modCheck::FormatIBAN(account);
         summary.account = accounts.join(QStringLiteral(", "));
+        if (db->OpenRecordset(rs, DispatchQueries::SubOrderAmountsQuery(vlngSubOrderId), 4)) {
+            try {
+                summary.totals = modGlobal::CurrencyTotals(rs, QStringLiteral("USD_BankId"));
+            } catch (const JetError&) {
+                summary.totals.clear();
+            }
+            rs->Close();
+            modGlobal::SortCurrencyTotals(summary.totals);
+        }
     }
     return *m_summaries.insert(vlngSubOrderId, summary);
 }

@@ -1,9 +1,13 @@
 #pragma once
 // What the payments of a sub-order have in common, for the order-list rows whose sub-order
-// does not carry its own due date, currency and account (a bank order's one sub-order): read
-// once per sub-order and kept until the order list is opened again.
+// does not carry its own due date, currency and account (a bank order's one sub-order), and
+// their sums per currency: read once per sub-order and kept until the order list is opened
+// again.
+
+#include "modGlobalPayments.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -17,6 +21,8 @@ public:
         // the debit accounts in the user's list (an IBAN in groups of four), sorted and joined by
         // ", ".
         QString dueDate, currency, account;
+        // The sums of its payments per currency (Swiss francs first, then by code).
+        QList<modGlobal::CurrencyTotalsEntry> totals;
     };
 
     // Empty for sub-order 0, without a database or when the payments cannot be read.

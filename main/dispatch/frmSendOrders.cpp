@@ -34,6 +34,7 @@
 #include "frmOptionList.h"
 #include "frmPaymentsList.h"
 #include "modGlobal.h"
+#include "modGlobalPayments.h"
 #include "modGlobalSession.h"
 #include "modGlobalWindows.h"
 #include "modRegistryApp.h"
@@ -1080,7 +1081,8 @@ void frmSendOrders::PrintOrder(int tab) {
     const QString filter = DispatchPrint::OrderFilter(row.OrdId, row.SodId, whole, tab == 2);
     frmIoPrint print(modGlobal::Database()->Database(), this);
     print.SetPrintTable(QStringLiteral("OrdAll"));
-    DispatchPrint::SetOrderReportVars(print.Formulas(), s.OrdType, s.OrdState);
+    DispatchPrint::SetOrderReportVars(print.Formulas(), s.OrdType, s.OrdState,
+                                      modGlobal::OrderCurrencyTotals(row.OrdId));
     rs->MoveFirst();
     print.SetSrcRecordset(rs);
     print.SetSelection(g->SelBookmarks());

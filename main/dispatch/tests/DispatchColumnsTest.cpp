@@ -66,12 +66,11 @@ TEST(DispatchColumns, OrderRowsShowTheOrdersOrTheSubOrdersFigures) {
         std::string shown;
     };
     const Case cases[] = {
-        // An order for one bank: its own count and CHF total.
-        {10, "20.04.2024|CHF|5|100.00|Bank||"},
+        // An order for one bank: its own count and the sums of its francs and euros.
+        {10, "20.04.2024|CHF|5|CHF 100.00; EUR 50.00|Bank||"},
         {11, "20.03.2024|CHF|1|99.00|Bank|dta0311.dta|"},
-        // Several due dates: the first, marked; every currency once; the total of its payments
-        // in francs, as the order is stored and printed.
-        {13, "18.04.2024 …|CHF, EUR, USD|6|340.00|Banken|dta0412.dta|"},
+        // Several due dates: the first, marked; every currency once, each with its sum.
+        {13, "18.04.2024 …|CHF, EUR, USD|6|CHF 340.00; EUR 70.00; USD 50.00|Banken|dta0412.dta|"},
         // A postal sub-order: its own count and sum, and its reference.
         {15, "24.04.2024|CHF|1|20.00|Post||2"},
     };
@@ -89,7 +88,7 @@ TEST(DispatchColumns, OrderRowsShowTheOrdersOrTheSubOrdersFigures) {
     EXPECT_EQ(cells(columns, *rs, "SOD_Id", 16, {"USD_AccountNr"}), "");
 }
 
-// A bank order's row shows the total of its payments in francs, whether the program made it or
+// A bank order's row shows the sums of its payments per currency, whether the program made it or
 // another program's file brought it: never the amounts of several currencies added. A postal
 // sub-order, of one currency, shows its own sum, own or imported.
 TEST(DispatchColumns, AnOrdersTotalIsTheSameWhereverItCameFrom) {
@@ -100,10 +99,10 @@ TEST(DispatchColumns, AnOrdersTotalIsTheSameWhereverItCameFrom) {
         const char* total;
     } rows[] = {
         // Order 13: CHF 340.00, USD 50.00 and EUR 70.00.
-        {13, 13, 0, "340.00"},  // the program's order for one bank
-        {13, 13, 2, "340.00"},  // for several banks
-        {13, 13, 8, "340.00"},  // imported DTA file for one bank
-        {13, 13, 10, "340.00"}, // imported for several banks
+        {13, 13, 0, "CHF 340.00; EUR 70.00; USD 50.00"},  // the program's order for one bank
+        {13, 13, 2, "CHF 340.00; EUR 70.00; USD 50.00"},  // for several banks
+        {13, 13, 8, "CHF 340.00; EUR 70.00; USD 50.00"},  // imported DTA file for one bank
+        {13, 13, 10, "CHF 340.00; EUR 70.00; USD 50.00"}, // imported for several banks
         // Order 14's sub-order 15: CHF 20.00 of a postal order.
         {14, 15, 1, "20.00"},
         {14, 15, 9, "20.00"},

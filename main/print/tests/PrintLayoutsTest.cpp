@@ -210,16 +210,28 @@ TEST(PrintLayouts, EveryLayoutPrintsSampleRowsOnOnePage) {
                                                                         {"Order", 1263},
                                                                         {"FileName", 1262},
                                                                         {"OrderPayments", 1265},
-                                                                        {"OrderAmount", 1264},
                                                                         {"DebitAccount", 1261},
                                                                         {"OrderDate", 1270},
                                                                         {"ReferenceId", 1267}})
                     dispatch.Append(QString::fromLatin1(name),
                                     modResourceString::GetResText(int16_t(text)));
+                // An order of two currencies: its amount in each, one line apiece.
+                QStringList amounts;
+                for (const char* line : {"CHF 1'234.50", "EUR 70.00"}) {
+                    const QString code = QString::fromLatin1(line).left(3);
+                    amounts << modResourceString::GetResTextArgs(
+                                   22192, {{QStringLiteral("%1"), Variant(code)}}) +
+                                   QString::fromLatin1(line).mid(3);
+                }
+                dispatch.Append(QStringLiteral("OrderAmount"), amounts.join(u'\n'));
                 PrintReport::AddCommonFormulas(dispatch);
                 ReportRenderer byDispatch(def, data, dispatch.toHash(), PrintReport::Options());
-                ASSERT_EQ(byDispatch.renderImages(90).size(), 1);
+                const QList<QImage> dispatchPages = byDispatch.renderImages(90);
+                ASSERT_EQ(dispatchPages.size(), 1);
                 EXPECT_EQ(byDispatch.cutLabels().join(u'|').toStdString(), "") << "dispatch labels";
+                EXPECT_TRUE(dispatchPages[0].save(
+                    QStringLiteral("%1/sample-OrdAll-dispatch-%2.png")
+                        .arg(imagesDir(), QLatin1String(language.letter))));
             }
             ReportRenderer renderer(def, data, formulas.toHash(), PrintReport::Options());
             const QList<QImage> pages = renderer.renderImages(90);

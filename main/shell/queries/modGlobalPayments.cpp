@@ -1,5 +1,6 @@
 #include "modGlobalPayments.h"
 
+#include "JetError.h"
 #include "JetRecordset.h"
 #include "Variant.h"
 #include "clsDatabase.h"
@@ -7,6 +8,9 @@
 #include "modGlobal.h"
 #include "modRegistryApp.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <exception>
 
 namespace modGlobal {
@@ -205,6 +209,51 @@ QList<CurrencyTotalsEntry> CurrencyTotals(const Recordset& rrs, const QString& v
     for (CurrencyTotalsEntry& entry : totals)
         entry.TotalText = modCheck::FormatAmount(Variant(entry.Total));
     return totals;
+}
+
+QList<CurrencyTotalsEntry> OrderCurrencyTotals(int32_t vlngOrderId, clsDatabase* rdb) {
+    clsDatabase* db = rdb ? rdb : modGlobal::Database();
+    Recordset rs;
+    if (!db || !db->OpenRecordset(rs,
+                                  QStringLiteral("SELECT PAY_AmountCHF, PAY_AmountFC, "
+                                                 "PAY_AmountInCHF, PAY_CurrencyCode FROM SubOrders "
+                                                 "INNER JOIN Payments ON SubOrders.SOD_Id = "
+                                                 "Payments.PAY_SubOrderId WHERE SOD_OrderId=") +
+                                      QString::number(vlngOrderId) + u';',
+                                  4))
+        return {};
+    QList<CurrencyTotalsEntry> totals;
+    try {
+        totals = CurrencyTotals(rs, QStringLiteral("USD_BankId"));
+    } catch (const JetError&) {
+        totals.clear();
+    }
+    rs->Close();
+    SortCurrencyTotals(totals);
+    return totals;
+}
+
+void SortCurrencyTotals(QList<CurrencyTotalsEntry>& rTotals) {
+    std::stable_sort(rTotals.begin(), rTotals.end(),
+                     [](const CurrencyTotalsEntry& a, const CurrencyTotalsEntry& b) {
+                         const bool francsA = a.CurrencyCode == QLatin1String("CHF");
+                         const bool francsB = b.CurrencyCode == QLatin1String("CHF");
+                         if (francsA != francsB)
+                             return francsA;
+                         return a.CurrencyCode < b.CurrencyCode;
+                     });
+}
+
+QString CurrencyTotalsText(const QList<CurrencyTotalsEntry>& vTotals, bool vblnCodeBeside) {
+    if (vTotals.isEmpty())
+        return modCheck::FormatAmount(Variant(Currency()));
+    if (vTotals.size() == 1 &&
+        (vblnCodeBeside || vTotals.first().CurrencyCode == QLatin1String("CHF")))
+        return vTotals.first().TotalText;
+    QStringList parts;
+    for (const CurrencyTotalsEntry& entry : vTotals)
+        parts << entry.CurrencyCode + u' ' + entry.TotalText;
+    return parts.join(QStringLiteral("; "));
 }
 
 QString LastBankAccountNr() {

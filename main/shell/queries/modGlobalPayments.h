@@ -15,6 +15,7 @@
 #include <optional>
 
 class JetRecordset;
+class clsDatabase;
 
 namespace modGlobal {
 
@@ -62,6 +63,17 @@ struct CurrencyTotalsEntry {
 QList<CurrencyTotalsEntry>
 CurrencyTotals(const Recordset& rrs, const QString& vstrBankColumn,
                const std::optional<QList<QByteArray>>& vSelection = std::nullopt);
+
+// The totals per currency of the payments of one order, all its sub-orders together: Swiss
+// francs first, then the others by code. Empty when the order has no payments or they cannot
+// be read. Works on the given database, else on the program's.
+QList<CurrencyTotalsEntry> OrderCurrencyTotals(int32_t vlngOrderId, clsDatabase* rdb = nullptr);
+// Swiss francs first, then the others by code.
+void SortCurrencyTotals(QList<CurrencyTotalsEntry>& rTotals);
+// An order's total as a list cell: "0.00" without payments; one currency its sum, after its
+// code unless it is francs or the list shows the currency beside (vblnCodeBeside); several
+// currencies each code and sum, joined by "; ". Never several currencies added.
+QString CurrencyTotalsText(const QList<CurrencyTotalsEntry>& vTotals, bool vblnCodeBeside);
 
 // Remembered debit accounts (in memory only, empty at start).
 QString LastBankAccountNr();
