@@ -468,11 +468,14 @@ bool UserFileWriter::giveAttributes() {
         return failWith(Failure::Attributes, errno);
     if (::fstat(m_fd, &own) != 0)
         return failWith(Failure::Attributes, errno);
-    // A group that could not be kept gets no rights: another group would gain them.
-    if (!groupKept && (own.st_mode & 0070) != 0 && ::fchmod(m_fd, own.st_mode & 0707) == 0)
+    // A group that could not be kept gets no rights beyond everyone's: another group would
+    // gain them. What everyone may do (a file readable by all) stays.
+    const auto beyondEveryone = [](mode_t mode) { return mode & 0070 & ~((mode & 0007) << 3); };
+    if (!groupKept && beyondEveryone(own.st_mode) != 0 &&
+        ::fchmod(m_fd, own.st_mode & 07777 & ~beyondEveryone(own.st_mode)) == 0)
         ::fstat(m_fd, &own);
     // Never more open than the earlier file, whatever the file system took of the above.
-    if ((own.st_mode & 0777 & ~wanted) != 0 || (!groupKept && (own.st_mode & 0070) != 0))
+    if ((own.st_mode & 0777 & ~wanted) != 0 || (!groupKept && beyondEveryone(own.st_mode) != 0))
         return failWith(Failure::Attributes, chmodResult != 0 ? chmodError : EPERM);
     return true;
 }

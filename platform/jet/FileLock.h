@@ -8,6 +8,11 @@
 // so two programs that reach one database by a link and by its own name hold one lock. A
 // name that is a link also gets the lock file beside the link, the one an earlier version of
 // the program takes when it is given that name.
+//
+// A lock file has the group and permission bits of its database, whatever the maker's umask,
+// so that whoever may open the database may take its lock. Its owner gives them again on every
+// take; a leftover another user made that this user cannot open is replaced when nobody holds
+// it. A refusal names the lock file and its cause.
 
 #include <QByteArray>
 #include <QString>
@@ -33,10 +38,14 @@ public:
     // The same for a database named as the system spells it (a name it resolved).
     bool tryLockNative(const QByteArray& databasePath, Mode mode, QString* error = nullptr);
     // The lock of a working file of a fixed name ("<name>.lock", the name not followed), shared
-    // by the steps that use that name; the lock file goes again with unlock(). When another
-    // holds it and wait is true, waiting is called once and the lock is waited for.
-    bool lockWorkingFile(const QByteArray& name, Mode mode, bool wait,
+    // by the steps that use that name; the lock file goes again with unlock(). It gets the bits
+    // of the database the working file is for. When another holds it and wait is true, waiting
+    // is called once and the lock is waited for.
+    bool lockWorkingFile(const QByteArray& name, const QByteArray& database, Mode mode, bool wait,
                          const std::function<void()>& waiting, QString* error = nullptr);
+    // Takes the database lock other holds, in that mode, without letting go of it in between
+    // (a compaction's hold handed to the open that follows it). False when other holds none.
+    bool takeOver(FileLock& other, Mode mode);
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
 

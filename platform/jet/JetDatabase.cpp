@@ -42,13 +42,16 @@ JetSqlTranslator& JetDatabase::translator() {
     return JetEngine::instance().translator();
 }
 
-void JetDatabase::open() {
+void JetDatabase::open(FileLock* hold) {
     JetEngine::CheckPathLength(m_path);
     if (!QFileInfo(m_path).isFile())
         JetFailure::raise(3024, {m_path});
     QString lockError;
-    if (!m_lock.tryLock(m_path, m_exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared,
-                        &lockError)) {
+    const FileLock::Mode mode = m_exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared;
+    if (hold && hold->isLocked()) {
+        if (!m_lock.takeOver(*hold, mode))
+            JetFailure::raise(3356);
+    } else if (!m_lock.tryLock(m_path, mode, &lockError)) {
         if (lockError.isEmpty())
             JetFailure::raise(3356);
         if (!m_readOnly)

@@ -113,7 +113,8 @@ public:
 private:
     friend class JetWorkspace;
     JetDatabase(JetWorkspace* workspace, const QString& path, bool exclusive, bool readOnly);
-    void open();
+    // hold: the lock a compaction of this database kept for it, taken over.
+    void open(FileLock* hold = nullptr);
     void registerRecordset(const std::shared_ptr<JetRecordset>& rs);
     void forgetRecordset(JetRecordset* rs);
     friend class JetRecordset;

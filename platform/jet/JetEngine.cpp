@@ -128,11 +128,13 @@ void JetEngine::CompactDatabaseInPlace(const QString& source, const QString& tem
     compact(source, QFile::encodeName(temp), true);
 }
 
-void JetEngine::CompactDatabaseInPlace(const QString& source, const QByteArray& temp) {
-    compact(source, temp, true);
+void JetEngine::CompactDatabaseInPlace(const QString& source, const QByteArray& temp,
+                                       FileLock* hold) {
+    compact(source, temp, true, hold);
 }
 
-void JetEngine::compact(const QString& source, const QByteArray& dst, bool replaceSource) {
+void JetEngine::compact(const QString& source, const QByteArray& dst, bool replaceSource,
+                        FileLock* hold) {
     const QString destination = QFile::decodeName(dst);
     CheckPathLength(source);
     if (!QFileInfo::exists(source))
@@ -163,11 +165,22 @@ void JetEngine::compact(const QString& source, const QByteArray& dst, bool repla
     // there): one at a time, the next waits for the one that holds it.
     FileLock copyLock;
     const QByteArray journal = dst + "-journal";
+    const QByteArray src = QFile::encodeName(source);
     if (replaceSource) {
+        // A database that itself bears the copy's name (by the disk's rules for names) is
+        // never copied over nor removed as a leftover, and its lock is never waited for twice.
+        struct stat named {};
+        struct stat database {};
+        if (::lstat(dst.constData(), &named) == 0 && ::stat(src.constData(), &database) == 0 &&
+            sameFile(named, database))
+            JetFailure::raise(3043, {},
+                              QStringLiteral("The database %1 cannot be compacted through %2, "
+                                             "which is the database itself")
+                                  .arg(source, destination));
         QString copyError;
         if (!copyLock.lockWorkingFile(
-                dst, FileLock::Mode::Exclusive, true, [&] { hook(CompactStep::WaitingForCopy); },
-                &copyError))
+                dst, src, FileLock::Mode::Exclusive, true,
+                [&] { hook(CompactStep::WaitingForCopy); }, &copyError))
             JetFailure::raise(3043, {},
                               QStringLiteral("The compacted copy of %1 cannot be written to %2: %3")
                                   .arg(source, destination, copyError));
@@ -184,7 +197,6 @@ void JetEngine::compact(const QString& source, const QByteArray& dst, bool repla
         if (::lstat(dst.constData(), &existing) == 0)
             JetFailure::raise(3012, {destination});
     }
-    const QByteArray src = QFile::encodeName(source);
     struct stat sourceStat {};
     if (::stat(src.constData(), &sourceStat) != 0)
         JetFailure::raise(3043, {}, QString::fromLocal8Bit(strerror(errno)));
@@ -278,4 +290,7 @@ void JetEngine::compact(const QString& source, const QByteArray& dst, bool repla
         throw;
     }
     ::close(copyFd);
+    // Still held for the open that follows: no other program comes in between.
+    if (hold)
+        hold->takeOver(lock, FileLock::Mode::Exclusive);
 }

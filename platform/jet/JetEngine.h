@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class FileLock;
 class JetWorkspace;
 class JetSqlTranslator;
 
@@ -35,8 +36,11 @@ public:
     // database is held exclusively before temp is touched; temp is shared by the compactions
     // of its folder: a second one waits, then removes what an earlier run left under it.
     void CompactDatabaseInPlace(const QString& source, const QString& temp);
-    // The same with the temporary named as the system spells it.
-    void CompactDatabaseInPlace(const QString& source, const QByteArray& temp);
+    // The same with the temporary named as the system spells it. With hold, the database stays
+    // held exclusively after a compaction that succeeded, in hold, until its holder opens it
+    // (JetWorkspace::OpenDatabase) or lets it go.
+    void CompactDatabaseInPlace(const QString& source, const QByteArray& temp,
+                                FileLock* hold = nullptr);
 
     // Tests: called at each step of a compaction; throwing there aborts it. WaitingForCopy:
     // another compaction in the folder holds the copy's name, and this one waits for it.
@@ -59,7 +63,8 @@ public:
 private:
     JetEngine();
     ~JetEngine();
-    void compact(const QString& source, const QByteArray& destination, bool replaceSource);
+    void compact(const QString& source, const QByteArray& destination, bool replaceSource,
+                 FileLock* hold = nullptr);
 
     QString m_defaultUser = QStringLiteral("admin");
     QString m_defaultPassword;

@@ -17,11 +17,11 @@ JetWorkspace::~JetWorkspace() {
 }
 
 std::shared_ptr<JetDatabase> JetWorkspace::OpenDatabase(const QString& path, bool exclusive,
-                                                        bool readOnly) {
+                                                        bool readOnly, FileLock* hold) {
     if (!m_open)
         JetFailure::raise(3420);
     std::shared_ptr<JetDatabase> db(new JetDatabase(this, path, exclusive, readOnly));
-    db->open();
+    db->open(hold);
     // A database joining an open transaction takes part in it from here on.
     for (int level = 1; level <= m_depth; ++level)
         db->beginLevel(level);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class FileLock;
 class JetDatabase;
 
 class JetWorkspace : public std::enable_shared_from_this<JetWorkspace> {
@@ -21,9 +22,10 @@ public:
     QString Name() const { return m_name; }
     QString UserName() const { return m_user; }
 
-    // Missing file 3024, not a database 3343, held exclusively elsewhere 3356.
+    // Missing file 3024, not a database 3343, held exclusively elsewhere 3356. hold: the lock
+    // the compaction of that database kept (JetEngine::CompactDatabaseInPlace), taken over.
     std::shared_ptr<JetDatabase> OpenDatabase(const QString& path, bool exclusive = false,
-                                              bool readOnly = false);
+                                              bool readOnly = false, FileLock* hold = nullptr);
     QList<std::shared_ptr<JetDatabase>> Databases() const;
     // Databases(index); 3265 for a bad index.
     std::shared_ptr<JetDatabase> Database(int index) const;

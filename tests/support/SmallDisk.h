@@ -16,9 +16,12 @@
 
 class SmallDisk {
 public:
-    SmallDisk(const QString& folder, qint64 bytes) : m_folder(folder) {
+    // files > 0: no more files than that fit on it (a new file meets ENOSPC past them).
+    SmallDisk(const QString& folder, qint64 bytes, int files = 0) : m_folder(folder) {
         QDir().mkpath(folder);
-        const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+        std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+        if (files > 0)
+            options += ",nr_inodes=" + std::to_string(files);
         m_mounted =
             ::geteuid() == 0 && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
                                         MS_NOSUID | MS_NODEV, options.c_str()) == 0;

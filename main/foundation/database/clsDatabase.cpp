@@ -1,6 +1,7 @@
 #include "clsDatabase.h"
 
 #include "AppError.h"
+#include "FileLock.h"
 #include "JetDatabase.h"
 #include "JetEngine.h"
 #include "JetError.h"
@@ -138,7 +139,7 @@ void clsDatabase::PlainStoredIBANs(sqlite3* db) {
 }
 #endif
 
-clsDatabase::clsDatabase() = default;
+clsDatabase::clsDatabase() : m_hold(std::make_unique<FileLock>()) {}
 
 clsDatabase::~clsDatabase() {
     if (m_attached)
@@ -206,6 +207,7 @@ bool clsDatabase::Initialize(const QString& rstrDatabase, const QString& rstrSys
                              const QString& rstrUser, const QString& rstrPassword, bool, bool) {
     m_databaseName = rstrDatabase;
     m_systemDatabaseName = rstrSystemDatabase;
+    m_hold->unlock();
     return guarded([&] {
         JetEngine& engine = JetEngine::instance();
         writeLog(QStringLiteral("Assigning user and password"));
@@ -225,7 +227,15 @@ bool clsDatabase::OpenDatabase(bool vblnExclusive, bool vblnReadOnly, bool) {
     return guarded([&] {
         if (!m_workspace)
             throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-        auto db = m_workspace->OpenDatabase(m_databaseName, vblnExclusive, vblnReadOnly);
+        // The hold a compaction kept goes to this open, or goes with its failure.
+        std::shared_ptr<JetDatabase> db;
+        try {
+            db = m_workspace->OpenDatabase(m_databaseName, vblnExclusive, vblnReadOnly,
+                                           m_hold.get());
+        } catch (...) {
+            m_hold->unlock();
+            throw;
+        }
         try {
 #ifdef QL_HAVE_DBRESOURCES
             // A database of an earlier revision of ours gets what this one adds, once.
@@ -296,10 +306,21 @@ bool clsDatabase::Compact(const Variant& rvntDatabase) {
         // write to, and nothing is written outside the database's own folder).
         const QByteArray real = UserFileWriter::resolve(file);
         const qsizetype cut = std::max(real.lastIndexOf('/'), real.lastIndexOf('\\'));
-        const QByteArray temp = (cut < 0 ? QByteArray() : real.left(cut + 1)) + "TMP.MDB";
+        const QByteArray folder = cut < 0 ? QByteArray() : real.left(cut + 1);
+        QByteArray temp = folder + "TMP.MDB";
+        // A database that itself bears that name (by the disk's rules for names) is copied
+        // under a name of its own.
+        struct stat named {};
+        struct stat database {};
+        if (::stat(temp.constData(), &named) == 0 && ::stat(real.constData(), &database) == 0 &&
+            named.st_dev == database.st_dev && named.st_ino == database.st_ino)
+            temp = folder + "TMP2.MDB";
         // The engine removes a copy an earlier run left only once it holds the database and
-        // the copy's name: another program's compaction keeps its copy.
-        JetEngine::instance().CompactDatabaseInPlace(file, temp);
+        // the copy's name: another program's compaction keeps its copy. The stored database
+        // stays held for the open that follows.
+        m_hold->unlock();
+        JetEngine::instance().CompactDatabaseInPlace(
+            file, temp, file == m_databaseName ? m_hold.get() : nullptr);
     });
 }
 
@@ -340,6 +361,7 @@ void clsDatabase::Clone(std::shared_ptr<JetWorkspace> vwksSession, long vlngDBIn
 }
 
 bool clsDatabase::CloseDataBase() {
+    m_hold->unlock();
     if (!m_database)
         return false;
     try {

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class FileLock;
 class JetDatabase;
 class JetRecordset;
 class JetWorkspace;
@@ -50,7 +51,9 @@ public:
                     const QString& rstrUser, const QString& rstrPassword, bool vbExclusive,
                     bool vbReadOnly);
     // Compacts the file (the stored database name when rvntDatabase is Empty) through
-    // "TMP.MDB" in the folder of the file the name leads to.
+    // "TMP.MDB" in the folder of the file the name leads to. The stored database stays held
+    // after its compaction until OpenDatabase takes it over (or CloseDataBase, Initialize or
+    // the end of the object let it go): no other program opens it in between.
     bool Compact(const Variant& rvntDatabase = Variant());
     QString DatabaseName() const { return m_databaseName; }
     QString SystemDataBaseName() const { return m_systemDatabaseName; }
@@ -77,4 +80,5 @@ private:
     long m_lastError = 0;
     QString m_lastErrorDescription;
     bool m_attached = false;
+    std::unique_ptr<FileLock> m_hold; // kept by the compaction for the open
 };

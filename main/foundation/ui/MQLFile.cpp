@@ -396,14 +396,14 @@ QList<std::pair<QString, KeptFile>> keptFiles() {
                 {database.left(database.size() - 3) + QLatin1String(side), KeptFile::DatabaseSide});
         // The compaction's copy beside the database, and the restore's files and the
         // compaction's copy beside the file a link of its name leads to.
-        for (const char* copy : {"TMP.MDB", "TMP.MDB.lock"})
+        for (const char* copy : {"TMP.MDB", "TMP.MDB.lock", "TMP2.MDB", "TMP2.MDB.lock"})
             kept.append({QDir(HomeFolder::folderOf(database)).filePath(QLatin1String(copy)),
                          KeptFile::DatabaseSide});
         if (!real.isEmpty() && real != database) {
             for (const char* side : {"TMP", "OLD"})
                 kept.append(
                     {real.left(real.size() - 3) + QLatin1String(side), KeptFile::DatabaseSide});
-            for (const char* copy : {"TMP.MDB", "TMP.MDB.lock"})
+            for (const char* copy : {"TMP.MDB", "TMP.MDB.lock", "TMP2.MDB", "TMP2.MDB.lock"})
                 kept.append(
                     {QFileInfo(real).dir().filePath(QLatin1String(copy)), KeptFile::DatabaseSide});
         }

@@ -325,6 +325,34 @@ TEST_F(DatabaseTest, CompactionOfAFileInUseSaysItWasNotCompacted) {
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("TMP.MDB"))));
 }
 
+// A compaction through a copy that is the database itself (a database named "TMP.MDB") is
+// refused in words: it never waits for its own lock and never removes the database as a
+// leftover copy.
+TEST_F(DatabaseTest, CompactionThroughTheDatabasesOwnNameIsRefusedInWords) {
+    JetEngine& engine = JetEngine::instance();
+    const QString database = home.file(QStringLiteral("TMP.MDB"));
+    ASSERT_TRUE(QFile::copy(path, database));
+    bool waited = false;
+    engine.setCompactFaultHook([&](JetEngine::CompactStep step) {
+        if (step == JetEngine::CompactStep::WaitingForCopy) {
+            waited = true;
+            throw JetError(3043, QStringLiteral("waits for its own lock"));
+        }
+    });
+    try {
+        engine.CompactDatabaseInPlace(database, database);
+        ADD_FAILURE() << "compacted into itself";
+    } catch (const JetError& e) {
+        EXPECT_EQ(e.Number, 3043);
+        EXPECT_TRUE(e.Description.contains(database)) << e.Description.toStdString();
+        EXPECT_TRUE(e.Description.contains(QStringLiteral("the database itself")))
+            << e.Description.toStdString();
+    }
+    engine.setCompactFaultHook({});
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(payments(database), 4);
+}
+
 TEST_F(DatabaseTest, UserDefinedProperties) {
     Session s = open(path);
     JetDocument doc = s.db->UserDefined();

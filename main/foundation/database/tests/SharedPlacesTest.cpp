@@ -522,3 +522,79 @@ TEST_F(SharedPlacesTest, ADatabaseReachedByTwoNamesIsInUseUnderEither) {
     std::printf("%lld of %d rows failed\n", qlonglong(failedRows.size()), rows);
     EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
 }
+
+// The start's compaction keeps the database to itself until the program's open: a second
+// program that opens it in that instant is the one refused (3356), whether the first opens it
+// exclusively or shared (-dbshare), by its name or through a link. Once the first holds it
+// shared, a second shared open goes on; a compaction whose program lets go (closing, or
+// compacting another file) keeps nothing.
+TEST_F(SharedPlacesTest, TheCompactingProgramKeepsItsHoldUntilItsOpen) {
+    enum class Then { OpensExclusively, OpensShared, LetsGo };
+    struct Row {
+        const char* name;
+        Then then;
+        bool throughLink;
+        bool secondRefused; // the second program's exclusive open in between
+    };
+    const Row rows[] = {
+        {"opens exclusively", Then::OpensExclusively, false, true},
+        {"opens shared", Then::OpensShared, false, true},
+        {"opens exclusively, named by a link", Then::OpensExclusively, true, true},
+        {"closes instead", Then::LetsGo, false, false},
+    };
+    // Another program's open of the database: "opened" or "refused <number>".
+    const auto othersOpen = [](const QString& name, bool exclusive) {
+        Program other([name, exclusive](Program& p) {
+            clsDatabase db;
+            const bool opened = db.Initialize(name, QString(), QStringLiteral("admin"), QString(),
+                                              exclusive, false) &&
+                                db.OpenDatabase(exclusive, false, true);
+            p.tell(opened ? "opened\n" : "refused " + std::to_string(db.LastError()) + "\n");
+        });
+        const std::string told = other.next();
+        other.end();
+        return told;
+    };
+    int n = 0;
+    QStringList failedRows;
+    for (const Row& row : rows) {
+        const QString database = home.file(QStringLiteral("hold%1/quillora.db").arg(++n));
+        makeDatabase(database, QStringLiteral("Muster AG"));
+        QString name = database;
+        if (row.throughLink) {
+            name = home.file(QStringLiteral("hold%1.db").arg(n));
+            ASSERT_TRUE(QFile::link(database, name));
+        }
+        QStringList faults;
+        clsDatabase first;
+        ASSERT_TRUE(
+            first.Initialize(name, QString(), QStringLiteral("admin"), QString(), true, false));
+        if (!first.Compact())
+            faults << QStringLiteral("not compacted: ") + first.LastErrorDescription();
+        if (row.then == Then::LetsGo)
+            first.CloseDataBase();
+        const std::string between = othersOpen(database, true);
+        if (between != (row.secondRefused ? "refused 3356" : "opened"))
+            faults << QStringLiteral("the second program in between: ") +
+                          QString::fromStdString(between);
+        if (row.then != Then::LetsGo) {
+            if (!first.OpenDatabase(row.then == Then::OpensExclusively, false, true))
+                faults << QStringLiteral("the first's open: %1 %2")
+                              .arg(first.LastError())
+                              .arg(first.LastErrorDescription());
+            const bool shared = row.then == Then::OpensShared;
+            const std::string after = othersOpen(database, !shared);
+            if (after != (shared ? "opened" : "refused 3356"))
+                faults << QStringLiteral("the second program afterwards: ") +
+                              QString::fromStdString(after);
+            first.CloseDataBase();
+        }
+        if (othersOpen(database, true) != "opened")
+            faults << QStringLiteral("still held after the first closed it");
+        if (!faults.isEmpty())
+            failedRows << QLatin1String(row.name) + QStringLiteral(": ") +
+                              faults.join(QStringLiteral("; "));
+    }
+    std::printf("%lld of %d rows failed\n", qlonglong(failedRows.size()), n);
+    EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
+}

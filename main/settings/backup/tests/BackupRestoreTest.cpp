@@ -84,27 +84,6 @@ protected:
     }
 };
 
-QString queryOne(const QString& path, const char* sql) {
-    sqlite3* db = nullptr;
-    QString out = QStringLiteral("<none>");
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        registerDatabaseFunctions(db);
-        sqlite3_stmt* st = nullptr;
-        const int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK ? sqlite3_step(st)
-                                                                                  : SQLITE_ERROR;
-        if (rc == SQLITE_ROW) {
-            const auto* t = sqlite3_column_text(st, 0);
-            out = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QStringLiteral("NULL");
-        } else if (rc != SQLITE_DONE) {
-            out = QStringLiteral("<error> ") + QString::fromUtf8(sqlite3_errmsg(db));
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return out;
-}
-
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

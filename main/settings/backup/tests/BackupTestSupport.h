@@ -1,11 +1,17 @@
 #pragma once
 // Volumes in memory with a capacity, for the volume format tests: a write that does not fit
-// reports a full disk and leaves the volume as it was, as a full diskette does.
+// reports a full disk and leaves the volume as it was, as a full diskette does. And one value
+// read straight from a database file, as another program would.
 
 #include "BackupVolumes.h"
+#include "DbResources.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
+#include <QString>
+
+#include <sqlite3.h>
 
 #include <cstring>
 #include <memory>
@@ -83,5 +89,28 @@ inline QByteArray patternBytes(qint64 length) {
         x ^= x << 5;
         out[i] = char(x);
     }
+    return out;
+}
+
+// The first column of the first row sql gives, "<none>" when the file cannot be opened,
+// "<error> ..." when the statement fails.
+inline QString queryOne(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    QString out = QStringLiteral("<none>");
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        registerDatabaseFunctions(db);
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK ? sqlite3_step(st)
+                                                                                  : SQLITE_ERROR;
+        if (rc == SQLITE_ROW) {
+            const auto* t = sqlite3_column_text(st, 0);
+            out = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QStringLiteral("NULL");
+        } else if (rc != SQLITE_DONE) {
+            out = QStringLiteral("<error> ") + QString::fromUtf8(sqlite3_errmsg(db));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
     return out;
 }

@@ -5,6 +5,12 @@
 //   ql_backup_trial backup  <database> <set file>
 //   ql_backup_trial restore <database> <set file>
 //   ql_backup_trial cleanup <database>       (what the program does when it starts)
+//   ql_backup_trial open <database>          (the database opened as the program opens it)
+//   ql_backup_trial start <database>         (the start's due compaction, then the open)
+//
+// Every message and every failure is written to stderr, one line each. A compaction that
+// waits for its copy's name says so ("waits for the copy's name"). QL_TRIAL_KILL_AT_COPY set:
+// the run kills itself once the compacted copy is written.
 //
 // QL_TRIAL_READY names a descriptor on which one byte is written right before the work starts.
 // QL_TRIAL_KILL_AT_QUESTION set: the run kills itself when it asks its first question (a
@@ -13,6 +19,7 @@
 
 #include "CBackupRestore.h"
 #include "CommonDialog.h"
+#include "JetEngine.h"
 #include "MQLGlobal.h"
 #include "clsDatabase.h"
 #include "modGlobal.h"
@@ -54,21 +61,46 @@ int main(int argc, char** argv) {
         CBackupRestore::CleanUpInterrupted(database);
         return 0;
     }
-    if (args.size() < 4)
+    const bool alone = mode == QStringLiteral("open") || mode == QStringLiteral("start");
+    if (args.size() < 4 && !alone)
         return 2;
     // Every question is answered with its first button (OK, Yes).
     const bool killAtQuestion = qEnvironmentVariableIsSet("QL_TRIAL_KILL_AT_QUESTION");
     MQLGlobal::setMessageHandler([killAtQuestion](const MQLGlobal::MessageRequest& request) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(request.prompt.simplified()));
         if (killAtQuestion && (request.style & 0x70) == MQLGlobal::vbQuestion)
             ::raise(SIGKILL);
         return MQLGlobal::buttonsOfStyle(request.style).value(0, MQLGlobal::vbOK);
     });
+    const bool killAtCopy = qEnvironmentVariableIsSet("QL_TRIAL_KILL_AT_COPY");
+    JetEngine::instance().setCompactFaultHook([killAtCopy](JetEngine::CompactStep step) {
+        if (step == JetEngine::CompactStep::WaitingForCopy)
+            std::fprintf(stderr, "waits for the copy's name\n");
+        if (killAtCopy && step == JetEngine::CompactStep::CopyWritten)
+            ::raise(SIGKILL);
+    });
     clsDatabase db;
-    if (!db.Initialize(database, QString(), QStringLiteral("admin"), QString(), true, false) ||
-        !db.OpenDatabase(true, false, true)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(database));
+    if (!db.Initialize(database, QString(), QStringLiteral("admin"), QString(), true, false)) {
+        std::fprintf(stderr, "cannot start: %s\n", qPrintable(db.LastErrorDescription()));
         return 3;
     }
+    // As the start: a database in use elsewhere is not compacted, any other failure ends it.
+    if (mode == QStringLiteral("start")) {
+        if (db.Compact())
+            std::fprintf(stderr, "compacted\n");
+        else if (db.LastError() != 3356) {
+            std::fprintf(stderr, "compaction failed: %ld %s\n", db.LastError(),
+                         qPrintable(db.LastErrorDescription().simplified()));
+            return 4;
+        }
+    }
+    if (!db.OpenDatabase(true, false, true)) {
+        std::fprintf(stderr, "cannot open %s: %ld %s\n", qPrintable(database), db.LastError(),
+                     qPrintable(db.LastErrorDescription().simplified()));
+        return 3;
+    }
+    if (alone)
+        return 0;
     modGlobal::SetDatabase(&db);
     modGlobal::SetCurrentClient(1, QStringLiteral("Trial"));
     const int ready = qEnvironmentVariableIntValue("QL_TRIAL_READY");
