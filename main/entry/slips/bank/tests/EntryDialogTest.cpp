@@ -305,7 +305,7 @@ struct BicBox {
     const char* bic; // as the bank list stores it
     long payId;      // the stored payment shown; 0: a new one
     // Shows the slip in the dialog with every box but the BIC filled; false when it could not.
-    std::function<bool(FPayFrame&, SlipSession&)> open;
+    std::function<bool(FPayFrame&)> open;
 };
 
 // The BIC as people copy it from a letter, a PDF or a web page.
@@ -343,6 +343,14 @@ std::shared_ptr<JetRecordset> storedPayment(long id) {
     return stored;
 }
 
+// The dialog opened on a stored payment to change it; its slip, or null.
+template <typename Slip> Slip* openStored(FPayFrame& f, long id) {
+    std::shared_ptr<JetRecordset> payments = storedPayment(id), none;
+    if (!payments || payments->IsEOF() || !f.Load(payments, 1, none, false))
+        return nullptr;
+    return dynamic_cast<Slip*>(f.PayEntry());
+}
+
 // A stored postal payment abroad to a bank named by its SWIFT code (kind 144), and a stored
 // domestic transfer to a bank named so (kind 172).
 const char kStoredSwiftPayments[] =
@@ -359,7 +367,7 @@ const char kStoredSwiftPayments[] =
 
 const BicBox kBicBoxes[] = {
     {"new foreign payment from a bank account, SWIFT box", "txtBNK_SWIFT", "COBADEFFXXX", 0,
-     [](FPayFrame& f, SlipSession&) {
+     [](FPayFrame& f) {
          std::shared_ptr<JetRecordset> payments = storedPayment(0), none;
          modRegistryApp::SetRegString(QStringLiteral("Options\\FPayFrame"),
                                       QStringLiteral("LastPayType"), QStringLiteral("AUS"));
@@ -380,24 +388,20 @@ const BicBox kBicBoxes[] = {
          type(slip, "txtCRE_Location", QStringLiteral("Wien"));
          return true;
      }},
-    {"stored postal payment abroad to a bank named by SWIFT code", "txtBNK_ClearingNr", "BDLYFRPP", 40,
-     [](FPayFrame& f, SlipSession&) {
-         std::shared_ptr<JetRecordset> payments = storedPayment(40), none;
-         if (!payments || payments->IsEOF() || !f.Load(payments, 1, none, false))
-             return false;
-         auto* slip = dynamic_cast<ctlAUS*>(f.PayEntry());
+    {"stored postal payment abroad to a bank named by SWIFT code", "txtBNK_ClearingNr", "BDLYFRPP",
+     40,
+     [](FPayFrame& f) {
+         auto* slip = openStored<ctlAUS>(f, 40);
          if (!slip || slip->subType() != 144)
              return false;
          type(slip, "txtBNK_Name", QStringLiteral("Banque de Lyon"));
          type(slip, "txtBNK_Location", QStringLiteral("Lyon"));
          return true;
      }},
-    {"stored domestic transfer to a bank named by SWIFT code", "txtBNK_ClearingNr", "ZKBKCHZZ80A", 50,
-     [](FPayFrame& f, SlipSession&) {
-         std::shared_ptr<JetRecordset> payments = storedPayment(50), none;
-         if (!payments || payments->IsEOF() || !f.Load(payments, 1, none, false))
-             return false;
-         auto* slip = dynamic_cast<ctlBANK*>(f.PayEntry());
+    {"stored domestic transfer to a bank named by SWIFT code", "txtBNK_ClearingNr", "ZKBKCHZZ80A",
+     50,
+     [](FPayFrame& f) {
+         auto* slip = openStored<ctlBANK>(f, 50);
          return slip && slip->variant() == 72;
      }},
 };
@@ -441,7 +445,7 @@ TEST(BicBoxes, ABicPastedWithBlanksIsTakenAndStoredWithoutThem) {
                           QString::fromLatin1(kStoredSwiftPayments));
             FPayFrame f;
             ScopedMessageAnswers answers;
-            ASSERT_TRUE(w.open(f, s));
+            ASSERT_TRUE(w.open(f));
             f.show();
             QApplication::processEvents();
             auto* box = f.PayEntry()->findChild<QLineEdit*>(QLatin1String(w.box));
@@ -491,7 +495,7 @@ TEST(BicBoxes, ATwelfthLetterIsNotTypedAndRefusedInWordsWhenPasted) {
         SlipSession s(modResourceString::LanguageGerman, QString::fromLatin1(kStoredSwiftPayments));
         FPayFrame f;
         ScopedMessageAnswers answers;
-        ASSERT_TRUE(w.open(f, s));
+        ASSERT_TRUE(w.open(f));
         f.show();
         QApplication::processEvents();
         auto* box = f.PayEntry()->findChild<QLineEdit*>(QLatin1String(w.box));
