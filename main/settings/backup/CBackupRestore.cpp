@@ -1002,11 +1002,12 @@ bool CBackupRestore::readSet(const QString& setPath, UserFileWriter& newFile, QS
                                .arg(reader.Restored())
                                .arg(reader.Length()) +
                            setPath);
-            inform(m_title,
-                   resArgs(22179,
-                           {QString::number(reader.Volume() - 1), QString::number(reader.Restored()),
-                            QString::number(reader.Length()), QString::number(reader.Volume())}),
-                   MQLGlobal::vbExclamation);
+            inform(
+                m_title,
+                resArgs(22179,
+                        {QString::number(reader.Volume() - 1), QString::number(reader.Restored()),
+                         QString::number(reader.Length()), QString::number(reader.Volume())}),
+                MQLGlobal::vbExclamation);
         }
         return false;
     }

@@ -322,8 +322,8 @@ bool ctlBANK::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString typed = key->text();
         // The space bar opens the bank list, also where the box takes no blank (a BIC's).
-        if (typed == QLatin1String(" ") ||
-            (typed.isEmpty() && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier)) {
+        if (typed == QLatin1String(" ") || (typed.isEmpty() && key->key() == Qt::Key_Space &&
+                                            key->modifiers() == Qt::NoModifier)) {
             ShowBankList();
             return true;
         }

@@ -1175,8 +1175,7 @@ TEST_F(BackupRestoreTest, ARestoreWaitsForNoOneAndCancelChangesNothing) {
     EXPECT_FALSE(restore.Restore(open));
     CBackupRestore::SetDatabaseHolders({});
     ASSERT_EQ(answers.count(), 2);
-    EXPECT_EQ(answers.requests()[1].prompt,
-              abortedBecause(modResourceString::GetResText(22163)));
+    EXPECT_EQ(answers.requests()[1].prompt, abortedBecause(modResourceString::GetResText(22163)));
     EXPECT_EQ(one("SELECT CLI_Name FROM Clients WHERE CLI_Id = 1"), QStringLiteral("Vorher"));
 }
 

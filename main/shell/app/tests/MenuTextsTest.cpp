@@ -4,9 +4,9 @@
 
 #include "AppTestSupport.h"
 
+#include "FRemindPayments.h"
 #include "ScopedMessageAnswers.h"
 #include "ShownWindows.h"
-#include "FRemindPayments.h"
 #include "TestDatabase.h"
 #include "frmLogin.h"
 #include "frmSelectClient.h"
