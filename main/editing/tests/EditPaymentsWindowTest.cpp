@@ -299,11 +299,11 @@ TEST_F(EditPaymentsWindow, ALanguageChangeReachesMenusTabsHeadingsAndTotals) {
               QStringLiteral("Mandant"));
     modResourceString::SetLanguage(modResourceString::LanguageFrench);
     w.LoadCaptions();
-    EXPECT_EQ(w.action(QStringLiteral("mnuFile"))->text(), QStringLiteral("Fic&hier"));
+    EXPECT_EQ(w.action(QStringLiteral("mnuFile"))->text(), QStringLiteral("&Fichier"));
     EXPECT_EQ(w.action(QStringLiteral("mnuEditSelectAll"))->text(),
               QStringLiteral("Sélectionner &tout"));
     EXPECT_EQ(w.tabPayEdit()->tabText(3), QStringLiteral("Archives"));
-    EXPECT_EQ(w.cmdClose()->text(), QStringLiteral("&Fermer"));
+    EXPECT_EQ(w.cmdClose()->text(), QStringLiteral("Fe&rmer"));
     EXPECT_EQ(w.action(QStringLiteral("Filter"))->toolTip(), QStringLiteral("Filtre oui/non"));
     EXPECT_EQ(heading(w.grid(0), 0), QStringLiteral("Bénéficiaire"));
     EXPECT_EQ(heading(w.grid(2), w.grid(2)->ColumnIndex(QStringLiteral("SALDO"))),

@@ -81,9 +81,17 @@ QString refusal(const QLineEdit* box, const QString& text, const BoxRule::Spec& 
 enum class Arrival { Typed, Composed, Pasted };
 
 // What a box takes of an insertion: a text box takes the blanks a document holds that an order
-// file cannot carry as the blank they stand for there.
+// file cannot carry as the blank they stand for there; a BIC's box takes none of the blanks a
+// BIC is copied with, as it is stored without them.
 QString taken(const QLineEdit* box, const QString& insertion) {
-    return SpecOf(box).kind == BoxRule::Kind::Text ? modCheck::CarriedBlanks(insertion) : insertion;
+    switch (SpecOf(box).kind) {
+    case BoxRule::Kind::Text:
+        return modCheck::CarriedBlanks(insertion);
+    case BoxRule::Kind::Code:
+        return modCheck::WithoutGroupBlanks(insertion);
+    default:
+        return insertion;
+    }
 }
 
 // Whether the box holds only the text the program put there as its default ("0.00"), which a

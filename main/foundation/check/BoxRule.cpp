@@ -57,6 +57,8 @@ Kind KindOfColumn(const QString& vstrColumn) {
         return Kind::DigitGroups;
     if (endsWithAny(field, {"AccountNr", "IBAN"}))
         return Kind::Account;
+    if (field == QLatin1String("SWIFT"))
+        return Kind::Code;
     return Kind::Text;
 }
 
@@ -111,9 +113,10 @@ int16_t NameIdOfColumn(const QString& vstrColumn) {
 
 Finding Check(const QString& vstrText, const Spec& spec) {
     Finding f;
-    // An account or a reference is judged as it is stored: the blanks a document or a web page
-    // puts between its groups (modCheck::IsGroupBlank) are plain blanks there, or none.
-    const bool grouped = spec.kind == Kind::Account || spec.kind == Kind::DigitGroups;
+    // An account, a BIC or a reference is judged as it is stored: the blanks a document or a web
+    // page puts between its groups (modCheck::IsGroupBlank) are plain blanks there, or none.
+    const bool blankless = spec.kind == Kind::Account || spec.kind == Kind::Code;
+    const bool grouped = blankless || spec.kind == Kind::DigitGroups;
     const QString judged = grouped ? modCheck::PlainGroupBlanks(vstrText) : vstrText;
     // A number is digits only: that says more of "４７" than that a file cannot carry it.
     if (spec.kind == Kind::Digits || spec.kind == Kind::DigitGroups) {
@@ -144,15 +147,16 @@ Finding Check(const QString& vstrText, const Spec& spec) {
         f.position = bad;
         return f;
     }
-    if (spec.boxLength > 0 && vstrText.size() > spec.boxLength) {
+    // An account or a BIC is stored without the blanks between its groups; a BIC's box holds it
+    // so too.
+    const QString stored = blankless ? modCheck::WithoutGroupBlanks(judged.trimmed()) : judged;
+    const QString held = spec.kind == Kind::Code ? stored : vstrText;
+    if (spec.boxLength > 0 && held.size() > spec.boxLength) {
         f.fault = Fault::TooLong;
         f.limit = spec.boxLength;
-        f.length = vstrText.size();
+        f.length = held.size();
         return f;
     }
-    // An account is stored without the blanks between its groups.
-    const QString stored =
-        spec.kind == Kind::Account ? modCheck::WithoutGroupBlanks(judged.trimmed()) : judged;
     if (spec.columnWidth > 0 && stored.size() > spec.columnWidth) {
         f.fault = Fault::TooLong;
         f.limit = spec.columnWidth;

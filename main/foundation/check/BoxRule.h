@@ -18,6 +18,7 @@ enum class Kind {
     Digits,      // a number: digits only (blanks around it ignored)
     DigitGroups, // a reference: digits, in groups separated by blanks
     Account,     // an account or IBAN: stored without the blanks between its groups
+    Code,        // a BIC: letters and digits, stored without any blank, however it was grouped
 };
 
 struct Spec {

@@ -638,8 +638,20 @@ bool CBackupRestore::refused(const QString& why, const QString& path) {
     if (why.isEmpty())
         return false;
     MLog::WriteLog(m_title + QStringLiteral(" refused: ") + path);
-    MQLGlobal::ShowMessage(m_title, why, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+    inform(m_title, why, MQLGlobal::vbExclamation);
     return true;
+}
+
+void CBackupRestore::inform(const QString& title, const QString& text, int style) {
+    if (!m_keepWhy) {
+        MQLGlobal::ShowMessage(title, text, style, MQLGlobal::vbOKOnly);
+        return;
+    }
+    if (m_why.isEmpty())
+        m_whyTitle = title;
+    else
+        m_why += QStringLiteral("\n\n");
+    m_why += text;
 }
 
 int CBackupRestore::message(int number, int style, const QString& arg1, const QString& arg2) {
@@ -648,18 +660,24 @@ int CBackupRestore::message(int number, int style, const QString& arg1, const QS
         text.replace(QStringLiteral("%1"), arg1);
     if (!arg2.isNull())
         text.replace(QStringLiteral("%2"), arg2);
+    // A question is asked at once; a message that only informs may say why a restore fails.
+    if ((style & 0xF) == MQLGlobal::vbOKOnly) {
+        inform(m_title, text, style);
+        return MQLGlobal::vbOK;
+    }
     return MQLGlobal::ShowMessage(m_title, text, style, 0);
 }
 
 void CBackupRestore::failureBox(int error, int number, const QString& words) {
-    modGlobal::ShowError(error, res(number) + QLatin1Char('\n') + words, MQLGlobal::vbOKOnly);
+    inform(modGlobal::ErrorTitle(error), res(number) + QLatin1Char('\n') + words,
+           MQLGlobal::vbExclamation);
 }
 
 void CBackupRestore::errorBox(int error, int number, const QString& arg1) {
     QString text = res(number);
     if (!arg1.isNull())
         text.replace(QStringLiteral("%1"), arg1);
-    modGlobal::ShowError(error, text, MQLGlobal::vbOKOnly);
+    inform(modGlobal::ErrorTitle(error), text, MQLGlobal::vbExclamation);
 }
 
 bool CBackupRestore::askDiskToWrite(int volume) {
@@ -960,10 +978,10 @@ bool CBackupRestore::readSet(const QString& setPath, UserFileWriter& newFile, QS
                                .arg(reader.Restored())
                                .arg(reader.Length()) +
                            setPath);
-            MQLGlobal::ShowMessage(m_title,
-                                   resArgs(22174, {setPath, QString::number(reader.Restored()),
-                                                   QString::number(reader.Length())}),
-                                   MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+            inform(m_title,
+                   resArgs(22174, {setPath, QString::number(reader.Restored()),
+                                   QString::number(reader.Length())}),
+                   MQLGlobal::vbExclamation);
             return false;
         }
         [[fallthrough]];
@@ -984,12 +1002,12 @@ bool CBackupRestore::readSet(const QString& setPath, UserFileWriter& newFile, QS
                                .arg(reader.Restored())
                                .arg(reader.Length()) +
                            setPath);
-            MQLGlobal::ShowMessage(
+            inform(
                 m_title,
                 resArgs(22179,
                         {QString::number(reader.Volume() - 1), QString::number(reader.Restored()),
                          QString::number(reader.Length()), QString::number(reader.Volume())}),
-                MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+                MQLGlobal::vbExclamation);
         }
         return false;
     }
@@ -1128,6 +1146,9 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     }
     if (message(1657, MQLGlobal::vbOKCancel | MQLGlobal::vbExclamation) != MQLGlobal::vbOK)
         return false;
+    // From here on a failure is told once, in the message that ends the restore.
+    m_keepWhy = true;
+    m_why.clear();
     m_drive = driveOf(rdlgCommon.FileName);
     m_diskette = !m_drive.isNull();
 
@@ -1243,10 +1264,14 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     else
         ::unlink(safety.constData());
     QFile::remove(SideFile(database, QStringLiteral("OPS")));
+    m_keepWhy = false;
     if (!ok) {
         MLog::WriteLog(QStringLiteral("Restore aborted: ") + setPath);
-        MQLGlobal::ShowMessage(m_title, res(1652) + QStringLiteral("\n") + res(22164),
+        const QString aborted = res(1652) + QStringLiteral("\n") + res(22164);
+        MQLGlobal::ShowMessage(m_why.isEmpty() ? m_title : m_whyTitle,
+                               m_why.isEmpty() ? aborted : m_why + QStringLiteral("\n\n") + aborted,
                                MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        m_why.clear();
         return false;
     }
     MLog::WriteLog(QStringLiteral("Database restored from ") + setPath);

@@ -84,6 +84,9 @@ private:
     void failureBox(int error, int number, const QString& words);
     // Shows why (when not empty) as the refusal of the path; true when it did.
     bool refused(const QString& why, const QString& path);
+    // Shows a message that only informs; while a restore runs, one that says why it fails is
+    // kept for the message that ends it, so that the user reads it once.
+    void inform(const QString& title, const QString& text, int style);
     QString findDiskette();
     // The drive letter (A or B) of a path on a diskette: written with the letter or lying in
     // the drive's folder; null for any other path.
@@ -94,4 +97,8 @@ private:
     bool m_diskette = false;
     QChar m_drive;
     bool m_succeeded = false;
+    // A restore keeps what failed here (the first cause and any after it) for its last message.
+    bool m_keepWhy = false;
+    QString m_whyTitle;
+    QString m_why;
 };

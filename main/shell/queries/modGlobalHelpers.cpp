@@ -64,9 +64,13 @@ template <typename F> void loggedStep(F&& step) {
 } // namespace
 
 int ShowError(int32_t vlngNumber, const QString& vstrPrompt, int16_t vintButtons) {
-    const QString title = modResourceString::WithColon(modResourceString::GetResText(1070)) + u' ' +
-                          QString::number(vlngNumber);
-    return MQLGlobal::ShowMessage(title, vstrPrompt, MQLGlobal::vbExclamation, vintButtons);
+    return MQLGlobal::ShowMessage(ErrorTitle(vlngNumber), vstrPrompt, MQLGlobal::vbExclamation,
+                                  vintButtons);
+}
+
+QString ErrorTitle(int32_t vlngNumber) {
+    return modResourceString::WithColon(modResourceString::GetResText(1070)) + u' ' +
+           QString::number(vlngNumber);
 }
 
 void SelectAllText(QWidget* txtBox) {

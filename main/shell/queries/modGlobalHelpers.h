@@ -17,6 +17,8 @@ namespace modGlobal {
 // A message box with the exclamation icon titled "Fehler: <number>" (in the user's
 // language); returns the button pressed.
 int ShowError(int32_t vlngNumber, const QString& vstrPrompt, int16_t vintButtons);
+// That title.
+QString ErrorTitle(int32_t vlngNumber);
 
 // Selects the whole text of a line or text box; an empty box is left alone.
 void SelectAllText(QWidget* txtBox);

@@ -287,8 +287,7 @@ void ctlAUS::LoadCaptions() {
         setCaption(findChild<QWidget*>(QLatin1String(name)), id);
     if (chkSWIFT->isChecked())
         setCaption(lblBNK_Name, AusTxtSwiftCaption);
-    if (m_subType == 144)
-        setCaption(lblBNK_ClearingNr, AusTxtSwiftCaption);
+    bindClearingBox();
 }
 
 void ctlAUS::FindDebitAccount() {
@@ -428,7 +427,7 @@ void ctlAUS::serviceChosen(QChar service) {
     // A stored payment to a bank named by SWIFT code stays one while its service stays.
     if (!(m_subType == 144 && service == u'B')) {
         m_subType = service == u'P' ? 143 : service == u'B' ? 141 : 142;
-        setCaption(lblBNK_ClearingNr, AusTxtClearingCaption);
+        bindClearingBox();
     }
     bindAccountBox();
     CreateCTYRecordset(m_cty, QStringLiteral("CTY_Name"));
@@ -464,6 +463,17 @@ void ctlAUS::bindAccountBox() {
     txtCRE_AccountNr->setProperty(BoxGuard::ColumnProperty,
                                   m_subType == 143 ? QStringLiteral("CRE_PostAccountNr")
                                                    : QStringLiteral("CRE_BankAccountNr"));
+}
+
+void ctlAUS::bindClearingBox() {
+    // A stored postal payment to a bank named by its SWIFT code holds the code in the
+    // clearing-number box: the box then takes a BIC as its column stores it.
+    const bool swift = m_subType == 144;
+    setCaption(lblBNK_ClearingNr, swift ? AusTxtSwiftCaption : AusTxtClearingCaption);
+    txtBNK_ClearingNr->setProperty(BoxGuard::ColumnProperty,
+                                   swift ? QVariant(QStringLiteral("BNK_SWIFT")) : QVariant());
+    txtBNK_ClearingNr->setProperty(BoxGuard::KindProperty,
+                                   swift ? QVariant() : QVariant(QStringLiteral("text")));
 }
 
 void ctlAUS::SetSwift(bool ticked) {
@@ -540,7 +550,7 @@ void ctlAUS::RefreshControl(bool& vblnDebPost) {
         lblCRE_AccountNr->setVisible(true);
         m_subType = chkSWIFT->isChecked() ? 244 : 241;
         bindAccountBox();
-        setCaption(lblBNK_ClearingNr, AusTxtClearingCaption);
+        bindClearingBox();
         setHostHelpContext(HelpBank);
     }
     for (QWidget* w :
@@ -574,7 +584,7 @@ void ctlAUS::Clear() {
     // A new entry names the bank by clearing number again.
     if (m_subType == 144) {
         m_subType = 141;
-        setCaption(lblBNK_ClearingNr, AusTxtClearingCaption);
+        bindClearingBox();
     }
     SetDataEntered(false);
 }
@@ -860,8 +870,7 @@ void ctlAUS::loadRow(JetRecordset& rdsPAY) {
                                                 : QStringLiteral("BNKCRE_ClearingNr")));
             bankBlock();
             serviceChosen(u'B');
-            if (stored == 144)
-                setCaption(lblBNK_ClearingNr, AusTxtSwiftCaption);
+            bindClearingBox();
         } else if (stored == 143) {
             txtCRE_AccountNr->setText(FieldText(rdsPAY, QStringLiteral("CRE_PostAccountNr")));
             serviceChosen(u'P');

@@ -53,6 +53,7 @@ protected:
 private:
     void loadRow(JetRecordset& rdsPAY) override;
     void bindAccountBox();
+    void bindClearingBox();
     bool saveRow(JetRecordset& rrecPayment) override;
     void InitControl();
     void LoadCaptions();

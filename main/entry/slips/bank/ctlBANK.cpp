@@ -200,9 +200,11 @@ void ctlBANK::Clear() {
 
 void ctlBANK::setVariant(int variant) {
     m_variant = variant;
-    // Variant 72 names the bank by its SWIFT code in the clearing number's box.
-    txtBNK_ClearingNr->setProperty(BoxGuard::KindProperty,
-                                   variant == 72 ? QStringLiteral("text") : QString());
+    // Variant 72 names the bank by its SWIFT code in the clearing number's box, which then
+    // takes a BIC as its column stores it.
+    txtBNK_ClearingNr->setProperty(BoxGuard::ColumnProperty,
+                                   variant == 72 ? QVariant(QStringLiteral("BNK_SWIFT"))
+                                                 : QVariant());
     setCaption(lblBNK_ClearingNr, variant == 72 ? TxtSwiftCaption : TxtClearingCaption);
 }
 
@@ -317,12 +319,15 @@ void ctlBANK::ShowBankList() {
 
 bool ctlBANK::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtBNK_ClearingNr && event->type() == QEvent::KeyPress) {
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        // The space bar opens the bank list, also where the box takes no blank (a BIC's).
+        if (typed == QLatin1String(" ") || (typed.isEmpty() && key->key() == Qt::Key_Space &&
+                                            key->modifiers() == Qt::NoModifier)) {
+            ShowBankList();
+            return true;
+        }
         if (typed.size() == 1 && typed.at(0).unicode() >= 32) {
-            if (typed.at(0) == u' ') {
-                ShowBankList();
-                return true;
-            }
             // Variant 72 holds a SWIFT code, which has letters.
             if (!typed.at(0).isDigit() && m_variant != 72)
                 return true;

@@ -76,6 +76,8 @@ TEST(BoxRuleCheck, NumbersReferencesAccountsAndLengths) {
     const BoxRule::Spec postAccount{Kind::Account, 11, 43};
     const BoxRule::Spec name{Kind::Text, 35, 35};
     const BoxRule::Spec bankAccount{Kind::Account, 35, 43};
+    const BoxRule::Spec bic{Kind::Code, 11, 11};
+    const BoxRule::Spec bicInAWiderBox{Kind::Code, 11, 15};
     struct Case {
         QString text;
         BoxRule::Spec spec;
@@ -118,6 +120,16 @@ TEST(BoxRuleCheck, NumbersReferencesAccountsAndLengths) {
         {grouped("Müller AG", nnbsp), name, Fault::Character, 6, 0},
         {grouped("Müller AG", figure), name, Fault::Character, 6, 0},
         {grouped("47 11", nnbsp), clearing, Fault::NotDigit, 2, 0},
+        // A BIC is held and stored without the blanks it is copied with.
+        {"COBADEFFXXX", bic, Fault::None, -1, 0},
+        {" COBA DEFF XXX  ", bic, Fault::None, -1, 0},
+        {grouped(" COBA DEFF XXX ", nbsp), bic, Fault::None, -1, 0},
+        {grouped("COBA DEFF XXX", nnbsp), bic, Fault::None, -1, 0},
+        {grouped("COBA DEFF XXX", figure), bic, Fault::None, -1, 0},
+        {"COBADEFFXXXX", bic, Fault::TooLong, -1, 11},
+        {" COBA DEFF XXXX ", bic, Fault::TooLong, -1, 11},
+        {" COBA DEFF XXXX", bicInAWiderBox, Fault::TooLong, -1, 11},
+        {"COBA-DEFF", bic, Fault::None, -1, 0}, // its shape is the slip's check
     };
     for (const Case& c : cases) {
         const BoxRule::Finding f = BoxRule::Check(c.text, c.spec);
@@ -157,6 +169,7 @@ TEST(BoxRuleBinding, ColumnKindAndWidthFromTheSchema) {
     EXPECT_EQ(BoxRule::KindOfColumn("PAY_ReferenceNr"), BoxRule::Kind::DigitGroups);
     EXPECT_EQ(BoxRule::KindOfColumn("CRE_PostAccountNr"), BoxRule::Kind::Account);
     EXPECT_EQ(BoxRule::KindOfColumn("CRE_Name"), BoxRule::Kind::Text);
+    EXPECT_EQ(BoxRule::KindOfColumn("BNK_SWIFT"), BoxRule::Kind::Code);
 
     // A box longer than its column holds what the column holds; a box bound by a property to
     // another column holds what that one holds.

@@ -146,6 +146,13 @@ QString resText(int number, const QStringList& args = {}) {
     return text;
 }
 
+// The one message that ends a failed restore: why, then that it was aborted and the database
+// left as it was.
+QString abortedBecause(const QString& why) {
+    return why + QStringLiteral("\n\n") + modResourceString::GetResText(1652) +
+           QStringLiteral("\n") + modResourceString::GetResText(22164);
+}
+
 const char* const kRestoreFixture = R"sql(
 INSERT INTO Clients (CLI_Id, CLI_Name, CLI_Description, CLI_BookkeepingId) VALUES
     (3, 'Dritt AG', 'Zweiter Mandant', 1);
@@ -505,13 +512,12 @@ TEST_F(BackupRestoreTest, ARestoreThatCannotCompleteLeavesTheDatabaseAsItWas) {
         EXPECT_FALSE(restore.Restore(open));
         EXPECT_FALSE(choice.shown);
         CBackupRestore::WaitForBackgroundWork();
-        ASSERT_GE(answers.count(), 3);
+        // Told once: the question, then why, in the message that ends the restore.
+        ASSERT_EQ(answers.count(), 2);
         QString why = answers.requests()[1].prompt;
         EXPECT_TRUE(why.startsWith(modResourceString::GetResText(int16_t(c.message)).left(20)))
             << why.toStdString();
-        EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1652) +
-                                             QStringLiteral("\n") +
-                                             modResourceString::GetResText(22164));
+        EXPECT_TRUE(why.endsWith(abortedBecause(QString()))) << why.toStdString();
         ASSERT_TRUE(db.Database() && db.Database()->IsOpen());
         db.CloseDataBase();
         EXPECT_EQ(fileBytes(testDb.path()), before);
@@ -619,9 +625,8 @@ TEST_F(BackupRestoreTest, ASetOnThreeDisksIsRestoredOnlyWhole) {
                 ? resText(22179, {QStringLiteral("3"), QString::number(payload.size() - 1),
                                   QString::number(payload.size()), QStringLiteral("4")})
                 : resText(c.message, {QStringLiteral("2")});
-        EXPECT_TRUE(prompts.contains(why)) << prompts.join(u'|').toStdString();
-        EXPECT_EQ(prompts.last(), modResourceString::GetResText(1652) + QStringLiteral("\n") +
-                                      modResourceString::GetResText(22164));
+        EXPECT_EQ(prompts.last(), abortedBecause(why)) << prompts.join(u'|').toStdString();
+        EXPECT_EQ(prompts.count(abortedBecause(why)), 1);
         db.CloseDataBase();
         EXPECT_EQ(fileBytes(testDb.path()), before);
         ASSERT_TRUE(db.OpenDatabase(true, false, true));
@@ -677,11 +682,9 @@ TEST_F(BackupRestoreTest, ASetWithOneChangedByteIsRefusedAsDamaged) {
         ScopedMessageAnswers answers;
         CBackupRestore restore;
         EXPECT_FALSE(restore.Restore(open));
-        ASSERT_EQ(answers.count(), 3);
-        EXPECT_EQ(answers.requests()[1].prompt, modResourceString::GetResText(22165));
-        EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1652) +
-                                             QStringLiteral("\n") +
-                                             modResourceString::GetResText(22164));
+        ASSERT_EQ(answers.count(), 2);
+        EXPECT_EQ(answers.requests()[1].prompt,
+                  abortedBecause(modResourceString::GetResText(22165)));
         ASSERT_TRUE(db.Database() && db.Database()->IsOpen());
         db.CloseDataBase();
         EXPECT_EQ(fileBytes(testDb.path()), before);
@@ -1150,8 +1153,8 @@ TEST_F(BackupRestoreTest, ARestoreWaitsForNoOneAndCancelChangesNothing) {
     CBackupRestore restore;
     EXPECT_FALSE(restore.Restore(open));
     CBackupRestore::SetDatabaseHolders({});
-    ASSERT_GE(answers.count(), 2);
-    EXPECT_EQ(answers.requests()[1].prompt, modResourceString::GetResText(22163));
+    ASSERT_EQ(answers.count(), 2);
+    EXPECT_EQ(answers.requests()[1].prompt, abortedBecause(modResourceString::GetResText(22163)));
     EXPECT_EQ(one("SELECT CLI_Name FROM Clients WHERE CLI_Id = 1"), QStringLiteral("Vorher"));
 }
 
@@ -1251,7 +1254,7 @@ TEST_F(BackupRestoreTest, ARestoreUnderAProgramReachingTheDatabaseByAnotherNameI
             QStringList faults;
             if (restored)
                 faults << QStringLiteral("restored under the other program");
-            if (!shown.contains(modResourceString::GetResText(22163)))
+            if (!shown.contains(abortedBecause(modResourceString::GetResText(22163))))
                 faults << QStringLiteral("not told in use: ") + shown.join(u'|');
             (void)!::write(orders[1], "w", 1);
             c = 0;

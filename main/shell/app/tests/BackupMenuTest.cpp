@@ -99,3 +99,74 @@ TEST(BackupMenu, BackupAndRestoreReleaseAndRemakeTheLiveConnector) {
     plugin.control->duringDestroy = [&] { clone.reset(); };
     modMain::Shutdown();
 }
+
+// File > Restore of a file the restore refuses: the user reads why once, in one message after
+// the question whether to replace the database, and the database stays as it was.
+TEST(BackupMenu, ARefusedRestoreShowsOneMessage) {
+    AppHome home;
+    ASSERT_TRUE(AppHome::start());
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    const QString set = home.path() + QStringLiteral("/good.ql9");
+    auto dialog = std::make_unique<GivenFile>();
+    GivenFile* given = dialog.get();
+    given->path = set;
+    main->setCommonDialog(std::move(dialog));
+    {
+        ScopedMessageAnswers answers;
+        main->action(QStringLiteral("mnuFileBackup"))->trigger();
+        ASSERT_EQ(answers.count(), 1);
+    }
+    QFile file(set);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    file.close();
+    QByteArray flipped = good;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x04);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int16_t why; // the message that says why
+    } cases[] = {
+        {"a file that is no set", QByteArray("not a backup at all, just text"), 1649},
+        {"a set cut short", good.left(good.size() / 2), 22174},
+        {"a set with one changed byte", flipped, 22165},
+        {"a set followed by other bytes", good + QByteArray(700, 't'), 22165},
+    };
+    const QString before = clientName();
+    ASSERT_TRUE(modGlobal::Database()->Execute(
+        QStringLiteral("UPDATE Clients SET CLI_Name = 'Nach der Sicherung'"), Variant(128)));
+    QStringList failed;
+    for (const auto& c : cases) {
+        const QString path = home.path() + QStringLiteral("/refused.ql9");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.bytes);
+        out.close();
+        given->path = path;
+        ScopedMessageAnswers answers;
+        main->action(QStringLiteral("mnuFileRestore"))->trigger();
+        QStringList shown;
+        for (const MQLGlobal::MessageRequest& r : answers.requests())
+            shown << r.prompt;
+        QStringList faults;
+        if (shown.value(0) != modResourceString::GetResText(1657))
+            faults << QStringLiteral("not asked first");
+        if (shown.size() != 2)
+            faults << QStringLiteral("%1 messages after the question").arg(shown.size() - 1);
+        const QString why = modResourceString::GetResText(c.why).left(20);
+        if (!shown.value(1).startsWith(why))
+            faults << QStringLiteral("not told why first");
+        if (clientName() != QLatin1String("Nach der Sicherung"))
+            faults << QStringLiteral("the database changed");
+        if (!faults.isEmpty())
+            failed << QString::fromLatin1(c.name) + QStringLiteral(": ") +
+                          faults.join(QStringLiteral("; ")) + QStringLiteral(" | ") +
+                          shown.mid(1).join(QStringLiteral(" | "));
+    }
+    std::printf("%lld of %lld rows failed\n", qlonglong(failed.size()),
+                qlonglong(std::size(cases)));
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
+    EXPECT_NE(clientName(), before);
+    modMain::Shutdown();
+}

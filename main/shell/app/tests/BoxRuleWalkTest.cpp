@@ -74,6 +74,13 @@ QString withCarriedBlanks(QString text) {
     return text.replace(QChar(0x202F), QChar(0x00A0)).replace(QChar(0x2007), QChar(0x00A0));
 }
 
+// A BIC as its box takes it: the blanks it is copied with left out.
+QString withoutBlanks(QString text) {
+    for (const QChar blank : {QChar(u' '), QChar(0x00A0), QChar(0x202F), QChar(0x2007)})
+        text.remove(blank);
+    return text;
+}
+
 // An account or a reference as stored: the blanks between its groups plain.
 QString asStored(QString text) {
     for (const QChar blank : {QChar(0x00A0), QChar(0x202F), QChar(0x2007)})
@@ -149,7 +156,9 @@ struct Walk {
                 // A text box takes a document's blanks as the blanks the file carries.
                 const BoxRule::Spec spec = BoxGuard::SpecOf(box);
                 const bool text = spec.kind == BoxRule::Kind::Text;
-                const QString inserted = text ? withCarriedBlanks(p.text) : p.text;
+                const QString inserted = text ? withCarriedBlanks(p.text)
+                                         : spec.kind == BoxRule::Kind::Code ? withoutBlanks(p.text)
+                                                                            : p.text;
                 QString expected = before;
                 // A box holding only its default ("0.00") takes a paste whole.
                 const QVariant byDefault = box->property(BoxGuard::DefaultProperty);

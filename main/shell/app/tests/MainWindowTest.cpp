@@ -51,7 +51,7 @@ TEST(MainWindow, ScreenshotsAndCaptionsInGermanAndFrench) {
         const char* reminder;
     } cases[] = {
         {7, "D", "&Datei", "Datenbank &reorganisieren", "Zahlungen fällig!  "},
-        {12, "F", "Fic&hier", "Réor&ganiser la base de données", "Paiements échus !  "},
+        {12, "F", "&Fichier", "Réor&ganiser la base de données", "Paiements échus !  "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.letter);

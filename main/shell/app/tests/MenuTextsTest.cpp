@@ -4,8 +4,11 @@
 
 #include "AppTestSupport.h"
 
+#include "FRemindPayments.h"
 #include "ScopedMessageAnswers.h"
 #include "ShownWindows.h"
+#include "TestDatabase.h"
+#include "frmLogin.h"
 #include "frmSelectClient.h"
 #include "modGlobalWindows.h"
 
@@ -101,7 +104,8 @@ TEST(MenuTexts, UniqueMnemonicsAndNoGermanLeftInOtherLanguages) {
     const struct {
         qint16 language;
         const char* letter;
-    } languages[] = {{7, "D"}, {12, "F"}, {16, "I"}, {9, "E"}};
+        char file; // the File menu's letter, where the language's users look for it
+    } languages[] = {{7, "D", 'd'}, {12, "F", 'f'}, {16, "I", 'f'}, {9, "E", 'f'}};
     QMap<QString, QMap<QString, QString>> german;
     for (const auto& l : languages) {
         SCOPED_TRACE(l.letter);
@@ -138,6 +142,14 @@ TEST(MenuTexts, UniqueMnemonicsAndNoGermanLeftInOtherLanguages) {
         QFile list(QStringLiteral(QL_SCREENSHOT_DIR "/menus-%1.txt").arg(QLatin1String(l.letter)));
         ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
         list.write(listing.join(u'\n').toUtf8());
+        // Every File menu on its letter: the menu bars' and the ESR manager's.
+        for (auto menu = menus.cbegin(); menu != menus.cend(); ++menu)
+            if (menu->contains(QStringLiteral("mnuFile")))
+                EXPECT_EQ(mnemonicOf(menu->value(QStringLiteral("mnuFile"))), QChar(l.file))
+                    << menu.key().toStdString() << ": "
+                    << menu->value(QStringLiteral("mnuFile")).toStdString();
+        EXPECT_EQ(mnemonicOf(modResourceString::GetResText(145)), QChar(l.file))
+            << modResourceString::GetResText(145).toStdString();
         for (auto menu = menus.cbegin(); menu != menus.cend(); ++menu) {
             QMap<QChar, QString> taken;
             for (auto entry = menu->cbegin(); entry != menu->cend(); ++entry) {
@@ -236,6 +248,14 @@ QStringList clashesIn(QWidget* window) {
     return clashes;
 }
 
+// The window as the user sees its buttons and menu titles, for review.
+void shoot(QWidget* window, const char* letter) {
+    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/mnemonics-%1-%2.png")
+                                        .arg(window->objectName(), QLatin1String(letter))));
+}
+
 } // namespace
 
 // Alt and a letter lead to one place in every window, in every language: no two buttons, boxes,
@@ -275,6 +295,7 @@ TEST(MenuTexts, EveryWindowsMnemonicsAreUniqueInEveryLanguage) {
             {"frmDebitor", menu("mnuToolsDataDebitors")},
             {"frmSelectClient", [] { frmSelectClient::Execute(0, true); }},
             {"frmAboutBox", menu("mnuHelpAbout")},
+            {"frmArchive", menu("mnuFileArchive")},
             {"FPayFrame", addPayment},
         };
         for (const auto& w : windows) {
@@ -285,6 +306,7 @@ TEST(MenuTexts, EveryWindowsMnemonicsAreUniqueInEveryLanguage) {
                 seen = true;
                 for (const QString& c : clashesIn(window))
                     clashes << QString::fromLatin1(l.letter) + u' ' + c;
+                shoot(window, l.letter);
                 if (auto* dialog = qobject_cast<QDialog*>(window))
                     dialog->reject();
                 else
@@ -307,8 +329,136 @@ TEST(MenuTexts, EveryWindowsMnemonicsAreUniqueInEveryLanguage) {
                                   : modGlobal::GetWorkWindow(index);
             for (const QString& c : clashesIn(window))
                 clashes << QString::fromLatin1(l.letter) + u' ' + c;
+            shoot(window, l.letter);
         }
         modMain::Shutdown();
     }
     EXPECT_TRUE(clashes.isEmpty()) << clashes.join(u'\n').toStdString();
+}
+
+namespace {
+
+// Alt+F pressed in the window as the keyboard sends it. What went wrong, in words: the File
+// menu did not open, a button of the window was pressed, a message showed, the window went.
+QStringList altFIn(QMainWindow* window, const ScopedMessageAnswers& answers) {
+    QStringList faults;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+    QMenu* file = nullptr;
+    for (QAction* a : window->menuBar()->actions())
+        if (a->isVisible() && a->menu()) {
+            file = a->menu();
+            break;
+        }
+    if (!file)
+        return {QStringLiteral("no menu")};
+    if (file->title().remove(u'&') != modResourceString::GetResText(1002).remove(u'&'))
+        faults << QStringLiteral("the first menu is '%1'").arg(file->title());
+    QStringList pressed;
+    QList<QMetaObject::Connection> watches;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        watches << QObject::connect(b, &QAbstractButton::pressed, b,
+                                    [&pressed, b] { pressed << b->objectName(); });
+    const int shown = answers.count();
+    QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+    if (!QTest::qWaitFor([file] { return file->isVisible(); }, 2000))
+        faults << QStringLiteral("the File menu did not open");
+    else if (QApplication::activePopupWidget() != file)
+        faults << QStringLiteral("another menu opened");
+    for (const QMetaObject::Connection& c : watches)
+        QObject::disconnect(c);
+    if (!pressed.isEmpty())
+        faults << QStringLiteral("pressed ") + pressed.join(QStringLiteral(", "));
+    if (answers.count() != shown)
+        faults << QStringLiteral("told: ") + answers.last().prompt;
+    if (!window->isVisible())
+        faults << QStringLiteral("the window closed");
+    file->hide();
+    QApplication::processEvents();
+    return faults;
+}
+
+} // namespace
+
+// A French user's Alt+F opens the File menu ("&Fichier") of every window that has one, as it
+// does in German (Alt+D, "&Datei"), Italian and English: it presses no button of the window.
+TEST(MenuTexts, AltFOpensTheFileMenuInFrenchInEveryWindowWithOne) {
+    AppHome home;
+    modRegistryApp::SetLanguageSetting(modResourceString::LanguageFrench);
+    ASSERT_TRUE(AppHome::start());
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    ScopedMessageAnswers answers;
+    QStringList failed;
+    int rows = 0;
+    const auto row = [&](const QString& window, const QStringList& faults) {
+        ++rows;
+        if (!faults.isEmpty())
+            failed << window + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+    };
+    row(main->objectName(), altFIn(main, answers));
+    for (long index : {modGlobal::EditPaymentsIndex, modGlobal::SendOrdersIndex}) {
+        ASSERT_TRUE(modGlobal::ShowWorkWindow(index));
+        QApplication::processEvents();
+        auto* window = qobject_cast<QMainWindow*>(modGlobal::GetWorkWindow(index));
+        ASSERT_NE(window, nullptr);
+        // The dispatch window on each of its tabs.
+        auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabsORD"));
+        for (int tab = 0; tab < (tabs ? tabs->count() : 1); ++tab) {
+            if (tabs)
+                tabs->setCurrentIndex(tab);
+            QApplication::processEvents();
+            row(window->objectName() + (tabs ? QStringLiteral("#%1").arg(tab) : QString()),
+                altFIn(window, answers));
+        }
+        if (tabs)
+            tabs->setCurrentIndex(0);
+    }
+    modGlobal::ShowWorkWindow(modGlobal::MainWindowIndex);
+    QApplication::processEvents();
+    // The ESR manager, a window of its own with a File menu.
+    bool seen = false;
+    ShownWindows shown([&](QWidget* window) {
+        if (seen || window->objectName() != QLatin1String("FESRManager"))
+            return;
+        seen = true;
+        if (auto* esr = qobject_cast<QMainWindow*>(window))
+            row(window->objectName(), altFIn(esr, answers));
+        else
+            row(window->objectName(), {QStringLiteral("no main window")});
+        window->close();
+    });
+    main->action(QStringLiteral("mnuToolsESRManager"))->trigger();
+    QTest::qWaitFor([&] { return seen; }, 5000);
+    EXPECT_TRUE(seen);
+    modMain::Shutdown();
+    {
+        // The preparation window, which a user of the user administration works in: its
+        // mnemonics are checked here too, as the walk above cannot reach it.
+        AppHome users(TestDatabase::basicFixture(), true);
+        AppHome::setUser(QStringLiteral("LastUsedClient"), 1);
+        AppHome::setUser(QStringLiteral("ShowClientSelection"), 0);
+        modRegistryApp::SetLanguageSetting(modResourceString::LanguageFrench);
+        ShownWindows login([](QWidget* modal) {
+            if (auto* reminder = qobject_cast<FRemindPayments*>(modal))
+                reminder->reject();
+            else if (auto* form = qobject_cast<frmLogin*>(modal)) {
+                form->txtUSR_ShortName()->setText(QStringLiteral("ADMIN"));
+                form->cmdConfirm_Click();
+            }
+        });
+        ASSERT_TRUE(AppHome::start());
+        ASSERT_TRUE(modGlobal::ShowWorkWindow(modGlobal::PreparePaymentsIndex));
+        auto* prepare =
+            qobject_cast<QMainWindow*>(modGlobal::GetWorkWindow(modGlobal::PreparePaymentsIndex));
+        ASSERT_NE(prepare, nullptr);
+        QApplication::processEvents();
+        row(prepare->objectName(), altFIn(prepare, answers) + clashesIn(prepare));
+        modMain::Shutdown();
+    }
+    std::printf("%lld of %d windows failed\n", qlonglong(failed.size()), rows);
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
 }

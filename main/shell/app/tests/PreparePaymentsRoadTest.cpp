@@ -185,9 +185,9 @@ TEST_F(PreparePaymentsRoad, ALanguageChosenInItsOptionsReachesItAndTheHiddenWind
     ASSERT_TRUE(chooseLanguageInOptions(prepare, 1));
     EXPECT_EQ(modResourceString::GetLanguage(), modResourceString::LanguageFrench);
     EXPECT_EQ(prepare->windowTitle(), QStringLiteral("QUILLORA - Signer les paiements"));
-    EXPECT_EQ(prepare->action(QStringLiteral("mnuFile"))->text(), QStringLiteral("Fic&hier"));
+    EXPECT_EQ(prepare->action(QStringLiteral("mnuFile"))->text(), QStringLiteral("&Fichier"));
     EXPECT_EQ(prepare->tabPrepare()->tabText(0), QStringLiteral("Prêts pour le visa"));
-    EXPECT_EQ(prepare->cmdClose()->text(), QStringLiteral("&Fermer"));
+    EXPECT_EQ(prepare->cmdClose()->text(), QStringLiteral("Fe&rmer"));
     EXPECT_EQ(prepare->navigation()->chkU()->toolTip(), QStringLiteral("Signature"));
     EXPECT_EQ(main->action(QStringLiteral("mnuFileExit"))->text(), QStringLiteral("&Quitter"))
         << "the hidden main window too";

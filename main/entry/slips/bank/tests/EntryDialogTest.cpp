@@ -10,6 +10,7 @@
 #include "SlipControls.h"
 #include "ctlAUS.h"
 #include "ctlBANK.h"
+#include "modGlobalPayments.h"
 #include "modRegistryApp.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QtTest/QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -291,4 +294,244 @@ TEST_F(EntryDialogTest, AKindClickedWhileTheServiceIsChosenWaitsForTheChoice) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !foreign; }));
     EXPECT_NE(dynamic_cast<ctlBANK*>(f.PayEntry()), nullptr);
     f.done(0);
+}
+
+namespace {
+
+// A box of the dialog that holds a BIC, with what it takes to reach it and to save its slip.
+struct BicBox {
+    const char* window;
+    const char* box;
+    const char* bic; // as the bank list stores it
+    long payId;      // the stored payment shown; 0: a new one
+    // Shows the slip in the dialog with every box but the BIC filled; false when it could not.
+    std::function<bool(FPayFrame&)> open;
+};
+
+// The BIC as people copy it from a letter, a PDF or a web page.
+QString copied(const char* form, const QString& bic) {
+    const QString groups = bic.left(4) + QStringLiteral(" ") + bic.mid(4, 4) +
+                           (bic.size() > 8 ? QStringLiteral(" ") + bic.mid(8) : QString());
+    const QString blank = QStringLiteral(" ");
+    const auto with = [&groups](char16_t c) { return QString(groups).replace(u' ', QChar(c)); };
+    const std::string f = form;
+    if (f == "after")
+        return bic + blank;
+    if (f == "before")
+        return blank + bic;
+    if (f == "inside")
+        return groups;
+    if (f == "around and inside")
+        return blank + groups + blank + blank;
+    if (f == "no-break blanks")
+        return QChar(0x00A0) + with(0x00A0) + QChar(0x00A0);
+    if (f == "narrow no-break blanks")
+        return with(0x202F);
+    if (f == "figure blanks")
+        return with(0x2007);
+    if (f == "a line end")
+        return bic + QStringLiteral("\n");
+    if (f == "blanks and a Windows line end")
+        return blank + groups + QStringLiteral("\r\n");
+    return QString();
+}
+
+std::shared_ptr<JetRecordset> storedPayment(long id) {
+    std::shared_ptr<JetRecordset> stored;
+    modGlobal::OpenPaymentsRecordset(stored, QString(),
+                                     QStringLiteral("PAY_Id = ") + QString::number(id));
+    return stored;
+}
+
+// The dialog opened on a stored payment to change it; its slip, or null.
+template <typename Slip> Slip* openStored(FPayFrame& f, long id) {
+    std::shared_ptr<JetRecordset> payments = storedPayment(id), none;
+    if (!payments || payments->IsEOF() || !f.Load(payments, 1, none, false))
+        return nullptr;
+    return dynamic_cast<Slip*>(f.PayEntry());
+}
+
+// A stored postal payment abroad to a bank named by its SWIFT code (kind 144), and a stored
+// domestic transfer to a bank named so (kind 172).
+const char kStoredSwiftPayments[] =
+    "INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_BankAccountNr, CRE_Name, "
+    "CRE_City, CRE_Foreign) VALUES (30, 1, 11, 'FR7630006000011234567890189', 'Jean Blanc', "
+    "'Lyon', -1);"
+    "INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_CountryCode, "
+    "PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_Type, PAY_SubType, PAY_State, "
+    "PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF) VALUES (40, 1, 30, 'FR', 'EUR', "
+    "'EUR', 4, 144, 1, '2027-01-15 00:00:00', 0, 250, 0);"
+    "INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_CurrencyCode, PAY_Type, "
+    "PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountInCHF) VALUES (50, 1, 2, "
+    "'CHF', 7, 172, 1, '2027-01-15 00:00:00', 75, -1);";
+
+const BicBox kBicBoxes[] = {
+    {"new foreign payment from a bank account, SWIFT box", "txtBNK_SWIFT", "COBADEFFXXX", 0,
+     [](FPayFrame& f) {
+         std::shared_ptr<JetRecordset> payments = storedPayment(0), none;
+         modRegistryApp::SetRegString(QStringLiteral("Options\\FPayFrame"),
+                                      QStringLiteral("LastPayType"), QStringLiteral("AUS"));
+         if (!f.Load(payments, 0, none, false))
+             return false;
+         f.cbosUSDAccountNr()->setCurrentIndex(
+             f.cbosUSDAccountNr()->findData(QStringLiteral("CH2300700110012345678")));
+         f.SelectDebitAccount(f.cbosUSDAccountNrText());
+         if (!f.SetPayType(QStringLiteral("AUS")))
+             return false;
+         auto* slip = dynamic_cast<ctlAUS*>(f.PayEntry());
+         if (!slip)
+             return false;
+         slip->SetSwift(true);
+         type(slip, "txtPAY_Amount", QStringLiteral("300"));
+         type(slip, "txtCRE_AccountNr", QStringLiteral("AT611904300234573201"));
+         type(slip, "txtCRE_Name", QStringLiteral("Hans Berger"));
+         type(slip, "txtCRE_Location", QStringLiteral("Wien"));
+         return true;
+     }},
+    {"stored postal payment abroad to a bank named by SWIFT code", "txtBNK_ClearingNr", "BDLYFRPP",
+     40,
+     [](FPayFrame& f) {
+         auto* slip = openStored<ctlAUS>(f, 40);
+         if (!slip || slip->subType() != 144)
+             return false;
+         type(slip, "txtBNK_Name", QStringLiteral("Banque de Lyon"));
+         type(slip, "txtBNK_Location", QStringLiteral("Lyon"));
+         return true;
+     }},
+    {"stored domestic transfer to a bank named by SWIFT code", "txtBNK_ClearingNr", "ZKBKCHZZ80A",
+     50,
+     [](FPayFrame& f) {
+         auto* slip = openStored<ctlBANK>(f, 50);
+         return slip && slip->variant() == 72;
+     }},
+};
+
+// The BIC of the bank the payment's beneficiary uses, as stored.
+QString storedBic(SlipSession& s, long payId) {
+    return s
+        .value(QStringLiteral("SELECT BNK_SWIFT FROM (Payments INNER JOIN Creditors ON "
+                              "PAY_CreditorId = CRE_Id) INNER JOIN Banks ON CRE_BankId = BNK_Id "
+                              "WHERE PAY_Id = %1")
+                   .arg(payId))
+        .toString();
+}
+
+} // namespace
+
+// A BIC pasted as people copy it, with blanks before, after or between its groups (plain,
+// no-break, narrow or figure blanks) or a line end, goes into every box that holds a BIC without
+// them, and is stored so.
+TEST(BicBoxes, ABicPastedWithBlanksIsTakenAndStoredWithoutThem) {
+    const char* forms[] = {"after",
+                           "before",
+                           "inside",
+                           "around and inside",
+                           "no-break blanks",
+                           "narrow no-break blanks",
+                           "figure blanks",
+                           "a line end",
+                           "blanks and a Windows line end"};
+    BankSlips::RegisterBankSlips();
+    QStringList failed;
+    int rows = 0;
+    for (const BicBox& w : kBicBoxes) {
+        for (const char* form : forms) {
+            const QString bic = QString::fromLatin1(w.bic);
+            const QString pasted = copied(form, bic);
+            const std::string what = std::string(w.window) + ", " + form;
+            SCOPED_TRACE(what);
+            ++rows;
+            SlipSession s(modResourceString::LanguageGerman,
+                          QString::fromLatin1(kStoredSwiftPayments));
+            FPayFrame f;
+            ScopedMessageAnswers answers;
+            ASSERT_TRUE(w.open(f));
+            f.show();
+            QApplication::processEvents();
+            auto* box = f.PayEntry()->findChild<QLineEdit*>(QLatin1String(w.box));
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(box->isVisible());
+            // The user empties the box and pastes the code.
+            box->setFocus(Qt::TabFocusReason);
+            box->clear();
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keySequence(box, QKeySequence::Paste);
+            QStringList faults;
+            if (box->text() != bic)
+                faults << QStringLiteral("the box holds \"%1\"").arg(box->text());
+            const long before = s.count(QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"));
+            if (!f.SaveEntry())
+                faults << QStringLiteral("not saved");
+            const long payId =
+                w.payId ? w.payId : s.count(QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"));
+            if (!w.payId && payId == before)
+                faults << QStringLiteral("no payment added");
+            if (storedBic(s, payId) != bic)
+                faults << QStringLiteral("stored \"%1\"").arg(storedBic(s, payId));
+            if (s.count(QStringLiteral("SELECT COUNT(*) FROM Banks WHERE BNK_SWIFT LIKE '% %' "
+                                       "OR BNK_SWIFT <> TRIM(BNK_SWIFT)")) != 0)
+                faults << QStringLiteral("a BIC with blanks stored");
+            for (const MQLGlobal::MessageRequest& r : answers.requests())
+                faults << QStringLiteral("told: ") + r.prompt;
+            if (!faults.isEmpty())
+                failed << QString::fromStdString(what) + QStringLiteral(": ") +
+                              faults.join(QStringLiteral("; "));
+            f.hide();
+        }
+    }
+    for (const QString& id :
+         {SlipControls::ProgIdAUS, SlipControls::ProgIdBAC, SlipControls::ProgIdBANK})
+        SlipControls::UnregisterSlipControl(id);
+    std::printf("%lld of %d rows failed\n", qlonglong(failed.size()), rows);
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
+}
+
+// A twelfth letter is no blank: typed, it is not typed; pasted, with blanks or without, it is
+// refused in words that count the letters, and the box keeps what it held.
+TEST(BicBoxes, ATwelfthLetterIsNotTypedAndRefusedInWordsWhenPasted) {
+    BankSlips::RegisterBankSlips();
+    for (const BicBox& w : kBicBoxes) {
+        SCOPED_TRACE(w.window);
+        SlipSession s(modResourceString::LanguageGerman, QString::fromLatin1(kStoredSwiftPayments));
+        FPayFrame f;
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(w.open(f));
+        f.show();
+        QApplication::processEvents();
+        auto* box = f.PayEntry()->findChild<QLineEdit*>(QLatin1String(w.box));
+        ASSERT_NE(box, nullptr);
+        box->setFocus(Qt::TabFocusReason);
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("COBADEFFXXXX"));
+        EXPECT_EQ(box->text(), QStringLiteral("COBADEFFXXX"));
+        EXPECT_EQ(answers.count(), 0);
+        // Blanks typed between the groups go nowhere (where the space bar opens the bank list,
+        // it does that).
+        if (!dynamic_cast<ctlBANK*>(f.PayEntry())) {
+            box->clear();
+            QTest::keyClicks(box, QStringLiteral("COBA DEFF XXX"));
+            EXPECT_EQ(box->text(), QStringLiteral("COBADEFFXXX"));
+            EXPECT_EQ(answers.count(), 0);
+        }
+        for (const char* pasted : {"COBADEFFXXXX", " COBA DEFF XXXX ", "COBADEFFXXXX\n"}) {
+            SCOPED_TRACE(pasted);
+            box->clear();
+            QTest::keyClicks(box, QStringLiteral("COBA"));
+            box->selectAll();
+            const int asked = answers.count();
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+            QTest::keySequence(box, QKeySequence::Paste);
+            EXPECT_EQ(box->text(), QStringLiteral("COBA"));
+            ASSERT_EQ(answers.count(), asked + 1);
+            EXPECT_TRUE(answers.last().prompt.contains(BoxGuard::BoxName(box)))
+                << answers.last().prompt.toStdString();
+            EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral("11")));
+            EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral("12")))
+                << answers.last().prompt.toStdString();
+        }
+        f.hide();
+    }
+    for (const QString& id :
+         {SlipControls::ProgIdAUS, SlipControls::ProgIdBAC, SlipControls::ProgIdBANK})
+        SlipControls::UnregisterSlipControl(id);
 }
