@@ -3,6 +3,7 @@
 // server saw, the messages shown and the result code.
 #include "AppError.h"
 #include "ComRuntime.h"
+#include "CreditReplies.h"
 #include "Currency.h"
 #include "DispatchTestSupport.h"
 #include "FifoWatchdog.h"
@@ -205,6 +206,15 @@ protected:
                       told(Lead::ESRFailed, message.trimmed()));
             EXPECT_FALSE(QFile::exists(target));
         }
+    }
+    // An ESR download into target from the bank, its login window answered with a good login.
+    qint32 esrDownload(TalvexBankDouble& from, const QString& target) {
+        Operator op({kGood}, from);
+        op.esrFile = target;
+        QVariantList args{QString(), QStringLiteral("DORN")};
+        return ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                           CallType::Method, args)
+            .toInt();
     }
     QString field(const RecordedRequest& request, const QString& name) {
         for (const FormField& f : HttpsTestServer::parseForm(request.body))
@@ -822,25 +832,13 @@ TEST_F(TalvexSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
     const QString noData = QStringLiteral("No PSR data available.");
     const QString notAllowed =
         QStringLiteral("You are not authorized to download PSR files! Please contact your bank.");
-    const QString noFile = QStringLiteral(
-        "What the bank sent is no PSR file; it was not saved, and an earlier file stays as it "
-        "was.");
+    const QString noFile = creditreplies::noFile();
     auto page = [](int status) { return TalvexBankDouble::page(status).body; };
     auto fatal = [&] {
         return QStringLiteral("Fatal error:\n\n") + QString::fromLatin1(page(99999)).trimmed();
     };
-    auto reply = [](const QByteArray& body, const QByteArray& type) {
-        ScriptedReply r = ScriptedReply::text(body);
-        r.headers.clear();
-        if (!type.isEmpty())
-            r.headers.append({"Content-Type", type});
-        return r;
-    };
-    struct Row {
-        QString name;
-        ScriptedReply reply;
-        QString said; // empty: the credits are saved
-    };
+    const auto reply = creditreplies::labelled;
+    using creditreplies::Row;
     QList<Row> rows;
     for (const QByteArray& label : TalvexBankDouble::wideLabels()) {
         const QByteArray type = QByteArray("text/html; charset=") + label;
@@ -864,34 +862,14 @@ TEST_F(TalvexSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
     }
     rows.append({QStringLiteral("a page without a status, no label"), reply(page(-1), {}),
                  noFile + QStringLiteral("\r\n\r\n") + QString::fromLatin1(page(-1))});
-    rows.append({QStringLiteral("an empty reply"), reply({}, "text/plain"), noFile});
-    // The total record (record 4) counts one credit too many.
-    QByteArray miscounted = credits;
-    miscounted.replace(credits.indexOf("\r\n99") + 2 + 62, 1, "4");
-    rows.append({QStringLiteral("a total record that disagrees"), reply(miscounted, "text/plain"),
-                 QStringLiteral("What the bank sent is no whole PSR file: record 4 is no valid "
-                                "PSR record or does not agree with its total record. It was not "
-                                "saved, and an earlier file stays as it was.")});
-    for (const char* type : {"text/plain; charset=utf-16", "", "text/plain; charset=utf-8",
-                             "application/octet-stream"})
-        rows.append({QStringLiteral("credits labelled \"%1\"").arg(QString::fromLatin1(type)),
-                     reply(credits, type), QString()});
+    rows << creditreplies::fileRows(credits);
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name.toStdString());
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        old.write(earlier);
-        old.close();
+        ASSERT_TRUE(creditreplies::writeEarlier(target, earlier));
         bank.script(TalvexBankDouble::ESR, row.reply);
-        Operator op({kGood}, bank);
-        op.esrFile = target;
         ScopedMessageAnswers boxes;
-        QVariantList args{QString(), QStringLiteral("DORN")};
-        const qint32 result =
-            ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
-                                        CallType::Method, args)
-                .toInt();
+        const qint32 result = esrDownload(bank, target);
         QFile saved(target);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         ASSERT_GE(boxes.count(), 1);
@@ -1001,15 +979,8 @@ TEST_F(TalvexSessionTest, ACutESRReplyIsNoDownloadAndTheEarlierFileStays) {
         reply.untilClose = true; // no length: only the end of the channel ends the body
         reply.misbehave = c.misbehave;
         server.script(TalvexBankDouble::ESR, reply);
-        Operator op({kGood}, server);
-        op.esrFile = target;
         ScopedMessageAnswers boxes;
-        QVariantList args{QString(), QStringLiteral("DORN")};
-        const qint32 result =
-            ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
-                                        CallType::Method, args)
-                .toInt();
-        EXPECT_EQ(result, c.saved ? 1 : 10);
+        EXPECT_EQ(esrDownload(server, target), c.saved ? 1 : 10);
         QFile saved(target);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), c.saved ? v11 : earlier);

@@ -2,6 +2,7 @@
 // stand-in XRBLink component talking to a loopback telebanking server scripted here.
 #include "ComRuntime.h"
 #include "ConnectProxyServer.h"
+#include "CreditReplies.h"
 #include "Currency.h"
 #include "DispatchTestSupport.h"
 #include "FifoWatchdog.h"
@@ -502,22 +503,10 @@ TEST_F(XRBSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
     const QString target = folder + QStringLiteral("c.v11");
     const QByteArray earlier = V11Fixtures::creditFile(2);
     const QByteArray credits = V11Fixtures::creditFile(3, "\xE4\xFF Z\xFCrich");
-    const QString noFile = QStringLiteral(
-        "What the bank sent is no PSR file; it was not saved, and an earlier file stays as it "
-        "was.");
+    const QString noFile = creditreplies::noFile();
     auto page = [](int status) { return TalvexBankDouble::page(status).body; };
-    auto reply = [](const QByteArray& body, const QByteArray& type) {
-        ScriptedReply r = ScriptedReply::text(body);
-        r.headers.clear();
-        if (!type.isEmpty())
-            r.headers.append({"Content-Type", type});
-        return r;
-    };
-    struct Row {
-        QString name;
-        ScriptedReply reply;
-        QString said; // empty: the credits are saved
-    };
+    const auto reply = creditreplies::labelled;
+    using creditreplies::Row;
     QList<Row> rows;
     for (const QByteArray& label : TalvexBankDouble::wideLabels())
         for (const int status : {1, 2, 99999, -1})
@@ -534,24 +523,11 @@ TEST_F(XRBSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
                              .arg(status),
                          reply(TalvexBankDouble::wide(page(status), width, big), {}),
                          noFile + QStringLiteral("\r\n\r\n") + QString::fromLatin1(page(status))});
-    rows.append({QStringLiteral("an empty reply"), reply({}, "text/plain"), noFile});
-    // The total record (record 4) counts one credit too many.
-    QByteArray miscounted = credits;
-    miscounted.replace(credits.indexOf("\r\n99") + 2 + 62, 1, "4");
-    rows.append({QStringLiteral("a total record that disagrees"), reply(miscounted, "text/plain"),
-                 QStringLiteral("What the bank sent is no whole PSR file: record 4 is no valid "
-                                "PSR record or does not agree with its total record. It was not "
-                                "saved, and an earlier file stays as it was.")});
-    for (const char* type : {"text/plain; charset=utf-16", "", "application/octet-stream"})
-        rows.append({QStringLiteral("credits labelled \"%1\"").arg(QString::fromLatin1(type)),
-                     reply(credits, type), QString()});
+    rows << creditreplies::fileRows(credits);
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name.toStdString());
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        old.write(earlier);
-        old.close();
+        ASSERT_TRUE(creditreplies::writeEarlier(target, earlier));
         scripts["/xrb/esrfiles"].enqueue(ok("c.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
         scripts["/xrb/esrfile"].enqueue(row.reply);
         Operator op({kGood}, folder);
