@@ -362,14 +362,17 @@ qint32 CCitronia::SendUpload() {
 
 void CCitronia::StepDisplayResult() {
     WriteLog(QStringLiteral("State DisplayResult"));
-    // Only a file the server accepted counts as transmitted; a refused one is not sent. A reply
-    // that says both is told by the worst it may mean: the file may have arrived.
+    // Only a file the server accepted counts as transmitted, and only one it refused as not
+    // taken. A reply that says both may have been taken in part; one that says neither (a
+    // message alone) is told by the worst it may mean: the file may have arrived.
     if (m_accepted)
         m_outcome->Succeeded(m_paymentFile, m_errorMsg);
     else if (m_acceptedAndRefused)
-        m_outcome->Failed(TransferOutcome::Rank::MayHaveArrived, m_errorMsg);
-    else
+        m_outcome->UploadPartlyTaken(m_errorMsg);
+    else if (m_refused)
         m_outcome->Failed(TransferOutcome::Rank::Refused, m_errorMsg);
+    else
+        m_outcome->Failed(TransferOutcome::Rank::MayHaveArrived, m_errorMsg);
     m_ownTitle = true;
     if (m_keepSession)
         OpenSession();
@@ -505,6 +508,7 @@ void CCitronia::ReadUploadReply(const QString& data) {
     m_errorMsg.clear();
     m_serverMsg.clear();
     m_accepted = false;
+    m_refused = false;
     m_acceptedAndRefused = false;
     const CitroniaReply::Upload r = CitroniaReply::ReadUpload(data);
     if (!r.block) {
@@ -513,6 +517,7 @@ void CCitronia::ReadUploadReply(const QString& data) {
     }
     m_errorMsg = r.errorMessage;
     m_accepted = r.accepted && !r.refused;
+    m_refused = r.refused && !r.accepted;
     // The server said both: the file may have been taken, in part or whole.
     m_acceptedAndRefused = r.accepted && r.refused;
     if (!r.formatError && (!m_errorMsg.isEmpty() || r.accepted))

@@ -95,6 +95,7 @@ private:
     QString m_strlPos;
     QString m_serverMsg;
     bool m_accepted = false;
+    bool m_refused = false;            // the upload reply said FILE_REFUSED alone
     bool m_acceptedAndRefused = false; // the upload reply said FILE_ACCEPTED and FILE_REFUSED
     qint32 m_focusIndex = 0;
     bool m_done = false;

@@ -6,6 +6,7 @@
 #include "MQLFile.h"
 #include "MRAS.h"
 #include "SettingsPhoneBook.h"
+#include "V11File.h"
 #include "clsMousePointer.h"
 #include "modCheck.h"
 
@@ -26,6 +27,7 @@ struct KeptBank {
     decltype(&MQLFile::OutsideNameRefusal) outsideName = &MQLFile::OutsideNameRefusal;
     int (*openRegular)(const QString&, MQLFile::PathKind*) = &MQLFile::OpenRegularFile;
     decltype(&MQLFile::MapDrivePath) mapDrivePath = &MQLFile::MapDrivePath;
+    decltype(&V11File::Read) credits = &V11File::Read;
     std::unique_ptr<RasPhoneBook> (*phoneBook)() = [] {
         return std::unique_ptr<RasPhoneBook>(new SettingsPhoneBook);
     };

@@ -5,17 +5,16 @@
 #include "CWEB.h"
 #include "ConnectionError.h"
 #include "CorvexaBase.h"
+#include "CreditData.h"
 #include "Currency.h"
 #include "DialUpConnect.h"
 #include "FOrvexa.h"
 #include "FProgress.h"
 #include "JetRecordset.h"
-#include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "OrderFile.h"
 #include "TalvexReply.h"
 #include "TransferOutcome.h"
-#include "UserFileWriter.h"
 #include "Variant.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
@@ -219,8 +218,9 @@ qint32 CTalvex::Send(const QString& label, const QString& path, const QString& o
                      const QString& data, const QString& header) {
     m_replyComplete = false;
     m_replyEnded = false;
-    // The ESR file's reply is kept as its bytes.
-    mobjWEB->setKeepBytes(m_state == ESRDownload);
+    // Every reply is kept as its bytes too: the status is read from what a page says however
+    // its head labels it, and the ESR file is saved as the bank sent it.
+    mobjWEB->setKeepBytes(true);
     const qint32 result = mobjWEB->Navigate(ExpandURL(path), operation, data, kHeader + header);
     log(label + QString::number(result));
     // A request that could not even start (no address set) ends the dialogue; the user
@@ -601,8 +601,9 @@ void CTalvex::mobjWEB_StateChanged(qint16 State) {
 }
 
 void CTalvex::HandleReply() {
-    const QString body = mobjWEB->Data();
-    m_serverStatus = GetServerStatus(body);
+    const TalvexReply::Page page = TalvexReply::ReadPage(mobjWEB->ReplyBytes(), mobjWEB->Data());
+    const QString& body = page.text;
+    m_serverStatus = page.status;
     const qint32 status = m_serverStatus;
     auto fail = [this](const QString& message) { setError(InFlightRank(), message); };
     auto common = [&]() {
@@ -654,18 +655,12 @@ void CTalvex::HandleReply() {
         break;
     case ESRDownload:
         if (status < 0) {
-            // Written beside the target and renamed when whole: an earlier file survives a
-            // download that cannot be saved.
-            // Saved as the bank sent its bytes, whatever charset its head names.
-            const QByteArray bytes = mobjWEB->ReplyBytes();
-            if (const QString why = MQLFile::TargetRefusal(m_fileName); !why.isEmpty()) {
+            // Saved as the bank sent its bytes, whatever charset its head names, and only when
+            // they are credit data: a page without a status leaves an earlier file as it was.
+            if (const QString why = CreditData::Save(m_fileName, mobjWEB->ReplyBytes(),
+                                                     [this](int16_t n) { return text(n); });
+                !why.isEmpty()) {
                 fail(why);
-                break;
-            }
-            UserFileWriter file;
-            if (!file.open(MQLFile::MapDrivePath(m_fileName)) || !file.write(bytes) ||
-                !file.commit()) {
-                fail(MQLFile::WriteFailureText(file));
                 break;
             }
             m_state = DisplayResult;

@@ -1,5 +1,7 @@
 #include "TalvexReply.h"
 
+#include "PageReadings.h"
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -40,6 +42,17 @@ qint32 ServerStatus(const QString& body) {
         }
     }
     return -1;
+}
+
+Page ReadPage(const QByteArray& bytes, const QString& decoded) {
+    if (const qint32 status = ServerStatus(decoded); status >= 0)
+        return {status, decoded};
+    // A label that contradicts the bytes (UTF-16 named over an ASCII page, a UTF-16 page
+    // behind its mark with none) hides no status.
+    for (const QString& reading : PageReadings::All(bytes))
+        if (const qint32 status = ServerStatus(reading); status >= 0)
+            return {status, reading};
+    return {-1, decoded};
 }
 
 namespace {

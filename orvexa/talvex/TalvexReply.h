@@ -14,6 +14,15 @@ namespace TalvexReply {
 // digits are not followed by a blank, or when the number does not fit.
 qint32 ServerStatus(const QString& body);
 
+// What a page says of its status, however its head labels its charset: the first status
+// comment in the text it was read as (decoded), else in any reading of its bytes
+// (PageReadings::All). text: the reading the status stands in, decoded when none holds one.
+struct Page {
+    qint32 status;
+    QString text;
+};
+Page ReadPage(const QByteArray& bytes, const QString& decoded);
+
 // What an upload's status (0, or a set of bits) says became of the file, read from all its bits
 // together: 1 (erroneous payments) and 4 (payments refused) that the bank did not take it; 2 (to
 // be signed on the bank's site) that it is at the bank; 128 (a possible double transmission)

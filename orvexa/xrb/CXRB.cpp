@@ -2,6 +2,7 @@
 
 #include "ComRuntime.h"
 #include "CorvexaBase.h"
+#include "CreditData.h"
 #include "Currency.h"
 #include "DialUpConnect.h"
 #include "FOrvexa.h"
@@ -17,7 +18,11 @@
 #include "clsDatabase.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <cerrno>
 #include <dlfcn.h>
 #include <stdexcept>
 
@@ -379,6 +384,15 @@ bool CXRB::ReceiveESRFiles() {
     QStringList saved;
     QStringList refusals;
     const QString folder = m_operationText;
+    // The component writes each file into a folder of our own; only credit data go on into the
+    // user's folder, so that a page of the bank never replaces an earlier file.
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/ql-esr-XXXXXX"));
+    if (!work.isValid()) {
+        m_errorText = MQLFile::WriteFailureText(QDir::tempPath(), errno);
+        log(QStringLiteral("ESR download failed: no working folder"));
+        return false;
+    }
+    const QString workFolder = work.path() + u'/';
     for (const XRBESRFileRecord& record : files) {
         if (!IsSameAccount(QString::fromStdString(record.Account.AccountNr),
                            QString::fromStdString(record.Account.Prefix), m_account))
@@ -391,8 +405,13 @@ bool CXRB::ReceiveESRFiles() {
             log(QStringLiteral("ESR file refused: ") + why);
             continue;
         }
-        if (!m_link->DownloadESRFile(record, folder.toStdString(), std::string())) {
-            m_errorText = QString::fromStdString(m_link->ErrorDescription());
+        QString why;
+        if (!m_link->DownloadESRFile(record, workFolder.toStdString(), std::string()))
+            why = QString::fromStdString(m_link->ErrorDescription());
+        else
+            why = SaveCredits(workFolder + name, folder + name);
+        if (!why.isEmpty()) {
+            m_errorText = why;
             // Files already saved stay: the user must know where they are, and that the
             // component's "nothing saved" speaks of this file alone.
             if (!saved.isEmpty())
@@ -419,6 +438,16 @@ bool CXRB::ReceiveESRFiles() {
     m_downloaded = saved.join(u',');
     log(QStringLiteral("ESR download successful"));
     return true;
+}
+
+QString CXRB::SaveCredits(const QString& received, const QString& target) const {
+    QFile file(received);
+    if (!file.open(QIODevice::ReadOnly))
+        return MQLFile::WriteFailureText(target, EIO);
+    const QByteArray bytes = file.readAll();
+    file.close();
+    file.remove(); // the working folder holds one received file at a time
+    return CreditData::Save(target, bytes, [this](int16_t n) { return text(n); });
 }
 
 qint32 CXRB::UpdateAccountTotals() {

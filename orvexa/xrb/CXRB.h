@@ -47,6 +47,9 @@ private:
     bool CreateComponent();
     bool ConnectNetwork();
     bool ReceiveESRFiles();
+    // Saves the file the component received as the user's target when it is credit data; empty
+    // when saved, else why not (the target left as it was).
+    QString SaveCredits(const QString& received, const QString& target) const;
     qint32 UpdateAccountTotals();
     TransferOutcome::Transfer transfer() const;
     // A failed upload's outcome, from what the component says became of its request.

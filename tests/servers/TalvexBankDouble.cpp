@@ -1,5 +1,7 @@
 #include "TalvexBankDouble.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const kStepNames[] = {"security", "login", "upload", "esr", "totals", "logout"};
@@ -41,6 +43,26 @@ ScriptedReply TalvexBankDouble::page(int status, const QByteArray& content) {
         body += "<!-- ORVEXA STATUS=" + QByteArray::number(status) + " -->\r\n";
     body += content + "</body></html>\r\n";
     return ScriptedReply::text(body);
+}
+
+QList<QByteArray> TalvexBankDouble::wideLabels() {
+    return {"utf-16", "UTF-16LE", "UTF-16BE", "utf-32", "unicode", "ucs-2"};
+}
+
+QByteArray TalvexBankDouble::wide(const QByteArray& ascii, int width, bool bigEndian) {
+    QList<uint> points{0xFEFF};
+    for (const char c : ascii)
+        points << uchar(c);
+    QByteArray out;
+    for (const uint point : points) {
+        QByteArray unit(width, '\0');
+        for (int i = 0; i < width; ++i)
+            unit[width - 1 - i] = char((point >> (8 * i)) & 0xFF);
+        if (!bigEndian)
+            std::reverse(unit.begin(), unit.end());
+        out += unit;
+    }
+    return out;
 }
 
 TalvexBankDouble::Step TalvexBankDouble::stepOf(const RecordedRequest& request) const {

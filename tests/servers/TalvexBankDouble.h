@@ -23,6 +23,10 @@ public:
 
     // A reply page carrying "<!-- ORVEXA STATUS=<status> -->" (none for a negative status).
     static ScriptedReply page(int status, const QByteArray& content = QByteArray());
+    // The charset labels naming a wide charset that a bank's head puts over an ASCII page.
+    static QList<QByteArray> wideLabels();
+    // An ASCII page in UTF-16 (width 2) or UTF-32 (width 4) behind its byte order mark.
+    static QByteArray wide(const QByteArray& ascii, int width, bool bigEndian);
     void script(Step step, const ScriptedReply& reply) { m_scripts[step].enqueue(reply); }
 
     // The steps in the order they were asked for, as "security", "login", "upload", "esr",

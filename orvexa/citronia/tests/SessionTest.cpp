@@ -468,18 +468,22 @@ TEST_F(CitroniaSession, RepliesThatEndTheSession) {
              block("FILE_REFUSED\nBEGIN_ERROR_MSG\nFile already sent\nEND_ERROR_MSG\n")),
          10, told(Lead::UploadRefused, QStringLiteral("File already sent")), 16},
         // A reply that says the file was both accepted and refused, in either order: it may
-        // have been taken, never "not taken".
+        // have been taken in part, never "not taken".
         {"accepted and refused, with a message", QByteArray(),
          ScriptedReply::text(block("FILE_ACCEPTED\nFILE_REFUSED\nBEGIN_ERROR_MSG\n2 payments "
                                    "refused\nEND_ERROR_MSG\n")),
-         10, told(Lead::UploadMayHaveArrived, QStringLiteral("2 payments refused")), 16},
+         10, told(Lead::UploadPartlyTaken, QStringLiteral("2 payments refused")), 16},
         {"refused and accepted, with a message", QByteArray(),
          ScriptedReply::text(block("FILE_REFUSED\nBEGIN_ERROR_MSG\n2 payments refused\n"
                                    "END_ERROR_MSG\nFILE_ACCEPTED\n")),
-         10, told(Lead::UploadMayHaveArrived, QStringLiteral("2 payments refused")), 16},
+         10, told(Lead::UploadPartlyTaken, QStringLiteral("2 payments refused")), 16},
         {"refused and accepted", QByteArray(),
          ScriptedReply::text(block("FILE_REFUSED\nFILE_ACCEPTED\n")), 10,
-         told(Lead::UploadMayHaveArrived, QString()), 16},
+         told(Lead::UploadPartlyTaken, QString()), 16},
+        // A message alone says neither: the file may have arrived.
+        {"a message alone", QByteArray(),
+         ScriptedReply::text(block("BEGIN_ERROR_MSG\nServer busy, try later\nEND_ERROR_MSG\n")), 10,
+         told(Lead::UploadMayHaveArrived, QStringLiteral("Server busy, try later")), 16},
         {"refused alone", QByteArray(), ScriptedReply::text(block("FILE_REFUSED\n")), 10,
          told(Lead::UploadMayHaveArrived,
               QStringLiteral("Response from CALVENSTROM Invalid format")),

@@ -5,6 +5,8 @@
 #include "MQLGlobal.h"
 #include "OutcomeWords.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 extern const StringTableData talvexStringTable;
@@ -26,6 +28,50 @@ TEST(TalvexReplyTest, StatusComment) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(TalvexReply::ServerStatus(QString::fromLatin1(c.body)), c.status) << c.body;
+}
+
+// A page's status is read however its head labels its charset: a wrong label, a byte order
+// mark without one, a page in UTF-16 or UTF-32 without a mark; the text given with it is the
+// reading the status stands in.
+TEST(TalvexReplyTest, StatusOfAPageHoweverItIsLabelled) {
+    const QString page = QStringLiteral("<html><!-- ORVEXA STATUS=2 --> Zürich</html>");
+    const QString plain = QStringLiteral("<html>no status</html>");
+    const QByteArray ascii = "<html><!-- ORVEXA STATUS=2 --> Z\xfcrich</html>";
+    auto encoded = [](const QString& text, QStringConverter::Encoding encoding, bool mark) {
+        QStringEncoder encoder(encoding, mark ? QStringEncoder::Flag::WriteBom
+                                              : QStringEncoder::Flag::Default);
+        return QByteArray(encoder.encode(text));
+    };
+    auto as = [](const QByteArray& bytes, QStringConverter::Encoding encoding) {
+        QStringDecoder decoder(encoding);
+        return QString(decoder.decode(bytes));
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString decoded; // as the page's label read it
+        qint32 status;
+        QString text;
+    } cases[] = {
+        {"read as labelled", ascii, QString::fromLatin1(ascii), 2, page},
+        {"UTF-16 named over an ASCII page", ascii, as(ascii, QStringConverter::Utf16), 2, page},
+        {"UTF-32 named over an ASCII page", ascii, as(ascii, QStringConverter::Utf32), 2, page},
+        {"UTF-16LE behind its mark, no label", encoded(page, QStringConverter::Utf16LE, true),
+         QString::fromLatin1(encoded(page, QStringConverter::Utf16LE, true)), 2, page},
+        {"UTF-16BE without a mark", encoded(page, QStringConverter::Utf16BE, false),
+         QString::fromLatin1(encoded(page, QStringConverter::Utf16BE, false)), 2, page},
+        {"UTF-32LE behind its mark, named ISO-8859-1",
+         encoded(page, QStringConverter::Utf32LE, true),
+         QString::fromLatin1(encoded(page, QStringConverter::Utf32LE, true)), 2, page},
+        {"no status in any reading", encoded(plain, QStringConverter::Utf16LE, true),
+         QStringLiteral("as labelled"), -1, QStringLiteral("as labelled")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TalvexReply::Page read = TalvexReply::ReadPage(c.bytes, c.decoded);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(read.text, c.text);
+    }
 }
 
 TEST(TalvexReplyTest, AccountRows) {

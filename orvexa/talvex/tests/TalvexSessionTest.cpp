@@ -3,6 +3,7 @@
 // server saw, the messages shown and the result code.
 #include "AppError.h"
 #include "ComRuntime.h"
+#include "CreditReplies.h"
 #include "Currency.h"
 #include "DispatchTestSupport.h"
 #include "FifoWatchdog.h"
@@ -18,6 +19,7 @@
 #include "TalvexBankDouble.h"
 #include "TargetKinds.h"
 #include "UploadAnswers.h"
+#include "V11Fixtures.h"
 #include "WriteConditions.h"
 #include "clsRegistry.h"
 #include "modGlobal.h"
@@ -30,10 +32,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <tuple>
 
 using ComRuntime::CallType;
 using dispatchtest::DispatchFixture;
@@ -202,6 +206,15 @@ protected:
                       told(Lead::ESRFailed, message.trimmed()));
             EXPECT_FALSE(QFile::exists(target));
         }
+    }
+    // An ESR download into target from the bank, its login window answered with a good login.
+    qint32 esrDownload(TalvexBankDouble& from, const QString& target) {
+        Operator op({kGood}, from);
+        op.esrFile = target;
+        QVariantList args{QString(), QStringLiteral("DORN")};
+        return ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                           CallType::Method, args)
+            .toInt();
     }
     QString field(const RecordedRequest& request, const QString& name) {
         for (const FormField& f : HttpsTestServer::parseForm(request.body))
@@ -494,9 +507,7 @@ TEST_F(TalvexSessionTest, AReplyWhoseBytesBelieItsFramingIsRefused) {
     ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")));
     ASSERT_TRUE(f.db.Execute(QStringLiteral(
         "INSERT INTO UserDebitors (USD_DebitorId, USD_AccountNr) VALUES (1, '12-345678-9')")));
-    QByteArray v11;
-    for (int i = 0; i < 28; ++i)
-        v11 += QByteArray(98, char('0' + i % 10)) + "\r\n";
+    const QByteArray v11 = V11Fixtures::creditFile(28);
     QByteArray rows;
     for (int i = 0; i < 100; ++i)
         rows += "<TR><TD>12-345678-9</TD><TD ALIGN=\"RIGHT\">1'234.56</TD>"
@@ -593,10 +604,8 @@ TEST_F(TalvexSessionTest, AReplyWhoseBytesBelieItsFramingIsRefused) {
 TEST_F(TalvexSessionTest, ValidRepliesInUnusualFormsAreReadAsMeant) {
     // From a server process, byte for byte: a long trailer line is within the head's cap, a
     // charset in single quotes or with a comma after it still names UTF-8.
-    QByteArray v11;
-    for (int i = 0; i < 28; ++i)
-        v11 += QByteArray(98, char('0' + i % 10)) + "\r\n";
-    v11 += QByteArray("\xE4\xFF\x80 Z\xC3\xBCrich \xC3\r\n", 15);
+    // Credits whose unread positions hold bytes that are no UTF-8.
+    const QByteArray v11 = V11Fixtures::creditFile(28, "\xE4\xFF Z\xFCri\xC3");
     auto failed = [](const QByteArray& type) {
         const QByteArray page = "<html>Z\xc3\xbcrich</html>";
         return "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html; charset=" + type +
@@ -698,9 +707,7 @@ TEST_F(TalvexSessionTest, TheESRReplysOwnStatusDecidesNeverAnEarlierOne) {
     // After a login answered 200, the ESR download's status line is read by the reader alone:
     // a status without a reason phrase is that status, a line without a code is no reply, and
     // a folded header line is refused. Only a 200 becomes credits.v11.
-    QByteArray v11;
-    for (int i = 0; i < 28; ++i)
-        v11 += QByteArray(98, char('0' + i % 10)) + "\r\n";
+    const QByteArray v11 = V11Fixtures::creditFile(28);
     const QByteArray page = "<html>Internal Server Error</html>\r\n";
     auto reply = [](const QByteArray& statusLine, const QByteArray& lines, const QByteArray& body) {
         return statusLine + "\r\n" + lines + "Content-Length: " + QByteArray::number(body.size()) +
@@ -749,7 +756,7 @@ TEST_F(TalvexSessionTest, InterimRepliesInPiecesDoNotHoldTheRequestPastItsSilenc
     ScriptedServerProcess server;
     server.reply(QStringLiteral("/net-bin/author.net"), TalvexBankDouble::page(0).body);
     server.reply(QStringLiteral("/net-bin/exit.net"), TalvexBankDouble::page(0).body);
-    server.reply(QStringLiteral("/net-bin/besr.v11"), QByteArray(100, '0') + "\r\n");
+    server.reply(QStringLiteral("/net-bin/besr.v11"), V11Fixtures::creditFile(1));
     QString error;
     ASSERT_TRUE(server.start({QStringLiteral("--http1-only"), QStringLiteral("--slow-interim"),
                               QStringLiteral("/net-bin/besr.v11"), QStringLiteral("6")},
@@ -814,16 +821,78 @@ TEST_F(TalvexSessionTest, AnUploadAnsweredWithARedirectIsNoDelivery) {
     }
 }
 
+// Only credit data replace the earlier file. A page of the bank, whatever charset its head
+// names over it (or none, over a byte order mark), leaves that file as it was, tells the
+// download as not made and shows what the bank said; the credits are saved whatever their head
+// names.
+TEST_F(TalvexSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
+    const QString target = home(QStringLiteral("credits.v11"));
+    const QByteArray earlier = V11Fixtures::creditFile(2);
+    const QByteArray credits = V11Fixtures::creditFile(3, "\xE4\xFF Z\xFCrich");
+    const QString noData = QStringLiteral("No PSR data available.");
+    const QString notAllowed =
+        QStringLiteral("You are not authorized to download PSR files! Please contact your bank.");
+    const QString noFile = creditreplies::noFile();
+    auto page = [](int status) { return TalvexBankDouble::page(status).body; };
+    auto fatal = [&] {
+        return QStringLiteral("Fatal error:\n\n") + QString::fromLatin1(page(99999)).trimmed();
+    };
+    const auto reply = creditreplies::labelled;
+    using creditreplies::Row;
+    QList<Row> rows;
+    for (const QByteArray& label : TalvexBankDouble::wideLabels()) {
+        const QByteArray type = QByteArray("text/html; charset=") + label;
+        const QString name = QString::fromLatin1(label);
+        rows.append({name + QStringLiteral(", status 1"), reply(page(1), type), noData});
+        rows.append({name + QStringLiteral(", status 2"), reply(page(2), type), notAllowed});
+        rows.append({name + QStringLiteral(", fatal"), reply(page(99999), type), fatal()});
+        rows.append({name + QStringLiteral(", no status"), reply(page(-1), type),
+                     noFile + QStringLiteral("\r\n\r\n") + QString::fromLatin1(page(-1))});
+    }
+    for (const auto& [width, big, name] :
+         {std::tuple{2, false, "UTF-16LE"}, std::tuple{2, true, "UTF-16BE"},
+          std::tuple{4, false, "UTF-32LE"}}) {
+        const QString mark = QString::fromLatin1(name) + QStringLiteral(" by its mark, no label");
+        rows.append({mark + QStringLiteral(", status 1"),
+                     reply(TalvexBankDouble::wide(page(1), width, big), {}), noData});
+        rows.append({mark + QStringLiteral(", status 2"),
+                     reply(TalvexBankDouble::wide(page(2), width, big), {}), notAllowed});
+        rows.append({mark + QStringLiteral(", fatal"),
+                     reply(TalvexBankDouble::wide(page(99999), width, big), {}), fatal()});
+    }
+    rows.append({QStringLiteral("a page without a status, no label"), reply(page(-1), {}),
+                 noFile + QStringLiteral("\r\n\r\n") + QString::fromLatin1(page(-1))});
+    rows << creditreplies::fileRows(credits);
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        ASSERT_TRUE(creditreplies::writeEarlier(target, earlier));
+        bank.script(TalvexBankDouble::ESR, row.reply);
+        ScopedMessageAnswers boxes;
+        const qint32 result = esrDownload(bank, target);
+        QFile saved(target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        ASSERT_GE(boxes.count(), 1);
+        if (row.said.isEmpty()) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(saved.readAll(), credits);
+            EXPECT_EQ(boxes.last().prompt, outcomewords::words(Lead::ESRDone, 9, target));
+        } else {
+            EXPECT_EQ(result, 10);
+            EXPECT_EQ(saved.readAll(), earlier);
+            EXPECT_EQ(boxes.last().prompt, told(Lead::ESRFailed, row.said.trimmed()));
+        }
+    }
+}
+
 TEST_F(TalvexSessionTest, ESRDownloadSavesTheBodyByteForByte) {
     const QString target = home(QStringLiteral("credits.v11"));
     QFile old(target);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(QByteArray(4000, 'x')); // longer than the download: nothing of it may stay
     old.close();
-    QByteArray v11;
-    for (int i = 0; i < 3; ++i)
-        v11 += QByteArray(100, char('0' + i)) + "\r\n";
-    v11 += QByteArray("\x80\x9f\xa0\xff", 4);
+    // Bytes above 0x7F in the credits' unread positions stay as they came.
+    const QByteArray v11 = V11Fixtures::creditFile(3, "\xA0\xFF\xE4 Z\xFCrich");
     ScriptedReply reply = ScriptedReply::text(v11);
     bank.script(TalvexBankDouble::ESR, reply);
     Operator op({kGood}, bank);
@@ -860,10 +929,8 @@ TEST_P(TalvexDownloadOutcomes, TheBanksFileIsSavedWholeOrNotAtAll) {
     if (!scene.prepare())
         GTEST_SKIP() << scene.skip().toStdString();
     // A short file, or one far larger than a write buffer.
-    QByteArray v11;
-    const int records = condition == Condition::FullDiskLarge ? 2000 : 20;
-    for (int i = 0; i < records; ++i)
-        v11 += QByteArray(100, char('0' + i % 10)) + "\r\n";
+    const QByteArray v11 =
+        V11Fixtures::creditFile(condition == Condition::FullDiskLarge ? 2000 : 20);
     bank.script(TalvexBankDouble::ESR, ScriptedReply::text(v11));
     Operator op({kGood}, bank);
     op.esrFile = scene.target();
@@ -888,7 +955,7 @@ INSTANTIATE_TEST_SUITE_P(Condition, TalvexDownloadOutcomes,
 
 TEST_F(TalvexSessionTest, ACutESRReplyIsNoDownloadAndTheEarlierFileStays) {
     const QString target = home(QStringLiteral("credits.v11"));
-    const QByteArray earlier = QByteArray(100, '3') + "\r\n";
+    const QByteArray earlier = V11Fixtures::creditFile(1);
     QFile old(target);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(earlier);
@@ -901,7 +968,7 @@ TEST_F(TalvexSessionTest, ACutESRReplyIsNoDownloadAndTheEarlierFileStays) {
         {"dropped without close_notify", ScriptedReply::Misbehave::DropWithoutCloseNotify, false},
         {"closed properly", ScriptedReply::Misbehave::None, true},
     };
-    const QByteArray v11 = QByteArray(100, '1') + "\r\n" + QByteArray(100, '2') + "\r\n";
+    const QByteArray v11 = V11Fixtures::creditFile(2);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TalvexBankDouble server;
@@ -912,15 +979,8 @@ TEST_F(TalvexSessionTest, ACutESRReplyIsNoDownloadAndTheEarlierFileStays) {
         reply.untilClose = true; // no length: only the end of the channel ends the body
         reply.misbehave = c.misbehave;
         server.script(TalvexBankDouble::ESR, reply);
-        Operator op({kGood}, server);
-        op.esrFile = target;
         ScopedMessageAnswers boxes;
-        QVariantList args{QString(), QStringLiteral("DORN")};
-        const qint32 result =
-            ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
-                                        CallType::Method, args)
-                .toInt();
-        EXPECT_EQ(result, c.saved ? 1 : 10);
+        EXPECT_EQ(esrDownload(server, target), c.saved ? 1 : 10);
         QFile saved(target);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), c.saved ? v11 : earlier);
@@ -1140,7 +1200,7 @@ TEST_P(ESRTargetsTest, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
     const QString database = f.testDb.path();
     const QString contentBefore = databaseContent(database);
     ASSERT_FALSE(contentBefore.startsWith(QLatin1Char('<'))) << contentBefore.toStdString();
-    bank.script(TalvexBankDouble::ESR, ScriptedReply::text(QByteArray(100, '1') + "\r\n"));
+    bank.script(TalvexBankDouble::ESR, ScriptedReply::text(V11Fixtures::creditFile(1)));
 
     ScopedMessageAnswers boxes; // every question answered OK: the user wants to go on
     QString why = window ? MQLFile::TargetRefusal(name) : QString();
@@ -1294,7 +1354,7 @@ TEST_F(TalvexSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogou
         {"ESR reply lost, logout lost", TalvexBankDouble::ESR, lost, lost, false, 10,
          told(Lead::ESRFailed, kInterrupted) + "\r\n\r\n" + later + kInterrupted},
         {"ESR file saved, logout lost", TalvexBankDouble::ESR,
-         ScriptedReply::text("0020000000000000000000000000\r\n"), lost, false, 1,
+         ScriptedReply::text(V11Fixtures::creditFile(1)), lost, false, 1,
          saved + "\r\n\r\n" + later + kInterrupted},
     };
     for (const Row& row : rows) {

@@ -2,6 +2,7 @@
 // stand-in XRBLink component talking to a loopback telebanking server scripted here.
 #include "ComRuntime.h"
 #include "ConnectProxyServer.h"
+#include "CreditReplies.h"
 #include "Currency.h"
 #include "DispatchTestSupport.h"
 #include "FifoWatchdog.h"
@@ -13,8 +14,10 @@
 #include "ScopedMessageAnswers.h"
 #include "ScriptedServerProcess.h"
 #include "ShownWindows.h"
+#include "TalvexBankDouble.h"
 #include "TargetKinds.h"
 #include "UploadAnswers.h"
+#include "V11Fixtures.h"
 #include "WriteConditions.h"
 
 #include <QApplication>
@@ -32,6 +35,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <tuple>
 
 using ComRuntime::CallType;
 using dispatchtest::DispatchFixture;
@@ -395,8 +399,8 @@ TEST_F(XRBSessionTest, ESRFilesOfTheDebitAccountAreSavedAndListed) {
     scripts["/xrb/esrfiles"].enqueue(ok("a.v11\tCH93\tch93 0076.2011 6238-5295-7\r\n"
                                         "b.v11\tXX\t01-162-8\r\n"
                                         "c.v11\tLUKB\tLUKB CH9300762011623852957\r\n"));
-    scripts["/xrb/esrfile"].enqueue(ok("first file\r\n"));
-    scripts["/xrb/esrfile"].enqueue(ok("third file\r\n"));
+    scripts["/xrb/esrfile"].enqueue(ok(V11Fixtures::creditFile(1)));
+    scripts["/xrb/esrfile"].enqueue(ok(V11Fixtures::creditFile(3)));
     Operator op({kGood}, folder);
     ScopedMessageAnswers boxes;
     QString files;
@@ -407,7 +411,7 @@ TEST_F(XRBSessionTest, ESRFilesOfTheDebitAccountAreSavedAndListed) {
     EXPECT_EQ(paths(), QStringList({"login", "esrfiles", "esrfile", "esrfile", "logout"}));
     QFile third(folder + QStringLiteral("c.v11"));
     ASSERT_TRUE(third.open(QIODevice::ReadOnly));
-    EXPECT_EQ(third.readAll(), QByteArray("third file\r\n"));
+    EXPECT_EQ(third.readAll(), V11Fixtures::creditFile(3));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("b.v11")));
     EXPECT_EQ(boxes.count(), 0);
 }
@@ -427,11 +431,8 @@ TEST_P(XRBDownloadOutcomes, TheBanksFileIsSavedWholeOrNotAtAll) {
     if (!scene.prepare())
         GTEST_SKIP() << scene.skip().toStdString();
     // A file the bank sends: a small one, or one far larger than a write buffer.
-    QByteArray bytes;
-    const int records = condition == Condition::FullDiskLarge ? 2000 : 20;
-    for (int i = 0; i < records; ++i)
-        bytes += "002010000001200000000000000000000000000004711000000010010240418240418240418"
-                 "000000000000000000000000000000\r\n";
+    const QByteArray bytes =
+        V11Fixtures::creditFile(condition == Condition::FullDiskLarge ? 2000 : 20);
     scripts["/xrb/esrfiles"].enqueue(ok("credits.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
     scripts["/xrb/esrfile"].enqueue(ok(bytes));
     const QString folder = QFileInfo(scene.target()).absolutePath() + u'/';
@@ -445,8 +446,7 @@ TEST_P(XRBDownloadOutcomes, TheBanksFileIsSavedWholeOrNotAtAll) {
 }
 
 // The bank names the file here: a name of the user's length is no row of this table.
-INSTANTIATE_TEST_SUITE_P(Condition, XRBDownloadOutcomes,
-                         ::testing::ValuesIn([] {
+INSTANTIATE_TEST_SUITE_P(Condition, XRBDownloadOutcomes, ::testing::ValuesIn([] {
                              std::vector<write_conditions::Condition> rows;
                              for (const auto c : write_conditions::kAllConditions)
                                  if (c != write_conditions::Condition::LongestName)
@@ -475,7 +475,7 @@ TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
         ASSERT_NO_FATAL_FAILURE(writeEarlier(earlier));
         scripts["/xrb/esrfiles"].enqueue(ok("a.v11\t\tCH93-0076-2011-6238-5295-7\r\n"
                                             "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
-        scripts["/xrb/esrfile"].enqueue(ok("first\r\n"));
+        scripts["/xrb/esrfile"].enqueue(ok(V11Fixtures::creditFile(1)));
         scripts["/xrb/esrfile"].enqueue(refused("line down"));
         Operator op({kGood}, folder);
         ScopedMessageAnswers boxes;
@@ -491,6 +491,64 @@ TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"a.v11", "c.v11"}));
+    }
+}
+
+// Only credit data replace an earlier file: a page of the bank in the file's place, whatever
+// charset its head names over it (or none, over a byte order mark), leaves that file as it was,
+// tells the download as not made and shows what the bank said; credits are saved whatever their
+// head names.
+TEST_F(XRBSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
+    const QString folder = home(QStringLiteral("esr")) + u'/';
+    const QString target = folder + QStringLiteral("c.v11");
+    const QByteArray earlier = V11Fixtures::creditFile(2);
+    const QByteArray credits = V11Fixtures::creditFile(3, "\xE4\xFF Z\xFCrich");
+    const QString noFile = creditreplies::noFile();
+    auto page = [](int status) { return TalvexBankDouble::page(status).body; };
+    const auto reply = creditreplies::labelled;
+    using creditreplies::Row;
+    QList<Row> rows;
+    for (const QByteArray& label : TalvexBankDouble::wideLabels())
+        for (const int status : {1, 2, 99999, -1})
+            rows.append(
+                {QStringLiteral("%1, status %2").arg(QString::fromLatin1(label)).arg(status),
+                 reply(page(status), "text/html; charset=" + label),
+                 noFile + QStringLiteral("\r\n\r\n") + QString::fromLatin1(page(status))});
+    for (const auto& [width, big, name] :
+         {std::tuple{2, false, "UTF-16LE"}, std::tuple{2, true, "UTF-16BE"},
+          std::tuple{4, false, "UTF-32LE"}})
+        for (const int status : {1, 2, 99999})
+            rows.append({QStringLiteral("%1 by its mark, status %2")
+                             .arg(QString::fromLatin1(name))
+                             .arg(status),
+                         reply(TalvexBankDouble::wide(page(status), width, big), {}),
+                         noFile + QStringLiteral("\r\n\r\n") + QString::fromLatin1(page(status))});
+    rows << creditreplies::fileRows(credits);
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        ASSERT_TRUE(creditreplies::writeEarlier(target, earlier));
+        scripts["/xrb/esrfiles"].enqueue(ok("c.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
+        scripts["/xrb/esrfile"].enqueue(row.reply);
+        Operator op({kGood}, folder);
+        ScopedMessageAnswers boxes;
+        QString files;
+        const qint32 result = esrDownload(files);
+        QFile saved(target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        if (row.said.isEmpty()) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(files, target);
+            EXPECT_EQ(saved.readAll(), credits);
+            EXPECT_EQ(prompts(boxes), QStringList());
+            EXPECT_EQ(op.successList, target + u'\n');
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(saved.readAll(), earlier);
+            EXPECT_EQ(prompts(boxes), QStringList({told(Lead::ESRFailed, row.said.trimmed())}));
+            EXPECT_TRUE(op.successList.isEmpty());
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"c.v11"}));
     }
 }
 
@@ -740,7 +798,7 @@ TEST_F(XRBSessionTest, ACutOrSilentReplyFailsInTheUsersLanguageAndKeepsTheEarlie
         QByteArray("c.v11\t\tCH93-0076-2011-6238-5295-7\r\n").leftJustified(560);
     const QByteArray balances =
         QByteArray("CH00\t12-345678-9\t1'234.56-\t2024-03-04\r\n").leftJustified(560);
-    const QByteArray esr = QByteArray("0020000000000000000000000000\r\n").repeated(20).left(560);
+    const QByteArray esr = V11Fixtures::creditFile(4).leftJustified(560, ' ');
     using M = ScriptedReply::Misbehave;
     auto cut = [](const QByteArray& body, M how, bool chunked = false, bool untilClose = false) {
         ScriptedReply reply = ok(body);
@@ -882,7 +940,7 @@ TEST_F(XRBSessionTest, AReplyWhoseBytesBelieItsFramingIsRefusedAndKeepsTheEarlie
         "INSERT INTO UserDebitors (USD_DebitorId, USD_AccountNr) VALUES (1, '12-345678-9')")));
     const QString folder = home(QStringLiteral("esr")) + u'/';
     const QString earlierPath = folder + QStringLiteral("c.v11");
-    const QByteArray esr = QByteArray("0020000000000000000000000000\r\n").repeated(450).left(12800);
+    const QByteArray esr = V11Fixtures::creditFile(124).leftJustified(12800, ' ');
     const QByteArray oneFile = "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n";
     QByteArray list = oneFile;
     QByteArray balances;
@@ -1011,7 +1069,7 @@ TEST_F(XRBSessionTest, AFailedOperationSaysWhatHappened) {
     const QString folder = home(QStringLiteral("esr")) + u'/';
     const QString earlierPath = folder + QStringLiteral("c.v11");
     const QByteArray oneFile = "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n";
-    const QByteArray esr = QByteArray("0020000000000000000000000000\r\n").repeated(100);
+    const QByteArray esr = V11Fixtures::creditFile(29);
     const QString redirects = QStringLiteral(
         "XRBLink: the bank's server redirected the request more than 20 times; it was not "
         "followed further. Nothing was saved. If a file was being sent, check in your e-banking "
@@ -1142,7 +1200,7 @@ TEST_F(XRBSessionTest, AFailedOperationSaysWhatHappened) {
 
 TEST_F(XRBSessionTest, TheProxyTheEnvironmentNamesForHttpsIsUsed) {
     const QString folder = home(QStringLiteral("esr")) + u'/';
-    const QByteArray esr = QByteArray("0020000000000000000000000000\r\n").repeated(10);
+    const QByteArray esr = V11Fixtures::creditFile(2);
     const struct {
         const char* name;
         const char* variable;
@@ -1382,7 +1440,7 @@ TEST_F(XRBSessionTest, AnHttp2ReplyCutShortNeverBecomesTheESRFile) {
     // HTTP/1.1 too sends it the whole file, one that speaks nothing but HTTP/2 gets no file.
     const QString folder = home(QStringLiteral("esr")) + u'/';
     const QString earlierPath = folder + QStringLiteral("c.v11");
-    const QByteArray esr = QByteArray("0020000000000000000000000000\r\n").repeated(450).left(12800);
+    const QByteArray esr = V11Fixtures::creditFile(124).leftJustified(12800, ' ');
     const struct {
         const char* name;
         const char* how;
@@ -1680,8 +1738,8 @@ TEST_P(XRBBankNamesTest, ARefusedNameIsReportedAndTheOtherFilesAreSaved) {
 
     scripts["/xrb/esrfiles"].enqueue(ok(row.listed + "\t\tCH93-0076-2011-6238-5295-7\r\n"
                                                      "good.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
-    scripts["/xrb/esrfile"].enqueue(ok("the bank's bytes\r\n"));
-    scripts["/xrb/esrfile"].enqueue(ok("the bank's bytes\r\n"));
+    scripts["/xrb/esrfile"].enqueue(ok(V11Fixtures::creditFile(1)));
+    scripts["/xrb/esrfile"].enqueue(ok(V11Fixtures::creditFile(1)));
     FifoWatchdog watchdog(home(QStringLiteral("pipe.v11")), std::chrono::seconds(10));
     Operator op({kGood}, folder);
     ScopedMessageAnswers boxes;
@@ -1694,7 +1752,7 @@ TEST_P(XRBBankNamesTest, ARefusedNameIsReportedAndTheOtherFilesAreSaved) {
     EXPECT_EQ(op.successList, folder + QStringLiteral("good.v11\n"));
     QFile good(folder + QStringLiteral("good.v11"));
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
-    EXPECT_EQ(good.readAll(), QByteArray("the bank's bytes\r\n"));
+    EXPECT_EQ(good.readAll(), V11Fixtures::creditFile(1));
     EXPECT_EQ(paths(), QStringList({"login", "esrfiles", "esrfile", "logout"}));
     // The refused name is reported by name.
     const QStringList shown = prompts(boxes);
@@ -2035,7 +2093,7 @@ TEST_F(XRBSessionTest, AFailureAfterTheBankWasReachedIsToldBeforeWhatTheLogoutSa
             return reply;
         };
         bank.route("", "/xrb/esrfile", [&](const RecordedRequest&) {
-            return ++esrFiles == 1 ? ok("first\r\n") : step(row.reply);
+            return ++esrFiles == 1 ? ok(V11Fixtures::creditFile(1)) : step(row.reply);
         });
         bank.route("", "/xrb/upload", [&](const RecordedRequest&) { return step(row.reply); });
         bank.route("", "/xrb/logout",
@@ -2296,6 +2354,8 @@ TEST_F(XRBSessionTest, EveryFormFieldArrivesAsWritten) {
         list += QString(name).replace(QStringLiteral(".dta"), QStringLiteral(".v11")).toUtf8() +
                 "\t\tCH93-0076-2011-6238-5295-7\r\n";
     scripts["/xrb/esrfiles"].enqueue(ok(list));
+    for ([[maybe_unused]] const QString& name : names)
+        scripts["/xrb/esrfile"].enqueue(ok(V11Fixtures::creditFile(1)));
     const qsizetype before = server.requests().size();
     Operator op({kGood}, folder);
     ScopedMessageAnswers boxes;
@@ -2355,7 +2415,7 @@ TEST_F(XRBSessionTest, AnESRFailureNamesTheFileThatFailedAndTheFilesSavedBeforeI
                                                 "b.v11\t\tCH93-0076-2011-6238-5295-7\r\n"
                                                 "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
             for (int i = 1; i < row.failing; ++i)
-                scripts["/xrb/esrfile"].enqueue(ok("saved\r\n"));
+                scripts["/xrb/esrfile"].enqueue(ok(V11Fixtures::creditFile(1)));
             scripts["/xrb/esrfile"].enqueue(row.reply);
             Operator op({kGood}, folder);
             ScopedMessageAnswers boxes;

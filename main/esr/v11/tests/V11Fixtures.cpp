@@ -61,4 +61,16 @@ QByteArray notesVector(const QByteArray& lineEnd) {
                 lineEnd);
 }
 
+QByteArray creditFile(int credits, const QByteArray& reserve) {
+    QList<QByteArray> records;
+    long long sum = 0;
+    for (int i = 0; i < credits; ++i) {
+        QByteArray record = credit("002", "010001628", QString::number(i + 1), 1000 + i);
+        records << record.replace(87, 9, reserve.leftJustified(9, ' ', true));
+        sum += 1000 + i;
+    }
+    records << total("010001628", sum, credits, "240304");
+    return file(records);
+}
+
 } // namespace V11Fixtures

@@ -23,6 +23,11 @@ QByteArray file(const QList<QByteArray>& records, const QByteArray& lineEnd = "\
 // fee of 1.20 and their total record of 04.03.2024, participant 01-162-8.
 QByteArray notesVector(const QByteArray& lineEnd = "\r\n");
 
+// A whole file of one group as a bank sends it: `credits` credits of 01-162-8 (references 1,
+// 2, ..., amounts 10.00, 10.01, ...) and their total record. reserve (9 characters) stands in
+// each credit's unread positions 88-96.
+QByteArray creditFile(int credits, const QByteArray& reserve = QByteArray(9, ' '));
+
 // Accounts of a database made from the basic fixture: 1 postal 01-162-8 and 2 bank 01-200-2
 // that the user may use, 3 of the same client that the user may not use, 4 of the other
 // client.

@@ -1,0 +1,74 @@
+#pragma once
+// What a bank may send where credit data are asked for, for the rows of every connector that
+// downloads them, and the words the connectors answer with (in English).
+
+#include "HttpsTestServer.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+
+namespace creditreplies {
+
+// The body under exactly this Content-Type; none when type is empty.
+inline ScriptedReply labelled(const QByteArray& body, const QByteArray& type) {
+    ScriptedReply reply = ScriptedReply::text(body);
+    reply.headers.clear();
+    if (!type.isEmpty())
+        reply.headers.append({"Content-Type", type});
+    return reply;
+}
+
+// A credit file whose total record (its last record) counts one credit more than it closes.
+inline QByteArray miscounted(const QByteArray& credits) {
+    const qsizetype total = credits.lastIndexOf("\r\n99", credits.size() - 3) + 2;
+    const char last = credits.at(total + 62);
+    return QByteArray(credits).replace(total + 62, 1, QByteArray(1, char(last + 1)));
+}
+
+// The connector's words for bytes that are no credit file at all (followed by the page).
+inline QString noFile() {
+    return QStringLiteral("What the bank sent is no PSR file; it was not saved, and an earlier "
+                          "file stays as it was.");
+}
+
+// The connector's words for a credit file whose record does not read or does not agree.
+inline QString notWhole(int record) {
+    return QStringLiteral("What the bank sent is no whole PSR file: record %1 is no valid PSR "
+                          "record or does not agree with its total record. It was not saved, and "
+                          "an earlier file stays as it was.")
+        .arg(record);
+}
+
+// One row of a download: what the bank sends and what the user is told after the outcome's
+// words; empty: the credits are saved.
+struct Row {
+    QString name;
+    ScriptedReply reply;
+    QString said;
+};
+
+// The rows every connector meets alike, for a file of three credits: nothing at all, a total
+// record that disagrees (record 4), and the credits under labels that must not matter.
+inline QList<Row> fileRows(const QByteArray& credits) {
+    QList<Row> rows{
+        {QStringLiteral("an empty reply"), labelled({}, "text/plain"), noFile()},
+        {QStringLiteral("a total record that disagrees"),
+         labelled(miscounted(credits), "text/plain"), notWhole(4)},
+    };
+    for (const char* type : {"text/plain; charset=utf-16", "", "text/plain; charset=utf-8",
+                             "application/octet-stream"})
+        rows.append({QStringLiteral("credits labelled \"%1\"").arg(QString::fromLatin1(type)),
+                     labelled(credits, type), QString()});
+    return rows;
+}
+
+// The earlier file a download must leave as it is or replace whole.
+inline bool writeEarlier(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size() && file.flush();
+}
+
+} // namespace creditreplies
