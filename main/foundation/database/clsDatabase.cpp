@@ -297,10 +297,19 @@ bool clsDatabase::Compact(const Variant& rvntDatabase) {
         const QByteArray real = UserFileWriter::resolve(file);
         const qsizetype cut = std::max(real.lastIndexOf('/'), real.lastIndexOf('\\'));
         const QByteArray temp = (cut < 0 ? QByteArray() : real.left(cut + 1)) + "TMP.MDB";
+        // The copy's path may pass the engine's limit where the database's does not (a name
+        // shorter than the copy's): told naming the copy, before anything is touched.
+        if (const QString tooLong = PathTooLongText(QFile::decodeName(temp)); !tooLong.isEmpty())
+            throw JetError(3044, tooLong);
         // The engine removes a copy an earlier run left only once it holds the database and
         // the copy's name: another program's compaction keeps its copy.
         JetEngine::instance().CompactDatabaseInPlace(file, temp);
     });
+}
+
+bool clsDatabase::CompactionPassedOver(long vlngError) {
+    return vlngError == 3356 || vlngError == JetEngine::kCompactionNotPermitted ||
+           vlngError == 3045 || vlngError == 3044;
 }
 
 QString clsDatabase::UserDefined(const QString& vstrPropertyName) const {
