@@ -2036,9 +2036,16 @@ TEST_F(BackupRestoreTest, OnADiskBlindToCaseADatabaseNamedLikeAWorkingFileIsNeve
                     left << side;
                 }
             }
+            const auto clear = [&] {
+                for (const QString& file :
+                     QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden))
+                    QFile::remove(disk.folder() + QLatin1Char('/') + file);
+            };
             if (!stepsKeepTheDatabase(
-                    name, {set, payments, c.suffix, false, c.backupRefused, c.restoreRefused}))
-                break;
+                    name, {set, payments, c.suffix, false, c.backupRefused, c.restoreRefused})) {
+                clear();
+                continue;
+            }
             for (const QString& side : left)
                 EXPECT_FALSE(QFileInfo::exists(side)) << side.toStdString();
             clsDatabase compacted;
@@ -2057,8 +2064,7 @@ TEST_F(BackupRestoreTest, OnADiskBlindToCaseADatabaseNamedLikeAWorkingFileIsNeve
             EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden),
                       (QStringList{QLatin1String(c.file), QLatin1String(c.file) + ".lock"}))
                 << "after " << c.file;
-            for (const QString& file : QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden))
-                QFile::remove(disk.folder() + QLatin1Char('/') + file);
+            clear();
         }
     }
     if (skipped.size() == 2)
