@@ -260,6 +260,61 @@ QByteArray UserFileWriter::resolve(const QByteArray& path, int* rerror) {
     return p;
 }
 
+namespace {
+
+// A name with its folder as the links on the way lead, the last part as it is.
+QByteArray inRealFolder(const QByteArray& path) {
+    char real[PATH_MAX];
+    if (!::realpath(folderOf(path).constData(), real))
+        return path;
+    const QByteArray folder(real);
+    return (folder.endsWith('/') ? folder : folder + '/') + nameOf(path);
+}
+
+// Whether the folder lists an entry of exactly that name.
+bool listedAs(const QByteArray& path) {
+    DIR* dir = ::opendir(folderOf(path).constData());
+    if (!dir)
+        return true;
+    const QByteArray name = nameOf(path);
+    bool listed = false;
+    while (const dirent* entry = ::readdir(dir))
+        if (name == entry->d_name) {
+            listed = true;
+            break;
+        }
+    ::closedir(dir);
+    return listed;
+}
+
+} // namespace
+
+bool UserFileWriter::sameEntry(const QByteArray& a, const QByteArray& b) {
+    const QByteArray first = inRealFolder(a);
+    const QByteArray second = inRealFolder(b);
+    if (first == second)
+        return true;
+    struct stat one {};
+    struct stat other {};
+    if (::lstat(first.constData(), &one) != 0 || ::lstat(second.constData(), &other) != 0 ||
+        one.st_dev != other.st_dev)
+        return false;
+    // A name the folder does not list as it is spelled is another spelling of an entry.
+    const auto spelling = [&] { return !listedAs(first) || !listedAs(second); };
+    if (one.st_ino == other.st_ino)
+        return one.st_nlink <= 1 || spelling();
+    // A disk served by a program of its own may number each spelling apart: two spellings of
+    // one name in one folder are one entry where one of them is not listed.
+    struct stat folderOne {};
+    struct stat folderOther {};
+    return ::stat(folderOf(first).constData(), &folderOne) == 0 &&
+           ::stat(folderOf(second).constData(), &folderOther) == 0 &&
+           folderOne.st_dev == folderOther.st_dev && folderOne.st_ino == folderOther.st_ino &&
+           QString::fromUtf8(nameOf(first))
+                   .compare(QString::fromUtf8(nameOf(second)), Qt::CaseInsensitive) == 0 &&
+           spelling();
+}
+
 bool UserFileWriter::failWith(Failure failure, int error) {
     if (m_failure == Failure::None) {
         m_failure = failure;

@@ -120,6 +120,11 @@ public:
     // is; *rerror receives 0, or ELOOP for a loop and ENOENT for a link that leads nowhere.
     static QByteArray resolve(const QByteArray& path, int* rerror = nullptr);
     static QByteArray resolve(const QString& path, int* rerror = nullptr);
+    // Whether two names stand for one entry of a folder as the disk tells it, the last part of
+    // each not followed: the same name, or on a disk that compares names without regard to case
+    // ("Firma.OLD" beside "Firma.old" on a stick) two spellings of one entry. A second name of
+    // a file (a hard link) is an entry of its own.
+    static bool sameEntry(const QByteArray& a, const QByteArray& b);
     // Syncs the folder that holds a file (named as the system spells it), so that a rename or
     // a new name there lasts; false when the folder could not be synced.
     static bool syncFolderOf(const QByteArray& file);

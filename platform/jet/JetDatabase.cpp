@@ -11,6 +11,7 @@
 #include "JetWorkspace.h"
 #include "RecordsetRows.h"
 #include "SqliteStatement.h"
+#include "UserFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +47,14 @@ void JetDatabase::open(FileLock* hold) {
     JetEngine::CheckPathLength(m_path);
     if (!QFileInfo(m_path).isFile())
         JetFailure::raise(3024, {m_path});
+    // Writing needs the journal, and the lock, beside the file the name leads to: where its
+    // folder takes no new file the database can only be read, which is said before the open
+    // rather than at the first change.
+    if (!m_readOnly)
+        if (const QString why = JetEngine::NoNewFileBeside(UserFileWriter::resolve(m_path));
+            !why.isEmpty())
+            JetFailure::raise(3027, {},
+                              QStringLiteral("%1 can only be read here: %2").arg(m_path, why));
     QString lockError;
     const FileLock::Mode mode = m_exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared;
     if (hold && hold->isLocked()) {

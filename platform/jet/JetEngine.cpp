@@ -107,6 +107,50 @@ static bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+static QByteArray folderOf(const QByteArray& file) {
+    const qsizetype slash = file.lastIndexOf('/');
+    return slash < 0    ? QByteArrayLiteral(".")
+           : slash == 0 ? QByteArrayLiteral("/")
+                        : file.left(slash);
+}
+
+QString JetEngine::NoNewFileBeside(const QByteArray& file) {
+    const QByteArray folder = folderOf(file);
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        return QString();
+    return QStringLiteral("no file can be made in the folder %1: %2")
+        .arg(QFile::decodeName(folder), QString::fromLocal8Bit(strerror(errno)));
+}
+
+// A step refused by the user's rights or by a medium that takes no writes.
+static bool refusedByRights(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Why this user cannot put a copy in place of the database file real ("" when he can), known
+// before anything is touched: the copy is made in the file's folder, which must take a new file
+// from him; a folder that keeps each user's files to their owner (the sticky bit) lets only the
+// owner of the file or of the folder rename over it; and a file he may not write he may not
+// replace either.
+static QString replaceRefusal(const QByteArray& real) {
+    if (const QString why = JetEngine::NoNewFileBeside(real); !why.isEmpty())
+        return why;
+    const QByteArray folder = folderOf(real);
+    const QString folderName = QFile::decodeName(folder);
+    struct stat file {};
+    struct stat place {};
+    if (::stat(real.constData(), &file) != 0 || ::stat(folder.constData(), &place) != 0)
+        return QString(); // told by the step that meets it
+    const uid_t me = ::geteuid();
+    if (me != 0 && (place.st_mode & S_ISVTX) && file.st_uid != me && place.st_uid != me)
+        return QStringLiteral("the folder %1 lets only the owner of %2 replace it: %3")
+            .arg(folderName, QFile::decodeName(real), QString::fromLocal8Bit(strerror(EPERM)));
+    if (file.st_uid != me && ::faccessat(AT_FDCWD, real.constData(), W_OK, AT_EACCESS) != 0)
+        return QStringLiteral("%1 may not be written: %2")
+            .arg(QFile::decodeName(real), QString::fromLocal8Bit(strerror(errno)));
+    return QString();
+}
+
 // The finished copy gets the database's permissions and is flushed to disk, so the database
 // keeps who may read and write it when the copy takes its place.
 static int finishCopy(const QByteArray& copy, mode_t mode) {
@@ -139,6 +183,16 @@ void JetEngine::compact(const QString& source, const QByteArray& dst, bool repla
     CheckPathLength(source);
     if (!QFileInfo::exists(source))
         JetFailure::raise(3024, {source});
+    if (replaceSource) {
+        const QByteArray real = UserFileWriter::resolve(source);
+        // A database named like its copy (on a disk that compares names without regard to
+        // case, "tmp.mdb") would be removed as a copy an earlier run left.
+        if (UserFileWriter::sameEntry(dst, real))
+            JetFailure::raise(3045, {destination},
+                              QStringLiteral("it is the database %1 itself").arg(source));
+        if (const QString why = replaceRefusal(real); !why.isEmpty())
+            JetFailure::raise(kCompactionNotPermitted, {source}, why);
+    }
     const auto hook = [this](CompactStep step) {
         if (m_compactHook)
             m_compactHook(step);
@@ -154,12 +208,14 @@ void JetEngine::compact(const QString& source, const QByteArray& dst, bool repla
     FileLock lock;
     QString lockError;
     if (!lock.tryLock(source, FileLock::Mode::Exclusive, &lockError)) {
+        const int lockErrno = errno;
         if (lockError.isEmpty())
             throw JetError(3356, QStringLiteral("The database '%1' could not be compacted "
                                                 "because it is open in this or another "
                                                 "program. Try again when it is closed.")
                                      .arg(source));
-        JetFailure::raise(3050, {}, lockError);
+        JetFailure::raise(refusedByRights(lockErrno) ? kCompactionNotPermitted : 3050, {source},
+                          lockError);
     }
     // The copy's name is shared by every compaction in its folder (several databases may lie
     // there): one at a time, the next waits for the one that holds it.
@@ -167,21 +223,11 @@ void JetEngine::compact(const QString& source, const QByteArray& dst, bool repla
     const QByteArray journal = dst + "-journal";
     const QByteArray src = QFile::encodeName(source);
     if (replaceSource) {
-        // A database that itself bears the copy's name (by the disk's rules for names) is
-        // never copied over nor removed as a leftover, and its lock is never waited for twice.
-        struct stat named {};
-        struct stat database {};
-        if (::lstat(dst.constData(), &named) == 0 && ::stat(src.constData(), &database) == 0 &&
-            sameFile(named, database))
-            JetFailure::raise(3043, {},
-                              QStringLiteral("The database %1 cannot be compacted through %2, "
-                                             "which is the database itself")
-                                  .arg(source, destination));
         QString copyError;
         if (!copyLock.lockWorkingFile(
                 dst, src, FileLock::Mode::Exclusive, true,
                 [&] { hook(CompactStep::WaitingForCopy); }, &copyError))
-            JetFailure::raise(3043, {},
+            JetFailure::raise(refusedByRights(errno) ? kCompactionNotPermitted : 3043, {source},
                               QStringLiteral("The compacted copy of %1 cannot be written to %2: %3")
                                   .arg(source, destination, copyError));
         // Under that lock whatever is under the name was left by an earlier run: it goes by
@@ -205,7 +251,8 @@ void JetEngine::compact(const QString& source, const QByteArray& dst, bool repla
         const int error = errno;
         if (error == EEXIST)
             JetFailure::raise(3012, {destination});
-        JetFailure::raise(3043, {}, copyFailure(error));
+        JetFailure::raise(refusedByRights(error) ? kCompactionNotPermitted : 3043, {source},
+                          copyFailure(error));
     }
     struct stat copyStat {};
     ::fstat(copyFd, &copyStat);
@@ -266,15 +313,19 @@ void JetEngine::compact(const QString& source, const QByteArray& dst, bool repla
             // one way of writing a user's file: synced, with the database's mode, ACL and
             // owner, and a link the user made to the database stays one.
             UserFileWriter copy;
+            const auto refuse = [&] {
+                JetFailure::raise(refusedByRights(copy.error()) ? kCompactionNotPermitted : 3043,
+                                  {source}, copy.errorString());
+            };
             if (!copy.adopt(source, dst))
-                JetFailure::raise(3043, {}, copy.errorString());
+                refuse();
             struct stat adopted {};
             if (::fstat(copy.handle(), &adopted) != 0 || !sameFile(adopted, copyStat))
                 JetFailure::raise(3043, {}, copyFailure(EEXIST));
             hook(CompactStep::CopyWritten);
             hook(CompactStep::BeforeReplace);
             if (!copy.commit())
-                JetFailure::raise(3043, {}, copy.errorString());
+                refuse();
         } else {
             if (const int error = finishCopy(dst, sourceStat.st_mode & 07777); error != 0)
                 JetFailure::raise(3043, {},

@@ -31,6 +31,10 @@ public:
     // Writes a compacted copy of source to destination (which must not exist: 3012).
     // The source must not be open anywhere: 3356.
     void CompactDatabase(const QString& source, const QString& destination);
+    // A compaction this user's rights cannot make (the database's folder takes no new file from
+    // him, keeps each user's files to their owner, or he may not write the database or its
+    // lock): refused with this number before anything is touched, the database as it was.
+    static constexpr long kCompactionNotPermitted = 3033;
     // Compacts source through the temporary file temp and puts the copy in place with one
     // atomic rename; the original is untouched until the copy is complete and on disk. The
     // database is held exclusively before temp is touched; temp is shared by the compactions
@@ -59,6 +63,9 @@ public:
     static qsizetype PathLimit();
     // Raises 3044 naming the path when it is longer than PathLimit().
     static void CheckPathLength(const QString& path);
+    // Why no file can be made beside a file (named as the system spells it), "" when one can:
+    // its folder, named, and the cause. A database's journal and lock are made there.
+    static QString NoNewFileBeside(const QByteArray& file);
 
 private:
     JetEngine();

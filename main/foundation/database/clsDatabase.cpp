@@ -310,11 +310,12 @@ bool clsDatabase::Compact(const Variant& rvntDatabase) {
         QByteArray temp = folder + "TMP.MDB";
         // A database that itself bears that name (by the disk's rules for names) is copied
         // under a name of its own.
-        struct stat named {};
-        struct stat database {};
-        if (::stat(temp.constData(), &named) == 0 && ::stat(real.constData(), &database) == 0 &&
-            named.st_dev == database.st_dev && named.st_ino == database.st_ino)
+        if (UserFileWriter::sameEntry(temp, real))
             temp = folder + "TMP2.MDB";
+        // The copy's path may pass the engine's limit where the database's does not (a name
+        // shorter than the copy's): told naming the copy, before anything is touched.
+        if (const QString tooLong = PathTooLongText(QFile::decodeName(temp)); !tooLong.isEmpty())
+            throw JetError(3044, tooLong);
         // The engine removes a copy an earlier run left only once it holds the database and
         // the copy's name: another program's compaction keeps its copy. The stored database
         // stays held for the open that follows.
@@ -322,6 +323,11 @@ bool clsDatabase::Compact(const Variant& rvntDatabase) {
         JetEngine::instance().CompactDatabaseInPlace(
             file, temp, file == m_databaseName ? m_hold.get() : nullptr);
     });
+}
+
+bool clsDatabase::CompactionPassedOver(long vlngError) {
+    return vlngError == 3356 || vlngError == JetEngine::kCompactionNotPermitted ||
+           vlngError == 3045 || vlngError == 3044;
 }
 
 QString clsDatabase::UserDefined(const QString& vstrPropertyName) const {

@@ -55,6 +55,12 @@ public:
     // after its compaction until OpenDatabase takes it over (or CloseDataBase, Initialize or
     // the end of the object let it go): no other program opens it in between.
     bool Compact(const Variant& rvntDatabase = Variant());
+    // Whether a failed Compact left the database as it was because of where it is or who runs
+    // it, so that it is passed over as a database in use is: another program holds it (3356),
+    // this user's rights cannot replace the file (JetEngine::kCompactionNotPermitted), or its
+    // copy's name cannot be used (3045) or is longer than the engine takes (3044; a database
+    // whose own path is too long is told when it is opened).
+    static bool CompactionPassedOver(long vlngError);
     QString DatabaseName() const { return m_databaseName; }
     QString SystemDataBaseName() const { return m_systemDatabaseName; }
     std::shared_ptr<JetWorkspace> Session() const { return m_workspace; }

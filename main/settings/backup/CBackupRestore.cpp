@@ -308,12 +308,11 @@ QByteArray sqliteNameOf(const QByteArray& file) {
 }
 
 // Whether a working name beside the database is the database itself, or the link the program
-// reaches it through ("Firma.OLD" is its own older set's file): such a name is never a working
-// file.
+// reaches it through ("Firma.OLD" is its own older set's file, and on a disk that compares
+// names without regard to case so is "Firma.old"): such a name is never a working file.
 bool isTheDatabase(const QByteArray& side, const QString& database) {
-    const QByteArray place = sqliteNameOf(side);
-    return place == sqliteNameOf(QFile::encodeName(database)) ||
-           place == sqliteNameOf(UserFileWriter::resolve(database));
+    return UserFileWriter::sameEntry(side, QFile::encodeName(database)) ||
+           UserFileWriter::sameEntry(side, UserFileWriter::resolve(database));
 }
 
 // Why a step whose working files take these names beside the database cannot run ("" when it
@@ -1141,6 +1140,13 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                                 {QFile::encodeName(SideFile(named, QStringLiteral("NEW"))), "NEW"},
                                 {sideOf(file, "TMP"), "TMP"},
                                 {sideOf(file, "OLD"), "OLD"}}),
+                    named))
+            return false;
+        // The restored file is checked by the engine under its working name beside the
+        // database, a few bytes longer than the database's: where that name passes the
+        // engine's limit it is named, before anything is touched.
+        if (refused(clsDatabase::PathTooLongText(
+                        QFile::decodeName(UserFileWriter::temporaryNameBeside(file))),
                     named))
             return false;
     }

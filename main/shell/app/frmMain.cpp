@@ -508,7 +508,10 @@ bool frmMain::Load() {
         wait.Execute(res(1396));
         if (db->Compact()) {
             modRegistryApp::SetLastCompact(today());
-        } else if (db->LastError() != 3356) {
+        } else if (clsDatabase::CompactionPassedOver(db->LastError())) {
+            // Nothing changed; the next start tries again.
+            MLog::WriteLog(QStringLiteral("Database not compacted: ") + db->LastErrorDescription());
+        } else {
             wait.CloseForm();
             MQLGlobal::ShowMessage(
                 modResourceString::GetResTextArgs(
@@ -776,6 +779,12 @@ void frmMain::CompactDatabase() {
         // success (1521 is the text for a database that could not be opened).
         MQLGlobal::ShowMessage(res(1065), res(20100), MQLGlobal::vbExclamation,
                                MQLGlobal::vbOKOnly);
+        return;
+    } else if (clsDatabase::CompactionPassedOver(error)) {
+        // The user's rights or the database's place do not allow it: nothing changed, and
+        // the program goes on.
+        MQLGlobal::ShowMessage(res(1065), res(20981).replace(QStringLiteral("%1"), description),
+                               MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
         return;
     } else {
         MQLGlobal::ShowMessage(

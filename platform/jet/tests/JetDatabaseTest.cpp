@@ -343,9 +343,9 @@ TEST_F(DatabaseTest, CompactionThroughTheDatabasesOwnNameIsRefusedInWords) {
         engine.CompactDatabaseInPlace(database, database);
         ADD_FAILURE() << "compacted into itself";
     } catch (const JetError& e) {
-        EXPECT_EQ(e.Number, 3043);
+        EXPECT_EQ(e.Number, 3045);
         EXPECT_TRUE(e.Description.contains(database)) << e.Description.toStdString();
-        EXPECT_TRUE(e.Description.contains(QStringLiteral("the database itself")))
+        EXPECT_TRUE(e.Description.contains(QStringLiteral("itself")))
             << e.Description.toStdString();
     }
     engine.setCompactFaultHook({});

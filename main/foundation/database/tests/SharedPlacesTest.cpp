@@ -21,6 +21,7 @@
 
 #include <csignal>
 #include <functional>
+#include <grp.h>
 #include <optional>
 #include <poll.h>
 #include <sqlite3.h>
@@ -597,4 +598,166 @@ TEST_F(SharedPlacesTest, TheCompactingProgramKeepsItsHoldUntilItsOpen) {
     }
     std::printf("%lld of %d rows failed\n", qlonglong(failedRows.size()), n);
     EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
+}
+
+namespace {
+
+// Two colleagues of one office group, as real users.
+constexpr gid_t kOffice = 64100;
+constexpr uid_t kAnn = 64101;
+constexpr uid_t kBob = 64102;
+
+// In a child: goes on as that user of the office group.
+bool becomeColleague(uid_t uid) {
+    const gid_t groups[] = {kOffice};
+    return ::setgroups(1, groups) == 0 && ::setgid(kOffice) == 0 && ::setuid(uid) == 0;
+}
+
+bool give(const QString& path, uid_t owner, mode_t mode) {
+    const QByteArray name = QFile::encodeName(path);
+    return ::chown(name.constData(), owner, kOffice) == 0 && ::chmod(name.constData(), mode) == 0;
+}
+
+uid_t ownerOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+// Bob's compaction of a database in the office folder that his rights cannot make (the folder
+// keeps each user's files to their owner, takes no new file from him, or he may only read the
+// database) is refused before anything is touched, with the number the start passes over and
+// words naming the folder or the file: the database stays Ann's as it was, and nothing is made
+// beside it. Where he may, it is done.
+TEST_F(SharedPlacesTest, ACompactionTheUsersRightsCannotMakeIsRefusedBeforeAnythingIsTouched) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "two real users need root";
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        uid_t owner;
+        mode_t databaseMode;
+        const char* told; // "" for a compaction that is done
+    };
+    const Case cases[] = {
+        {"sticky office folder, Ann's database", 03775, kAnn, 0660, "lets only the owner of"},
+        {"sticky office folder, his own database", 03775, kBob, 0660, ""},
+        {"a folder he may not add to", 02755, kAnn, 0660, "no file can be made in the folder"},
+        {"a database he may only read", 02775, kAnn, 0640, "may not be written"},
+        {"office folder, Ann's database", 02775, kAnn, 0660, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = home.file(QStringLiteral("office%1").arg(++n));
+        const QString database = folder + QStringLiteral("/quillora.db");
+        makeDatabase(database, QStringLiteral("Muster AG"));
+        ASSERT_TRUE(give(folder, 0, c.folderMode));
+        ASSERT_TRUE(give(database, c.owner, c.databaseMode));
+        const QString before = contentOf(database);
+        const ino_t inode = inodeOf(database);
+        Program bob([database](Program& p) {
+            if (!becomeColleague(kBob)) {
+                p.tell("not bob\n");
+                return;
+            }
+            compaction(database, std::nullopt)(p);
+        });
+        const bool done = *c.told == '\0';
+        std::string result = bob.next();
+        if (done) {
+            EXPECT_EQ(result, "copy written");
+            EXPECT_EQ(bob.next(), "before replace");
+            result = bob.next();
+            EXPECT_EQ(result, "done");
+        } else {
+            // The first word of the compaction is its refusal: no copy was written.
+            EXPECT_EQ(result.substr(0, 12),
+                      "failed " + std::to_string(JetEngine::kCompactionNotPermitted) + " ")
+                << result;
+            EXPECT_TRUE(clsDatabase::CompactionPassedOver(JetEngine::kCompactionNotPermitted));
+            EXPECT_NE(result.find(c.told), std::string::npos) << result;
+            EXPECT_NE(result.find(folder.toStdString()), std::string::npos) << result;
+            EXPECT_EQ(inodeOf(database), inode);
+            EXPECT_EQ(ownerOf(database), c.owner);
+            EXPECT_EQ(strays(folder, {QStringLiteral("quillora.db")}), QStringList());
+        }
+        bob.end();
+        EXPECT_EQ(contentOf(database), before);
+    }
+}
+
+// A database in a folder that takes no new file from Bob (reached through a link from his
+// home, or by its own name in a folder without a lock file yet) can only be read there: it
+// opens for reading, and an open for writing is refused naming the folder, with nothing made
+// beside it.
+TEST_F(SharedPlacesTest, ADatabaseWhoseFolderTakesNoNewFileOpensForReadingOnly) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "two real users need root";
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+    int n = 0;
+    for (const bool throughLink : {true, false}) {
+        SCOPED_TRACE(throughLink ? "through a link from his home" : "by its own name");
+        const QString place = home.file(QStringLiteral("place%1").arg(++n));
+        const QString folder = place + QStringLiteral("/office");
+        const QString database = folder + QStringLiteral("/quillora.db");
+        const QString bobsHome = place + QStringLiteral("/bob");
+        makeDatabase(database, QStringLiteral("Muster AG"));
+        ASSERT_TRUE(QDir().mkpath(bobsHome));
+        ASSERT_TRUE(give(bobsHome, kBob, 0755));
+        const QString name = throughLink ? bobsHome + QStringLiteral("/quillora.db") : database;
+        if (throughLink)
+            ASSERT_TRUE(QFile::link(database, name));
+        ASSERT_TRUE(give(folder, 0, 02755));
+        // He may write the file itself.
+        ASSERT_TRUE(give(database, kAnn, 0660));
+        const QString before = contentOf(database);
+        Program bob([name](Program& p) {
+            if (!becomeColleague(kBob)) {
+                p.tell("not bob\n");
+                return;
+            }
+            clsDatabase writing;
+            if (writing.Initialize(name, QString(), QStringLiteral("admin"), QString(), true,
+                                   false) &&
+                writing.OpenDatabase(true, false, true)) {
+                p.tell("opened for writing\n");
+                writing.CloseDataBase();
+            } else {
+                p.tell("refused " + std::to_string(writing.LastError()) + " " +
+                       writing.LastErrorDescription().simplified().toStdString() + "\n");
+            }
+            clsDatabase reading;
+            std::shared_ptr<JetRecordset> clients;
+            if (reading.Initialize(name, QString(), QStringLiteral("admin"), QString(), true,
+                                   true) &&
+                reading.OpenDatabase(true, true, true) &&
+                reading.OpenRecordset(clients, QStringLiteral("SELECT CLI_Name FROM Clients"), 4))
+                p.tell(
+                    "read " +
+                    clients->Fields(QStringLiteral("CLI_Name")).Value().toString().toStdString() +
+                    "\n");
+            else
+                p.tell("not read " + std::to_string(reading.LastError()) + "\n");
+            if (clients)
+                clients->Close();
+            reading.CloseDataBase();
+        });
+        const std::string writing = bob.next();
+        EXPECT_EQ(writing.substr(0, 13), "refused 3027 ") << writing;
+        EXPECT_NE(writing.find("no file can be made in the folder " + folder.toStdString()),
+                  std::string::npos)
+            << writing;
+        EXPECT_EQ(bob.next(), "read Muster AG");
+        bob.end();
+        EXPECT_EQ(strays(folder, {QStringLiteral("quillora.db")}), QStringList());
+        EXPECT_EQ(contentOf(database), before);
+    }
 }

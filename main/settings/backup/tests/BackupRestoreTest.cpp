@@ -6,6 +6,7 @@
 #include "BackupVolumes.h"
 #include "CBackupRestore.h"
 #include "CMainComponent.h"
+#include "CaseBlindDisk.h"
 #include "CommonDialog.h"
 #include "ConvertText.h"
 #include "DbResources.h"
@@ -241,6 +242,17 @@ protected:
         EXPECT_TRUE(db.OpenDatabase(true, false, true));
         return bytes;
     }
+
+    // What the steps on a database reached by a name of its own expect.
+    struct NamedSteps {
+        QString set;         // the set the restore takes
+        QString payments;    // the payments the database holds
+        const char* suffix;  // the working name it carries
+        bool link;           // the name is a link to the file
+        bool backupRefused;  // the backup needs that name
+        bool restoreRefused; // the restore needs that name
+    };
+    bool stepsKeepTheDatabase(const QString& name, const NamedSteps& steps);
 
     TestDatabase testDb{TestDatabase::basicFixture() + QString::fromUtf8(kRestoreFixture)};
     clsDatabase db;
@@ -1844,6 +1856,81 @@ TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
     ASSERT_TRUE(db.OpenDatabase(true, false, true));
 }
 
+// The start after a killed step, a backup and a restore of the database the program reaches
+// by name (the file, or a link to it; the program's database set to it while they run): each
+// leaves it whole, and a step that needs a working name it carries refuses in words naming
+// suffix. False when it did not open after a step (told as a failure).
+bool BackupRestoreTest::stepsKeepTheDatabase(const QString& name, const NamedSteps& steps) {
+    const auto whole = [&](const char* step) {
+        EXPECT_TRUE(QFileInfo(name).isFile()) << step;
+        EXPECT_EQ(QFileInfo(name).isSymLink(), steps.link) << step;
+        EXPECT_EQ(queryOne(name, "PRAGMA integrity_check"), QStringLiteral("ok")) << step;
+        EXPECT_EQ(queryOne(name, "SELECT COUNT(*) FROM Payments"), steps.payments) << step;
+    };
+    // The start after a step that was killed: its note says so.
+    const QString note = CBackupRestore::SideFile(name, QStringLiteral("OPS"));
+    if (!QFileInfo::exists(note))
+        writeFile(note, QByteArray());
+    CBackupRestore::CleanUpInterrupted(name);
+    whole("start");
+    const QString refusal = resText(20972, {name, QString::fromLatin1(steps.suffix)});
+    clsDatabase named;
+    if (!named.Initialize(name, QString(), QStringLiteral("admin"), QString(), true, false) ||
+        !named.OpenDatabase(true, false, true)) {
+        ADD_FAILURE() << "the database does not open after the start";
+        return false;
+    }
+    modGlobal::SetDatabase(&named);
+    {
+        ScriptedDialog dialog;
+        dialog.answer = home(QStringLiteral("named.ql9"));
+        ScopedMessageAnswers answers;
+        CBackupRestore operation;
+        operation.Backup(dialog, false);
+        EXPECT_EQ(operation.Succeeded(), !steps.backupRefused);
+        EXPECT_GE(answers.count(), 1);
+        if (answers.count() >= 1)
+            EXPECT_EQ(answers.last().prompt,
+                      steps.backupRefused ? refusal : modResourceString::GetResText(1563));
+        QFile::remove(dialog.answer);
+    }
+    named.CloseDataBase();
+    whole("backup");
+    if (!named.OpenDatabase(true, false, true)) {
+        ADD_FAILURE() << "the database does not open after the backup";
+        modGlobal::SetDatabase(&db);
+        return false;
+    }
+    {
+        ScriptedDialog open;
+        open.answer = steps.set;
+        ScopedMessageAnswers answers;
+        std::optional<UnexpectedClientChoice> unexpected;
+        if (steps.restoreRefused)
+            unexpected.emplace();
+        else
+            answerClientChoice([](frmSelectClient* choice) { choice->cmdOK_Click(); });
+        CBackupRestore restore;
+        EXPECT_EQ(restore.Restore(open), !steps.restoreRefused);
+        EXPECT_FALSE(unexpected && unexpected->shown) << "a refused restore went on";
+        EXPECT_GE(answers.count(), 1);
+        if (answers.count() >= 1)
+            EXPECT_EQ(answers.last().prompt,
+                      steps.restoreRefused ? refusal : modResourceString::GetResText(1653));
+        CBackupRestore::WaitForBackgroundWork();
+    }
+    named.CloseDataBase();
+    modGlobal::SetDatabase(&db);
+    if (steps.restoreRefused)
+        whole("restore");
+    else
+        EXPECT_EQ(queryOne(name, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    // The next start finds nothing to take.
+    CBackupRestore::CleanUpInterrupted(name);
+    EXPECT_TRUE(QFileInfo(name).isFile());
+    return true;
+}
+
 // A database whose own name is one the backup and the restore keep beside it for their
 // working files ("Firma.OLD" is its own older set's file), or that is reached through a link of
 // such a name, is never taken for a working file: the start after an interrupted step, a backup
@@ -1877,82 +1964,93 @@ TEST_F(BackupRestoreTest, ADatabaseNamedLikeAWorkingFileIsNeverRemovedAsOne) {
         ASSERT_TRUE(QFile::copy(testDb.path(), file));
         if (c.link)
             ASSERT_TRUE(QFile::link(file, name));
-        const auto whole = [&](const char* step) {
-            EXPECT_TRUE(QFileInfo(name).isFile()) << step;
-            EXPECT_EQ(QFileInfo(name).isSymLink(), c.link != nullptr) << step;
-            EXPECT_EQ(queryOne(name, "PRAGMA integrity_check"), QStringLiteral("ok")) << step;
-            EXPECT_EQ(queryOne(name, "SELECT COUNT(*) FROM Payments"), payments) << step;
-        };
-        // The start after a step that was killed: its note says so.
-        const QString note = CBackupRestore::SideFile(name, QStringLiteral("OPS"));
-        if (!QFileInfo::exists(note))
-            writeFile(note, QByteArray());
-        CBackupRestore::CleanUpInterrupted(name);
-        whole("start");
-        const QString refusal = resText(20972, {name, QString::fromLatin1(c.suffix)});
-
-        const auto removeAll = [&] {
-            QFile::remove(name);
-            QFile::remove(file);
-            QFile::remove(note);
-            QFile::remove(name + QStringLiteral(".lock"));
-        };
-        clsDatabase named;
-        if (!named.Initialize(name, QString(), QStringLiteral("admin"), QString(), true, false) ||
-            !named.OpenDatabase(true, false, true)) {
-            ADD_FAILURE() << "the database does not open after the start";
-            removeAll();
-            continue;
-        }
-        modGlobal::SetDatabase(&named);
-        {
-            ScriptedDialog dialog;
-            dialog.answer = home(QStringLiteral("named.ql9"));
-            ScopedMessageAnswers answers;
-            CBackupRestore operation;
-            operation.Backup(dialog, false);
-            EXPECT_EQ(operation.Succeeded(), !c.backupRefused);
-            ASSERT_GE(answers.count(), 1);
-            EXPECT_EQ(answers.last().prompt,
-                      c.backupRefused ? refusal : modResourceString::GetResText(1563));
-            QFile::remove(dialog.answer);
-        }
-        named.CloseDataBase();
-        whole("backup");
-        if (!named.OpenDatabase(true, false, true)) {
-            ADD_FAILURE() << "the database does not open after the backup";
-            modGlobal::SetDatabase(&db);
-            removeAll();
-            continue;
-        }
-        {
-            ScriptedDialog open;
-            open.answer = set;
-            ScopedMessageAnswers answers;
-            std::optional<UnexpectedClientChoice> unexpected;
-            if (c.restoreRefused)
-                unexpected.emplace();
-            else
-                answerClientChoice([](frmSelectClient* choice) { choice->cmdOK_Click(); });
-            CBackupRestore restore;
-            EXPECT_EQ(restore.Restore(open), !c.restoreRefused);
-            EXPECT_FALSE(unexpected && unexpected->shown) << "a refused restore went on";
-            ASSERT_GE(answers.count(), 1);
-            EXPECT_EQ(answers.last().prompt,
-                      c.restoreRefused ? refusal : modResourceString::GetResText(1653));
-            CBackupRestore::WaitForBackgroundWork();
-        }
-        named.CloseDataBase();
-        modGlobal::SetDatabase(&db);
-        if (c.restoreRefused)
-            whole("restore");
-        else
-            EXPECT_EQ(queryOne(name, "PRAGMA integrity_check"), QStringLiteral("ok"));
-        // The next start finds nothing to take.
-        CBackupRestore::CleanUpInterrupted(name);
-        EXPECT_TRUE(QFileInfo(name).isFile());
-        removeAll();
+        stepsKeepTheDatabase(
+            name, {set, payments, c.suffix, c.link != nullptr, c.backupRefused, c.restoreRefused});
+        QFile::remove(name);
+        QFile::remove(file);
+        QFile::remove(CBackupRestore::SideFile(name, QStringLiteral("OPS")));
+        QFile::remove(name + QStringLiteral(".lock"));
     }
+    ASSERT_TRUE(db.OpenDatabase(true, false, true));
+}
+
+// On a disk that compares names without regard to case (a stick's exFAT or FAT), a database
+// whose name differs from a working name only in case is that working name: the start after an
+// interrupted step removes the other working files and leaves it whole, a backup and a restore
+// leave it whole or refuse in words, and its compaction keeps it (one named like the
+// compaction's copy is passed over).
+TEST_F(BackupRestoreTest, OnADiskBlindToCaseADatabaseNamedLikeAWorkingFileIsNeverRemovedAsOne) {
+    const QString set = backup();
+    db.CloseDataBase();
+    const QString payments = one("SELECT COUNT(*) FROM Payments");
+    struct Case {
+        const char* file;
+        const char* suffix;
+        bool backupRefused;
+        bool restoreRefused;
+        long compaction; // 0: done, else the number it is passed over with
+    };
+    const Case cases[] = {
+        {"Firma.old", "OLD", false, true, 0}, {"Verein.new", "NEW", false, true, 0},
+        {"Kasse.tmp", "TMP", false, true, 0}, {"Anna.snp", "SNP", true, false, 0},
+        {"Buero.ops", "OPS", true, true, 0},  {"tmp.mdb", "", false, false, 3045},
+    };
+    QStringList skipped;
+    for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Vfat}) {
+        const char* kindName = kind == CaseBlindDisk::Kind::Exfat ? "exfat" : "vfat";
+        SCOPED_TRACE(kindName);
+        QTemporaryDir dir;
+        CaseBlindDisk disk(dir.path(), kind);
+        if (!disk.available()) {
+            skipped << QLatin1String(kindName) + QStringLiteral(": ") + disk.why();
+            continue;
+        }
+        for (const Case& c : cases) {
+            const QString name = disk.folder() + QLatin1Char('/') + QLatin1String(c.file);
+            SCOPED_TRACE(c.file);
+            ASSERT_TRUE(QFile::copy(testDb.path(), name));
+            // What killed steps left under the working names that are not the database's.
+            QStringList left;
+            for (const char* suffix : {"NEW", "SNP", "TMP", "OLD"}) {
+                const QString side = CBackupRestore::SideFile(name, QLatin1String(suffix));
+                if (side.compare(name, Qt::CaseInsensitive) != 0) {
+                    writeFile(side, "left over");
+                    left << side;
+                }
+            }
+            const auto clear = [&] {
+                for (const QString& file :
+                     QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden))
+                    QFile::remove(disk.folder() + QLatin1Char('/') + file);
+            };
+            if (!stepsKeepTheDatabase(
+                    name, {set, payments, c.suffix, false, c.backupRefused, c.restoreRefused})) {
+                clear();
+                continue;
+            }
+            for (const QString& side : left)
+                EXPECT_FALSE(QFileInfo::exists(side)) << side.toStdString();
+            clsDatabase compacted;
+            ASSERT_TRUE(compacted.Initialize(name, QString(), QStringLiteral("admin"), QString(),
+                                             true, false));
+            const QString before = queryOne(name, "SELECT COUNT(*) FROM Payments");
+            EXPECT_EQ(compacted.Compact(), c.compaction == 0)
+                << compacted.LastErrorDescription().toStdString();
+            if (c.compaction != 0) {
+                EXPECT_EQ(compacted.LastError(), c.compaction);
+                EXPECT_TRUE(clsDatabase::CompactionPassedOver(compacted.LastError()));
+            }
+            EXPECT_EQ(queryOne(name, "PRAGMA integrity_check"), QStringLiteral("ok"));
+            EXPECT_EQ(queryOne(name, "SELECT COUNT(*) FROM Payments"), before);
+            // Only the database and its lock stay on the disk.
+            EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden),
+                      (QStringList{QLatin1String(c.file), QLatin1String(c.file) + ".lock"}))
+                << "after " << c.file;
+            clear();
+        }
+    }
+    if (skipped.size() == 2)
+        GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
     ASSERT_TRUE(db.OpenDatabase(true, false, true));
 }
 
@@ -2045,6 +2143,85 @@ TEST_F(BackupRestoreTest, APathLongerThanTheEngineTakesIsToldAsSuch) {
         }
     }
     SetLanguage(LanguageEnglish);
+    ASSERT_TRUE(db.OpenDatabase(true, false, true));
+}
+
+// Paths a few bytes under the engine's limit: the compaction and the restore of the database
+// run, or are told before anything is touched where the limit is met, naming the working file
+// whose name would pass it (the compaction's copy, the restored file) with its bytes and the
+// engine's limit, never as a missing file; a compaction that cannot be made there is passed
+// over at the start.
+TEST_F(BackupRestoreTest, PathsJustUnderTheLimitAreToldWhereTheLimitIsMet) {
+    const QString set = backup();
+    db.CloseDataBase();
+    const QString base = QFileInfo(home(QString())).canonicalFilePath();
+    const qsizetype limit = JetEngine::PathLimit();
+    const QString tooLong = modResourceString::GetResText(20973);
+    const QString start = tooLong.left(tooLong.indexOf(QStringLiteral("%1")));
+    // The restored file's working name: the database's and ".tmp.XXXXXX".
+    const qsizetype restoredExtra = 11;
+    for (const qsizetype under : {12, 10, 7, 4, 0}) {
+        for (const char* name : {"quillora.db", "q.db"}) {
+            const QString path =
+                pathOfLength(base + QStringLiteral("/near") + QString::number(under), limit - under,
+                             QString::fromLatin1(name));
+            const qsizetype bytes = path.toUtf8().size();
+            SCOPED_TRACE(std::to_string(bytes) + " bytes, " + name);
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(testDb.path(), path));
+            const QString copy = QFileInfo(path).absolutePath() + QStringLiteral("/TMP.MDB");
+            const qsizetype copyBytes = copy.toUtf8().size();
+            clsDatabase named;
+            ASSERT_TRUE(
+                named.Initialize(path, QString(), QStringLiteral("admin"), QString(), true, false));
+            const QByteArray before = fileBytes(path);
+            const bool compacted = named.Compact();
+            EXPECT_EQ(compacted, copyBytes <= limit) << named.LastErrorDescription().toStdString();
+            if (!compacted) {
+                EXPECT_EQ(named.LastError(), 3044);
+                EXPECT_TRUE(clsDatabase::CompactionPassedOver(named.LastError()));
+                EXPECT_EQ(named.LastErrorDescription(),
+                          tooLong.arg(copy).arg(copyBytes).arg(limit));
+                EXPECT_EQ(fileBytes(path), before);
+                EXPECT_FALSE(QFileInfo::exists(copy));
+            }
+            ASSERT_TRUE(named.OpenDatabase(true, false, true))
+                << named.LastErrorDescription().toStdString();
+            modGlobal::SetDatabase(&named);
+            const bool restoreRefused = bytes + restoredExtra > limit;
+            {
+                ScriptedDialog open;
+                open.answer = set;
+                ScopedMessageAnswers answers;
+                std::optional<UnexpectedClientChoice> unexpected;
+                if (restoreRefused)
+                    unexpected.emplace();
+                else
+                    answerClientChoice([](frmSelectClient* choice) { choice->cmdOK_Click(); });
+                CBackupRestore restore;
+                EXPECT_EQ(restore.Restore(open), !restoreRefused);
+                EXPECT_FALSE(unexpected && unexpected->shown) << "a refused restore went on";
+                ASSERT_GE(answers.count(), 1);
+                const QString prompt = answers.requests().first().prompt;
+                if (restoreRefused) {
+                    // Told before the question whether to overwrite the database.
+                    EXPECT_TRUE(prompt.startsWith(start + path + QStringLiteral(".tmp.")) &&
+                                prompt.contains(QString::number(bytes + restoredExtra)) &&
+                                prompt.contains(QString::number(limit)))
+                        << prompt.toStdString();
+                } else {
+                    EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1653));
+                }
+                for (const MQLGlobal::MessageRequest& r : answers.requests())
+                    EXPECT_FALSE(r.prompt.contains(QStringLiteral("No such file")))
+                        << r.prompt.toStdString();
+                CBackupRestore::WaitForBackgroundWork();
+            }
+            named.CloseDataBase();
+            modGlobal::SetDatabase(&db);
+            EXPECT_EQ(queryOne(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        }
+    }
     ASSERT_TRUE(db.OpenDatabase(true, false, true));
 }
 

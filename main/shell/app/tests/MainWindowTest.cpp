@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "COrvexa.h"
 #include "ClientListModel.h"
+#include "JetEngine.h"
 #include "JetRecordset.h"
 #include "MHelp.h"
 #include "ScopedMessageAnswers.h"
@@ -253,6 +254,44 @@ TEST(MainWindow, FileCompactWhileAnotherProgramHoldsTheFileSaysSoAndKeepsTheDate
     EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral("reorganis")));
     EXPECT_NE(answers.last().prompt, modResourceString::GetResText(1521));
     EXPECT_NE(answers.last().prompt, modResourceString::GetResText(1633));
+    EXPECT_EQ(AppHome::machine(QStringLiteral("Last Compact")), QStringLiteral("02/02/2025"));
+    EXPECT_FALSE(main->IsUnloaded());
+    std::shared_ptr<JetRecordset> rs;
+    EXPECT_TRUE(
+        modGlobal::Database()->OpenRecordset(rs, QStringLiteral("SELECT CLI_Id FROM Clients;"), 4));
+}
+
+// A database whose own path the engine takes but whose compaction copy's path it does not (a
+// name shorter than "TMP.MDB" at the limit): the start with a compaction due passes it over
+// and goes on, and File > Compact says the database stays as it was, naming the copy, and the
+// program goes on with "Last Compact" kept.
+TEST(MainWindow, ACompactionThatCannotBeMadeWhereTheDatabaseLiesIsPassedOver) {
+    AppHome home;
+    QString folder = QFileInfo(home.path()).canonicalFilePath();
+    const qsizetype bytes = JetEngine::PathLimit() - qsizetype(sizeof "/q.db" - 1);
+    while (folder.toUtf8().size() < bytes)
+        folder += QLatin1Char('/') +
+                  QString(std::min<qsizetype>(100, bytes - folder.toUtf8().size() - 1), u'B');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString database = folder + QStringLiteral("/q.db");
+    ASSERT_EQ(database.toUtf8().size(), JetEngine::PathLimit());
+    ASSERT_TRUE(QFile::copy(home.database(), database));
+    AppHome::setMachine(QStringLiteral("NAME"), database);
+    AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("02/02/2025"));
+    frmMain::setTodaySource([] { return QDate(2025, 6, 10); });
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(AppHome::start());
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(answers.count(), 0);
+    const QString copy = folder + QStringLiteral("/TMP.MDB");
+    EXPECT_TRUE(home.logLines().contains(QStringLiteral("Database not compacted: ") +
+                                         clsDatabase::PathTooLongText(copy)))
+        << home.logLines().join(u'\n').toStdString();
+    main->CompactDatabase();
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(20981).replace(
+                                         QStringLiteral("%1"), clsDatabase::PathTooLongText(copy)));
     EXPECT_EQ(AppHome::machine(QStringLiteral("Last Compact")), QStringLiteral("02/02/2025"));
     EXPECT_FALSE(main->IsUnloaded());
     std::shared_ptr<JetRecordset> rs;

@@ -32,10 +32,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
+#include <grp.h>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -331,6 +334,87 @@ TEST(Startup, CompactionOfAFileHeldElsewhereIsPassedOverSilently) {
     ASSERT_NE(modMain::MainWindow(), nullptr);
     EXPECT_EQ(answers.count(), 0);
     EXPECT_EQ(AppHome::machine(QStringLiteral("Last Compact")), QStringLiteral("01/01/2025"));
+}
+
+// Bob's start on Ann's database in an office folder that keeps each user's files to their owner
+// (mode 3775), with a compaction due: the compaction his rights cannot make is passed over as
+// one of a database in use, logged with its reason, "Last Compact" keeps its value, and the start
+// goes on to the main window with Ann's database as it was. The program runs as Bob.
+TEST(Startup, ACompactionTheUsersRightsCannotMakeIsPassedOverAndTheStartGoesOn) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "two real users need root";
+    constexpr gid_t office = 64100;
+    constexpr uid_t ann = 64101;
+    constexpr uid_t bob = 64102;
+    AppHome home; // Bob's: his settings and his log
+    const QString folder = home.path() + QStringLiteral("/Buero");
+    const QString database = folder + QStringLiteral("/quillora.db");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(home.database(), database));
+    AppHome::setMachine(QStringLiteral("NAME"), database);
+    AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("01/01/2020"));
+    const auto give = [](const QString& path, uid_t owner, mode_t mode) {
+        const QByteArray name = QFile::encodeName(path);
+        return ::chown(name.constData(), owner, office) == 0 &&
+               ::chmod(name.constData(), mode) == 0;
+    };
+    for (const QString& name : QDir(home.path()).entryList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(give(home.path() + u'/' + name, bob, 0600)) << name.toStdString();
+    ASSERT_TRUE(give(home.path(), bob, 0755));
+    ASSERT_TRUE(give(folder, 0, 03775));
+    ASSERT_TRUE(give(database, ann, 0660));
+    // Read as another program would, without a lock file of its own in the folder.
+    const auto payments = [&] {
+        sqlite3* reader = nullptr;
+        sqlite3_stmt* st = nullptr;
+        QString text = QStringLiteral("<not read>");
+        if (sqlite3_open_v2(QFile::encodeName(database).constData(), &reader,
+                            SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(reader, "SELECT COUNT(*) FROM Payments", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            text = QString::number(sqlite3_column_int(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_close(reader);
+        return text;
+    };
+    const QString before = payments();
+    struct stat was {};
+    ASSERT_EQ(::stat(QFile::encodeName(database).constData(), &was), 0);
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLORA_HOME"), home.path());
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QUILLORA_TEST_MODE"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    program.setChildProcessModifier([] {
+        const gid_t groups[] = {office};
+        if (::setgroups(1, groups) != 0 || ::setgid(office) != 0 || ::setuid(bob) != 0)
+            ::_exit(99);
+    });
+    const QString log = home.path() + QStringLiteral("/Quillora.log");
+    const auto loaded = [&] { return home.logLines(log).contains(QStringLiteral("Main window loaded")); };
+    program.start(QStringLiteral(QL_QUILLORA_PATH), {});
+    // Until the main window is there, or the program ended; the limit only keeps a broken
+    // start from holding the test.
+    QTest::qWaitFor([&] { return loaded() || program.state() == QProcess::NotRunning; }, 60000);
+    const bool started = loaded();
+    program.kill();
+    program.waitForFinished(20000);
+    EXPECT_TRUE(started) << QString::fromUtf8(program.readAllStandardError()).toStdString();
+    const QStringList lines = home.logLines(log);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+        return line.startsWith(QStringLiteral("Database not compacted: ")) && line.contains(folder);
+    })) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(AppHome::machine(QStringLiteral("Last Compact")), QStringLiteral("01/01/2020"));
+    struct stat is {};
+    ASSERT_EQ(::stat(QFile::encodeName(database).constData(), &is), 0);
+    EXPECT_EQ(is.st_ino, was.st_ino);
+    EXPECT_EQ(is.st_uid, ann);
+    EXPECT_EQ(payments(), before);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/TMP.MDB")));
 }
 
 // A second program's start on the shared database while the first compacts it: its due

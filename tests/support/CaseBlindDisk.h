@@ -1,0 +1,114 @@
+#pragma once
+// A small disk that compares names without regard to case, as a USB stick's exFAT or FAT file
+// system does: made by mkfs on an image file in a folder of the test's and mounted on a new
+// folder beside it while the object lives, by the kernel where it has the file system and
+// through FUSE where it has not. Needs root and the tools (exfatprogs, exfat-fuse, dosfstools,
+// fusefat); elsewhere available() is false and why() says what is missing. The mount goes with
+// the object.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class CaseBlindDisk {
+public:
+    enum class Kind { Exfat, Vfat };
+
+    CaseBlindDisk(const QString& folder, Kind kind)
+        : m_image(folder + QStringLiteral("/disk.img")), m_mount(folder + QStringLiteral("/disk")) {
+        if (::geteuid() != 0) {
+            m_why = QStringLiteral("mounting a disk needs root");
+            return;
+        }
+        QDir().mkpath(m_mount);
+        QFile image(m_image);
+        if (!image.open(QIODevice::WriteOnly) || !image.resize(32 << 20)) {
+            m_why = QStringLiteral("no image file: ") + image.errorString();
+            return;
+        }
+        image.close();
+        const bool exfat = kind == Kind::Exfat;
+        const QString type = exfat ? QStringLiteral("exfat") : QStringLiteral("vfat");
+        if (!tool(exfat ? "mkfs.exfat" : "mkfs.vfat", {m_image}))
+            return;
+        // The kernel's own file system where it has one; FUSE otherwise.
+        if (tool("mount", {QStringLiteral("-t"), type, QStringLiteral("-o"), QStringLiteral("loop"),
+                           m_image, m_mount})) {
+            m_mounted = true;
+        } else if (exfat) {
+            QString device;
+            if (tool("losetup", {QStringLiteral("-f"), QStringLiteral("--show"), m_image},
+                     &device)) {
+                m_loop = device.trimmed();
+                m_mounted = tool("mount.exfat-fuse", {m_loop, m_mount});
+            }
+        } else {
+            m_mounted =
+                tool("fusefat", {QStringLiteral("-o"), QStringLiteral("rw+"), m_image, m_mount});
+        }
+        struct stat disk {};
+        struct stat outside {};
+        if (m_mounted && (::stat(QFile::encodeName(m_mount).constData(), &disk) != 0 ||
+                          ::stat(QFile::encodeName(folder).constData(), &outside) != 0 ||
+                          disk.st_dev == outside.st_dev)) {
+            m_why = QStringLiteral("the disk did not mount on ") + m_mount;
+            m_mounted = false;
+        }
+        if (m_mounted)
+            m_why.clear();
+    }
+    ~CaseBlindDisk() {
+        if (m_mounted) {
+            const QByteArray mount = QFile::encodeName(m_mount);
+            if (::umount2(mount.constData(), 0) != 0)
+                ::umount2(mount.constData(), MNT_DETACH);
+        }
+        if (!m_loop.isEmpty())
+            tool("losetup", {QStringLiteral("-d"), m_loop});
+    }
+    CaseBlindDisk(const CaseBlindDisk&) = delete;
+    CaseBlindDisk& operator=(const CaseBlindDisk&) = delete;
+
+    bool available() const { return m_mounted; }
+    const QString& why() const { return m_why; }
+    // The disk's top folder.
+    const QString& folder() const { return m_mount; }
+
+private:
+    // Runs a system tool; false with why() set when it is missing or fails.
+    bool tool(const char* name, const QStringList& args, QString* output = nullptr) {
+        const QString program = QStandardPaths::findExecutable(
+            QLatin1String(name), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
+                                  QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+        if (program.isEmpty()) {
+            m_why = QLatin1String(name) + QStringLiteral(" is not installed");
+            return false;
+        }
+        QProcess process;
+        process.start(program, args);
+        // A FUSE server stays in the background; its start ends at once.
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0) {
+            m_why = QLatin1String(name) + QStringLiteral(": ") +
+                    QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+            return false;
+        }
+        if (output)
+            *output = QString::fromLocal8Bit(process.readAllStandardOutput());
+        return true;
+    }
+
+    QString m_image;
+    QString m_mount;
+    QString m_loop;
+    QString m_why;
+    bool m_mounted = false;
+};
