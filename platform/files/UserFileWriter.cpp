@@ -22,13 +22,6 @@ std::atomic<bool> g_noRenameNoReplace{false};
 
 const char kAccessAcl[] = "system.posix_acl_access";
 
-// The folder part of a path ("." for a bare name, "/" for a name in the root).
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
 
 QByteArray nameOf(const QByteArray& path) {
     return path.mid(path.lastIndexOf('/') + 1);
@@ -84,14 +77,15 @@ QByteArray temporaryStem(const QByteArray& base, const QByteArray& folder) {
 // fit the folder.
 QByteArray besideName(const QByteArray& resolved, const QByteArray& tail) {
     const QByteArray base = nameOf(resolved);
-    const QByteArray stem = stemOf(base, tail.size(), nameMaxOf(folderOf(resolved)));
+    const QByteArray stem =
+        stemOf(base, tail.size(), nameMaxOf(UserFileWriter::folderOf(resolved)));
     return resolved.left(resolved.size() - base.size()) + stem + tail;
 }
 
 QByteArray temporaryNameFor(const QByteArray& resolved) {
     const QByteArray base = nameOf(resolved);
     return resolved.left(resolved.size() - base.size()) +
-           temporaryStem(base, folderOf(resolved)) + ".tmp." + randomTail();
+           temporaryStem(base, UserFileWriter::folderOf(resolved)) + ".tmp." + randomTail();
 }
 
 // The name the writers give their temporaries: "<stem>.tmp.XXXXXX". The name alone proves
@@ -265,7 +259,7 @@ namespace {
 // A name with its folder as the links on the way lead, the last part as it is.
 QByteArray inRealFolder(const QByteArray& path) {
     char real[PATH_MAX];
-    if (!::realpath(folderOf(path).constData(), real))
+    if (!::realpath(UserFileWriter::folderOf(path).constData(), real))
         return path;
     const QByteArray folder(real);
     return (folder.endsWith('/') ? folder : folder + '/') + nameOf(path);
@@ -273,7 +267,7 @@ QByteArray inRealFolder(const QByteArray& path) {
 
 // Whether the folder lists an entry of exactly that name.
 bool listedAs(const QByteArray& path) {
-    DIR* dir = ::opendir(folderOf(path).constData());
+    DIR* dir = ::opendir(UserFileWriter::folderOf(path).constData());
     if (!dir)
         return true;
     const QByteArray name = nameOf(path);
@@ -288,6 +282,13 @@ bool listedAs(const QByteArray& path) {
 }
 
 } // namespace
+
+QByteArray UserFileWriter::folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
 
 bool UserFileWriter::sameEntry(const QByteArray& a, const QByteArray& b) {
     const QByteArray first = inRealFolder(a);
@@ -307,8 +308,8 @@ bool UserFileWriter::sameEntry(const QByteArray& a, const QByteArray& b) {
     // one name in one folder are one entry where one of them is not listed.
     struct stat folderOne {};
     struct stat folderOther {};
-    return ::stat(folderOf(first).constData(), &folderOne) == 0 &&
-           ::stat(folderOf(second).constData(), &folderOther) == 0 &&
+    return ::stat(UserFileWriter::folderOf(first).constData(), &folderOne) == 0 &&
+           ::stat(UserFileWriter::folderOf(second).constData(), &folderOther) == 0 &&
            folderOne.st_dev == folderOther.st_dev && folderOne.st_ino == folderOther.st_ino &&
            QString::fromUtf8(nameOf(first))
                    .compare(QString::fromUtf8(nameOf(second)), Qt::CaseInsensitive) == 0 &&
@@ -361,7 +362,7 @@ bool UserFileWriter::resolveTarget(const QString& target, Access access, bool* r
         return failWith(Failure::NotRegular, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     if (!there && errno != ENOENT)
         return failWith(errno == ENOTDIR ? Failure::NoFolder : Failure::Create, errno);
-    const QByteArray folder = folderOf(m_resolved);
+    const QByteArray folder = UserFileWriter::folderOf(m_resolved);
     struct stat dir {};
     if (::stat(folder.constData(), &dir) != 0 || !S_ISDIR(dir.st_mode))
         return failWith(Failure::NoFolder, ENOENT);
@@ -396,7 +397,7 @@ bool UserFileWriter::start(const QString& target, Access access, bool named) {
     bool there = false;
     if (!resolveTarget(target, access, &there))
         return false;
-    const QByteArray folder = folderOf(m_resolved);
+    const QByteArray folder = UserFileWriter::folderOf(m_resolved);
 
     // Private while it is written when it replaces a file or is private by design; a new file
     // is made as the system makes new files there (umask, default ACL).
@@ -669,7 +670,7 @@ bool UserFileWriter::putInPlace(bool keepEarlier) {
         m_device = st.st_dev;
         m_inode = st.st_ino;
     }
-    syncFolder(folderOf(m_resolved));
+    syncFolder(UserFileWriter::folderOf(m_resolved));
     closeHandle();
     m_state = keepEarlier ? State::Committed : State::Done;
     return true;
@@ -704,7 +705,7 @@ void UserFileWriter::undo() {
             st.st_ino == m_inode)
             ::unlink(m_resolved.constData());
     }
-    syncFolder(folderOf(m_resolved));
+    syncFolder(UserFileWriter::folderOf(m_resolved));
     m_earlier.clear();
     m_state = State::Closed;
 }
@@ -731,7 +732,7 @@ bool UserFileWriter::commitPending() {
         return failWith(Failure::Replace, error);
     m_temporary.clear();
     m_pending = pending;
-    syncFolder(folderOf(m_resolved));
+    syncFolder(UserFileWriter::folderOf(m_resolved));
     m_state = State::Pending;
     return true;
 }
@@ -745,7 +746,7 @@ bool UserFileWriter::publish() {
             return failWith(Failure::Replace, errno);
     } else {
         clearMark(m_fd);
-        syncFolder(folderOf(m_resolved));
+        syncFolder(UserFileWriter::folderOf(m_resolved));
     }
     m_pending.clear();
     closeHandle();
@@ -762,7 +763,7 @@ void UserFileWriter::keepPending() {
 }
 
 bool UserFileWriter::syncFolderOf(const QByteArray& file) {
-    return syncFolder(folderOf(file));
+    return syncFolder(UserFileWriter::folderOf(file));
 }
 
 int UserFileWriter::publishPending(const QString& target) {
@@ -770,7 +771,7 @@ int UserFileWriter::publishPending(const QString& target) {
     if (::rename(besideName(resolved, ".pending").constData(), resolved.constData()) != 0)
         return errno;
     ::removexattr(resolved.constData(), kWorkMark);
-    syncFolder(folderOf(resolved));
+    syncFolder(UserFileWriter::folderOf(resolved));
     return 0;
 }
 
@@ -883,7 +884,7 @@ UserFileWriter::Leftovers UserFileWriter::leftoversOf(const QByteArray& resolved
     if (rinUse)
         *rinUse = false;
     Leftovers found;
-    const QByteArray folder = folderOf(resolved);
+    const QByteArray folder = UserFileWriter::folderOf(resolved);
     const QByteArray base = nameOf(resolved);
     const QByteArray stem = temporaryStem(base, folder);
     const QByteArray pendingName = nameOf(besideName(resolved, ".pending"));
@@ -935,7 +936,7 @@ UserFileWriter::Leftovers UserFileWriter::leftoversOf(const QByteArray& resolved
 }
 
 void UserFileWriter::sweep(const QByteArray& resolved) {
-    const QByteArray folder = folderOf(resolved);
+    const QByteArray folder = UserFileWriter::folderOf(resolved);
     const QByteArray stem = temporaryStem(nameOf(resolved), folder);
     const Leftovers left = leftoversOf(resolved);
     for (const QByteArray& path : left.temporaries) {

@@ -125,6 +125,8 @@ public:
     // ("Firma.OLD" beside "Firma.old" on a stick) two spellings of one entry. A second name of
     // a file (a hard link) is an entry of its own.
     static bool sameEntry(const QByteArray& a, const QByteArray& b);
+    // The folder part of a path ("." for a bare name, "/" for a name in the root).
+    static QByteArray folderOf(const QByteArray& path);
     // Syncs the folder that holds a file (named as the system spells it), so that a rename or
     // a new name there lasts; false when the folder could not be synced.
     static bool syncFolderOf(const QByteArray& file);

@@ -30,13 +30,6 @@ Model modelOf(const QByteArray& database) {
     return {mode_t(st.st_mode & 0666), st.st_gid, true};
 }
 
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0    ? QByteArrayLiteral(".")
-           : slash == 0 ? QByteArrayLiteral("/")
-                        : path.left(slash);
-}
-
 // Why a lock file could not be taken, naming it with its folder.
 QString failureText(const QByteArray& path, int error) {
     return QFile::decodeName(path) + QStringLiteral(": ") +
@@ -66,7 +59,7 @@ void giveModel(int fd, const Model& model) {
 class FolderGuard {
 public:
     explicit FolderGuard(const QByteArray& path) {
-        m_fd = ::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        m_fd = ::open(UserFileWriter::folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         for (int attempt = 0; m_fd >= 0 && attempt < 5000; ++attempt) {
             if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
                 m_held = true;
@@ -147,7 +140,7 @@ bool lockedAnywhere(ino_t inode) {
 int replaceLeftover(const QByteArray& path, const Model& model) {
     struct stat st {};
     if (!model.known || ::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        !locksOnlyHere(folderOf(path)) || lockedAnywhere(st.st_ino))
+        !locksOnlyHere(UserFileWriter::folderOf(path)) || lockedAnywhere(st.st_ino))
         return -1;
     QByteArray temporary = path + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);

@@ -107,15 +107,9 @@ static bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-static QByteArray folderOf(const QByteArray& file) {
-    const qsizetype slash = file.lastIndexOf('/');
-    return slash < 0    ? QByteArrayLiteral(".")
-           : slash == 0 ? QByteArrayLiteral("/")
-                        : file.left(slash);
-}
 
 QString JetEngine::NoNewFileBeside(const QByteArray& file) {
-    const QByteArray folder = folderOf(file);
+    const QByteArray folder = UserFileWriter::folderOf(file);
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
         return QString();
     return QStringLiteral("no file can be made in the folder %1: %2")
@@ -135,7 +129,7 @@ static bool refusedByRights(int error) {
 static QString replaceRefusal(const QByteArray& real) {
     if (const QString why = JetEngine::NoNewFileBeside(real); !why.isEmpty())
         return why;
-    const QByteArray folder = folderOf(real);
+    const QByteArray folder = UserFileWriter::folderOf(real);
     const QString folderName = QFile::decodeName(folder);
     struct stat file {};
     struct stat place {};
