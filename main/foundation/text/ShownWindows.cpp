@@ -1,5 +1,7 @@
 #include "ShownWindows.h"
 
+#include "MQLGlobal.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMessageBox>
@@ -19,6 +21,9 @@ bool ShownWindows::eventFilter(QObject* watched, QEvent* event) {
     auto* window = static_cast<QWidget*>(watched);
     const Qt::WindowType type = window->windowType();
     if (!window->isWindow() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+        return false;
+    // A message the test's handler answers is the handler's.
+    if (window->property(MQLGlobal::AnsweredInTestProperty).toBool())
         return false;
     m_windows << QPointer<QWidget>(window);
     if (m_act) {
