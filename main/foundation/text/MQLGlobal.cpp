@@ -30,6 +30,7 @@ bool IsWinNT5 = false;
 namespace {
 
 MessageHandler g_handler;
+bool g_handlerHandsOn = false;
 bool g_realBoxesInTests = false;
 
 // Ends the hand-back of the focus after a message: at the next widget the focus enters, at
@@ -168,9 +169,10 @@ QMessageBox::Icon iconOfStyle(int style) {
 
 } // namespace
 
-MessageHandler setMessageHandler(MessageHandler h) {
+MessageHandler setMessageHandler(MessageHandler h, HandlerKind kind) {
     MessageHandler previous = std::move(g_handler);
     g_handler = std::move(h);
+    g_handlerHandsOn = kind == HandlerKind::HandsOn;
     return previous;
 }
 
@@ -340,7 +342,7 @@ int ShowMessage(const QString& vstrTitle, const QString& vstrPrompt, int vintIco
         if (g_handler) {
             // A copy: the handler may install another while it answers.
             const MessageHandler handler = g_handler;
-            answer = answerInBox(request, handler);
+            answer = g_handlerHandsOn ? handler(request) : answerInBox(request, handler);
         } else if (!g_realBoxesInTests && inTests()) {
             qCritical("Unanswered message box in a test: %s: %s", qPrintable(request.title),
                       qPrintable(request.prompt));

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace MQLGlobal {
@@ -48,12 +49,16 @@ struct MessageRequest {
 // Answers a message box in place of the user; returns a button code.
 using MessageHandler = std::function<int(const MessageRequest&)>;
 
-// Installs a handler that answers every ShowMessage (an empty one restores the real box);
-// returns the previous handler. The message is still shown in its real box, with its own
+// What a handler does with a message: answers it in place of the user (a test), or hands it on
+// to another message helper, which shows it (a library's private copy of this helper).
+enum class HandlerKind { Answers, HandsOn };
+
+// Installs a handler for every ShowMessage (an empty one restores the real box); returns the
+// previous handler. A message a handler answers is still shown in its real box, with its own
 // loop; the handler answers it from inside that loop once the box holds the focus, so that
 // what runs while a message is open (queued calls, timers, focus changes) runs then too.
-// Without widgets the handler answers alone.
-MessageHandler setMessageHandler(MessageHandler h);
+// Without widgets, and when the handler hands the message on, the handler is called alone.
+MessageHandler setMessageHandler(MessageHandler h, HandlerKind kind = HandlerKind::Answers);
 // Under the test runner (QUILLORA_TEST_MODE set) a message that no handler answers would hang
 // the test: it is reported on stderr and its box is answered with the style's default button
 // from inside its loop. A test that answers the real box itself switches this off. Under the

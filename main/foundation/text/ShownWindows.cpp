@@ -2,6 +2,7 @@
 
 #include "MQLGlobal.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMessageBox>
@@ -32,19 +33,26 @@ bool ShownWindows::eventFilter(QObject* watched, QEvent* event) {
         // queues on being shown (a check, a message) runs first, as it would before a user acts.
         QPointer<QWidget> shown(window);
         QMetaObject::invokeMethod(
-            this,
-            [this, shown] {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, shown] {
-                        if (shown && shown->isVisible())
-                            m_act(shown);
-                    },
-                    Qt::QueuedConnection);
-            },
-            Qt::QueuedConnection);
+            this, [this, shown] { actWhenFree(shown); }, Qt::QueuedConnection);
     }
     return false;
+}
+
+void ShownWindows::actWhenFree(const QPointer<QWidget>& shown) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, shown] {
+            if (!shown || !shown->isVisible())
+                return;
+            // A message open over the window holds the user until it is answered.
+            auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (message && message != shown) {
+                actWhenFree(shown);
+                return;
+            }
+            m_act(shown);
+        },
+        Qt::QueuedConnection);
 }
 
 QString MessageBoxWords(const QWidget* window) {
