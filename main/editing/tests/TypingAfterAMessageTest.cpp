@@ -123,7 +123,8 @@ void typeKeys(const QString& keys) {
 
 // The dialog active again after the message and the focus in the box, as the user sees it.
 bool focusBackIn(FPayFrame& f, QLineEdit* box) {
-    return QTest::qWaitFor([&] { return f.isActiveWindow() && QApplication::focusWidget() == box; });
+    return QTest::qWaitFor(
+        [&] { return f.isActiveWindow() && QApplication::focusWidget() == box; });
 }
 
 // A slip filled but for what the row is about.
@@ -243,8 +244,8 @@ TEST_F(TypingAfterAMessage, AnAmountForgottenAndThenTypedIsStoredAsTyped) {
     QStringList faults;
     for (const Answer how : {Answer::RealBoxEnter, Answer::Helper}) {
         for (const Row& r : rows) {
-            const QString row = QStringLiteral("%1, %2").arg(QLatin1String(r.name),
-                                                              QLatin1String(nameOf(how)));
+            const QString row =
+                QStringLiteral("%1, %2").arg(QLatin1String(r.name), QLatin1String(nameOf(how)));
             Messages messages(how);
             QString typed;
             const long id = inSlip(r.slip, [&](FPayFrame& f) {
@@ -311,28 +312,56 @@ TEST_F(TypingAfterAMessage, ABoxCorrectedAfterItsMessageTakesTheKeysWhereTheCare
         "SELECT %2 FROM Creditors WHERE CRE_Id = (SELECT PAY_CreditorID FROM Payments WHERE "
         "PAY_Id = %1)");
     const QList<Row> rows = {
-        {"blue slip participant", blue(), "txtCRE_PostAccountNr", QStringLiteral("01-162-5"),
-         QStringLiteral("\b8"), Participant, {Move::OkButton, Move::ClickAway},
+        {"blue slip participant",
+         blue(),
+         "txtCRE_PostAccountNr",
+         QStringLiteral("01-162-5"),
+         QStringLiteral("\b8"),
+         Participant,
+         {Move::OkButton, Move::ClickAway},
          creditorColumn.arg(QStringLiteral("%1"), QStringLiteral("CRE_PostAccountNr"))},
-        {"blue slip reference", blue(), "txtPAY_ReferenceNr", Reference.chopped(1) + u'0',
-         QStringLiteral("\b") + Reference.right(1), Reference, {Move::OkButton, Move::ClickAway},
+        {"blue slip reference",
+         blue(),
+         "txtPAY_ReferenceNr",
+         Reference.chopped(1) + u'0',
+         QStringLiteral("\b") + Reference.right(1),
+         Reference,
+         {Move::OkButton, Move::ClickAway},
          QStringLiteral("SELECT PAY_ReferenceNr FROM Payments WHERE PAY_Id = %1")},
-        {"red slip postal account", red(), "txtCRE_PostAccountNr", QStringLiteral("25-7000-5"),
-         QStringLiteral("\b6"), RedPostAccount, {Move::OkButton, Move::ClickAway},
+        {"red slip postal account",
+         red(),
+         "txtCRE_PostAccountNr",
+         QStringLiteral("25-7000-5"),
+         QStringLiteral("\b6"),
+         RedPostAccount,
+         {Move::OkButton, Move::ClickAway},
          creditorColumn.arg(QStringLiteral("%1"), QStringLiteral("CRE_PostAccountNr"))},
-        {"blue slip due date", blue(), "txtPAYDueDate", date.left(6) + QStringLiteral("2020"),
-         QStringLiteral("\b\b\b\b") + date.right(4), date, {Move::OkButton, Move::ClickAway},
+        {"blue slip due date",
+         blue(),
+         "txtPAYDueDate",
+         date.left(6) + QStringLiteral("2020"),
+         QStringLiteral("\b\b\b\b") + date.right(4),
+         date,
+         {Move::OkButton, Move::ClickAway},
          QStringLiteral("SELECT PAY_DueDate FROM Payments WHERE PAY_Id = %1")},
-        {"bank transfer account", bank(), "txtCRE_BankAccountNr", TransferIBAN.chopped(1) + u'8',
-         QStringLiteral("\b7"), TransferIBAN, {Move::OkButton},
+        {"bank transfer account",
+         bank(),
+         "txtCRE_BankAccountNr",
+         TransferIBAN.chopped(1) + u'8',
+         QStringLiteral("\b7"),
+         TransferIBAN,
+         {Move::OkButton},
          creditorColumn.arg(QStringLiteral("%1"), QStringLiteral("CRE_BankAccountNr"))},
-        {"foreign slip account", foreignSlip(), "txtCRE_AccountNr", ForeignIBAN.chopped(1) + u'2',
-         QStringLiteral("\b1"), ForeignIBAN, {Move::OkButton},
+        {"foreign slip account",
+         foreignSlip(),
+         "txtCRE_AccountNr",
+         ForeignIBAN.chopped(1) + u'2',
+         QStringLiteral("\b1"),
+         ForeignIBAN,
+         {Move::OkButton},
          creditorColumn.arg(QStringLiteral("%1"), QStringLiteral("CRE_BankAccountNr"))},
     };
-    const auto plain = [](QString text) {
-        return text.remove(u' ').remove(u'-').remove(u'.');
-    };
+    const auto plain = [](QString text) { return text.remove(u' ').remove(u'-').remove(u'.'); };
     QStringList faults;
     for (const Answer how : {Answer::RealBoxEnter, Answer::Helper}) {
         for (const Row& r : rows) {
@@ -381,7 +410,8 @@ TEST_F(TypingAfterAMessage, ABoxCorrectedAfterItsMessageTakesTheKeysWhereTheCare
                     afterCorrection = int(messages.words().size()) - asked;
                 });
                 if (plain(corrected) != plain(r.good))
-                    faults << row + QStringLiteral(": corrected, the box holds «%1»").arg(corrected);
+                    faults << row +
+                                  QStringLiteral(": corrected, the box holds «%1»").arg(corrected);
                 if (afterCorrection != 0)
                     faults << row + QStringLiteral(": the corrected entry brought %1 messages: %2")
                                         .arg(afterCorrection)

@@ -346,9 +346,8 @@ int ShowMessage(const QString& vstrTitle, const QString& vstrPrompt, int vintIco
         } else if (!g_realBoxesInTests && inTests()) {
             qCritical("Unanswered message box in a test: %s: %s", qPrintable(request.title),
                       qPrintable(request.prompt));
-            answer = answerInBox(request, [](const MessageRequest& r) {
-                return defaultButtonOfStyle(r.style);
-            });
+            answer = answerInBox(
+                request, [](const MessageRequest& r) { return defaultButtonOfStyle(r.style); });
         } else {
             answer = showMessageBox(request);
         }

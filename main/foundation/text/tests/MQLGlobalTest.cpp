@@ -238,9 +238,9 @@ TEST(ShowMessage, WhatWaitsForTheMessagesRunsAfterTheLastHasClosed) {
     setMessageHandler(previous);
     steps << QStringLiteral("caller's next step");
     QCoreApplication::processEvents();
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("inner closed"),
-                                  QStringLiteral("caller's next step"),
-                                  QStringLiteral("after the messages")}));
+    EXPECT_EQ(steps,
+              (QStringList{QStringLiteral("inner closed"), QStringLiteral("caller's next step"),
+                           QStringLiteral("after the messages")}));
 }
 
 TEST(CenterForm, CentresOnTheScreenKeepingTheSize) {
