@@ -51,7 +51,8 @@ QString text(int number, const QString& arg1, const QString& arg2) {
 }
 
 MQLGlobal::MessageHandler setMessageHandler(MQLGlobal::MessageHandler handler) {
-    return MQLGlobal::setMessageHandler(std::move(handler));
+    // The host's helper shows the message.
+    return MQLGlobal::setMessageHandler(std::move(handler), MQLGlobal::HandlerKind::HandsOn);
 }
 
 void showCriticalMessage(const QString& prompt, const QString& title) {

@@ -118,6 +118,8 @@ TEST_F(DateFieldTest, EmptyFieldWhenNotAllowed) {
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].prompt, QStringLiteral("Bad date entry!"));
     EXPECT_EQ(messages.shown()[0].title, QStringLiteral("Error"));
+    // The user goes on once the window is active again after the message.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(box()->window()));
     EXPECT_TRUE(box()->hasFocus());
     EXPECT_EQ(field->errorState(), 6001);
     field->setValue(fieldDay(2002, 2, 2));
@@ -133,6 +135,7 @@ TEST_F(DateFieldTest, RangeErrorsAndWhatTheHostDecides) {
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].prompt,
               QStringLiteral("Date range must be between '01.01.2000' and '31.12.2100'!"));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(box()->window()));
 
     suppressMessage = true;
     other->setFocus();

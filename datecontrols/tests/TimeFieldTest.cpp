@@ -101,6 +101,8 @@ TEST_F(TimeFieldTest, HostSuppressesOrCancelsTheError) {
         EXPECT_EQ(errors, QList<int>{7002});
         EXPECT_EQ(answered.shown().size(), c.messages);
         EXPECT_EQ(field->errorState(), c.errorState);
+        // The user goes on once the window is active again after a message.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(box()->window()));
         EXPECT_EQ(box()->hasFocus(), c.focusBack);
         if (c.cancel)
             EXPECT_EQ(value.toDateTime().time(), QTime(7, 59));

@@ -7,6 +7,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace {
+// Between one action of the user and the next the program's event loop runs: what an earlier
+// test left queued (a message's hand-back of the focus, a box shown from its start) has run
+// before the next test begins, so that no test depends on the one before it.
+class LoopBetweenTests : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { QCoreApplication::processEvents(); }
+};
+} // namespace
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -34,5 +43,6 @@ int main(int argc, char** argv) {
     QuilloraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new LoopBetweenTests);
     return RUN_ALL_TESTS();
 }

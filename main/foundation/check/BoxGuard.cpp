@@ -136,17 +136,52 @@ bool refuseInsertion(QLineEdit* box, const QString& candidate, Arrival arrival,
 
 // A box the user has left shows its text from its start, as it is read (an account's country,
 // a code's first letter), not scrolled to where the typing ended. After the box's own handlers
-// for leaving, which may put another text there; not while the focus is back in it.
-void showFromStart(QLineEdit* box) {
-    QMetaObject::invokeMethod(
-        box,
-        [target = QPointer<QLineEdit>(box)] {
-            const QWidget* focus = QApplication::focusWidget();
-            if (target && focus != target &&
-                !(focus && focus == qobject_cast<QComboBox*>(target->parentWidget())))
-                target->setCursorPosition(0);
-        },
-        Qt::QueuedConnection);
+// for leaving, which may put another text there; never inside a message's loop, which runs it
+// while the message holds the focus, and not once the focus is back in the box (given back by
+// a check, the window's focus even while the window waits to be active again).
+void showFromStart(const QPointer<QLineEdit>& box) {
+    if (!box)
+        return;
+    MQLGlobal::AfterMessages(box, [box] {
+        if (!box)
+            return;
+        if (MQLGlobal::MessageOpen()) {
+            showFromStart(box);
+            return;
+        }
+        const QWidget* combo = qobject_cast<QComboBox*>(box->parentWidget());
+        const auto holds = [&](const QWidget* focus) {
+            return focus && (focus == box || focus == combo);
+        };
+        if (!holds(QApplication::focusWidget()) && !holds(box->window()->focusWidget()))
+            box->setCursorPosition(0);
+    });
+}
+
+// Where the user left a box: its text, caret and selection as they were when the focus moved
+// on (the box drops its selection then). When the focus comes back without the user entering
+// the box (a check giving it back after its message), the box holding the same text, the
+// caret and the selection are put back, so the next key goes where the user left off.
+constexpr char LeftAtProperty[] = "boxLeftAt";
+
+void rememberWhereLeft(QLineEdit* box) {
+    box->setProperty(LeftAtProperty,
+                     QVariantList{box->text(), box->cursorPosition(), box->selectionStart(),
+                                  int(box->selectedText().size())});
+}
+
+void backWhereLeft(QLineEdit* box, const QFocusEvent* event) {
+    const QVariantList left = box->property(LeftAtProperty).toList();
+    if (left.isEmpty())
+        return;
+    box->setProperty(LeftAtProperty, QVariant());
+    if (SelectsOnEntry(event) || left.at(0).toString() != box->text())
+        return;
+    const int length = left.at(3).toInt();
+    if (length > 0)
+        box->setSelection(left.at(2).toInt(), length);
+    else
+        box->setCursorPosition(left.at(1).toInt());
 }
 
 // A composed character goes in as the same character typed: through the box's and its
@@ -266,6 +301,7 @@ protected:
         case QEvent::Drop:
         case QEvent::MouseButtonRelease:
         case QEvent::FocusOut:
+        case QEvent::FocusIn:
             break;
         default:
             return false;
@@ -273,14 +309,19 @@ protected:
         auto* box = qobject_cast<QLineEdit*>(watched);
         // An editable combo box takes the focus for its edit.
         if (auto* combo = qobject_cast<QComboBox*>(watched);
-            combo && event->type() == QEvent::FocusOut)
+            combo && (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn))
             box = combo->lineEdit();
         if (!box || box->isReadOnly() || !box->isEnabled() || !IsGuarded(box))
             return false;
         switch (event->type()) {
         case QEvent::FocusOut:
-            if (FocusMoved(static_cast<QFocusEvent*>(event)))
+            if (FocusMoved(static_cast<QFocusEvent*>(event))) {
+                rememberWhereLeft(box);
                 showFromStart(box);
+            }
+            return false;
+        case QEvent::FocusIn:
+            backWhereLeft(box, static_cast<QFocusEvent*>(event));
             return false;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);

@@ -5,7 +5,10 @@
 #include "modResourceString.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QThread>
 #include <QWidget>
 
 namespace MQLGlobal {
@@ -26,6 +30,7 @@ bool IsWinNT5 = false;
 namespace {
 
 MessageHandler g_handler;
+bool g_handlerHandsOn = false;
 bool g_realBoxesInTests = false;
 
 // Ends the hand-back of the focus after a message: at the next widget the focus enters, at
@@ -80,11 +85,32 @@ FocusHandBack* focusHandBack() {
     return watch;
 }
 
+// Messages open now, each running its own loop, and what waits until the last has closed.
+int g_openMessages = 0;
+QList<std::pair<QPointer<QObject>, std::function<void()>>> g_afterMessages;
+
+// A message has closed. When it was the last, what waited for it is queued behind what the
+// caller does next (the focus it gives back).
 int closed(int answer) {
     if (FocusHandBack* watch = focusHandBack())
         watch->begin();
+    if (g_openMessages == 0) {
+        const auto waiting = std::exchange(g_afterMessages, {});
+        for (const auto& [context, run] : waiting)
+            if (context)
+                QMetaObject::invokeMethod(context, run, Qt::QueuedConnection);
+    }
     return answer;
 }
+
+// Counts a message as open for its whole life.
+class OpenMessage {
+public:
+    OpenMessage() { ++g_openMessages; }
+    ~OpenMessage() { --g_openMessages; }
+    OpenMessage(const OpenMessage&) = delete;
+    OpenMessage& operator=(const OpenMessage&) = delete;
+};
 
 QMessageBox::StandardButton standardButtonOf(int code) {
     switch (code) {
@@ -143,9 +169,10 @@ QMessageBox::Icon iconOfStyle(int style) {
 
 } // namespace
 
-MessageHandler setMessageHandler(MessageHandler h) {
+MessageHandler setMessageHandler(MessageHandler h, HandlerKind kind) {
     MessageHandler previous = std::move(g_handler);
     g_handler = std::move(h);
+    g_handlerHandsOn = kind == HandlerKind::HandsOn;
     return previous;
 }
 
@@ -172,34 +199,134 @@ int defaultButtonOfStyle(int style) {
     return buttons.value(index, buttons.first());
 }
 
-int showMessageBox(const MessageRequest& request) {
-    const QList<int> codes = buttonsOfStyle(request.style);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        // No widgets in this process (a console tool): say it on stderr, press the default.
-        qWarning("%s: %s", qPrintable(request.title), qPrintable(request.prompt));
-        return defaultButtonOfStyle(request.style);
-    }
+namespace {
+
+// The window the user works in, which a message is shown over: the active one; while none is
+// active (the last message has closed and the window waits to be active again), the one the
+// last message was shown over.
+QWidget* windowShownOver() {
+    static QPointer<QWidget> shownOver;
+    if (QWidget* active = QApplication::activeWindow())
+        shownOver = active;
+    else if (shownOver && !shownOver->isVisible())
+        shownOver = nullptr;
+    return shownOver;
+}
+
+// The message box the user sees for the request, over the window the user works in.
+std::unique_ptr<QMessageBox> makeBox(const MessageRequest& request) {
     QMessageBox::StandardButtons buttons;
-    for (int code : codes)
+    for (int code : buttonsOfStyle(request.style))
         buttons |= standardButtonOf(code);
-    QMessageBox box(iconOfStyle(request.style), request.title, request.prompt, buttons,
-                    QApplication::activeWindow());
-    box.setDefaultButton(standardButtonOf(defaultButtonOfStyle(request.style)));
+    auto box = std::make_unique<QMessageBox>(iconOfStyle(request.style), request.title,
+                                             request.prompt, buttons, windowShownOver());
+    box->setDefaultButton(standardButtonOf(defaultButtonOfStyle(request.style)));
     // A short prompt makes a narrow box whose title bar cuts the title: keep room for it
     // beside the window buttons.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        QFont titleFont = box.font();
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        QFont titleFont = box->font();
         titleFont.setBold(true);
         const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(request.title) + 140;
         grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
-    box.exec();
+    return box;
+}
+
+// The button the box was closed with; closed without one, as Windows does, Cancel where the
+// box has one.
+int resultOf(const QMessageBox& box, int style) {
     const int code = codeOf(box.standardButton(box.clickedButton()));
     if (code != 0)
         return code;
-    // Closed without a button: as Windows does, that is Cancel where the box has one.
+    const QList<int> codes = buttonsOfStyle(style);
     return codes.contains(vbCancel) ? vbCancel : codes.first();
+}
+
+// Answers a message box in place of the user, from inside the box's own loop once the box is
+// on the screen and holds the focus, as a user reads it and presses a button: what was queued
+// before it, its timers and its focus changes have run by then.
+class BoxAnswer : public QObject {
+public:
+    BoxAnswer(QMessageBox* box, MessageHandler answer, const MessageRequest& request)
+        : m_box(box), m_answer(std::move(answer)), m_request(request) {
+        m_box->setProperty(AnsweredInTestProperty, true);
+        QMetaObject::invokeMethod(this, &BoxAnswer::look, Qt::QueuedConnection);
+    }
+    bool answered = false;
+    int code = 0;
+
+private:
+    // Until the box is the active window: a window system without a manager of windows may not
+    // activate it, so after some turns of its loop it is answered anyway.
+    void look() {
+        if (answered || !m_box)
+            return;
+        if (QApplication::activeWindow() == m_box || ++m_turns > 50) {
+            // One turn more: what the activation queued runs first.
+            QMetaObject::invokeMethod(this, &BoxAnswer::press, Qt::QueuedConnection);
+            return;
+        }
+        QMetaObject::invokeMethod(this, &BoxAnswer::look, Qt::QueuedConnection);
+    }
+    void press() {
+        if (answered || !m_box || !m_box->isVisible())
+            return;
+        answered = true;
+        code = m_answer(m_request);
+        if (!m_box)
+            return;
+        if (QAbstractButton* button = m_box->button(standardButtonOf(code)))
+            button->click();
+        else
+            m_box->reject();
+    }
+
+    QPointer<QMessageBox> m_box;
+    MessageHandler m_answer;
+    MessageRequest m_request;
+    int m_turns = 0;
+};
+
+bool inTests() {
+    return qEnvironmentVariableIsSet("QUILLORA_TEST_MODE");
+}
+
+// The window system of the tests has no manager of windows: when a message closes, the window
+// it was shown over becomes active again, as a window manager makes it, once the caller's next
+// steps have run.
+void activateAgain(const QPointer<QWidget>& window) {
+    if (inTests() && window && window->isVisible() && QApplication::activeWindow() != window)
+        window->activateWindow();
+}
+
+// Shows the request in a real message box answered by the handler from inside its loop; without
+// widgets (a console tool) or outside the program's main thread, the handler answers alone.
+int answerInBox(const MessageRequest& request, const MessageHandler& handler) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
+        return handler(request);
+    const QPointer<QWidget> before = windowShownOver();
+    const std::unique_ptr<QMessageBox> box = makeBox(request);
+    BoxAnswer answer(box.get(), handler, request);
+    box->exec();
+    activateAgain(before);
+    return answer.answered ? answer.code : resultOf(*box, request.style);
+}
+
+} // namespace
+
+int showMessageBox(const MessageRequest& request) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // No widgets in this process (a console tool): say it on stderr, press the default.
+        qWarning("%s: %s", qPrintable(request.title), qPrintable(request.prompt));
+        return defaultButtonOfStyle(request.style);
+    }
+    const QPointer<QWidget> before = windowShownOver();
+    const std::unique_ptr<QMessageBox> box = makeBox(request);
+    box->exec();
+    activateAgain(before);
+    return resultOf(*box, request.style);
 }
 
 int ShowMessage(const QString& vstrTitle, const QString& vstrPrompt, int vintIcon,
@@ -209,14 +336,35 @@ int ShowMessage(const QString& vstrTitle, const QString& vstrPrompt, int vintIco
         vstrTitle.trimmed().isEmpty() ? QGuiApplication::applicationDisplayName() : vstrTitle;
     request.prompt = vstrPrompt;
     request.style = vintIcon | vintButtons;
-    if (g_handler)
-        return closed(g_handler(request));
-    if (!g_realBoxesInTests && qEnvironmentVariableIsSet("QUILLORA_TEST_MODE")) {
-        qCritical("Unanswered message box in a test: %s: %s", qPrintable(request.title),
-                  qPrintable(request.prompt));
-        return closed(defaultButtonOfStyle(request.style));
+    int answer = 0;
+    {
+        const OpenMessage open;
+        if (g_handler) {
+            // A copy: the handler may install another while it answers.
+            const MessageHandler handler = g_handler;
+            answer = g_handlerHandsOn ? handler(request) : answerInBox(request, handler);
+        } else if (!g_realBoxesInTests && inTests()) {
+            qCritical("Unanswered message box in a test: %s: %s", qPrintable(request.title),
+                      qPrintable(request.prompt));
+            answer = answerInBox(
+                request, [](const MessageRequest& r) { return defaultButtonOfStyle(r.style); });
+        } else {
+            answer = showMessageBox(request);
+        }
     }
-    return closed(showMessageBox(request));
+    return closed(answer);
+}
+
+bool MessageOpen() {
+    return g_openMessages > 0;
+}
+
+void AfterMessages(QObject* context, std::function<void()> run) {
+    if (!MessageOpen()) {
+        QMetaObject::invokeMethod(context, std::move(run), Qt::QueuedConnection);
+        return;
+    }
+    g_afterMessages.append({QPointer<QObject>(context), std::move(run)});
 }
 
 bool GivingFocusBack() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace MQLGlobal {
@@ -48,13 +49,25 @@ struct MessageRequest {
 // Answers a message box in place of the user; returns a button code.
 using MessageHandler = std::function<int(const MessageRequest&)>;
 
-// Installs a handler that answers every ShowMessage (an empty one restores the real box);
-// returns the previous handler.
-MessageHandler setMessageHandler(MessageHandler h);
-// Under the test runner (QUILLORA_TEST_MODE set) a message that no handler answers is not
-// shown: a modal box would hang the test. It is reported on stderr and answered with the
-// style's default button. A test of the real box switches this off.
+// What a handler does with a message: answers it in place of the user (a test), or hands it on
+// to another message helper, which shows it (a library's private copy of this helper).
+enum class HandlerKind { Answers, HandsOn };
+
+// Installs a handler for every ShowMessage (an empty one restores the real box); returns the
+// previous handler. A message a handler answers is still shown in its real box, with its own
+// loop; the handler answers it from inside that loop once the box holds the focus, so that
+// what runs while a message is open (queued calls, timers, focus changes) runs then too.
+// Without widgets, and when the handler hands the message on, the handler is called alone.
+MessageHandler setMessageHandler(MessageHandler h, HandlerKind kind = HandlerKind::Answers);
+// Under the test runner (QUILLORA_TEST_MODE set) a message that no handler answers would hang
+// the test: it is reported on stderr and its box is answered with the style's default button
+// from inside its loop. A test that answers the real box itself switches this off. Under the
+// test runner a window that a message was shown over becomes active again when it closes, as
+// a window manager makes it.
 void setRealMessageBoxesInTests(bool allowed);
+// Set on a message box that the handler (or the default of a test) answers: no one else
+// answers it.
+inline constexpr char AnsweredInTestProperty[] = "ql_answeredInTest";
 
 // Shows a modal message box and returns the button pressed (1 OK, 2 Cancel, 3 Abort,
 // 4 Retry, 5 Ignore, 6 Yes, 7 No). A title that is empty or only blanks is replaced by the
@@ -67,6 +80,14 @@ int ShowMessage(const QString& vstrTitle, const QString& vstrPrompt, int vintIco
 // does then (a check putting the focus back into the box it refused) is the program's own
 // move; a box it leaves is not left by the user, so none of its checks starts.
 bool GivingFocusBack();
+
+// Whether a message is open: its own loop runs, while the message holds the focus, what was
+// queued before it.
+bool MessageOpen();
+// Runs what a box does once it has been left only when the user has left it: queued now when no
+// message is open, else queued when the last message closes, behind the caller's next steps
+// (the focus a check gives back). Dropped when the context goes.
+void AfterMessages(QObject* context, std::function<void()> run);
 
 // The real message box, without the handler (used by ShowMessage when none is installed).
 int showMessageBox(const MessageRequest& request);

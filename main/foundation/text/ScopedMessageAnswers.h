@@ -1,7 +1,8 @@
 #pragma once
 // For tests: answers every ShowMessage while it lives, records what was asked, and restores
 // the previous handler when it goes. Answers come from a queue; when the queue is empty the
-// box's default button is pressed (the first button unless the style names another).
+// box's default button is pressed (the first button unless the style names another). Each
+// message shows in its real box and is answered from inside the box's own loop.
 
 #include "MQLGlobal.h"
 

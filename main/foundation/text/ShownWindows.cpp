@@ -1,5 +1,8 @@
 #include "ShownWindows.h"
 
+#include "MQLGlobal.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMessageBox>
@@ -20,6 +23,9 @@ bool ShownWindows::eventFilter(QObject* watched, QEvent* event) {
     const Qt::WindowType type = window->windowType();
     if (!window->isWindow() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
         return false;
+    // A message the test's handler answers is the handler's.
+    if (window->property(MQLGlobal::AnsweredInTestProperty).toBool())
+        return false;
     m_windows << QPointer<QWidget>(window);
     if (m_act) {
         // Queued: a modal window is answered from its own loop, which starts after its showing.
@@ -27,19 +33,26 @@ bool ShownWindows::eventFilter(QObject* watched, QEvent* event) {
         // queues on being shown (a check, a message) runs first, as it would before a user acts.
         QPointer<QWidget> shown(window);
         QMetaObject::invokeMethod(
-            this,
-            [this, shown] {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, shown] {
-                        if (shown && shown->isVisible())
-                            m_act(shown);
-                    },
-                    Qt::QueuedConnection);
-            },
-            Qt::QueuedConnection);
+            this, [this, shown] { actWhenFree(shown); }, Qt::QueuedConnection);
     }
     return false;
+}
+
+void ShownWindows::actWhenFree(const QPointer<QWidget>& shown) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, shown] {
+            if (!shown || !shown->isVisible())
+                return;
+            // A message open over the window holds the user until it is answered.
+            auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (message && message != shown) {
+                actWhenFree(shown);
+                return;
+            }
+            m_act(shown);
+        },
+        Qt::QueuedConnection);
 }
 
 QString MessageBoxWords(const QWidget* window) {

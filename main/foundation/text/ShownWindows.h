@@ -57,6 +57,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Acts on the window from the loop's next turn, once no message is open over it.
+    void actWhenFree(const QPointer<QWidget>& shown);
+
     Act m_act;
     QList<QPointer<QWidget>> m_windows;
 };

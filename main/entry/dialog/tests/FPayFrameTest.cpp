@@ -552,7 +552,8 @@ TEST_F(FPayFrameTest, LeavingThePastDueDateIsRefused) {
         EXPECT_EQ(answers.count() - before, c.messages);
         if (c.messages) {
             EXPECT_EQ(answers.last().prompt, res(1474));
-            EXPECT_TRUE(f.txtPAYDueDate()->hasFocus());
+            // Once the dialog is active again after the message.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f.txtPAYDueDate()->hasFocus(); }));
         }
     }
     f.done(0);

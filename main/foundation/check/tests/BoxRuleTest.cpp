@@ -6,6 +6,7 @@
 #include "FileText.h"
 #include "JetRecordset.h"
 #include "LineEditKeyFilter.h"
+#include "MQLGlobal.h"
 #include "QuilloraApplication.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -266,7 +268,8 @@ TEST(BoxGuardEntry, RefusedInWordsBeforeTheBoxTakesIt) {
     EXPECT_FALSE(BoxGuard::WindowPasses(&window));
     EXPECT_EQ(answers.count(), 4);
     EXPECT_TRUE(answers.last().prompt.contains("U+00AD")) << answers.last().prompt.toStdString();
-    EXPECT_EQ(QApplication::focusWidget(), box);
+    // Once the window is active again after the message.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }));
     box->setText(name);
     EXPECT_TRUE(BoxGuard::WindowPasses(&window));
 }
@@ -755,6 +758,83 @@ TEST(BoxGuardEntry, ABoxHoldingOnlyItsDefaultTakesAPasteWhole) {
 // A guarded window's boxes that hold no stored text (a password, a path, a search criterion) keep
 // what the user pastes: the rule is the order files', not theirs. The box a window leaves out and
 // a password box take a soft hyphen and a tab without a word, and storing the window passes.
+// A box the user has left shows its text from its start; one whose check, or the check of the
+// button the user went to, refuses it in a message and gives the focus back holds the caret and
+// the selection where the user left them, so that the next key goes there: never moved while
+// the message is open, whose loop runs what was queued before it, nor when the focus comes
+// back. The message is a real one, answered from inside its loop.
+TEST(BoxGuardEntry, ABoxTheFocusComesBackToAfterAMessageHoldsItsCaret) {
+    enum class Move { TabAway, ButtonRefuses, LeavingRefuses };
+    struct Row {
+        const char* what;
+        Move move;
+        int start;  // the caret, or the start of the selection
+        int length; // 0: the caret alone
+        bool back;  // the focus comes back to the box
+    };
+    const Row rows[] = {
+        {"left by Tab for another box", Move::TabAway, 12, 0, false},
+        {"left for OK, which refuses the box", Move::ButtonRefuses, 12, 0, true},
+        {"left for OK with the whole text selected", Move::ButtonRefuses, 0, 18, true},
+        {"left by Tab, its own check refuses it", Move::LeavingRefuses, 5, 0, true},
+        {"left by Tab with a part selected, its own check refuses it", Move::LeavingRefuses, 2, 3,
+         true},
+    };
+    const QString text = QStringLiteral("CH9300762011623852");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        GuardedBoxes boxes;
+        auto* ok = new QPushButton(QStringLiteral("OK"), &boxes.window);
+        boxes.account->setMaxLength(43);
+        QWidget::setTabOrder(boxes.account, boxes.name);
+        ASSERT_TRUE(boxes.Shown());
+        ScopedMessageAnswers answers;
+        QLineEdit* account = boxes.account;
+        const auto refuse = [account] {
+            MQLGlobal::ShowMessage(QString(), QStringLiteral("Kontonummer ist falsch."),
+                                   MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+            account->setFocus(Qt::OtherFocusReason);
+        };
+        QObject::connect(ok, &QPushButton::clicked, &boxes.window, refuse);
+        bool refusing = r.move == Move::LeavingRefuses;
+        struct LeaveCheck : QObject {
+            std::function<void()> check;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::FocusOut && check)
+                    std::exchange(check, {})();
+                return false;
+            }
+        } leaveCheck;
+        if (refusing) {
+            leaveCheck.check = refuse;
+            account->installEventFilter(&leaveCheck);
+        }
+        putState(account, text, r.start, r.length);
+        QApplication::processEvents();
+        const BoxState left = stateOf(account);
+        if (r.move == Move::ButtonRefuses)
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            QTest::keyClick(account, Qt::Key_Tab);
+        ASSERT_EQ(answers.count(), r.back ? 1 : 0);
+        QWidget* expected = r.back ? static_cast<QWidget*>(account) : boxes.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return boxes.window.isActiveWindow() && QApplication::focusWidget() == expected;
+        }));
+        QApplication::processEvents();
+        if (!r.back) {
+            EXPECT_EQ(account->cursorPosition(), 0);
+            continue;
+        }
+        EXPECT_EQ(stateOf(account), left) << shown(stateOf(account));
+        // The next key goes where the user left off.
+        QTest::keyClick(account, Qt::Key_5);
+        QString typed = text;
+        typed.replace(r.start, r.length, QStringLiteral("5"));
+        EXPECT_EQ(account->text(), typed);
+    }
+}
+
 TEST(BoxGuardEntry, PasswordsPathsAndSearchCriteriaAreLeftOut) {
     QWidget window;
     BoxGuard::Guard(&window);

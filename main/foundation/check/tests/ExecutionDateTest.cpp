@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -159,5 +160,6 @@ TEST_F(ExecutionDateTest, CancelButtonWithTheFocusSkipsTheCheckAndAMessageRefocu
     other->setFocus();
     EXPECT_FALSE(ValidateExecutionDate(box, false, QDate(2024, 3, 6)));
     EXPECT_EQ(answers.count(), 1);
-    EXPECT_EQ(QApplication::focusWidget(), box);
+    // Once the window is active again after the message.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }));
 }

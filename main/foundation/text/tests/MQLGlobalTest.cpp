@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -148,9 +150,97 @@ TEST(ShowMessage, TheBoxIsWideEnoughForItsTitle) {
     setRealMessageBoxesInTests(false);
 }
 
-TEST(ShowMessage, UnansweredBoxInATestIsNotShown) {
-    // would block forever if a modal box were opened
+TEST(ShowMessage, UnansweredBoxInATestIsAnsweredWithItsDefaultButton) {
+    // would block forever if a modal box were left open
     EXPECT_EQ(ShowMessage(QString(), QStringLiteral("P"), 0, vbYesNo | vbDefaultButton2), vbNo);
+}
+
+// What runs while a real message is open runs while a test's answer is given: the box's own
+// loop runs what was queued before it and its timers, the box holds the focus when it is
+// answered, and afterwards the window it was shown over is active again, with the focus where
+// the caller put it.
+TEST(ShowMessage, AnAnswerComesFromInsideTheBoxsOwnLoop) {
+    struct Case {
+        const char* what;
+        bool handler; // answered by the helper, else by the default of a test
+    } cases[] = {{"message helper", true}, {"unanswered in a test", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* first = new QPushButton(QStringLiteral("1"), &window);
+        auto* second = new QPushButton(QStringLiteral("2"), &window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        first->setFocus();
+        bool queuedRan = false;
+        bool timerRan = false;
+        QMetaObject::invokeMethod(
+            &window, [&] { queuedRan = true; }, Qt::QueuedConnection);
+        QTimer::singleShot(0, &window, [&] { timerRan = true; });
+        QString seen;
+        MessageHandler previous;
+        if (c.handler)
+            previous = setMessageHandler([&](const MessageRequest&) {
+                QWidget* active = QApplication::activeWindow();
+                seen = QStringLiteral("%1 %2 %3 %4")
+                           .arg(queuedRan)
+                           .arg(timerRan)
+                           .arg(QLatin1String(active ? active->metaObject()->className() : "-"))
+                           .arg(MessageOpen());
+                return vbNo;
+            });
+        const int answer = ShowMessage(QString(), QStringLiteral("P"), vbQuestion, vbYesNo);
+        if (c.handler) {
+            setMessageHandler(previous);
+            EXPECT_EQ(answer, vbNo);
+            EXPECT_EQ(seen, QStringLiteral("1 1 QMessageBox 1"));
+        } else {
+            EXPECT_EQ(answer, vbYes);
+            EXPECT_TRUE(queuedRan && timerRan);
+        }
+        EXPECT_FALSE(MessageOpen());
+        // The caller gives the focus back; the window becomes active again after it.
+        second->setFocus();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_EQ(QApplication::focusWidget(), second);
+    }
+}
+
+// What waits for the messages runs once the last has closed, after the caller's next steps;
+// at once (queued) when none is open; not at all when its context went meanwhile.
+TEST(ShowMessage, WhatWaitsForTheMessagesRunsAfterTheLastHasClosed) {
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QStringList steps;
+    AfterMessages(&window, [&] { steps << QStringLiteral("no message open"); });
+    EXPECT_TRUE(steps.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps, QStringList{QStringLiteral("no message open")});
+    steps.clear();
+    auto* gone = new QObject;
+    MessageHandler previous = setMessageHandler([&](const MessageRequest& r) {
+        if (r.prompt == QLatin1String("outer")) {
+            AfterMessages(&window, [&] { steps << QStringLiteral("after the messages"); });
+            AfterMessages(gone, [&] { steps << QStringLiteral("context gone"); });
+            delete gone;
+            ShowMessage(QString(), QStringLiteral("inner"), 0, vbOKOnly);
+            steps << QStringLiteral("inner closed");
+        }
+        return vbOK;
+    });
+    ShowMessage(QString(), QStringLiteral("outer"), 0, vbOKOnly);
+    setMessageHandler(previous);
+    steps << QStringLiteral("caller's next step");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps,
+              (QStringList{QStringLiteral("inner closed"), QStringLiteral("caller's next step"),
+                           QStringLiteral("after the messages")}));
 }
 
 TEST(CenterForm, CentresOnTheScreenKeepingTheSize) {

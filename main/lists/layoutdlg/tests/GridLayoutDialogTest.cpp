@@ -240,7 +240,8 @@ TEST_F(LayoutDialog, RangeChecksNameTheLabelsAndWriteNothing) {
     EXPECT_EQ(answers.last().prompt,
               QStringLiteral("Das Datum im Feld \"Fälligkeit bis\" muss grösser oder gleich wie "
                              "das Datum im Feld \"Fälligkeit von\" sein!"));
-    EXPECT_EQ(QApplication::focusWidget(), d->txtPAY_DueDate_To);
+    // Once the dialog is active again after the message.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == d->txtPAY_DueDate_To; }));
     EXPECT_EQ(snapshot(*window->view->registry()), before);
 }
 

@@ -394,13 +394,14 @@ TEST_F(PostConfigurationTest, WindowFieldTestReportsAndPutsTheFocusOnTheField) {
     window.cmdSADInsert_Click();
     ASSERT_EQ(answers.count(), 1);
     EXPECT_EQ(answers.last().prompt, QStringLiteral("SA number mandatory"));
-    EXPECT_TRUE(window.txtSAD_ReferenceId()->hasFocus());
+    // Once the window is active again after the message.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.txtSAD_ReferenceId()->hasFocus(); }));
     window.txtSAD_DueDate()->setText(QStringLiteral("32.5.2026"));
     window.txtSAD_ReferenceId()->setText(QStringLiteral("1"));
     window.cmdSADInsert_Click();
     ASSERT_EQ(answers.count(), 2);
     EXPECT_EQ(answers.last().prompt, QStringLiteral("Invalid Date."));
-    EXPECT_TRUE(window.txtSAD_DueDate()->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.txtSAD_DueDate()->hasFocus(); }));
     EXPECT_EQ(gridTexts(window).size(), 1);
     EXPECT_FALSE(window.cmdTake()->isEnabled());
     // Ctrl+A in a field of the page selects every row.

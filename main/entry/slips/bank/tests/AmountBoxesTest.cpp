@@ -598,7 +598,8 @@ TEST(AccountBoxesTest, AValueTheOrderFileCannotHoldIsRefusedInTheWritersWords) {
                                                                  QStringLiteral("Konto-Nr."));
         EXPECT_EQ(answers.requests().first().prompt.toStdString(), expected.toStdString())
             << what << " box: " << box->text().toStdString();
-        EXPECT_EQ(QApplication::focusWidget(), box) << what;
+        // Once the slip is active again after the message.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; })) << what;
     }
 }
 
@@ -662,7 +663,8 @@ TEST(AccountBoxesTest, AnIBANTheDTAForeignRecordCannotHoldIsRefusedSayingWhatTak
                         << what << ": " << word << "\n"
                         << prompt.toStdString();
                 EXPECT_TRUE(prompt.contains(modCheck::PlainIBAN(iban))) << prompt.toStdString();
-                EXPECT_EQ(QApplication::focusWidget(), account) << what;
+                EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == account; }))
+                    << what;
                 if (&iban != &ibans[2] || (l.language != modResourceString::LanguageGerman &&
                                            l.language != modResourceString::LanguageFrench))
                     continue;

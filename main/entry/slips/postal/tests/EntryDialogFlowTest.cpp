@@ -143,8 +143,9 @@ TEST_F(EntryDialogFlowTest, WithTheOpticalReaderTheCodingLineBoxHasTheFocusOnceT
     QLineEdit* line = box(f.PayEntry(), "txtCodeLine");
     QTest::keyClicks(line, QStringLiteral("0100000012505>210000000003139471430009017+ 010001628>"));
     QTest::keyClick(line, Qt::Key_Tab);
-    // A blue slip's line in the red slip: refused, the box keeps the line and the focus.
-    EXPECT_EQ(QApplication::focusWidget(), line);
+    // A blue slip's line in the red slip: refused, the box keeps the line and the focus (once the
+    // dialog is active again after the message).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == line; }));
     ASSERT_TRUE(f.SetPayType(QStringLiteral("ESR")));
     line = box(f.PayEntry(), "txtCodeLine");
     QTest::keyClicks(line, QStringLiteral("0100000012505>210000000003139471430009017+ 010001628>"));
