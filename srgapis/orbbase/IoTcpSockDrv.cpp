@@ -43,10 +43,10 @@ std::int64_t wallNs(const timespec& t) {
 
 // A time of the system's wall clock, as the kernel stamps arriving data, on the steady clock.
 // The two clocks cannot be read at one instant: the steady clock is read between two readings
-// of the wall clock, again while a preemption lies between them, and the stamp's age is taken
-// from the later one. A pause between the readings can then only make the octets look older,
-// never younger: a connection is never thought idle for less time than it was. A stamp from the
-// future (the wall clock set back) is now.
+// of the wall clock (again while those lie far apart, the process preempted between them), and
+// the stamp's age is counted to the later one. A pause between the readings can then only make
+// the octets look older, never younger: a connection is never thought idle for less time than
+// it was. A stamp from the future (the wall clock set back) is now.
 std::chrono::steady_clock::time_point steadyFromWall(const timespec& stamp) {
     constexpr std::int64_t TIGHT_NS = 200000;
     std::chrono::steady_clock::time_point steadyNow;

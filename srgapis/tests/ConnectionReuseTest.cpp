@@ -322,13 +322,6 @@ TEST_P(ResponseEndAndConnection, APaymentAroundTheGatewaysKeepAliveTimeRunsOnceO
     session.logout();
 }
 
-// A gateway announcing its keep-alive time that writes each response's last chunk on its own,
-// after the reply, and closes the idle connection at that time, unread whatever arrives in its
-// last part (lateMs). The client takes the reply and sits idle; only then does the last chunk
-// come, and it waits unread on its socket until the next payment. That payment, made the row's
-// pause after the last chunk arrived, around the gateway's close, goes on a new connection: the
-// idle time runs from when the last chunk arrived, not from when it was read. It runs once and
-// is answered, never left in doubt by the close.
 // When the octets that wait unread on the session's socket arrived there (the kernel's stamp of
 // the last of them, on the wall clock), once some have come; the driver has the socket stamp
 // what arrives.
@@ -372,6 +365,13 @@ void sleepUntilWall(const timespec& from, int ms) {
     }
 }
 
+// A gateway announcing its keep-alive time that writes each response's last chunk on its own,
+// after the reply, and closes the idle connection at that time, unread whatever arrives in its
+// last part (lateMs). The client takes the reply and sits idle; only then does the last chunk
+// come, and it waits unread on its socket until the next payment. That payment, made the row's
+// pause after the last chunk arrived, around the gateway's close, goes on a new connection: the
+// idle time runs from when the last chunk arrived, not from when it was read. It runs once and
+// is answered, never left in doubt by the close.
 struct KeepAliveRow {
     int announced; // seconds, in the Keep-Alive header
     int lateMs;
