@@ -37,15 +37,31 @@ BcTracer* tcpTracer() {
     return BcTracer::global();
 }
 
-// A time of the system's wall clock, as the kernel stamps arriving data, on the steady clock:
-// its distance from now is kept. A stamp from the future (the wall clock set back) is now.
+std::int64_t wallNs(const timespec& t) {
+    return std::int64_t(t.tv_sec) * 1000000000LL + std::int64_t(t.tv_nsec);
+}
+
+// A time of the system's wall clock, as the kernel stamps arriving data, on the steady clock.
+// The two clocks cannot be read at one instant: the steady clock is read between two readings
+// of the wall clock (again while those lie far apart, the process preempted between them), and
+// the stamp's age is counted to the later one. A pause between the readings can then only make
+// the octets look older, never younger: a connection is never thought idle for less time than
+// it was. A stamp from the future (the wall clock set back) is now.
 std::chrono::steady_clock::time_point steadyFromWall(const timespec& stamp) {
-    timespec wall{};
-    ::clock_gettime(CLOCK_REALTIME, &wall);
-    const auto steadyNow = std::chrono::steady_clock::now();
-    const std::int64_t ageNs = (std::int64_t(wall.tv_sec) - std::int64_t(stamp.tv_sec)) *
-                                   1000000000LL +
-                               (std::int64_t(wall.tv_nsec) - std::int64_t(stamp.tv_nsec));
+    constexpr std::int64_t TIGHT_NS = 200000;
+    std::chrono::steady_clock::time_point steadyNow;
+    std::int64_t after = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        timespec wall{};
+        ::clock_gettime(CLOCK_REALTIME, &wall);
+        steadyNow = std::chrono::steady_clock::now();
+        timespec wallAfter{};
+        ::clock_gettime(CLOCK_REALTIME, &wallAfter);
+        after = wallNs(wallAfter);
+        if (after - wallNs(wall) <= TIGHT_NS)
+            break;
+    }
+    const std::int64_t ageNs = after - wallNs(stamp);
     if (ageNs <= 0)
         return steadyNow;
     return steadyNow - std::chrono::nanoseconds(ageNs);

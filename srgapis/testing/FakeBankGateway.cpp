@@ -28,6 +28,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -280,6 +281,24 @@ void FakeBankGateway::sendIdleRecord(ServerConnection& connection, Answer::IdleR
     }
 }
 
+bool FakeBankGateway::stayedIdle(int socket) {
+    if (std::exchange(m_onCue, false))
+        return cued(socket);
+    pollfd p{socket, POLLIN, 0};
+    return ::poll(&p, 1, m_idlePauseMs) == 0;
+}
+
+bool FakeBankGateway::cued(int socket) {
+    pollfd p{socket, POLLIN, 0};
+    while (!m_stop && m_cues == 0)
+        if (::poll(&p, 1, 5) != 0)
+            return false;
+    if (m_stop)
+        return false;
+    --m_cues;
+    return true;
+}
+
 void FakeBankGateway::failNextIntake(Intake intake) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_nextIntake = intake;
@@ -396,8 +415,11 @@ void FakeBankGateway::serve(int socket, int number) {
                 } else if (!m_writes.empty()) {
                     std::vector<std::string> writes;
                     writes.swap(m_writes);
+                    const bool lastOnCue = std::exchange(m_onCue, false);
                     for (std::size_t i = 0; i < writes.size() && !m_stop; ++i) {
-                        if (i)
+                        if (lastOnCue && i + 1 == writes.size() && i)
+                            cued(socket);
+                        else if (i)
                             std::this_thread::sleep_for(
                                 std::chrono::milliseconds(m_writesPauseMs));
                         if (!connection.write(writes[i])) {
@@ -450,8 +472,7 @@ void FakeBankGateway::serve(int socket, int number) {
                 const Answer::IdleRecord record = m_idleRecord;
                 m_idleRecord = Answer::IdleRecord::None;
                 if (record != Answer::IdleRecord::None) {
-                    pollfd p{socket, POLLIN, 0};
-                    if (input.empty() && ::poll(&p, 1, m_idlePauseMs) == 0) {
+                    if (input.empty() && stayedIdle(socket)) {
                         sendIdleRecord(connection, record);
                         ++m_spokeWhileIdle;
                         if (record == Answer::IdleRecord::CloseNotify) {
@@ -489,8 +510,7 @@ void FakeBankGateway::serve(int socket, int number) {
                 m_closeAfterIdle = false;
                 if (!idle.empty() || closeIdle) {
                     // Speaks only to an idle client: a request that comes first is served.
-                    pollfd p{socket, POLLIN, 0};
-                    if (input.empty() && ::poll(&p, 1, m_idlePauseMs) == 0) {
+                    if (input.empty() && stayedIdle(socket)) {
                         if (!idle.empty())
                             connection.write(idle);
                         ++m_spokeWhileIdle;
@@ -517,6 +537,7 @@ std::string FakeBankGateway::respond(const std::string& head, const std::string&
     m_idleRecord = Answer::IdleRecord::None;
     m_idleCloseMs = 0;
     m_lateMs = 0;
+    m_onCue = false;
     Request request;
     request.head = head;
     request.connection = number;
@@ -573,6 +594,7 @@ std::string FakeBankGateway::respond(const std::string& head, const std::string&
     m_idleRecord = answer.idleTicket ? Answer::IdleRecord::Ticket : answer.idleRecord;
     m_idleCloseMs = answer.idleCloseMs;
     m_lateMs = answer.lateMs;
+    m_onCue = answer.onCue;
     std::string response =
         framed(request.responseExpected ? giopReply(request, answer) : "", answer.framing);
     if (answer.shape)

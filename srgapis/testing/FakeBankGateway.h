@@ -108,6 +108,10 @@ public:
             UnreadableRecord    // a record in the clear on the encrypted connection (an alert)
         };
         IdleRecord idleRecord = IdleRecord::None;
+        // The idle record or octets, or with writes the last write, wait for the test's cue
+        // (cue()) instead of their pause: a client that is slow to take the reply cannot read
+        // them with it.
+        bool onCue = false;
         // With After::Keep: the connection is closed once it has been idle this long after the
         // response (a gateway's keep-alive time running out). A request that begins to arrive
         // less than lateMs before that is not read: the close comes first, as when the
@@ -152,6 +156,8 @@ public:
     int connections() const { return m_connections; }
     // How often the gateway has spoken (written idle octets or closed) on an idle connection.
     int spokeWhileIdle() const { return m_spokeWhileIdle; }
+    // Lets what an answer given onCue holds back go out now (or once it is reached).
+    void cue() { ++m_cues; }
     // How many requests came too late on a connection the gateway then closed unread.
     int closedOnLateRequests() const { return m_closedOnLate; }
     // How many responses the gateway has written whole, and when it wrote the last one's last
@@ -202,6 +208,11 @@ private:
     std::string respond(const std::string& head, const std::string& body, int number);
     void failIntake(int socket, Intake intake);
     static void sendIdleRecord(ServerConnection& connection, Answer::IdleRecord record);
+    // The client sent nothing during the idle pause, or until the cue for an answer given
+    // onCue.
+    bool stayedIdle(int socket);
+    // Waits for the test's cue; false when the client spoke first or the gateway stops.
+    bool cued(int socket);
     // The client has opened its next connection.
     bool nextConnectionWaits() const;
 
@@ -237,6 +248,8 @@ private:
     std::string m_greeting;
     bool m_greetingCloses = false;
     std::atomic<int> m_spokeWhileIdle{0};
+    bool m_onCue = false; // set by respond from the answer
+    std::atomic<int> m_cues{0};
     std::atomic<int> m_finished{0};
     std::atomic<int> m_greeted{0};
 };

@@ -10,6 +10,8 @@
 #include "CallWatchdog.h"
 
 #include "BcBaseMemory.h"
+#include "CiORB.h"
+#include "CiTransport.h"
 #include "FakeBankGateway.h"
 #include "GatewaySession.h"
 #include "GatewayWays.h"
@@ -25,12 +27,17 @@
 #include "TestPki.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <time.h>
 #include <tuple>
 #include <vector>
 
@@ -315,12 +322,56 @@ TEST_P(ResponseEndAndConnection, APaymentAroundTheGatewaysKeepAliveTimeRunsOnceO
     session.logout();
 }
 
+// When the octets that wait unread on the session's socket arrived there (the kernel's stamp of
+// the last of them, on the wall clock), once some have come; the driver has the socket stamp
+// what arrives.
+bool arrivalOfWhatWaits(timespec& stamp) {
+    CiTransport* way = ci_single_session_transport();
+    if (!way)
+        return false;
+    const int socket = way->driver()->fd();
+    pollfd p{socket, POLLIN, 0};
+    while (::poll(&p, 1, -1) < 0)
+        if (errno != EINTR)
+            return false;
+    char octets[65536];
+    iovec part{octets, sizeof octets};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    if (::recvmsg(socket, &message, MSG_PEEK | MSG_DONTWAIT) <= 0)
+        return false;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+            std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+            return true;
+        }
+    return false;
+}
+
+// Sleeps until this long after a time of the wall clock.
+void sleepUntilWall(const timespec& from, int ms) {
+    timespec until = from;
+    until.tv_sec += ms / 1000;
+    until.tv_nsec += long(ms % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000L;
+    }
+    while (::clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
 // A gateway announcing its keep-alive time that writes each response's last chunk on its own,
 // after the reply, and closes the idle connection at that time, unread whatever arrives in its
-// last part (lateMs). The client takes the reply and sits idle; the last chunk waits unread on
-// its socket until the next payment. That payment, made around the gateway's close, goes on a
-// new connection: the idle time runs from when the last chunk arrived, not from when it was
-// read. It runs once and is answered, never left in doubt by the close.
+// last part (lateMs). The client takes the reply and sits idle; only then does the last chunk
+// come, and it waits unread on its socket until the next payment. That payment, made the row's
+// pause after the last chunk arrived, around the gateway's close, goes on a new connection: the
+// idle time runs from when the last chunk arrived, not from when it was read. It runs once and
+// is answered, never left in doubt by the close.
 struct KeepAliveRow {
     int announced; // seconds, in the Keep-Alive header
     int lateMs;
@@ -365,26 +416,29 @@ TEST_P(LastChunkApartAndKeepAlive, APaymentAfterTheEndsArrivalRunsOnceOnANewConn
             return r.substr(0, line) + header + r.substr(line);
         };
         answer.writes = cutFromEnd({LAST});
-        answer.writesPauseMs = 30;
         if (closes) {
+            // The last chunk goes out once the client has taken the reply.
+            answer.onCue = true;
             answer.idleCloseMs = row.announced * 1000;
             answer.lateMs = row.lateMs;
+        } else {
+            answer.writesPauseMs = 30;
         }
         return answer;
     };
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE("round " + std::to_string(n));
-        const int written = session.gateway->responsesWritten();
         Outcome o = session.pay(keeps("BEFORE-" + std::to_string(n), true));
         ASSERT_TRUE(o.answered) << o;
         const int connection = lastConnection(*session.gateway);
-        // The pause runs from the gateway's last write, the last chunk's, as its time does.
-        const Clock::time_point waited = Clock::now() + std::chrono::seconds(30);
-        while (session.gateway->responsesWritten() == written && Clock::now() < waited)
+        const int written = session.gateway->responsesWritten();
+        session.gateway->cue();
+        while (session.gateway->responsesWritten() == written)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_GT(session.gateway->responsesWritten(), written);
-        std::this_thread::sleep_until(session.gateway->lastResponseEnd() +
-                                      std::chrono::milliseconds(row.pauseMs));
+        // The pause runs from when the last chunk arrived, as the kernel stamped it.
+        timespec arrived{};
+        ASSERT_TRUE(arrivalOfWhatWaits(arrived));
+        sleepUntilWall(arrived, row.pauseMs);
         const std::string id = "PAID-" + std::to_string(n);
         const std::size_t runs = count(*session.gateway, SUBMIT);
         o = session.pay(keeps(id, false));

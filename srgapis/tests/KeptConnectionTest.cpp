@@ -345,8 +345,8 @@ protected:
 };
 
 // After the record has reached the client's socket, three payments: each runs once and is
-// answered right within a few seconds, on the same connection or on a new one as the record
-// says; the logout ends well too.
+// answered right without waiting out any limit, on the same connection or on a new one as the
+// record says; the logout ends well too.
 TEST_P(IdleTlsRecord, TheNextPaymentRunsOnceOnTheConnectionTheRecordLeaves) {
     const Transport& transport = std::get<0>(GetParam());
     const IdleRecordRow& row = std::get<1>(GetParam());
@@ -358,27 +358,30 @@ TEST_P(IdleTlsRecord, TheNextPaymentRunsOnceOnTheConnectionTheRecordLeaves) {
 
     Gateway::Answer first = submitted("FIRST");
     first.idleRecord = row.record;
+    // Sent once the client has taken the reply, so that it waits on the idle connection.
+    first.onCue = true;
     session.gateway->answer(SUBMIT, first);
     Outcome o = session.pay();
     ASSERT_TRUE(o.answered) << o;
     const int spoken = lastConnection(*session.gateway);
 
-    const Clock::time_point sent = Clock::now() + std::chrono::seconds(30);
-    while (session.gateway->spokeWhileIdle() == 0 && Clock::now() < sent)
+    session.gateway->cue();
+    while (session.gateway->spokeWhileIdle() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(session.gateway->spokeWhileIdle(), 1);
     CiTransport* way = ci_single_session_transport();
     ASSERT_NE(way, nullptr);
     pollfd arrived{way->driver()->fd(), POLLIN, 0};
-    ASSERT_EQ(::poll(&arrived, 1, 30000), 1);
+    ASSERT_EQ(::poll(&arrived, 1, -1), 1);
 
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE("payment " + std::to_string(i));
         const std::string id = "PAID-" + std::to_string(i);
         session.gateway->answer(SUBMIT, submitted(id));
-        const Clock::time_point start = Clock::now();
+        srgtest::GlobalTraceCapture trace;
         o = session.pay();
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+        // No wait of the way's ran out: the payment waited for nothing but its answer.
+        EXPECT_EQ(trace.text().find("::handle_timeout"), std::string::npos) << trace.text();
         EXPECT_TRUE(o.answered) << o;
         EXPECT_EQ(o.id, id);
         EXPECT_EQ(count(*session.gateway, SUBMIT), std::size_t(i) + 1);
