@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using accountstest::Session;
 
@@ -74,6 +75,8 @@ TEST(DebitorEditor, BankChecksFireInOrderWithTheirMessagesAndFocus) {
     std::shared_ptr<JetRecordset> none;
     w.Load(none, 0, false);
     w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     type(w, "txtDEB_ESRNr", "12345"); // a wrong check digit
     for (const auto& step : steps) {
         SCOPED_TRACE(step.message);
@@ -84,8 +87,9 @@ TEST(DebitorEditor, BankChecksFireInOrderWithTheirMessagesAndFocus) {
         ASSERT_EQ(answers.count(), 1);
         EXPECT_EQ(answers.last().prompt, expectedPrompt(step.message));
         EXPECT_EQ(answers.last().title, modResourceString::GetResText(1519));
-        QApplication::processEvents();
-        EXPECT_EQ(QApplication::focusWidget(), w.Box(step.focus));
+        // Once the window is active again after the message.
+        const QWidget* focus = w.Box(step.focus);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == focus; }));
     }
     EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM Debitors;")), QStringLiteral("4"));
     type(w, "txtDEB_ESRNr", "");
@@ -382,6 +386,8 @@ TEST(DebitorEditor, TheAccountBoxTakesAGroupedIBANWholeAndRefusesOneFailingItsCh
         std::shared_ptr<JetRecordset> none;
         w.Load(none, 0, false);
         w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         enterNewBankAccount(w);
         QLineEdit* box = w.Box("txtDEB_AccountNr");
         box->clear();
@@ -399,8 +405,8 @@ TEST(DebitorEditor, TheAccountBoxTakesAGroupedIBANWholeAndRefusesOneFailingItsCh
             EXPECT_FALSE(w.Confirm());
             ASSERT_EQ(answers.count(), 1);
             EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1476));
-            QApplication::processEvents();
-            EXPECT_EQ(QApplication::focusWidget(), box);
+            // Once the window is active again after the message.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }));
             EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM Debitors;")), before);
             continue;
         }

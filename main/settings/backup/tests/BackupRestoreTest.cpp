@@ -1978,7 +1978,7 @@ TEST_F(BackupRestoreTest, ADatabaseNamedLikeAWorkingFileIsNeverRemovedAsOne) {
 // whose name differs from a working name only in case is that working name: the start after an
 // interrupted step removes the other working files and leaves it whole, a backup and a restore
 // leave it whole or refuse in words, and its compaction keeps it (one named like the
-// compaction's copy is passed over).
+// compaction's copy is compacted through a copy of another name).
 TEST_F(BackupRestoreTest, OnADiskBlindToCaseADatabaseNamedLikeAWorkingFileIsNeverRemovedAsOne) {
     const QString set = backup();
     db.CloseDataBase();
@@ -1993,7 +1993,7 @@ TEST_F(BackupRestoreTest, OnADiskBlindToCaseADatabaseNamedLikeAWorkingFileIsNeve
     const Case cases[] = {
         {"Firma.old", "OLD", false, true, 0}, {"Verein.new", "NEW", false, true, 0},
         {"Kasse.tmp", "TMP", false, true, 0}, {"Anna.snp", "SNP", true, false, 0},
-        {"Buero.ops", "OPS", true, true, 0},  {"tmp.mdb", "", false, false, 3045},
+        {"Buero.ops", "OPS", true, true, 0},  {"tmp.mdb", "", false, false, 0},
     };
     QStringList skipped;
     for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Vfat}) {

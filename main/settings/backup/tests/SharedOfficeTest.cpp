@@ -399,16 +399,16 @@ TEST_F(SharedOffice, EveryLockRefusalNamesItsFileAndTheCause) {
     EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
 }
 
-// A database of another owner and group, readable by everyone, compacted by a user who may
-// replace it (the office folder is hers to write) but cannot give the copy its group: the
-// database keeps its mode, the rights everyone had included.
+// A user's own database in a group she is not in, compacted by her (the office folder is hers
+// to write) though she cannot give the copy its group: the database keeps its mode, the rights
+// everyone had included.
 TEST_F(SharedOffice, ACompactedDatabaseKeepsItsMode) {
     QStringList failedRows;
     for (const mode_t mode : {mode_t(0444), mode_t(0644)}) {
         const QString folder = office();
         const QString database = folder + QStringLiteral("/quillora.db");
         makeDatabase(database, "Ann AG");
-        ASSERT_TRUE(giveOwner(database, 0, 0, mode));
+        ASSERT_TRUE(giveOwner(database, kAnn, 0, mode));
         const TrialOutcome start = as(kAnn, 022, {QStringLiteral("start"), database});
         QStringList faults;
         if (start.exitCode != 0 || !start.output.contains(QStringLiteral("compacted")))
