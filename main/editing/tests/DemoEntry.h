@@ -53,6 +53,16 @@ inline void type(QWidget* slip, const char* name, const QString& text) {
     box->setText(text);
 }
 
+// The check digit of a postal reference (modulo 10, recursive), written here apart from the
+// program's.
+inline QString withCheckDigit(const QString& digits) {
+    static const int table[] = {0, 9, 4, 6, 8, 2, 7, 1, 3, 5};
+    int carry = 0;
+    for (QChar c : digits)
+        carry = table[(carry + c.digitValue()) % 10];
+    return digits + QString::number((10 - carry) % 10);
+}
+
 inline std::string messages(const ScopedMessageAnswers& answers) {
     std::string all;
     for (const auto& r : answers.requests())

@@ -15,16 +15,6 @@ namespace aftermessage {
 
 using namespace demoentry;
 
-// The check digit of a postal reference (modulo 10, recursive), written here apart from the
-// program's.
-QString withCheckDigit(const QString& digits) {
-    static const int table[] = {0, 9, 4, 6, 8, 2, 7, 1, 3, 5};
-    int carry = 0;
-    for (QChar c : digits)
-        carry = table[(carry + c.digitValue()) % 10];
-    return digits + QString::number((10 - carry) % 10);
-}
-
 const QString Participant = QStringLiteral("01-162-8");
 const QString Reference = withCheckDigit(QStringLiteral("00000000000000000001234567"));
 const QString RedPostAccount = QStringLiteral("25-7000-6");
