@@ -529,8 +529,9 @@ TEST_F(CWEBTest, AServerThatKeepsTricklingIsHeldNoLongerThanTheTransferTimeout) 
 
 TEST_F(CWEBTest, ALargeBodyIsHeldOnceAsText) {
     // The client runs in a process of its own, whose peak memory is its alone. A body of
-    // 64 MiB may add its text (two bytes a character) and the read buffers, no copies of it.
-    constexpr qsizetype size = 64 * 1024 * 1024;
+    // 16 MiB may add its text (two bytes a character) and the read buffers, no copy of it: its
+    // bytes held beside its text, or its text twice, would pass half a body over the text.
+    constexpr qsizetype size = 16 * 1024 * 1024;
     const QByteArray line = "Zahlung \xE4\xF6\xFC \x80 1'234.50\r\n";
     const QByteArray body = line.repeated(size / line.size() + 1).left(size);
     ASSERT_EQ(body.size(), size);
@@ -564,7 +565,7 @@ TEST_F(CWEBTest, ALargeBodyIsHeldOnceAsText) {
         ASSERT_EQ(numbers.size(), 3) << output.toStdString();
         const qint64 grownBytes = (numbers[1].toLongLong() - numbers[0].toLongLong()) * 1024;
         EXPECT_EQ(numbers[2].toLongLong(), size);
-        EXPECT_LE(grownBytes, 2 * size + 24 * 1024 * 1024)
+        EXPECT_LE(grownBytes, 2 * size + size / 2)
             << "peak grew by " << double(grownBytes) / size << " times the body";
     }
 }

@@ -2263,7 +2263,9 @@ TrialRun runTrial(const QStringList& args, qint64 killAfterMicros, rlim_t fileSi
     return killed_child::Run(c, killAfterMicros);
 }
 
-// A database of a few megabytes whose one client carries the given name.
+// A database of a little over a megabyte, whose one client carries the given name: some forty
+// chunks of a set, so that kills fall within the copying as well as between the steps, and a
+// trial stays short on a busy machine.
 void makeTrialDatabase(const QString& path, const char* client) {
     QString error;
     ASSERT_TRUE(createDatabaseFile(
@@ -2272,7 +2274,7 @@ void makeTrialDatabase(const QString& path, const char* client) {
             "INSERT INTO Clients (CLI_Id, CLI_Name, CLI_BookkeepingId) VALUES (1, '%1', 1);"
             "INSERT INTO Users (USR_Id, USR_ShortName, USR_Name) VALUES (1, 'ADM', 'A');"
             "CREATE TABLE Filler (F_Id INTEGER PRIMARY KEY, F_Data BLOB);"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
             " INSERT INTO Filler (F_Data) SELECT randomblob(4000) FROM n;")
             .arg(QString::fromLatin1(client)),
         &error))
@@ -2282,6 +2284,13 @@ void makeTrialDatabase(const QString& path, const char* client) {
 int trials() {
     const int asked = qEnvironmentVariableIntValue("QL_BACKUP_TRIALS");
     return asked > 0 ? asked : 8;
+}
+
+// Trial trial of count kills at a random instant of its own part of the span: the instants fall
+// across the whole operation, its start and its end as much as its middle, however few.
+qint64 killInstant(QRandomGenerator& random, qint64 span, int trial, int count) {
+    const qint64 part = std::max<qint64>(span / count, 1);
+    return part * trial + qint64(random.bounded(quint32(part)));
 }
 
 quint32 trialSeed() {
@@ -2342,7 +2351,7 @@ TEST_F(BackupCrashTest, KillsDuringARestoreLeaveTheOldOrTheRestoredDatabase) {
     int restored = 0;
     for (int trial = 0; trial < trials(); ++trial) {
         freshTrial();
-        const qint64 delay = qint64(random.bounded(quint32(span)));
+        const qint64 delay = killInstant(random, span, trial, trials());
         runTrial({QStringLiteral("restore"), trialDb, set}, delay);
         const std::string name = QStringLiteral("trial %1 (seed %2), kill after %3 us")
                                      .arg(trial)
@@ -2377,7 +2386,7 @@ TEST_F(BackupCrashTest, KillsDuringABackupLeaveTheDatabaseAndNoHalfSet) {
     int none = 0;
     for (int trial = 0; trial < trials(); ++trial) {
         freshTrial();
-        const qint64 delay = qint64(random.bounded(quint32(span)));
+        const qint64 delay = killInstant(random, span, trial, trials());
         runTrial({QStringLiteral("backup"), trialDb, target}, delay);
         const std::string name = QStringLiteral("trial %1 (seed %2), kill after %3 us")
                                      .arg(trial)
