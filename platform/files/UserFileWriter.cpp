@@ -403,10 +403,28 @@ bool UserFileWriter::start(const QString& target, Access access, bool named) {
     // is made as the system makes new files there (umask, default ACL).
     const mode_t mode = there || access != Access::Ordinary ? 0600 : 0666;
     int fd = -1;
-    if (!named && !g_noHardLinks) {
+    if (!g_noHardLinks) {
         fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return failWith(Failure::Create, errno);
+        // A library that writes the file by its name needs the name now. The file gets it only
+        // once held and marked, so a kill never leaves an unmarked file under a writer's name
+        // that no sweep may take.
+        if (fd >= 0 && named) {
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+            m_fd = fd;
+            if (nameTemporary()) {
+                m_state = State::Writing;
+                return true;
+            }
+            // No name for an unnamed file here (no /proc): made under its name below.
+            m_failure = Failure::None;
+            m_error = 0;
+            m_fd = -1;
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0) {
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
