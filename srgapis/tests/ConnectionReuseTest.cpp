@@ -371,11 +371,13 @@ void sleepUntilWall(const timespec& from, int ms) {
 // come, and it waits unread on its socket until the next payment. That payment, made the row's
 // pause after the last chunk arrived, around the gateway's close, goes on a new connection: the
 // idle time runs from when the last chunk arrived, not from when it was read. It runs once and
-// is answered, never left in doubt by the close.
+// is answered, never left in doubt by the close. A gateway slow over the reply before the pause
+// changes nothing: the pause still runs from the last chunk's arrival.
 struct KeepAliveRow {
     int announced; // seconds, in the Keep-Alive header
     int lateMs;
     int pauseMs; // from the answer to the next payment
+    int slowMs = 0; // the gateway's time over the reply before the pause
 };
 
 const KeepAliveRow KEEP_ALIVE_ROWS[] = {
@@ -388,10 +390,14 @@ const KeepAliveRow KEEP_ALIVE_ROWS[] = {
     {1, 400, 1040},
     // With five seconds (4 s in use), once.
     {5, 1000, 4500},
+    // The reply before the pause comes late.
+    {1, 400, 900, 450},
 };
 
 void PrintTo(const KeepAliveRow& row, std::ostream* os) {
     *os << "timeout" << row.announced << "_after" << row.pauseMs << "ms";
+    if (row.slowMs)
+        *os << "_slow" << row.slowMs << "ms";
 }
 
 class LastChunkApartAndKeepAlive
@@ -421,6 +427,13 @@ TEST_P(LastChunkApartAndKeepAlive, APaymentAfterTheEndsArrivalRunsOnceOnANewConn
             answer.onCue = true;
             answer.idleCloseMs = row.announced * 1000;
             answer.lateMs = row.lateMs;
+            if (row.slowMs) {
+                answer.bodyFor = [body = answer.body, ms = row.slowMs](const Gateway::Request&,
+                                                                       QEL_Codec& codec) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                    body(codec);
+                };
+            }
         } else {
             answer.writesPauseMs = 30;
         }
@@ -455,7 +468,8 @@ std::string
 keepAliveRowName(const ::testing::TestParamInfo<std::tuple<Transport, KeepAliveRow>>& info) {
     const KeepAliveRow& row = std::get<1>(info.param);
     return std::string(std::get<0>(info.param).name) + "_Timeout" +
-           std::to_string(row.announced) + "After" + std::to_string(row.pauseMs) + "ms";
+           std::to_string(row.announced) + "After" + std::to_string(row.pauseMs) + "ms" +
+           (row.slowMs ? "SlowReply" + std::to_string(row.slowMs) + "ms" : std::string());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTransport, LastChunkApartAndKeepAlive,
