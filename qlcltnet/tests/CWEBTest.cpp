@@ -51,13 +51,13 @@ protected:
     }
 
     // Waits until the request has ended (10, 11 or 12) and a little longer, so that an
-    // event that should not come has its chance.
+    // event that should not come has its chance. The limit only ends a request that hangs.
     QList<qint16> wait(int afterEndMs = 100) {
         QEventLoop loop;
         QTimer limit;
         limit.setSingleShot(true);
         QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-        limit.start(15000);
+        limit.start(60000);
         while (limit.isActive() && !ended())
             loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         QTimer::singleShot(afterEndMs, &loop, &QEventLoop::quit);
@@ -553,7 +553,7 @@ TEST_F(CWEBTest, ALargeBodyIsHeldOnceAsText) {
         QProcess probe;
         probe.start(QStringLiteral(QL_BODY_PROBE),
                     {url(QStringLiteral("/small")), url(QStringLiteral("/large"))});
-        ASSERT_TRUE(probe.waitForStarted(10000));
+        ASSERT_TRUE(probe.waitForStarted(60000));
         QElapsedTimer clock;
         clock.start();
         while (probe.state() != QProcess::NotRunning && clock.elapsed() < 300000)

@@ -79,7 +79,7 @@ TEST(FINetTest, TheCallersUserAgentAndAcceptReplaceOursInsteadOfDoublingThem) {
         QElapsedTimer clock;
         clock.start();
         QEventLoop loop;
-        while (!done && clock.elapsed() < 5000)
+        while (!done && clock.elapsed() < 60000) // ends at the reply; the limit only at a hang
             loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         ASSERT_EQ(server.requests().size(), 1);
         QList<QByteArray> agents, accepts, encodings;

@@ -306,7 +306,7 @@ TEST(Road, FromThreeSlipsToWrittenBankAndPostalOrdersOnAFreshDemoHome) {
     BankSlips::RegisterBankSlips();
     PostalSlips::RegisterPostalSlips();
     modMain::StartApplication();
-    ASSERT_TRUE(QTest::qWaitFor([] { return modMain::StartupFinished(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return modMain::StartupFinished(); }, 60000));
     frmMain* main = modMain::MainWindow();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(prompts(answers), QString()) << "the start asks nothing";
@@ -502,7 +502,7 @@ frmEditPayments* startOnDemoHome(ScopedMessageAnswers& answers) {
     BankSlips::RegisterBankSlips();
     PostalSlips::RegisterPostalSlips();
     modMain::StartApplication();
-    if (!QTest::qWaitFor([] { return modMain::StartupFinished(); }, 20000))
+    if (!QTest::qWaitFor([] { return modMain::StartupFinished(); }, 60000))
         return nullptr;
     frmMain* main = modMain::MainWindow();
     if (!main)

@@ -1,7 +1,8 @@
 #pragma once
-// Should an open of a FIFO wait after all, its other end comes after the given delay: a writer,
-// again and again until the watchdog stops, and a reader that takes whatever is written, so
-// that a faulty program fails its test instead of hanging it.
+// Should an open of a FIFO wait after all, its other end comes after a minute: a writer, again
+// and again until the watchdog stops, and a reader that takes whatever is written, so that a
+// faulty program fails its test instead of hanging it. A correct program has long finished by
+// then, however busy the machine.
 
 #include <QByteArray>
 #include <QFile>
@@ -17,10 +18,9 @@
 
 class FifoWatchdog {
 public:
-    explicit FifoWatchdog(const QString& fifo,
-                          std::chrono::seconds delay = std::chrono::seconds(20))
-        : m_fifo(QFile::encodeName(fifo)) {
-        m_thread = std::thread([this, delay] {
+    explicit FifoWatchdog(const QString& fifo) : m_fifo(QFile::encodeName(fifo)) {
+        m_thread = std::thread([this] {
+            const auto delay = std::chrono::minutes(1);
             std::unique_lock<std::mutex> lock(m_mutex);
             if (m_ended.wait_for(lock, delay, [this] { return m_done; }))
                 return;

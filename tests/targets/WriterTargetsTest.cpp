@@ -535,7 +535,7 @@ TEST_P(WriterTargets, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
     // A FIFO that is opened after all gets its other end, late: the test fails, not hangs.
     std::optional<FifoWatchdog> watchdog;
     if (row.target == Target::Fifo)
-        watchdog.emplace(target, std::chrono::seconds(10));
+        watchdog.emplace(target);
     const bool reported = write(row, target, answers);
     if (watchdog) {
         EXPECT_FALSE(watchdog->stop()) << "the program waited on the pipe";

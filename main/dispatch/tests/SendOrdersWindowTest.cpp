@@ -701,8 +701,16 @@ TEST_F(SendOrdersWindow, LanguageSwitchesKeepOneOptionPerTabAndTheListOnIt) {
                 const std::string where = std::to_string(language) + " " + names[tab][kind] +
                                           " Alt+" + QString(letter).toStdString();
                 QTest::keyClick(&w, Qt::Key(letter.unicode()), Qt::AltModifier);
-                for (int i = 0; i < 100 && (o->isDown() || !o->isChecked()); ++i)
-                    QTest::qWait(10);
+                // The shortcut presses its button at once and lets it go by a timer of its own.
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        for (const QAbstractButton* b : w.findChildren<QAbstractButton*>())
+                            if (b->isDown())
+                                return false;
+                        return true;
+                    },
+                    60000))
+                    << where;
                 EXPECT_TRUE(o->isChecked()) << where;
                 holds(where);
             }

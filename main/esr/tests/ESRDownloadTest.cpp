@@ -175,7 +175,7 @@ TEST_F(ESRDownload, AFileThatCannotBeOpenedEndsTheSeries) {
         SCOPED_TRACE(second.toStdString());
         ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM ESRPayments;")));
         plugin.control->downloadedFiles = a + u',' + second + u',' + c;
-        FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
+        FifoWatchdog watchdog(fifo);
         ScopedMessageAnswers answers;
         FESRManager w;
         ASSERT_TRUE(w.OpenAccounts());

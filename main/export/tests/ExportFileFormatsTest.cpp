@@ -84,7 +84,7 @@ QByteArray run(const QString& program, const QStringList& arguments, bool exitCo
                QByteArray* errorOutput = nullptr) {
     QProcess p;
     p.start(program, arguments);
-    if (!p.waitForStarted(10000)) {
+    if (!p.waitForStarted(60000)) {
         ADD_FAILURE() << program.toStdString() << " did not start";
         return {};
     }

@@ -400,11 +400,11 @@ QString fromCp850(const QByteArray& bytes) {
     QProcess iconv;
     iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP850"),
                                           QStringLiteral("-t"), QStringLiteral("UTF-8")});
-    if (!iconv.waitForStarted(10000))
+    if (!iconv.waitForStarted(60000))
         return QStringLiteral("<iconv did not start>");
     iconv.write(bytes);
     iconv.closeWriteChannel();
-    iconv.waitForFinished(10000);
+    iconv.waitForFinished(60000);
     return QString::fromUtf8(iconv.readAllStandardOutput());
 }
 

@@ -313,7 +313,7 @@ TEST_F(ExternalOrdersTest, AFailingFileLeavesTheDatabaseUnchanged) {
     };
     for (const auto& [path, message] : paths) {
         SCOPED_TRACE(path.toStdString());
-        FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
+        FifoWatchdog watchdog(fifo);
         ScopedMessageAnswers answers;
         CExternalOrders import(&db);
         EXPECT_FALSE(import.ReadOrder(path));

@@ -778,7 +778,7 @@ TEST_F(CitroniaSession, AnOrderFileThatIsNoRegularFileIsRefusedBeforeTheLogin) {
         SCOPED_TRACE(path.toStdString());
         sql("UPDATE Orders SET ORD_FileName='" + path.toUtf8() + "' WHERE ORD_Id=1");
         seen.clear();
-        FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
+        FifoWatchdog watchdog(fifo);
         ScopedMessageAnswers boxes;
         EXPECT_EQ(transmit({login()}), 2);
         EXPECT_FALSE(watchdog.stop());

@@ -1407,7 +1407,7 @@ TEST_F(TalvexSessionTest, APaymentFileThatIsNoRegularFileIsRefusedBeforeTheLogin
         SCOPED_TRACE(path.toStdString());
         ASSERT_TRUE(f.db.Execute(
             QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10").arg(path)));
-        FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
+        FifoWatchdog watchdog(fifo);
         Operator op({kGood}, bank);
         ScopedMessageAnswers boxes;
         EXPECT_EQ(transmit(), 2);

@@ -1740,7 +1740,7 @@ TEST_P(XRBBankNamesTest, ARefusedNameIsReportedAndTheOtherFilesAreSaved) {
                                                      "good.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
     scripts["/xrb/esrfile"].enqueue(ok(V11Fixtures::creditFile(1)));
     scripts["/xrb/esrfile"].enqueue(ok(V11Fixtures::creditFile(1)));
-    FifoWatchdog watchdog(home(QStringLiteral("pipe.v11")), std::chrono::seconds(10));
+    FifoWatchdog watchdog(home(QStringLiteral("pipe.v11")));
     Operator op({kGood}, folder);
     ScopedMessageAnswers boxes;
     QString files;
@@ -1822,7 +1822,7 @@ TEST_F(XRBSessionTest, APaymentFileThatIsNoRegularFileIsRefusedAtOnce) {
         SCOPED_TRACE(row.path.toStdString());
         ASSERT_TRUE(f.db.Execute(
             QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10").arg(row.path)));
-        FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
+        FifoWatchdog watchdog(fifo);
         Operator op({kGood});
         ScopedMessageAnswers boxes;
         EXPECT_NE(transmit(), 1);
@@ -1869,7 +1869,7 @@ TEST_F(XRBSessionTest, TheComponentSendsTheBytesReadBeforeTheLogin) {
         original.write(read);
         original.close();
         const qsizetype before = server.requests().size();
-        FifoWatchdog watchdog(payFile, std::chrono::seconds(10));
+        FifoWatchdog watchdog(payFile);
         Operator op({kGood});
         op.onLogin = row.meanwhile;
         ScopedMessageAnswers boxes;

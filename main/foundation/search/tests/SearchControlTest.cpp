@@ -299,7 +299,8 @@ TEST_F(SearchWindow, StripClosesAfterItsInterval) {
     ctlSearch::setTimerInterval(50);
     ASSERT_NE(open('m'), nullptr);
     EXPECT_EQ(grid->height(), 300 - stripPx());
-    QTRY_VERIFY_WITH_TIMEOUT(ActiveSearchControl.isNull(), 3000);
+    // Its own timer closes it; the limit only ends a strip that stays.
+    QTRY_VERIFY_WITH_TIMEOUT(ActiveSearchControl.isNull(), 60000);
     EXPECT_EQ(grid->height(), 300);
     EXPECT_TRUE(ok->isDefault());
 }

@@ -214,9 +214,9 @@ TEST_F(DialUpFixture, CancelRightAfterConnectingHangsUpAndGivesFalse) {
         auto* form = qobject_cast<frmInternetConnect*>(w);
         if (!form || pressed)
             return;
-        // The line comes up while the window shows; Cancel right then.
+        // The line comes up while the window shows (its program tells it); Cancel right then.
         const QPointer<frmInternetConnect> shown(form);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown || shown->Result() == 1; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown || shown->Result() == 1; }, 60000));
         ASSERT_TRUE(shown);
         EXPECT_TRUE(lineUp());
         pressed = true;

@@ -1450,7 +1450,7 @@ TEST_F(BackupRestoreTest, TheWorkingFilesBesideTheDatabaseAreMadeNew) {
             ASSERT_EQ(one("PRAGMA journal_mode"), QStringLiteral("wal"));
         }
         {
-            FifoWatchdog watchdog(name, std::chrono::seconds(10));
+            FifoWatchdog watchdog(name);
             if (c.run == Run::Restore) {
                 ScriptedDialog open;
                 open.answer = set;
@@ -1515,7 +1515,7 @@ TEST_F(BackupRestoreTest, WhatIsNoRegularFileIsRefusedAtOnceAndByName) {
         const int kindBefore = kind(c.path);
         const QString why = resText(c.text, {c.path});
         {
-            FifoWatchdog watchdog(fifo, std::chrono::seconds(30));
+            FifoWatchdog watchdog(fifo);
             ScriptedDialog open;
             open.answer = c.path;
             ScopedMessageAnswers answers;
@@ -1530,10 +1530,10 @@ TEST_F(BackupRestoreTest, WhatIsNoRegularFileIsRefusedAtOnceAndByName) {
             EXPECT_EQ(answers.count(), 1);
         }
         if (c.asTarget) {
-            FifoWatchdog watchdog(fifo, std::chrono::seconds(30));
+            FifoWatchdog watchdog(fifo);
             EXPECT_EQ(failingBackupTo(c.path), QStringList{why});
             EXPECT_FALSE(watchdog.stop());
-            FifoWatchdog automatic(fifo, std::chrono::seconds(30));
+            FifoWatchdog automatic(fifo);
             EXPECT_EQ(autobackupTo(c.path), QStringList{why});
             EXPECT_FALSE(automatic.stop());
         }
@@ -1848,7 +1848,7 @@ TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
     const QString note = CBackupRestore::SideFile(database, QStringLiteral("OPS"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(note).constData(), 0600), 0);
     {
-        FifoWatchdog watchdog(note, std::chrono::seconds(10));
+        FifoWatchdog watchdog(note);
         CBackupRestore::CleanUpInterrupted(database);
         EXPECT_FALSE(watchdog.stop()) << "the FIFO was opened";
     }

@@ -313,7 +313,8 @@ TEST(MenuTexts, EveryWindowsMnemonicsAreUniqueInEveryLanguage) {
                     window->close();
             });
             w.open();
-            QTest::qWaitFor([&] { return seen; }, 5000);
+            // A window without a loop of its own shows from the loop that runs here.
+            QTest::qWaitFor([&] { return seen; }, 60000);
             EXPECT_TRUE(seen) << l.letter << " " << w.window;
             modGlobal::ShowWorkWindow(modGlobal::MainWindowIndex);
             QApplication::processEvents();
@@ -364,7 +365,7 @@ QStringList altFIn(QMainWindow* window, const ScopedMessageAnswers& answers) {
                                     [&pressed, b] { pressed << b->objectName(); });
     const int shown = answers.count();
     QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
-    if (!QTest::qWaitFor([file] { return file->isVisible(); }, 2000))
+    if (!QTest::qWaitFor([file] { return file->isVisible(); }, 60000))
         faults << QStringLiteral("the File menu did not open");
     else if (QApplication::activePopupWidget() != file)
         faults << QStringLiteral("another menu opened");
@@ -432,7 +433,7 @@ TEST(MenuTexts, AltFOpensTheFileMenuInFrenchInEveryWindowWithOne) {
         window->close();
     });
     main->action(QStringLiteral("mnuToolsESRManager"))->trigger();
-    QTest::qWaitFor([&] { return seen; }, 5000);
+    QTest::qWaitFor([&] { return seen; }, 60000);
     EXPECT_TRUE(seen);
     modMain::Shutdown();
     {

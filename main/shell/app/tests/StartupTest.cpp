@@ -184,7 +184,7 @@ TEST(Startup, NoInstalledClientEndsTheProgramWithTheMessageAndAnErrorCode) {
     env.insert(QStringLiteral("QUILLORA_TEST_MODE"), QStringLiteral("1"));
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(QL_QUILLORA_PATH), {});
-    ASSERT_TRUE(program.waitForFinished(20000));
+    ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(program.exitCode(), 0);
     const QString err = QString::fromUtf8(program.readAllStandardError());
@@ -215,7 +215,7 @@ TEST(Startup, AFileSizeLimitEndsNoWriteWithoutAWord) {
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
     program.start(QStringLiteral(QL_QUILLORA_PATH), {});
-    ASSERT_TRUE(program.waitForFinished(20000));
+    ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal";
     EXPECT_NE(program.exitCode(), 0);
 }

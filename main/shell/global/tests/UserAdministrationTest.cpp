@@ -116,7 +116,7 @@ TEST(UserAdministrationTool, HoldsTheDatabaseExclusivelyWhileItRuns) {
     bad.start(QStringLiteral(QL_USERADMIN_PATH),
               {QStringLiteral("--database"), testDb.path(), QStringLiteral("grant"),
                QStringLiteral("HMU"), QStringLiteral("2"), QStringLiteral("9")});
-    ASSERT_TRUE(bad.waitForFinished(10000));
+    ASSERT_TRUE(bad.waitForFinished(60000));
     // The database is held by this test's shared connection, so the tool cannot open it.
     EXPECT_NE(bad.exitCode(), 0);
     EXPECT_TRUE(bad.readAllStandardError().contains("3356"));

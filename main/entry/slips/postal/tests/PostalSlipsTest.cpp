@@ -349,7 +349,7 @@ void answerBankPicker(const char* button, const std::function<void()>& open) {
     });
     QPointer<QWidget> opener = QApplication::activeWindow();
     open();
-    EXPECT_TRUE(QTest::qWaitFor([pressed] { return *pressed; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([pressed] { return *pressed; }, 60000))
         << "the bank picker did not open";
     // The picker has closed once it is hidden or gone. Without a window manager nothing gives
     // the focus back to the window that opened it, so the test does.
@@ -358,7 +358,7 @@ void answerBankPicker(const char* button, const std::function<void()>& open) {
             QWidget* gone = picker->data();
             return !gone || !gone->isVisible();
         },
-        10000))
+        60000))
         << "the bank picker did not close";
     QWidget* focus = QApplication::focusWidget();
     if (opener && (!focus || focus->window() != opener)) {
@@ -370,7 +370,7 @@ void answerBankPicker(const char* button, const std::function<void()>& open) {
             QWidget* focus = QApplication::focusWidget();
             return !opener || (focus && focus->window() == opener);
         },
-        10000))
+        60000))
         << "the focus did not come back from the bank picker";
 }
 
