@@ -1,10 +1,23 @@
 #pragma once
 // Crash trials: a child process is started, tells on a pipe that its work begins, and is
-// killed with SIGKILL a chosen time later; the test then looks at what it left.
+// killed with SIGKILL at a chosen point of that work; the test then looks at what it left.
+//
+// The point follows the child's own progress, not the wall clock: its processor time and the
+// bytes it has written. On a busy machine the work takes longer in wall time, but neither
+// measure grows with the wait for a processor, so kills placed over a reference run's progress
+// fall across the whole work at any load. The bytes give the writes, where a file's state
+// changes, their share even where they cost little processor time. A child blocked in I/O
+// makes no progress: the kill lands right after it (SIGKILL ends no such wait earlier anyway).
 
 #include <QElapsedTimer>
+#include <QtGlobal>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
@@ -17,10 +30,19 @@ extern char** environ;
 
 namespace killed_child {
 
+// How far a process has got: the processor time of all its threads and the bytes it has
+// written (files, pipes, all its threads).
+struct Progress {
+    qint64 cpuNanos = 0;
+    qint64 written = 0;
+};
+
 struct End {
     bool killed = false; // ended by SIGKILL (its own or the parent's)
     int exitCode = -1;   // when it ended by itself
-    qint64 micros = 0;   // from its ready byte to its end
+    qint64 micros = 0;   // wall time from its ready byte to its end
+    Progress work;       // from its ready byte to its end
+    double killedAt = -1; // the parent's kill: the share of the reference's work done by then
 };
 
 struct Child {
@@ -33,8 +55,68 @@ struct Child {
     rlim_t fileSizeLimit = 0;      // > 0: what the child may write per file (EFBIG past it)
 };
 
-// Runs the child; killAfterMicros >= 0 kills it that long after its ready byte.
-inline End Run(const Child& c, qint64 killAfterMicros) {
+// Where the parent kills the child: once the child has done the share at of a reference run's
+// work, counted as the mean of its shares of the reference's processor time and of its bytes
+// written (0: right away; past 1: past the reference's end, so that a run that needs no more
+// than the reference ends by itself).
+struct Instant {
+    double at = -1; // < 0: never
+    Progress whole; // the reference run's work (End::work)
+    static Instant never() { return {}; }
+    static Instant atOnce() { return {0, {}}; }
+};
+
+inline double shareOf(const Progress& done, const Progress& whole) {
+    double sum = 0;
+    int measures = 0;
+    if (whole.cpuNanos > 0) {
+        sum += double(done.cpuNanos) / double(whole.cpuNanos);
+        ++measures;
+    }
+    if (whole.written > 0) {
+        sum += double(done.written) / double(whole.written);
+        ++measures;
+    }
+    return measures > 0 ? sum / measures : 1.0;
+}
+
+// The bytes written so far, read from an open /proc/<pid>/io (also once the process ended and
+// is not reaped); -1 when unknown.
+inline qint64 writtenOf(int io) {
+    char text[512];
+    const ssize_t n = io >= 0 ? ::pread(io, text, sizeof text - 1, 0) : -1;
+    if (n <= 0)
+        return -1;
+    text[n] = 0;
+    const char* at = std::strstr(text, "wchar: ");
+    return at ? std::atoll(at + 7) : -1;
+}
+
+inline qint64 nanosOf(clockid_t clock) {
+    timespec t{};
+    if (::clock_gettime(clock, &t) != 0)
+        return -1;
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// In the child, right before its work: the ready byte, followed by the child's progress so
+// far, so that the parent counts from this very instant however late it reads it.
+inline void TellReady(const char* variable) {
+    const int fd = qEnvironmentVariableIntValue(variable);
+    if (fd <= 0)
+        return;
+    const int io = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+    const Progress now{nanosOf(CLOCK_PROCESS_CPUTIME_ID), writtenOf(io)};
+    if (io >= 0)
+        ::close(io);
+    char message[1 + sizeof now] = {'R'};
+    std::memcpy(message + 1, &now, sizeof now);
+    [[maybe_unused]] const auto n = ::write(fd, message, sizeof message);
+    ::close(fd);
+}
+
+// Runs the child and kills it at the instant given.
+inline End Run(const Child& c, const Instant& kill) {
     int ready[2];
     if (::pipe(ready) != 0)
         return {};
@@ -74,20 +156,58 @@ inline End Run(const Child& c, qint64 killAfterMicros) {
         ::_exit(127);
     }
     ::close(ready[1]);
+    // The child's processor time (all its threads) and its I/O counts.
+    clockid_t clock{};
+    const bool clocked = ::clock_getcpuclockid(pid, &clock) == 0;
+    const int io = ::open(("/proc/" + std::to_string(pid) + "/io").c_str(), O_RDONLY | O_CLOEXEC);
+    auto progress = [&] { return Progress{clocked ? nanosOf(clock) : 0, writtenOf(io)}; };
     pollfd p{ready[0], POLLIN, 0};
-    char byte = 0;
-    const bool started = ::poll(&p, 1, c.startLimitMs) == 1 && ::read(ready[0], &byte, 1) == 1;
+    char message[1 + sizeof(Progress)] = {};
+    const ssize_t told =
+        ::poll(&p, 1, c.startLimitMs) == 1 ? ::read(ready[0], message, sizeof message) : 0;
+    const bool started = told >= 1;
     QElapsedTimer timer;
     timer.start();
-    if (started && killAfterMicros >= 0) {
-        ::usleep(useconds_t(killAfterMicros));
-        ::kill(pid, SIGKILL);
+    // Counted from the instant the child told, or (a child that tells only its byte) from now.
+    Progress base = progress();
+    if (told == ssize_t(sizeof message))
+        std::memcpy(&base, message + 1, sizeof base);
+    auto done = [&] {
+        const Progress now = progress();
+        return Progress{now.cpuNanos - base.cpuNanos, now.written - base.written};
+    };
+    auto ended = [pid] {
+        siginfo_t info{};
+        return ::waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+    };
+    End end;
+    if (started && kill.at >= 0) {
+        const bool measured = clocked && io >= 0 && base.written >= 0;
+        while (measured && !ended()) {
+            const double share = shareOf(done(), kill.whole);
+            if (share >= kill.at) {
+                end.killedAt = share;
+                break;
+            }
+            // Finely near the instant, further off a part of what is left.
+            const double left = (kill.at - share) * double(kill.whole.cpuNanos);
+            const timespec t{0, long(std::clamp(left / 4, 10000.0, 250000.0))};
+            ::nanosleep(&t, nullptr);
+        }
+        if (!measured || end.killedAt >= 0)
+            ::kill(pid, SIGKILL);
     }
     ::close(ready[0]);
+    siginfo_t info{};
+    while (::waitid(P_PID, pid, &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    end.micros = timer.nsecsElapsed() / 1000;
+    if (started)
+        end.work = done();
+    if (io >= 0)
+        ::close(io);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    End end;
-    end.micros = timer.nsecsElapsed() / 1000;
     end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return end;

@@ -384,7 +384,7 @@ TEST_F(ExportFormats, AKilledDatabaseExportIsClearedUpByTheNextOne) {
         c.env = {"QL_EXPORT_TARGET=" + target.toStdString()};
         c.readyVariable = "QL_EXPORT_READY";
         c.startLimitMs = 60000;
-        const killed_child::End end = killed_child::Run(c, 0);
+        const killed_child::End end = killed_child::Run(c, killed_child::Instant::atOnce());
         ASSERT_TRUE(end.killed) << end.exitCode;
         QFile now(target);
         ASSERT_TRUE(now.open(QIODevice::ReadOnly));

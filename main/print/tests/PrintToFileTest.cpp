@@ -194,8 +194,7 @@ TEST_F(PrintToFile, AFileThatCannotBeWrittenIsToldByItsName) {
 TEST(PrintToFileChild, DISABLED_Write) {
     PrintFixture f;
     fillCreditors(f, qEnvironmentVariableIntValue("QL_PDF_ROWS"));
-    const char byte = 'R';
-    [[maybe_unused]] const auto n = ::write(qEnvironmentVariableIntValue("QL_PDF_READY"), &byte, 1);
+    killed_child::TellReady("QL_PDF_READY");
     const ReportResult r = writeCreditors(f, qEnvironmentVariable("QL_PDF_TARGET"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
 }
@@ -204,15 +203,15 @@ namespace {
 
 using ChildEnd = killed_child::End;
 
-// Runs the child; killAfterMicros >= 0 kills it that long after its ready byte.
-ChildEnd runChild(const QString& target, int rows, qint64 killAfterMicros) {
+// Runs the child and kills it at the instant given of the write.
+ChildEnd runChild(const QString& target, int rows, const killed_child::Instant& kill) {
     killed_child::Child c;
     c.args = {"--gtest_filter=PrintToFileChild.DISABLED_Write", "--gtest_also_run_disabled_tests"};
     c.dropPrefix = "QL_PDF_";
     c.env = {"QL_PDF_TARGET=" + target.toStdString(), "QL_PDF_ROWS=" + std::to_string(rows)};
     c.readyVariable = "QL_PDF_READY";
     c.startLimitMs = 60000;
-    return killed_child::Run(c, killAfterMicros);
+    return killed_child::Run(c, kill);
 }
 
 } // namespace
@@ -226,7 +225,7 @@ TEST_F(PrintToFile, AKilledWriteLeavesTheEarlierFileOrTheNewOneAndNothingBesideI
     const QString target = dir.filePath(QStringLiteral("Liste.pdf"));
     constexpr int rows = 1000;
     writeFile(target, "an older report", 0600);
-    const ChildEnd reference = runChild(target, rows, -1);
+    const ChildEnd reference = runChild(target, rows, {});
     ASSERT_EQ(reference.exitCode, 0);
     ASSERT_TRUE(wholePdf(bytesOf(target)));
     EXPECT_EQ(modeOf(target), mode_t(0600));
@@ -235,13 +234,14 @@ TEST_F(PrintToFile, AKilledWriteLeavesTheEarlierFileOrTheNewOneAndNothingBesideI
     const int asked = qEnvironmentVariableIntValue("QL_PDF_TRIALS");
     const int trials = asked > 0 ? asked : 12;
     QRandomGenerator random(20261216);
-    const qint64 span = std::max<qint64>(reference.micros * 12 / 10, 2000);
     int killed = 0;
     int leftRightAway = 0;
     for (int trial = 0; trial < trials; ++trial) {
         SCOPED_TRACE(trial);
         writeFile(target, "an older report", 0600);
-        const ChildEnd end = runChild(target, rows, qint64(random.bounded(quint64(span))));
+        // Placed by the child's progress: at any load the kills fall across the whole write.
+        const ChildEnd end =
+            runChild(target, rows, {1.2 * random.generateDouble(), reference.work});
         killed += end.killed ? 1 : 0;
         const QByteArray now = bytesOf(target);
         // The new one whole: its dates differ from the reference's, not its length.
@@ -251,7 +251,7 @@ TEST_F(PrintToFile, AKilledWriteLeavesTheEarlierFileOrTheNewOneAndNothingBesideI
         if (namesIn(dir.path()) != "Liste.pdf")
             ++leftRightAway;
         // The next write (not killed) removes what a killed one left.
-        ASSERT_EQ(runChild(target, 3, -1).exitCode, 0);
+        ASSERT_EQ(runChild(target, 3, {}).exitCode, 0);
         EXPECT_EQ(namesIn(dir.path()), "Liste.pdf");
         EXPECT_EQ(modeOf(target), mode_t(0600));
     }
@@ -265,7 +265,7 @@ TEST_F(PrintToFile, AKilledWriteLeavesTheEarlierFileOrTheNewOneAndNothingBesideI
     ASSERT_FALSE(dead.isEmpty());
     for (const QString& name : {QStringLiteral(".tmp.pdf.k1ll3d"), QStringLiteral(".tmp.Januar")})
         writeFile(target + name, "the user's own", 0600);
-    EXPECT_EQ(runChild(target, 3, -1).exitCode, 0);
+    EXPECT_EQ(runChild(target, 3, {}).exitCode, 0);
     const QString held = QFileInfo(QFile::decodeName(living.temporary())).fileName();
     QStringList expected = {QStringLiteral("Liste.pdf"), QStringLiteral("Liste.pdf.tmp.Januar"),
                             QStringLiteral("Liste.pdf.tmp.pdf.k1ll3d"), held,

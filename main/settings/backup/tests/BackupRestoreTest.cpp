@@ -2249,9 +2249,9 @@ namespace {
 
 using TrialRun = killed_child::End;
 
-// Runs the trial program; killAfterMicros >= 0 kills it that long after it began its work.
-TrialRun runTrial(const QStringList& args, qint64 killAfterMicros, rlim_t fileSizeLimit = 0,
-                  const std::vector<std::string>& env = {}) {
+// Runs the trial program and kills it at the instant given of its work.
+TrialRun runTrial(const QStringList& args, const killed_child::Instant& kill,
+                  rlim_t fileSizeLimit = 0, const std::vector<std::string>& env = {}) {
     killed_child::Child c;
     c.env = env;
     c.program = QL_BACKUP_TRIAL;
@@ -2260,7 +2260,7 @@ TrialRun runTrial(const QStringList& args, qint64 killAfterMicros, rlim_t fileSi
     c.readyVariable = "QL_TRIAL_READY";
     // A disk that holds no more than this per file: writes past it fail (EFBIG).
     c.fileSizeLimit = fileSizeLimit;
-    return killed_child::Run(c, killAfterMicros);
+    return killed_child::Run(c, kill);
 }
 
 // A database of a little over a megabyte, whose one client carries the given name: some forty
@@ -2286,12 +2286,31 @@ int trials() {
     return asked > 0 ? asked : 8;
 }
 
-// Trial trial of count kills at a random instant of its own part of the span: the instants fall
-// across the whole operation, its start and its end as much as its middle, however few.
-qint64 killInstant(QRandomGenerator& random, qint64 span, int trial, int count) {
-    const qint64 part = std::max<qint64>(span / count, 1);
-    return part * trial + qint64(random.bounded(quint32(part)));
+// Trial trial of count kills at a random instant of its own part of the operation as a
+// reference run did it, and a fifth past it, so that some kills come after its end: the
+// instants fall across the whole operation, its start and its end as much as its middle,
+// however few, and at any load.
+killed_child::Instant killInstant(QRandomGenerator& random, const TrialRun& reference, int trial,
+                                  int count) {
+    return {1.2 * (trial + random.generateDouble()) / count, reference.work};
 }
+
+// Where the kills landed, each in percent of the reference run's work.
+struct Landings {
+    QStringList percents;
+    void add(const TrialRun& run) {
+        percents << (run.killed && run.killedAt >= 0 ? QString::number(qRound(run.killedAt * 100))
+                                                     : QStringLiteral("end"));
+    }
+    std::string text(const TrialRun& reference) const {
+        return QStringLiteral("kills at %1 % of the operation's progress (processor time %2 ms, "
+                              "%3 bytes written)")
+            .arg(percents.join(u' '))
+            .arg(double(reference.work.cpuNanos) / 1e6, 0, 'f', 1)
+            .arg(reference.work.written)
+            .toStdString();
+    }
+};
 
 quint32 trialSeed() {
     const QByteArray given = qgetenv("QL_BACKUP_SEED");
@@ -2307,7 +2326,7 @@ protected:
         QDir().mkpath(dir.filePath(QStringLiteral("src")));
         makeTrialDatabase(source, "NEU");
         set = dir.filePath(QStringLiteral("new.ql9"));
-        ASSERT_EQ(runTrial({QStringLiteral("backup"), source, set}, -1).exitCode, 0);
+        ASSERT_EQ(runTrial({QStringLiteral("backup"), source, set}, {}).exitCode, 0);
         QDir().mkpath(dir.filePath(QStringLiteral("trial")));
         trialDb = dir.filePath(QStringLiteral("trial/quillora.db"));
     }
@@ -2318,7 +2337,7 @@ protected:
     }
     // What the program finds when it starts again: the database whole, and nothing left over.
     QString afterRestart(const char* trial) {
-        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), trialDb}, -1).exitCode, 0);
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), trialDb}, {}).exitCode, 0);
         EXPECT_EQ(queryOne(trialDb, "PRAGMA integrity_check"), QStringLiteral("ok")) << trial;
         const QStringList left = QDir(dir.filePath(QStringLiteral("trial")))
                                      .entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -2341,22 +2360,22 @@ protected:
 
 TEST_F(BackupCrashTest, KillsDuringARestoreLeaveTheOldOrTheRestoredDatabase) {
     freshTrial();
-    const TrialRun reference = runTrial({QStringLiteral("restore"), trialDb, set}, -1);
+    const TrialRun reference = runTrial({QStringLiteral("restore"), trialDb, set}, {});
     ASSERT_EQ(reference.exitCode, 0);
     ASSERT_EQ(afterRestart("reference"), QStringLiteral("NEU"));
     EXPECT_EQ(queryOne(trialDb, "SELECT COUNT(*) FROM Users"), QStringLiteral("0"));
-    const qint64 span = std::max<qint64>(reference.micros * 12 / 10, 2000);
     QRandomGenerator random(trialSeed());
     int oldOnes = 0;
     int restored = 0;
+    Landings landings;
     for (int trial = 0; trial < trials(); ++trial) {
         freshTrial();
-        const qint64 delay = killInstant(random, span, trial, trials());
-        runTrial({QStringLiteral("restore"), trialDb, set}, delay);
-        const std::string name = QStringLiteral("trial %1 (seed %2), kill after %3 us")
+        const killed_child::Instant instant = killInstant(random, reference, trial, trials());
+        landings.add(runTrial({QStringLiteral("restore"), trialDb, set}, instant));
+        const std::string name = QStringLiteral("trial %1 (seed %2), kill at %3 % of the work")
                                      .arg(trial)
                                      .arg(trialSeed())
-                                     .arg(delay)
+                                     .arg(instant.at * 100, 0, 'f', 1)
                                      .toStdString();
         const QString client = afterRestart(name.c_str());
         if (client == QStringLiteral("ALT")) {
@@ -2372,26 +2391,27 @@ TEST_F(BackupCrashTest, KillsDuringARestoreLeaveTheOldOrTheRestoredDatabase) {
         if (HasFailure())
             break;
     }
-    std::printf("restore kills: %d old, %d restored\n", oldOnes, restored);
+    std::printf("restore kills: %d old, %d restored; %s\n", oldOnes, restored,
+                landings.text(reference).c_str());
 }
 
 TEST_F(BackupCrashTest, KillsDuringABackupLeaveTheDatabaseAndNoHalfSet) {
     freshTrial();
     const QString target = dir.filePath(QStringLiteral("trial/backup.ql9"));
-    const TrialRun reference = runTrial({QStringLiteral("backup"), trialDb, target}, -1);
+    const TrialRun reference = runTrial({QStringLiteral("backup"), trialDb, target}, {});
     ASSERT_EQ(reference.exitCode, 0);
-    const qint64 span = std::max<qint64>(reference.micros * 12 / 10, 2000);
     QRandomGenerator random(trialSeed() + 1);
     int complete = 0;
     int none = 0;
+    Landings landings;
     for (int trial = 0; trial < trials(); ++trial) {
         freshTrial();
-        const qint64 delay = killInstant(random, span, trial, trials());
-        runTrial({QStringLiteral("backup"), trialDb, target}, delay);
-        const std::string name = QStringLiteral("trial %1 (seed %2), kill after %3 us")
+        const killed_child::Instant instant = killInstant(random, reference, trial, trials());
+        landings.add(runTrial({QStringLiteral("backup"), trialDb, target}, instant));
+        const std::string name = QStringLiteral("trial %1 (seed %2), kill at %3 % of the work")
                                      .arg(trial)
                                      .arg(trialSeed() + 1)
-                                     .arg(delay)
+                                     .arg(instant.at * 100, 0, 'f', 1)
                                      .toStdString();
         EXPECT_EQ(afterRestart(name.c_str()), QStringLiteral("ALT")) << name;
         if (QFileInfo::exists(target)) {
@@ -2414,7 +2434,8 @@ TEST_F(BackupCrashTest, KillsDuringABackupLeaveTheDatabaseAndNoHalfSet) {
         if (HasFailure())
             break;
     }
-    std::printf("backup kills: %d complete sets, %d without a set\n", complete, none);
+    std::printf("backup kills: %d complete sets, %d without a set; %s\n", complete, none,
+                landings.text(reference).c_str());
 }
 
 // A set the user keeps, whatever its name, outlives a later backup to it that was killed: the
@@ -2425,10 +2446,9 @@ TEST_F(BackupCrashTest, AnEarlierSetOutlivesAKilledBackupToItWhateverItsName) {
     const QString sets = dir.filePath(QStringLiteral("Sicherungen"));
     QDir().mkpath(sets);
     const QString timing = sets + QStringLiteral("/timing.ql9");
-    const TrialRun reference = runTrial({QStringLiteral("backup"), trialDb, timing}, -1);
+    const TrialRun reference = runTrial({QStringLiteral("backup"), trialDb, timing}, {});
     ASSERT_EQ(reference.exitCode, 0);
     QFile::remove(timing);
-    const qint64 span = std::max<qint64>(reference.micros, 2000);
     const char* const names[] = {
         "Sicherung.part",
         "Sicherung.ql9",
@@ -2437,7 +2457,7 @@ TEST_F(BackupCrashTest, AnEarlierSetOutlivesAKilledBackupToItWhateverItsName) {
     };
     struct Point {
         const char* name;
-        int percent; // of the time a whole backup takes; -1: when it asks to overwrite the set
+        int percent; // of a whole backup's work; -1: when it asks to overwrite the set
     };
     const Point points[] = {{"at the overwrite question", -1}, {"early", 10}, {"late", 90}};
     const QString copy = dir.filePath(QStringLiteral("check.db"));
@@ -2453,10 +2473,11 @@ TEST_F(BackupCrashTest, AnEarlierSetOutlivesAKilledBackupToItWhateverItsName) {
             ASSERT_TRUE(QFile::copy(set, earlier));
             freshTrial();
             if (point.percent < 0)
-                runTrial({QStringLiteral("backup"), trialDb, earlier}, -1, 0,
+                runTrial({QStringLiteral("backup"), trialDb, earlier}, {}, 0,
                          {"QL_TRIAL_KILL_AT_QUESTION=1"});
             else
-                runTrial({QStringLiteral("backup"), trialDb, earlier}, span * point.percent / 100);
+                runTrial({QStringLiteral("backup"), trialDb, earlier},
+                         {point.percent / 100.0, reference.work});
             // The start: the database as it was, nothing of the killed run left beside it.
             EXPECT_EQ(afterRestart(row.c_str()), QStringLiteral("ALT"));
             EXPECT_EQ(QDir(sets).entryList(QDir::Files | QDir::Hidden | QDir::System),
@@ -2497,7 +2518,7 @@ TEST_F(BackupCrashTest, AFullHardDiskEndsTheBackupWithoutAHalfSet) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("an older set");
     old.close();
-    const TrialRun run = runTrial({QStringLiteral("backup"), trialDb, target}, -1, 1 << 20);
+    const TrialRun run = runTrial({QStringLiteral("backup"), trialDb, target}, {}, 1 << 20);
     EXPECT_EQ(run.exitCode, 1);
     QFile kept(target);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

@@ -12,7 +12,8 @@
 // waits for its copy's name says so ("waits for the copy's name"). QL_TRIAL_KILL_AT_COPY set:
 // the run kills itself once the compacted copy is written.
 //
-// QL_TRIAL_READY names a descriptor on which one byte is written right before the work starts.
+// QL_TRIAL_READY names a descriptor on which the run tells, right before the work starts, that
+// it starts and how much processor time it has spent so far (the kills follow its progress).
 // QL_TRIAL_KILL_AT_QUESTION set: the run kills itself when it asks its first question (a
 // backup's "overwrite?", asked once its note is written and before the set is touched).
 // Exit code 0 when the operation succeeded.
@@ -20,6 +21,7 @@
 #include "CBackupRestore.h"
 #include "CommonDialog.h"
 #include "JetEngine.h"
+#include "KilledChild.h"
 #include "MQLGlobal.h"
 #include "clsDatabase.h"
 #include "modGlobal.h"
@@ -103,12 +105,7 @@ int main(int argc, char** argv) {
         return 0;
     modGlobal::SetDatabase(&db);
     modGlobal::SetCurrentClient(1, QStringLiteral("Trial"));
-    const int ready = qEnvironmentVariableIntValue("QL_TRIAL_READY");
-    if (ready > 0) {
-        const char byte = 'R';
-        [[maybe_unused]] const auto n = ::write(ready, &byte, 1);
-        ::close(ready);
-    }
+    killed_child::TellReady("QL_TRIAL_READY");
     GivenFile dialog(args[3]);
     CBackupRestore operation;
     bool ok = false;

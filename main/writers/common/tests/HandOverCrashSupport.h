@@ -1,12 +1,12 @@
 #pragma once
 // Crash tests of the order file hand-over: the test program runs itself again as a child that
 // writes one order file and is killed with SIGKILL, either by itself at a step of the
-// hand-over or by the parent after a random delay.
+// hand-over or by the parent at a random point of the write's progress.
 //
 // The child is the disabled test named by the caller; it finds its work in environment
 // variables: QL_HANDOVER_DB (database file), QL_HANDOVER_FILE (order file), QL_HANDOVER_STOP
 // ("pending", "committed", "published" or empty) and QL_HANDOVER_READY (a descriptor on which
-// it writes one byte right before the write begins).
+// it tells right before the write begins).
 
 #include "KilledChild.h"
 #include "OrderFileHandOver.h"
@@ -30,16 +30,16 @@ namespace handover_crash {
 
 using ChildResult = killed_child::End;
 
-// Runs the child test; killAfterMicros >= 0 kills it that long after its ready byte.
+// Runs the child test and kills it at the instant given of the write.
 inline ChildResult runChild(const char* childTest, const QString& database, const QString& file,
-                            const char* stopAt, qint64 killAfterMicros) {
+                            const char* stopAt, const killed_child::Instant& kill) {
     killed_child::Child c;
     c.args = {std::string("--gtest_filter=") + childTest, "--gtest_also_run_disabled_tests"};
     c.dropPrefix = "QL_HANDOVER_";
     c.env = {"QL_HANDOVER_DB=" + database.toStdString(), "QL_HANDOVER_FILE=" + file.toStdString(),
              std::string("QL_HANDOVER_STOP=") + stopAt};
     c.readyVariable = "QL_HANDOVER_READY";
-    return killed_child::Run(c, killAfterMicros);
+    return killed_child::Run(c, kill);
 }
 
 // In the child: stops the process with SIGKILL at the step QL_HANDOVER_STOP names, then tells
@@ -61,12 +61,7 @@ inline void prepareChild() {
             if (step == stop)
                 ::raise(SIGKILL);
         });
-    const int fd = qEnvironmentVariableIntValue("QL_HANDOVER_READY");
-    const char byte = 'R';
-    if (fd > 0) {
-        [[maybe_unused]] const auto n = ::write(fd, &byte, 1);
-        ::close(fd);
-    }
+    killed_child::TellReady("QL_HANDOVER_READY");
 }
 
 // The seed of the random kills: fixed, so a failure can be run again, unless

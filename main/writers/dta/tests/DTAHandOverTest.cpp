@@ -319,7 +319,7 @@ TEST_F(DTACrashTest, KilledAtEachStepOfTheHandOver) {
     for (const Case& c : cases) {
         freshTrial();
         const auto run =
-            handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, c.stop, -1);
+            handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, c.stop, {});
         EXPECT_EQ(run.killed, *c.stop != 0) << c.stop << " exit " << run.exitCode;
         if (*c.stop) {
             // Before the recovery the crash has left its traces: the pending file, or the file
@@ -331,12 +331,11 @@ TEST_F(DTACrashTest, KilledAtEachStepOfTheHandOver) {
 }
 
 TEST_F(DTACrashTest, RandomKillsLeaveAWholeOrderOrNone) {
-    // One undisturbed write tells how long a write takes; the kills land all over it.
+    // One undisturbed write tells the progress a write makes; the kills land all over it.
     freshTrial();
     const auto reference =
-        handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "", -1);
+        handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "", {});
     ASSERT_EQ(reference.exitCode, 0);
-    const qint64 span = std::max<qint64>(reference.micros * 13 / 10, 2000);
     QRandomGenerator random(handover_crash::seed());
     int written = 0;
     int unwritten = 0;
@@ -346,18 +345,21 @@ TEST_F(DTACrashTest, RandomKillsLeaveAWholeOrderOrNone) {
                            : 100;
     for (int trial = 0; trial < trials; ++trial) {
         freshTrial();
-        const qint64 delay = qint64(random.bounded(quint32(span)));
-        handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "", delay);
-        const QString name = QStringLiteral("trial %1 (seed %2), kill after %3 us")
+        // Placed by the child's progress: at any load the kills fall across the whole write.
+        const killed_child::Instant instant{1.3 * random.generateDouble(), reference.work};
+        handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "", instant);
+        const QString name = QStringLiteral("trial %1 (seed %2), kill at %3 % of the write")
                                  .arg(trial)
                                  .arg(handover_crash::seed())
-                                 .arg(delay);
+                                 .arg(instant.at * 100, 0, 'f', 1);
         (checkAfterRecovery(name.toUtf8().constData()) == u"written"_qs ? written : unwritten)++;
         if (HasFailure())
             break;
     }
     // How the kills fell: before the commit (unwritten) or after it (written).
-    std::printf("DTA random kills: %d written, %d unwritten\n", written, unwritten);
+    std::printf("DTA random kills: %d written, %d unwritten (kills by progress, write %lld us "
+                "processor time)\n",
+                written, unwritten, static_cast<long long>(reference.work.cpuNanos / 1000));
     RecordProperty("written", written);
     RecordProperty("unwritten", unwritten);
 }

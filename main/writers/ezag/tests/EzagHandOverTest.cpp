@@ -153,9 +153,9 @@ protected:
         EXPECT_TRUE(entries.isEmpty()) << trial << ": " << entries.join(u' ').toStdString();
         return u"unwritten"_qs;
     }
-    handover_crash::ChildResult run(const char* stop, qint64 killAfter) {
+    handover_crash::ChildResult run(const char* stop, const killed_child::Instant& kill) {
         return handover_crash::runChild("EzagHandOverChild.DISABLED_Write", trialDb, file, stop,
-                                        killAfter);
+                                        kill);
     }
 };
 
@@ -163,7 +163,7 @@ protected:
 
 TEST_F(EzagCrashTest, KilledAtEachStepOfTheHandOver) {
     freshTrial();
-    ASSERT_EQ(run("", -1).exitCode, 0);
+    ASSERT_EQ(run("", {}).exitCode, 0);
     complete = readAll(file);
     ASSERT_EQ(complete.size(), 18 * 702);
     struct Case {
@@ -177,7 +177,7 @@ TEST_F(EzagCrashTest, KilledAtEachStepOfTheHandOver) {
     };
     for (const Case& c : cases) {
         freshTrial();
-        const auto result = run(c.stop, -1);
+        const auto result = run(c.stop, {});
         EXPECT_TRUE(result.killed) << c.stop << " exit " << result.exitCode;
         EXPECT_FALSE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.stop;
         EXPECT_EQ(checkAfterRecovery(c.stop), QString::fromUtf8(c.outcome)) << c.stop;
@@ -186,10 +186,9 @@ TEST_F(EzagCrashTest, KilledAtEachStepOfTheHandOver) {
 
 TEST_F(EzagCrashTest, RandomKillsLeaveAWholeOrderOrNone) {
     freshTrial();
-    const auto reference = run("", -1);
+    const auto reference = run("", {});
     ASSERT_EQ(reference.exitCode, 0);
     complete = readAll(file);
-    const qint64 span = std::max<qint64>(reference.micros * 13 / 10, 2000);
     QRandomGenerator random(handover_crash::seed());
     int written = 0;
     int unwritten = 0;
@@ -199,18 +198,20 @@ TEST_F(EzagCrashTest, RandomKillsLeaveAWholeOrderOrNone) {
                            : 100;
     for (int trial = 0; trial < trials; ++trial) {
         freshTrial();
-        const qint64 delay = qint64(random.bounded(quint32(span)));
-        run("", delay);
-        const QString name = QStringLiteral("trial %1 (seed %2), kill after %3 us")
+        // Placed by the child's progress: at any load the kills fall across the whole write.
+        const killed_child::Instant instant{1.3 * random.generateDouble(), reference.work};
+        run("", instant);
+        const QString name = QStringLiteral("trial %1 (seed %2), kill at %3 % of the write")
                                  .arg(trial)
                                  .arg(handover_crash::seed())
-                                 .arg(delay);
+                                 .arg(instant.at * 100, 0, 'f', 1);
         (checkAfterRecovery(name.toUtf8().constData()) == u"written"_qs ? written : unwritten)++;
         if (HasFailure())
             break;
     }
-    std::printf("EZAG random kills: %d written, %d unwritten (write %lld us)\n", written, unwritten,
-                static_cast<long long>(reference.micros));
+    std::printf("EZAG random kills: %d written, %d unwritten (kills by progress, write %lld us "
+                "processor time)\n",
+                written, unwritten, static_cast<long long>(reference.work.cpuNanos / 1000));
     RecordProperty("written", written);
     RecordProperty("unwritten", unwritten);
 }
