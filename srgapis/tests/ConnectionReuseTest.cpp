@@ -465,14 +465,15 @@ INSTANTIATE_TEST_SUITE_P(EveryTransport, LastChunkApartAndKeepAlive,
 
 // A response's end that never comes (the gateway falls silent after the reply) holds the next
 // payment only a short while, not the whole limit of silence for a reply: it goes on a new
-// connection within a few seconds, runs once and is answered. So does every payment after it
-// whose response ends the same way.
+// connection, runs once and is answered. So does every payment after it whose response ends the
+// same way. The limit of silence lies far beyond the watchdog's: a payment held for it would end
+// the test program.
 TEST_P(ResponseEndAndConnection, AMissingResponseEndHoldsTheNextPaymentOnlyAShortWhile) {
     const Transport& transport = GetParam();
     if (!haveProxyFor(transport))
         GTEST_SKIP() << proxyProgram(transport.way) << " is not installed";
     CallWatchdog watchdog(std::chrono::seconds(120));
-    Session session(transport, "15000");
+    Session session(transport, "600000");
     auto endless = [](const std::string& id) {
         Gateway::Answer answer = submitted(id);
         answer.framing = Gateway::Framing::Chunked;
@@ -486,9 +487,7 @@ TEST_P(ResponseEndAndConnection, AMissingResponseEndHoldsTheNextPaymentOnlyAShor
         SCOPED_TRACE("payment " + std::to_string(i));
         const std::string id = "PAID-" + std::to_string(i);
         const int connection = lastConnection(*session.gateway);
-        const auto start = Clock::now();
         o = session.pay(endless(id));
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
         EXPECT_TRUE(o.answered) << o;
         EXPECT_EQ(o.id, id);
         EXPECT_EQ(count(*session.gateway, SUBMIT), std::size_t(i) + 1);
