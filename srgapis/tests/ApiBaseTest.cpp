@@ -34,10 +34,12 @@ TEST(ApiLog, LineFormatIsLineFeedCtimeLevelWordBlankText) {
     ApiLogger::Instance()->writeToLog(2, "x", -5);
     std::time_t after = std::time(nullptr);
     std::string text = log.text();
-    // Golden form: "\n" + ctime without its line feed + " TRACE:" + " " + text.
-    std::string expectedBefore = "\n" + ctimeStamp(before) + " TRACE: x: -5";
-    std::string expectedAfter = "\n" + ctimeStamp(after) + " TRACE: x: -5";
-    EXPECT_TRUE(text == expectedBefore || text == expectedAfter) << text;
+    // Golden form: "\n" + ctime without its line feed + " TRACE:" + " " + text, stamped with a
+    // second of the write.
+    bool stamped = false;
+    for (std::time_t t = before; t <= after; ++t)
+        stamped = stamped || text == "\n" + ctimeStamp(t) + " TRACE: x: -5";
+    EXPECT_TRUE(stamped) << text;
     EXPECT_TRUE(std::regex_match(
         text, std::regex("\n[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-3][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} "
                          "[0-9]{4} TRACE: x: -5")))

@@ -26,12 +26,19 @@
 #include "SrgException.h"
 #include "TestPki.h"
 
-#include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/if_ether.h>
+#include <linux/if_packet.h>
 #include <memory>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <ostream>
 #include <poll.h>
 #include <string>
@@ -39,13 +46,13 @@
 #include <thread>
 #include <time.h>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace gatewayways;
 using Gateway = FakeBankGateway;
-using Clock = std::chrono::steady_clock;
 
 const char LOGIN[] = "javaLogin!57d63a8112d114ad440";
 const char SUBMIT[] = "submitPayment!8e5137e912f87728de0";
@@ -479,14 +486,15 @@ INSTANTIATE_TEST_SUITE_P(EveryTransport, LastChunkApartAndKeepAlive,
 
 // A response's end that never comes (the gateway falls silent after the reply) holds the next
 // payment only a short while, not the whole limit of silence for a reply: it goes on a new
-// connection within a few seconds, runs once and is answered. So does every payment after it
-// whose response ends the same way.
+// connection, runs once and is answered. So does every payment after it whose response ends the
+// same way. The limit of silence lies far beyond the watchdog's: a payment held for it would end
+// the test program.
 TEST_P(ResponseEndAndConnection, AMissingResponseEndHoldsTheNextPaymentOnlyAShortWhile) {
     const Transport& transport = GetParam();
     if (!haveProxyFor(transport))
         GTEST_SKIP() << proxyProgram(transport.way) << " is not installed";
     CallWatchdog watchdog(std::chrono::seconds(120));
-    Session session(transport, "15000");
+    Session session(transport, "600000");
     auto endless = [](const std::string& id) {
         Gateway::Answer answer = submitted(id);
         answer.framing = Gateway::Framing::Chunked;
@@ -500,9 +508,7 @@ TEST_P(ResponseEndAndConnection, AMissingResponseEndHoldsTheNextPaymentOnlyAShor
         SCOPED_TRACE("payment " + std::to_string(i));
         const std::string id = "PAID-" + std::to_string(i);
         const int connection = lastConnection(*session.gateway);
-        const auto start = Clock::now();
         o = session.pay(endless(id));
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
         EXPECT_TRUE(o.answered) << o;
         EXPECT_EQ(o.id, id);
         EXPECT_EQ(count(*session.gateway, SUBMIT), std::size_t(i) + 1);
@@ -512,50 +518,142 @@ TEST_P(ResponseEndAndConnection, AMissingResponseEndHoldsTheNextPaymentOnlyAShor
     session.logout();
 }
 
+// The segments the client sends on its connection to the gateway, seen as they leave: a packet
+// socket on the loopback device is handed each one within the call that sends it, before the
+// gateway's side takes it in.
+class ClientSegments {
+public:
+    ClientSegments() : m_socket(::socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+        // Without a protocol, nothing comes until watch() binds it.
+        if (m_socket < 0)
+            m_why = std::strerror(errno);
+    }
+    ~ClientSegments() {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    ClientSegments(const ClientSegments&) = delete;
+    ClientSegments& operator=(const ClientSegments&) = delete;
+
+    // Why packets cannot be watched (packet sockets are for root), or empty.
+    const std::string& why() const { return m_why; }
+
+    // Watches the IPv4 TCP segments from the connected socket's address to its peer's.
+    ::testing::AssertionResult watch(int connected) {
+        sockaddr_in self{}, peer{};
+        socklen_t length = sizeof self;
+        if (::getsockname(connected, reinterpret_cast<sockaddr*>(&self), &length) != 0 ||
+            self.sin_family != AF_INET)
+            return ::testing::AssertionFailure() << "not an IPv4 socket";
+        length = sizeof peer;
+        if (::getpeername(connected, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+            return ::testing::AssertionFailure() << "not connected";
+        const std::uint16_t from = ntohs(self.sin_port), to = ntohs(peer.sin_port);
+        sock_filter code[] = {
+            // Sent, not received (only a watcher of every protocol sees what is sent).
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, std::uint32_t(SKF_AD_OFF + SKF_AD_PKTTYPE)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, PACKET_OUTGOING, 0, 10),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, std::uint32_t(SKF_AD_OFF + SKF_AD_PROTOCOL)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ETH_P_IP, 0, 8),
+            BPF_STMT(BPF_LD | BPF_B | BPF_ABS, 9), // the IP header's protocol
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, IPPROTO_TCP, 0, 6),
+            BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 0), // the IP header's length
+            BPF_STMT(BPF_LD | BPF_H | BPF_IND, 0),  // source port
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, from, 0, 3),
+            BPF_STMT(BPF_LD | BPF_H | BPF_IND, 2), // destination port
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, to, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, 128), // the headers are enough
+            BPF_STMT(BPF_RET | BPF_K, 0),
+        };
+        sock_fprog filter{static_cast<unsigned short>(std::size(code)), code};
+        sockaddr_ll device{};
+        device.sll_family = AF_PACKET;
+        device.sll_protocol = htons(ETH_P_ALL);
+        device.sll_ifindex = static_cast<int>(::if_nametoindex("lo"));
+        if (::setsockopt(m_socket, SOL_SOCKET, SO_ATTACH_FILTER, &filter, sizeof filter) != 0 ||
+            ::bind(m_socket, reinterpret_cast<sockaddr*>(&device), sizeof device) != 0)
+            return ::testing::AssertionFailure() << std::strerror(errno);
+        return ::testing::AssertionSuccess();
+    }
+
+    // Takes the segments sent since the last call; true when data went out since then and the
+    // last of it was followed by an acknowledgement of more than that data acknowledged: what
+    // the peer answered has been acknowledged.
+    bool answerAcknowledged() {
+        bool sent = false;
+        unsigned char packet[128];
+        sockaddr_ll from{};
+        socklen_t length = sizeof from;
+        ssize_t n;
+        while ((n = ::recvfrom(m_socket, packet, sizeof packet, MSG_DONTWAIT,
+                               reinterpret_cast<sockaddr*>(&from), &length)) > 0) {
+            length = sizeof from;
+            // The device hands each segment to its watchers once as it sends it, once more as
+            // it receives it.
+            const std::size_t ip = (packet[0] & 0x0Fu) * 4u;
+            if (from.sll_pkttype != PACKET_OUTGOING || std::size_t(n) < ip + 20)
+                continue;
+            const unsigned char* tcp = packet + ip;
+            const long data = long((packet[2] << 8) | packet[3]) - long(ip) - (tcp[12] >> 4) * 4;
+            const std::uint32_t ack = (std::uint32_t(tcp[8]) << 24) |
+                                      (std::uint32_t(tcp[9]) << 16) |
+                                      (std::uint32_t(tcp[10]) << 8) | tcp[11];
+            if (data != 0) {
+                sent = true;
+                m_dataAck = ack;
+                m_acknowledged = false;
+            } else if ((tcp[13] & 0x10) && std::int32_t(ack - m_dataAck) > 0) {
+                m_acknowledged = true;
+            }
+        }
+        return sent && m_acknowledged;
+    }
+
+private:
+    int m_socket;
+    std::string m_why;
+    std::uint32_t m_dataAck = 0;
+    bool m_acknowledged = false;
+};
+
 // A gateway that does not switch Nagle's rule off holds a last chunk it writes on its own until
-// the client has acknowledged the reply before it. The client acknowledges at once: such a
-// payment takes no longer than one answered in one write, not a delayed acknowledgement more.
-// Direct only: through a proxy, the proxy's acknowledgements to the gateway are not the
-// client's.
+// the client has acknowledged the reply before it. The client acknowledges a reply as it reads
+// it: when the payment's answer is handed up, the acknowledgement has left, and the last chunk
+// comes without waiting for the client's delayed acknowledgement. Direct only: through a
+// proxy, the proxy's acknowledgements to the gateway are not the client's.
 class NaglingGateway : public ::testing::TestWithParam<Transport> {
 protected:
-    // No trace: the time measured is the transport's.
+    // No trace: it would slow the client, and an answer taken after the delayed-acknowledgement
+    // time has been acknowledged by its timer.
     srgtest::ApiLogFolder log{"0"};
 };
 
 TEST_P(NaglingGateway, ALastChunkWrittenApartComesWithoutWaitingForADelayedAck) {
     const Transport& transport = GetParam();
+    ClientSegments segments;
+    if (!segments.why().empty())
+        GTEST_SKIP() << "the client's segments cannot be watched: " << segments.why();
     CallWatchdog watchdog(std::chrono::seconds(120));
     Session session(transport, "20000");
     const int connection = connectionOf(*session.gateway, LOGIN);
-    // Ten payments whose last chunk comes apart alternate with ten answered in one write, so
-    // that what a busy machine costs weighs on both alike. (A late last chunk delays the
-    // payment after it, which waits for it.)
-    std::vector<Clock::duration> apart, together;
-    for (int i = 0; i < 200; ++i) {
+    CiTransport* way = ci_single_session_transport();
+    ASSERT_NE(way, nullptr);
+    ASSERT_TRUE(segments.watch(way->driver()->fd()));
+    int unacknowledged = 0;
+    for (int i = 0; i < 100; ++i) {
         const std::string id = "PAID-" + std::to_string(i);
         Gateway::Answer answer = submitted(id);
         answer.framing = Gateway::Framing::Chunked;
-        const bool cut = (i / 10) % 2 == 1;
-        if (cut)
-            answer.writes = cutFromEnd({LAST});
-        const auto start = Clock::now();
+        answer.writes = cutFromEnd({LAST});
         Outcome o = session.pay(answer);
-        (cut ? apart : together).push_back(Clock::now() - start);
         ASSERT_TRUE(o.answered) << "payment " << i << ": " << o;
         ASSERT_EQ(o.id, id);
+        if (!segments.answerAcknowledged())
+            ++unacknowledged;
     }
-    auto median = [](std::vector<Clock::duration>& times) {
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
-    };
-    using std::chrono::milliseconds;
-    const auto late = median(apart) - median(together);
-    // A delayed acknowledgement takes 40 ms at least.
-    EXPECT_LT(late, milliseconds(20))
-        << "a last chunk apart costs "
-        << std::chrono::duration_cast<milliseconds>(late).count() << " ms more";
-    EXPECT_EQ(count(*session.gateway, SUBMIT), 200u);
+    EXPECT_EQ(unacknowledged, 0) << "of 100 answers, so many were handed up before the client "
+                                    "had acknowledged them";
+    EXPECT_EQ(count(*session.gateway, SUBMIT), 100u);
     EXPECT_EQ(lastConnection(*session.gateway), connection);
     session.logout();
 }

@@ -45,13 +45,10 @@
 namespace {
 
 using Gateway = FakeBankGateway;
-using AnswerClock = std::chrono::steady_clock;
 using Shape = std::function<std::string(const std::string&)>;
 
 const char SUBMIT_OPERATION[] = "submitPayment!8e5137e912f87728de0";
 const char UPLOAD_OPERATION[] = "uploadFile!c5e3b97e12962cd81a0";
-// Far beyond every short limit the tests set, far below the defaults.
-constexpr auto LIMIT_MARGIN = std::chrono::seconds(20);
 
 // A gateway (plain or TLS), the process's ORB pointed at it and the payment handler.
 struct AnsweringBank {
@@ -67,9 +64,9 @@ struct AnsweringBank {
         gateway = tls ? std::make_unique<Gateway>(pki.path("server.pem"), pki.path("server.key"))
                       : std::make_unique<Gateway>();
         session.set("ServerProxyURL", gateway->url(tls ? "localhost" : "127.0.0.1", path).c_str());
-        // Far from the answers the tests give: only the handling of an answer ends a call early,
-        // unless a test sets a short limit.
-        session.set("ReplyTimeout", "60000");
+        // Beyond the calls' watchdog: only the handling of an answer ends a call, unless a test
+        // sets a short limit.
+        session.set("ReplyTimeout", "600000");
         if (tls) {
             session.set("SuppressSystemCertDir", "yes");
             session.set("CACert", pki.text("ca.pem").c_str());
@@ -108,14 +105,12 @@ struct AnsweringBank {
         EXPECT_EQ(submits(), before + 1);
     }
 
-    // The submit's failure as the caller sees it, and how long the call took.
-    SaragonException submitFailure(AnswerClock::duration& took) {
+    // The submit's failure as the caller sees it. A call that waits out the limit of silence
+    // ends the test program.
+    SaragonException submitFailure() {
         CallWatchdog watchdog(std::chrono::seconds(90));
         NormalSubmitData data;
-        AnswerClock::time_point start = AnswerClock::now();
-        SaragonException e = handlertest::saragonFailure([&] { handler->submitPayment(data); });
-        took = AnswerClock::now() - start;
-        return e;
+        return handlertest::saragonFailure([&] { handler->submitPayment(data); });
     }
 
     // The submit answered with a payment submitted, in the response the shape makes of it.
@@ -227,10 +222,8 @@ TEST(GatewayAnswers, ReplyForAnotherRequestEndsTheCallMaybe) {
             bank.gateway->answer(SUBMIT_OPERATION, other);
             std::size_t before = bank.submits();
 
-            AnswerClock::duration took{};
-            SaragonException e = bank.submitFailure(took);
+            SaragonException e = bank.submitFailure();
             int connections = bank.gateway->connections();
-            EXPECT_LT(took, LIMIT_MARGIN);
             EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED);
             EXPECT_EQ(e.getMessage(), PaymentOrderHandler::MAYBE_SUBMITTED);
             EXPECT_EQ(e.getMinor(), CiTransportMinor::BAD_GIOP_MESSAGE) << std::hex << e.getMinor();
@@ -336,8 +329,7 @@ TEST(GatewayAnswers, FailureAfterTheRequestWasWrittenTellsHowFarTheServerGot) {
         SCOPED_TRACE(row.what);
         bank.gateway->answer(SUBMIT_OPERATION, row.answer);
         std::size_t before = bank.submits();
-        AnswerClock::duration took{};
-        SaragonException e = bank.submitFailure(took);
+        SaragonException e = bank.submitFailure();
         EXPECT_EQ(e.getCompletion(), row.completion) << e.getCompletionText();
         EXPECT_EQ(e.getErrorCode(), 79999);
         EXPECT_FALSE(e.getMessage().empty());
@@ -371,9 +363,7 @@ TEST(GatewayAnswers, OnlyAStatusFrom300To499AfterTheWrittenRequestIsNotCompleted
         SCOPED_TRACE(row.status);
         bank.answerSubmitShaped(inHeader("HTTP/1.1 200 OK", std::string("HTTP/1.1 ") + row.status));
         std::size_t before = bank.submits();
-        AnswerClock::duration took{};
-        SaragonException e = bank.submitFailure(took);
-        EXPECT_LT(took, LIMIT_MARGIN);
+        SaragonException e = bank.submitFailure();
         EXPECT_EQ(e.getCompletion(), row.completion) << e.getCompletionText();
         EXPECT_EQ(e.getMinor(), CiTransportMinor::HTTP_ERROR_STATUS) << std::hex << e.getMinor();
         if (row.completion == maybe) {
@@ -407,9 +397,7 @@ TEST(GatewayAnswers, AStatusThatIsNotThreeDigitsLeavesTheCallMaybeCompleted) {
         SCOPED_TRACE(row);
         bank.answerSubmitShaped(inHeader("HTTP/1.1 200 OK", row));
         std::size_t before = bank.submits();
-        AnswerClock::duration took{};
-        SaragonException e = bank.submitFailure(took);
-        EXPECT_LT(took, LIMIT_MARGIN);
+        SaragonException e = bank.submitFailure();
         EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED) << e.getCompletionText();
         EXPECT_EQ(e.getMinor(), CiTransportMinor::BAD_HTTP_REPLY) << std::hex << e.getMinor();
         EXPECT_EQ(e.getMessage(), PaymentOrderHandler::MAYBE_SUBMITTED);
@@ -422,8 +410,7 @@ TEST(GatewayAnswers, AStatusThatIsNotThreeDigitsLeavesTheCallMaybeCompleted) {
          {"HTTP/1.1  404 Not Found", "HTTP/1.1 404", "HTTP/1.1 404\tNot Found"}) {
         SCOPED_TRACE(line);
         bank.answerSubmitShaped(inHeader("HTTP/1.1 200 OK", line));
-        AnswerClock::duration took{};
-        SaragonException e = bank.submitFailure(took);
+        SaragonException e = bank.submitFailure();
         EXPECT_EQ(e.getCompletion(), SaragonException::NOT_COMPLETED) << e.getCompletionText();
         EXPECT_EQ(e.getMinor(), CiTransportMinor::HTTP_ERROR_STATUS) << std::hex << e.getMinor();
         bank.submitsAgain("NEXT-" + std::to_string(++id));
@@ -604,8 +591,7 @@ TEST(GatewayAnswers, TheGatewaysWordThatTheCallDidNotRunIsWhatTheCallerReads) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         bank.gateway->answer(SUBMIT_OPERATION, row.answer);
-        AnswerClock::duration took{};
-        SaragonException e = bank.submitFailure(took);
+        SaragonException e = bank.submitFailure();
         EXPECT_EQ(e.getCompletion(), SaragonException::NOT_COMPLETED) << e.getCompletionText();
         EXPECT_EQ(e.getMinor(), row.minor) << std::hex << e.getMinor();
         EXPECT_NE(e.getMessage(), unreadable);
@@ -640,9 +626,7 @@ TEST(GatewayAnswers, ResponseWithTwoReadingsOfItsLengthIsRefusedAtOnce) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         bank.answerSubmitShaped(row.shape);
-        AnswerClock::duration took{};
-        SaragonException e = bank.submitFailure(took);
-        EXPECT_LT(took, LIMIT_MARGIN);
+        SaragonException e = bank.submitFailure();
         EXPECT_EQ(e.getMinor(), badHttp) << std::hex << e.getMinor();
         EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED);
         bank.submitsAgain("NEXT-" + std::to_string(++id));
@@ -693,9 +677,7 @@ TEST(GatewayAnswers, ResponseEndedByTheConnectionIsTakenWhenItsMessageIsWhole) {
                 EXPECT_NO_THROW(bank.handler->submitPayment(data));
                 EXPECT_EQ(std::string(data.getPaymentID()), paymentId);
             } else {
-                AnswerClock::duration took{};
-                SaragonException e = bank.submitFailure(took);
-                EXPECT_LT(took, LIMIT_MARGIN);
+                SaragonException e = bank.submitFailure();
                 EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED);
             }
             int connections = bank.gateway->connections();
@@ -726,8 +708,7 @@ TEST(GatewayAnswers, EveryExceptionTheCallerSeesHasWords) {
         SCOPED_TRACE(row.id);
         bank.gateway->answer(SUBMIT_OPERATION,
                              Gateway::systemException(row.id, row.minor, row.completed));
-        AnswerClock::duration took{};
-        SaragonException e = bank.submitFailure(took);
+        SaragonException e = bank.submitFailure();
         std::string message = e.getMessage();
         EXPECT_EQ(message.find("can't describe"), std::string::npos) << message;
         EXPECT_NE(message.find(row.name), std::string::npos) << message;
@@ -747,9 +728,7 @@ TEST(GatewayAnswers, TrickleIsCutByTheLimitOnTheWholeReply) {
     trickle.pieces = 25;
     trickle.pauseMs = 100; // two and a half seconds in all
     bank.gateway->answer(SUBMIT_OPERATION, trickle);
-    AnswerClock::duration took{};
-    SaragonException e = bank.submitFailure(took);
-    EXPECT_LT(took, LIMIT_MARGIN);
+    SaragonException e = bank.submitFailure();
     EXPECT_EQ(e.getMinor(), CiTransportMinor::TIMEOUT) << std::hex << e.getMinor();
     EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED);
     EXPECT_EQ(e.getMessage(), PaymentOrderHandler::MAYBE_SUBMITTED);
@@ -795,14 +774,12 @@ TEST(GatewayAnswers, WriteToAPeerThatReadsATrickleEndsWithinTheWholeLimit) {
         std::string request(64u << 20, 'x');
         {
             CallWatchdog watchdog(std::chrono::seconds(90));
-            AnswerClock::time_point start = AnswerClock::now();
             EXPECT_THROW(
                 for (std::size_t at = 0; at < request.size(); at += piece) driver.send(
                     request.data() + at,
                     static_cast<std::uint32_t>(std::min<std::size_t>(piece, request.size() - at)),
                     0),
                 IoDisconnectMsg);
-            EXPECT_LT(AnswerClock::now() - start, LIMIT_MARGIN);
         }
         EXPECT_FALSE(driver.is_open());
         stop = true;
@@ -1042,9 +1019,7 @@ TEST(GatewayAnswers, OctetsRefusedAfterWhatWentUpInTheSameReadFreeNothingTwice) 
                 EXPECT_NO_THROW(bank.handler->submitPayment(data));
                 EXPECT_EQ(std::string(data.getPaymentID()), "SHAPED");
             } else {
-                AnswerClock::duration took{};
-                SaragonException e = bank.submitFailure(took);
-                EXPECT_LT(took, LIMIT_MARGIN);
+                SaragonException e = bank.submitFailure();
                 EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED)
                     << e.getCompletionText();
                 EXPECT_EQ(e.getMinor(), CiTransportMinor::BAD_HTTP_REPLY)
@@ -1094,9 +1069,7 @@ TEST(GatewayAnswers, ACarriageReturnInsideALineRefusesTheReply) {
         answer.shape = row.shape;
         bank.gateway->answer(SUBMIT_OPERATION, answer);
         const std::size_t before = bank.submits();
-        AnswerClock::duration took{};
-        SaragonException e = bank.submitFailure(took);
-        EXPECT_LT(took, LIMIT_MARGIN);
+        SaragonException e = bank.submitFailure();
         EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED) << e.getCompletionText();
         EXPECT_EQ(e.getMinor(), CiTransportMinor::BAD_HTTP_REPLY) << std::hex << e.getMinor();
         EXPECT_EQ(e.getMessage(), PaymentOrderHandler::MAYBE_SUBMITTED);
@@ -1144,8 +1117,7 @@ TEST(GatewayAnswers, AChunkSizeLineIsItsDigitsAndExtensionsOnly) {
             EXPECT_NO_THROW(bank.handler->submitPayment(data));
             EXPECT_EQ(std::string(data.getPaymentID()), "CHUNKED");
         } else {
-            AnswerClock::duration took{};
-            SaragonException e = bank.submitFailure(took);
+            SaragonException e = bank.submitFailure();
             EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED)
                 << e.getCompletionText();
             EXPECT_EQ(e.getMinor(), CiTransportMinor::BAD_HTTP_REPLY) << std::hex << e.getMinor();

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -63,11 +62,11 @@ public:
     GatewaySession(const GatewaySession&) = delete;
     GatewaySession& operator=(const GatewaySession&) = delete;
 
-    // A payment as the gateway answers it now; it ends well within the tests' limits.
+    // A payment as the gateway answers it now. The tests run it under a watchdog: one that waits
+    // out a limit beyond the watchdog's ends the test program.
     Outcome pay() {
         Outcome outcome;
         NormalSubmitData data;
-        const auto start = std::chrono::steady_clock::now();
         try {
             api->getPaymentOrderHandler()->submitPayment(data);
             outcome.answered = true;
@@ -76,8 +75,6 @@ public:
             outcome.completion = e.getCompletion();
             outcome.words = e.getMessage();
         }
-        // Far beyond the limits the tests set, far below the defaults.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
         return outcome;
     }
 

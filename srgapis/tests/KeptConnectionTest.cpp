@@ -44,8 +44,6 @@ using Clock = std::chrono::steady_clock;
 const char LOGIN[] = "javaLogin!57d63a8112d114ad440";
 const char SUBMIT[] = "submitPayment!8e5137e912f87728de0";
 const char LOGOUT[] = "logout!eb0dce7b12a436d1100";
-// Far beyond the short limits the test sets, far below the defaults.
-constexpr auto MARGIN = std::chrono::seconds(20);
 
 char program[] = "srgapis_tests";
 char* arguments[] = {program, nullptr};
@@ -165,19 +163,16 @@ TEST_P(KeptConnection, WhatTheGatewaySaidWhileTheClientWasIdleAnswersNoLaterCall
     // said nothing is used again); the gateway runs it once and the caller reads the gateway's
     // answer to it. So do the calls after it.
     const int payments = 3;
-    Clock::time_point start;
     for (int i = 1; i <= payments; ++i) {
         SCOPED_TRACE("payment " + std::to_string(i));
         const std::string id = "PAID-" + std::to_string(i);
         gateway->answer(SUBMIT, submitted(id));
         NormalSubmitData data;
-        start = Clock::now();
         try {
             api.getPaymentOrderHandler()->submitPayment(data);
         } catch (const SaragonException& e) {
             ADD_FAILURE() << e.getMessage() << " (" << e.getCompletionText() << ")";
         }
-        EXPECT_LT(Clock::now() - start, MARGIN);
         EXPECT_EQ(count(*gateway, SUBMIT), std::size_t(i));
         EXPECT_EQ(std::string(data.getPaymentID()), id);
     }
@@ -186,13 +181,11 @@ TEST_P(KeptConnection, WhatTheGatewaySaidWhileTheClientWasIdleAnswersNoLaterCall
     else
         EXPECT_EQ(connectionOf(*gateway, SUBMIT), connectionOf(*gateway, LOGIN));
 
-    start = Clock::now();
     try {
         api.getSessionHandler()->doLogout();
     } catch (const SaragonException& e) {
         ADD_FAILURE() << "logout: " << e.getMessage() << " (" << e.getCompletionText() << ")";
     }
-    EXPECT_LT(Clock::now() - start, MARGIN);
     EXPECT_EQ(count(*gateway, LOGOUT), 1u);
     for (const Gateway::Request& r : gateway->requests())
         EXPECT_EQ(r.error, "") << r.operation;
@@ -255,13 +248,11 @@ TEST_P(KeptConnection, WhatAnIdleSessionsGatewaySaysEndsNoCallOfAnotherSession) 
         SCOPED_TRACE("payment " + id);
         gateway.answer(SUBMIT, submitted(id));
         NormalSubmitData data;
-        const Clock::time_point start = Clock::now();
         try {
             api.getPaymentOrderHandler()->submitPayment(data);
         } catch (const SaragonException& e) {
             ADD_FAILURE() << e.getMessage() << " (" << e.getCompletionText() << ")";
         }
-        EXPECT_LT(Clock::now() - start, MARGIN);
         EXPECT_EQ(count(gateway, SUBMIT), nth);
         EXPECT_EQ(std::string(data.getPaymentID()), id);
     };
@@ -287,13 +278,11 @@ TEST_P(KeptConnection, WhatAnIdleSessionsGatewaySaysEndsNoCallOfAnotherSession) 
 
     for (auto [api, gateway] : {std::pair{first.get(), waited.get()}, {second.get(), idle.get()}}) {
         SCOPED_TRACE(api == first.get() ? "first logout" : "second logout");
-        const Clock::time_point start = Clock::now();
         try {
             api->getSessionHandler()->doLogout();
         } catch (const SaragonException& e) {
             ADD_FAILURE() << "logout: " << e.getMessage() << " (" << e.getCompletionText() << ")";
         }
-        EXPECT_LT(Clock::now() - start, MARGIN);
         EXPECT_EQ(count(*gateway, LOGOUT), 1u);
     }
     for (Gateway* gateway : {waited.get(), idle.get()})

@@ -3,6 +3,7 @@
 // session goes through on a new connection.
 
 #include "HandlerTestSupport.h"
+#include "CallWatchdog.h"
 
 #include "CiMinorCodes.h"
 #include "IoCtrlMsgs.h"
@@ -35,7 +36,8 @@ using Gateway = FakeBankGateway;
 using Clock = std::chrono::steady_clock;
 
 const char SUBMIT[] = "submitPayment!8e5137e912f87728de0";
-// Far beyond every short limit the tests set, far below the defaults.
+// Between the program's own limits: far beyond the short ones the handshake test sets, below the
+// defaults (30 s) that would hold if a setting were not applied.
 constexpr auto MARGIN = std::chrono::seconds(20);
 
 std::string be32(std::uint32_t v) {
@@ -93,21 +95,19 @@ Gateway::Answer submitted(const char* id) {
 
 class NetworkFaultTest : public handlertest::HandlerTest<PaymentOrderHandler> {
 protected:
-    // The submit through the stub: its system exception, or a failure when it succeeds.
-    CORBA_COMM_FAILURE rawSubmitFailure(Clock::duration& took) {
+    // The submit through the stub: its system exception, or a failure when it succeeds. A call
+    // that waits out a limit beyond the watchdog's ends the test program.
+    CORBA_COMM_FAILURE rawSubmitFailure() {
+        CallWatchdog watchdog(std::chrono::seconds(90));
         PaymentHeader_SubmitData* raw = nullptr;
-        Clock::time_point start = Clock::now();
         try {
             service->submitPayment(raw);
         } catch (const CORBA_COMM_FAILURE& e) {
-            took = Clock::now() - start;
             return e;
         } catch (const CORBA_Exception& e) {
-            took = Clock::now() - start;
             ADD_FAILURE() << "raised " << e._rep_id();
             return CORBA_COMM_FAILURE(0xFFFFFFFFu, COMPLETED_YES);
         }
-        took = Clock::now() - start;
         delete raw;
         ADD_FAILURE() << "the submit succeeded";
         return CORBA_COMM_FAILURE(0xFFFFFFFFu, COMPLETED_YES);
@@ -164,7 +164,8 @@ TEST_F(NetworkFaultTest, EveryBrokenReplyEndsTheCallAndTheNextCallGoesThrough) {
     int id = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        session.set("ReplyTimeout", row.stalls ? "300" : "60000");
+        // Short for the answers that stall, beyond the watchdog where the answer must end the call.
+        session.set("ReplyTimeout", row.stalls ? "300" : "600000");
         Gateway::Answer broken = submitted("BROKEN");
         broken.shape = row.shape;
         broken.framing = row.framing;
@@ -172,9 +173,7 @@ TEST_F(NetworkFaultTest, EveryBrokenReplyEndsTheCallAndTheNextCallGoesThrough) {
         gateway.answer(SUBMIT, broken);
         std::size_t before = sent(SUBMIT).size();
 
-        Clock::duration took{};
-        CORBA_COMM_FAILURE failure = rawSubmitFailure(took);
-        EXPECT_LT(took, MARGIN);
+        CORBA_COMM_FAILURE failure = rawSubmitFailure();
         EXPECT_EQ(failure.minor(), row.minor) << std::hex << failure.minor();
         EXPECT_EQ(failure.completed(), row.completed);
         // Written once, never again.
@@ -398,12 +397,12 @@ TEST(TcpSend, PeerThatStopsReadingEndsTheWriteWithinTheLimit) {
     IoSockAddr address(("tcp://127.0.0.1:" + std::to_string(port)).c_str(), srgtest::mem());
     IoTcpSockDrv driver(&scheduler, &address, srgtest::mem());
     driver.connect(nullptr);
-    // Accepted (the queue holds it) and never read: the windows fill up.
+    // Accepted (the queue holds it) and never read: the windows fill up. The write's other
+    // limits lie beyond the watchdog.
     std::string request(64u << 20, 'x');
-    Clock::time_point start = Clock::now();
+    CallWatchdog watchdog(std::chrono::seconds(60));
     EXPECT_THROW(driver.send(request.data(), static_cast<std::uint32_t>(request.size()), 0),
                  IoDisconnectMsg);
-    EXPECT_LT(Clock::now() - start, MARGIN);
     EXPECT_FALSE(driver.is_open());
     ::close(listener);
 }

@@ -337,8 +337,9 @@ TEST(Requests, IdsRiseByOneFromTheTime) {
         {
             std::uint32_t before = static_cast<std::uint32_t>(std::time(nullptr));
             std::uint32_t a = CiRequest::next_request_id();
+            std::uint32_t after = static_cast<std::uint32_t>(std::time(nullptr));
             std::uint32_t b = CiRequest::next_request_id();
-            std::exit(b == a + 1 && a >= before && a <= before + 2 ? 0 : 1);
+            std::exit(b == a + 1 && a >= before && a <= after ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);

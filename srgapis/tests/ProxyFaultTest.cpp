@@ -34,12 +34,9 @@ namespace {
 
 using Gateway = FakeBankGateway;
 using Proxy = srgtest::ScriptedProxy;
-using Clock = std::chrono::steady_clock;
 
 const char ACCOUNTS[] = "getAccountList_1_1!8a325a3b12a4faada80";
 const char LOGIN[] = "javaLogin!57d63a8112d114ad440";
-// Far beyond the short limits the tests set, far below the long ones.
-constexpr auto MARGIN = std::chrono::seconds(20);
 const char NOT_RESOLVED[] = "the gateway's or the proxy's host name could not be resolved";
 const char OUT_OF_RANGE[] =
     "the gateway's or the proxy's address has a port or an IPv4 address out of range";
@@ -79,15 +76,14 @@ int countOf(Gateway& gateway, const char* operation) {
     return n;
 }
 
-SaragonException failureOf(const std::function<void()>& call, Clock::duration& took) {
-    Clock::time_point start = Clock::now();
+// The call's failure. A call that waits out a limit beyond the watchdog's ends the test program.
+SaragonException failureOf(const std::function<void()>& call) {
+    CallWatchdog watchdog(std::chrono::seconds(90));
     try {
         call();
     } catch (const SaragonException& e) {
-        took = Clock::now() - start;
         return e;
     }
-    took = Clock::now() - start;
     ADD_FAILURE() << "the call went through";
     return SaragonException();
 }
@@ -181,19 +177,17 @@ TEST_F(ProxyFaultTest, AProxyThatFailsItsHandshakeEndsOneCallAndTheNextGoesThrou
             {row.step, row.step, Proxy::relay(), row.step, Proxy::relay(), Proxy::relay()});
         std::unique_ptr<ServerApi> api = newApi(proxy.url(), row.socks);
         // Both limits alike, as their defaults are. Short only for the calls that meet a
-        // stalling proxy; long where the proxy's answer must end the wait and for the calls
-        // that must go through, whose handshakes a busy machine can hold up.
+        // stalling proxy; beyond the watchdog where the proxy's answer must end the wait and for
+        // the calls that must go through, whose handshakes a busy machine can hold up.
         auto setLimits = [](const char* ms) {
             for (const char* limit : {"ProxyHandshakeTimeout", "SSLHandshakeTimeout"})
                 srgcli_test::setContextValue("", limit, ms);
         };
-        setLimits("60000");
+        setLimits("600000");
         auto expectRowFailure = [&](const std::function<void()>& call) {
-            Clock::duration took{};
-            setLimits(row.stalls ? "300" : "60000");
-            SaragonException e = failureOf(call, took);
-            setLimits("60000");
-            EXPECT_LT(took, MARGIN);
+            setLimits(row.stalls ? "300" : "600000");
+            SaragonException e = failureOf(call);
+            setLimits("600000");
             EXPECT_EQ(e.getErrorCode(), 79999);
             EXPECT_EQ(e.getMinor(), row.minor) << std::hex << e.getMinor() << " " << e.getMessage();
             EXPECT_EQ(e.getMessage(), row.message);
@@ -211,8 +205,7 @@ TEST_F(ProxyFaultTest, AProxyThatFailsItsHandshakeEndsOneCallAndTheNextGoesThrou
         // In the session: the gateway drops the connection instead of answering, and the new
         // connection meets the proxy's fault.
         gateway.answer(ACCOUNTS, Gateway::disconnect());
-        Clock::duration took{};
-        EXPECT_EQ(failureOf([&] { holder(*api); }, took).getCompletion(),
+        EXPECT_EQ(failureOf([&] { holder(*api); }).getCompletion(),
                   SaragonException::MAYBE_COMPLETED);
         gateway.answer(ACCOUNTS, accountList("Muster AG"));
         int accountCalls = countOf(gateway, ACCOUNTS);
@@ -248,9 +241,7 @@ TEST_F(ProxyFaultTest, ASocksRefusalNoPasswordCanHelpEndsTheLoginWithItsOwnWords
         proxy.script({Proxy::answer(row.answer)});
         std::unique_ptr<ServerApi> api = newApi(proxy.url(), true);
         const int logins = countOf(gateway, LOGIN);
-        Clock::duration took{};
-        SaragonException e = failureOf([&] { login(*api); }, took);
-        EXPECT_LT(took, MARGIN);
+        SaragonException e = failureOf([&] { login(*api); });
         EXPECT_EQ(e.getErrorCode(), 79999);
         EXPECT_EQ(e.getMinor(), row.minor) << std::hex << e.getMinor() << " " << e.getMessage();
         EXPECT_EQ(e.getMessage(), row.message);
@@ -306,9 +297,7 @@ TEST_F(ProxyFaultTest, AConnectionEndedInItsHandshakeEndsOneLoginAndTheNextStart
         const int logins = countOf(gateway, LOGIN);
         const int connections = gateway.connections();
         gateway.failNextIntake(row.intake);
-        Clock::duration took{};
-        SaragonException e = failureOf([&] { login(*api); }, took);
-        EXPECT_LT(took, MARGIN);
+        SaragonException e = failureOf([&] { login(*api); });
         EXPECT_EQ(e.getErrorCode(), 79999) << e.getMessage();
         EXPECT_EQ(e.getCompletion(), SaragonException::NOT_COMPLETED) << e.getMessage();
         EXPECT_FALSE(e.getMessage().empty());
@@ -366,8 +355,7 @@ TEST_F(ProxyFaultTest, AProxyAddressThatCannotBeUsedEndsTheLoginWithItsMessage) 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.address);
         std::unique_ptr<ServerApi> api = newApi(row.address);
-        Clock::duration took{};
-        SaragonException e = failureOf([&] { login(*api); }, took);
+        SaragonException e = failureOf([&] { login(*api); });
         EXPECT_EQ(e.getErrorCode(), row.code);
         EXPECT_EQ(e.getMinor(), row.minor) << std::hex << e.getMinor();
         EXPECT_EQ(e.getMessage(), row.message.c_str());
@@ -381,8 +369,7 @@ TEST_F(ProxyFaultTest, AProxyAddressThatCannotBeUsedEndsTheLoginWithItsMessage) 
     // Nothing listens at the proxy's address yet; once it does, the next login goes through.
     int port = srgtest::freePort();
     std::unique_ptr<ServerApi> api = newApi("http://127.0.0.1:" + std::to_string(port));
-    Clock::duration took{};
-    SaragonException e = failureOf([&] { login(*api); }, took);
+    SaragonException e = failureOf([&] { login(*api); });
     EXPECT_EQ(e.getMinor(), CiTransportMinor::CONNECTION_REFUSED) << e.getMessage();
     Proxy late(Proxy::Kind::Http, port);
     ASSERT_NO_THROW(login(*api));
@@ -424,8 +411,7 @@ TEST_F(ProxyFaultTest, AnAddressOutOfRangeIsRefusedAndReachesNoOtherAddress) {
         std::unique_ptr<ServerApi> api = newApi(row.proxy, row.socks);
         if (!row.gatewayUrl.empty())
             api->setNewServerAddress(row.gatewayUrl.c_str());
-        Clock::duration took{};
-        SaragonException e = failureOf([&] { login(*api); }, took);
+        SaragonException e = failureOf([&] { login(*api); });
         EXPECT_EQ(e.getErrorCode(), 79999);
         EXPECT_EQ(e.getMinor(), CiTransportMinor::BAD_ADDRESS) << std::hex << e.getMinor();
         EXPECT_EQ(e.getMessage(), OUT_OF_RANGE);
@@ -515,8 +501,7 @@ TEST_F(ProxyFaultTest, AnAmbiguousAddressIsRefusedWithItsOwnWordsAndReachesNobod
         std::unique_ptr<ServerApi> api = newApi(row.proxy, row.socks);
         if (!row.gatewayUrl.empty())
             api->setNewServerAddress(row.gatewayUrl.c_str());
-        Clock::duration took{};
-        SaragonException e = failureOf([&] { login(*api); }, took);
+        SaragonException e = failureOf([&] { login(*api); });
         EXPECT_EQ(e.getErrorCode(), 79999);
         EXPECT_EQ(e.getMinor(), row.minor) << std::hex << e.getMinor();
         EXPECT_EQ(e.getMessage(), row.message);
