@@ -405,10 +405,6 @@ void removeCompanions(const QByteArray& database) {
         ::unlink((database + side).constData());
 }
 
-void removeCompanions(const QString& database) {
-    removeCompanions(QFile::encodeName(database));
-}
-
 // Writes the note of a running operation beside the database, under the first of its names
 // the disk holds nothing under; the name, or "" when none could be made.
 QByteArray writeNote(const QString& database, const Note& note) {
