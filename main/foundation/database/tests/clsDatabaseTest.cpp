@@ -586,9 +586,9 @@ TEST_F(ClsDatabaseTest, AFileThatIsNoDatabaseIsToldInTheUsersLanguage) {
 }
 
 // On a stick that compares names without regard to case (exFAT, FAT), every spelling of the
-// database's name is the one file: a database held alone under one spelling is refused under
-// any other, shared holders of two spellings share it, and the lock lies beside the name the
-// folder holds, whichever spelling came.
+// database's name and of its folder's is the one file: a database held alone under one spelling
+// is refused under any other, shared holders of two spellings share it, and the lock lies beside
+// the name the folder holds, whichever spelling came.
 TEST_F(ClsDatabaseTest, OnADiskBlindToCaseEverySpellingOfTheDatabaseMeetsOneLock) {
     QStringList skipped;
     for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Vfat}) {
@@ -600,7 +600,8 @@ TEST_F(ClsDatabaseTest, OnADiskBlindToCaseEverySpellingOfTheDatabaseMeetsOneLock
             skipped << QLatin1String(kindName) + QStringLiteral(": ") + disk.why();
             continue;
         }
-        const QString held = disk.folder() + QStringLiteral("/Kasse.db");
+        ASSERT_TRUE(QDir(disk.folder()).mkdir(QStringLiteral("Daten")));
+        const QString held = disk.folder() + QStringLiteral("/Daten/Kasse.db");
         ASSERT_TRUE(QFile::copy(path, held));
         const auto spelled = [&](const char* name) {
             return disk.folder() + QLatin1Char('/') + QLatin1String(name);
@@ -613,7 +614,8 @@ TEST_F(ClsDatabaseTest, OnADiskBlindToCaseEverySpellingOfTheDatabaseMeetsOneLock
         {
             clsDatabase owner;
             ASSERT_TRUE(opens(owner, held, true)) << owner.LastErrorDescription().toStdString();
-            for (const char* other : {"KASSE.DB", "kasse.db", "Kasse.DB"}) {
+            for (const char* other : {"Daten/KASSE.DB", "Daten/kasse.db", "Daten/Kasse.DB",
+                                      "DATEN/Kasse.db", "daten/KASSE.DB"}) {
                 SCOPED_TRACE(other);
                 for (const bool exclusive : {true, false}) {
                     clsDatabase intruder;
@@ -634,8 +636,8 @@ TEST_F(ClsDatabaseTest, OnADiskBlindToCaseEverySpellingOfTheDatabaseMeetsOneLock
             // Two shared holders under two spellings; then none of them may be had alone.
             clsDatabase first;
             clsDatabase second;
-            ASSERT_TRUE(opens(first, spelled("KASSE.DB"), false));
-            ASSERT_TRUE(opens(second, spelled("kasse.db"), false));
+            ASSERT_TRUE(opens(first, spelled("Daten/KASSE.DB"), false));
+            ASSERT_TRUE(opens(second, spelled("DATEN/kasse.db"), false));
             std::shared_ptr<JetRecordset> rs;
             ASSERT_TRUE(
                 second.OpenRecordset(rs, QStringLiteral("SELECT CLI_Name FROM Clients"), 4));
@@ -646,11 +648,12 @@ TEST_F(ClsDatabaseTest, OnADiskBlindToCaseEverySpellingOfTheDatabaseMeetsOneLock
             EXPECT_EQ(alone.LastError(), 3356);
         }
         clsDatabase later;
-        EXPECT_TRUE(opens(later, spelled("KASSE.DB"), true));
+        EXPECT_TRUE(opens(later, spelled("daten/KASSE.DB"), true));
         later.CloseDataBase();
         // One lock file, named as the folder names the database.
-        EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden),
-                  (QStringList{QStringLiteral("Kasse.db"), QStringLiteral("Kasse.db.lock")}));
+        EXPECT_EQ(
+            QDir(disk.folder() + QStringLiteral("/Daten")).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral("Kasse.db"), QStringLiteral("Kasse.db.lock")}));
     }
     if (skipped.size() == 2)
         GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
