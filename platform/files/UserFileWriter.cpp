@@ -22,7 +22,6 @@ std::atomic<bool> g_noRenameNoReplace{false};
 
 const char kAccessAcl[] = "system.posix_acl_access";
 
-
 QByteArray nameOf(const QByteArray& path) {
     return path.mid(path.lastIndexOf('/') + 1);
 }
@@ -188,8 +187,8 @@ void UserFileWriter::setFileSystemForTesting(bool hardLinks, bool renameNoReplac
 
 int UserFileWriter::renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
     if (!g_noRenameNoReplace) {
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
-                        RENAME_NOREPLACE) == 0)
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) ==
+            0)
             return 0;
         if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
             return errno;
@@ -314,6 +313,45 @@ bool UserFileWriter::sameEntry(const QByteArray& a, const QByteArray& b) {
            QString::fromUtf8(nameOf(first))
                    .compare(QString::fromUtf8(nameOf(second)), Qt::CaseInsensitive) == 0 &&
            spelling();
+}
+
+QByteArray UserFileWriter::spelledAsListed(const QByteArray& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(path.constData(), &st) != 0)
+        return path;
+    QByteArray spelled = path.startsWith('/') ? QByteArrayLiteral("/") : QByteArray();
+    const QList<QByteArray> parts = path.split('/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QByteArray& part = parts[i];
+        if (part.isEmpty())
+            continue;
+        QByteArray name = part;
+        if (part != "." && part != "..") {
+            const QByteArray folder = spelled.isEmpty() ? QByteArrayLiteral(".") : spelled;
+            if (DIR* dir = ::opendir(folder.constData())) {
+                // Only a disk blind to case finds a name its folder does not list as spelled.
+                QByteArray other;
+                bool listed = false;
+                const QString wanted = QString::fromUtf8(part);
+                while (const dirent* entry = ::readdir(dir)) {
+                    if (part == entry->d_name) {
+                        listed = true;
+                        break;
+                    }
+                    if (other.isEmpty() &&
+                        QString::fromUtf8(entry->d_name).compare(wanted, Qt::CaseInsensitive) == 0)
+                        other = entry->d_name;
+                }
+                ::closedir(dir);
+                if (!listed && !other.isEmpty())
+                    name = other;
+            }
+        }
+        if (!spelled.isEmpty() && !spelled.endsWith('/'))
+            spelled += '/';
+        spelled += name;
+    }
+    return spelled.isEmpty() ? path : spelled;
 }
 
 bool UserFileWriter::failWith(Failure failure, int error) {

@@ -125,6 +125,11 @@ public:
     // ("Firma.OLD" beside "Firma.old" on a stick) two spellings of one entry. A second name of
     // a file (a hard link) is an entry of its own.
     static bool sameEntry(const QByteArray& a, const QByteArray& b);
+    // The path with each part spelled as its folder lists it, where the disk found the part
+    // under another spelling (a stick that compares names without regard to case: "KASSE.DB"
+    // for the listed "Kasse.db"); links are not followed, a part not there stays as it is.
+    // Every spelling of one file gives the same bytes, so its users meet one lock.
+    static QByteArray spelledAsListed(const QByteArray& path);
     // The folder part of a path ("." for a bare name, "/" for a name in the root).
     static QByteArray folderOf(const QByteArray& path);
     // Syncs the folder that holds a file (named as the system spells it), so that a rename or

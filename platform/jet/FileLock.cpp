@@ -59,7 +59,8 @@ void giveModel(int fd, const Model& model) {
 class FolderGuard {
 public:
     explicit FolderGuard(const QByteArray& path) {
-        m_fd = ::open(UserFileWriter::folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        m_fd =
+            ::open(UserFileWriter::folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         for (int attempt = 0; m_fd >= 0 && attempt < 5000; ++attempt) {
             if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
                 m_held = true;
@@ -241,10 +242,13 @@ int takeLock(const QByteArray& path, const Model& model, FileLock::Mode mode, QS
 }
 
 // The file a database's name leads to; the name itself where it leads nowhere.
+// The file a database's name leads to, spelled as its folder lists it: every spelling of one
+// file on a disk blind to case takes the one lock file.
 QByteArray databaseFileOf(const QByteArray& databasePath) {
     int error = 0;
-    const QByteArray real = UserFileWriter::resolve(databasePath, &error);
-    return error == 0 ? real : databasePath;
+    const QByteArray named = UserFileWriter::spelledAsListed(databasePath);
+    const QByteArray real = UserFileWriter::resolve(named, &error);
+    return error == 0 ? UserFileWriter::spelledAsListed(real) : named;
 }
 
 } // namespace
@@ -267,17 +271,18 @@ bool FileLock::tryLock(const QString& databasePath, Mode mode, QString* error) {
 
 bool FileLock::tryLockNative(const QByteArray& databasePath, Mode mode, QString* error) {
     unlock();
-    const QByteArray real = databaseFileOf(databasePath);
+    const QByteArray named = UserFileWriter::spelledAsListed(databasePath);
+    const QByteArray real = databaseFileOf(named);
     const Model model = modelOf(real);
     const int fd = takeLock(real + ".lock", model, mode, error);
     if (fd < 0)
         return false;
     int nameFd = -1;
-    if (real != databasePath) {
+    if (real != named) {
         // Where the name is a link, an earlier version given that name looks beside it; a
         // name only another path to the same lock file (a linked folder) is not taken twice.
         QString nameError;
-        nameFd = takeLock(databasePath + ".lock", model, mode, &nameError);
+        nameFd = takeLock(named + ".lock", model, mode, &nameError);
         if (nameFd < 0 && nameError.isEmpty()) {
             ::close(fd);
             if (error)

@@ -67,7 +67,8 @@ void JetDatabase::open(FileLock* hold) {
             JetFailure::raise(3050, {}, lockError);
         // A read-only open in a folder where the side file cannot be made goes without it.
     }
-    const QByteArray native = QFile::encodeName(m_path);
+    // The name its folder lists: SQLite's own locks meet those of every other spelling.
+    const QByteArray native = UserFileWriter::spelledAsListed(QFile::encodeName(m_path));
     // The program reaches a database only from the thread that opened it: no connection
     // mutex taken on every call.
     const int flags =

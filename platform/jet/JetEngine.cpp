@@ -107,7 +107,6 @@ static bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-
 QString JetEngine::NoNewFileBeside(const QByteArray& file) {
     const QByteArray folder = UserFileWriter::folderOf(file);
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
@@ -171,8 +170,11 @@ void JetEngine::CompactDatabaseInPlace(const QString& source, const QByteArray& 
     compact(source, temp, true, hold);
 }
 
-void JetEngine::compact(const QString& source, const QByteArray& dst, bool replaceSource,
+void JetEngine::compact(const QString& given, const QByteArray& dst, bool replaceSource,
                         FileLock* hold) {
+    // Compacted and put back under the name its folder lists, whatever spelling came.
+    const QString source =
+        QFile::decodeName(UserFileWriter::spelledAsListed(QFile::encodeName(given)));
     const QString destination = QFile::decodeName(dst);
     CheckPathLength(source);
     if (!QFileInfo::exists(source))

@@ -274,9 +274,13 @@ private:
 class BackgroundRemoval {
 public:
     ~BackgroundRemoval() { wait(); }
-    void start(const QByteArray& path) {
+    // The names go in their order (the note that names a working file last).
+    void start(const QList<QByteArray>& paths) {
         wait();
-        m_thread = std::thread([name = path] { ::unlink(name.constData()); });
+        m_thread = std::thread([names = paths] {
+            for (const QByteArray& name : names)
+                ::unlink(name.constData());
+        });
     }
     void wait() {
         if (m_thread.joinable())
@@ -315,16 +319,74 @@ bool isTheDatabase(const QByteArray& side, const QString& database) {
            UserFileWriter::sameEntry(side, UserFileWriter::resolve(database));
 }
 
-// Why a step whose working files take these names beside the database cannot run ("" when it
-// can): one of them is the database itself.
-QString workingNameRefusal(const QString& database,
-                           const QList<std::pair<QByteArray, const char*>>& names) {
-    for (const auto& [side, suffix] : names)
-        if (isTheDatabase(side, database))
-            return modResourceString::GetResTextArgs(
-                20972, {{QStringLiteral("%1"), Variant(database)},
-                        {QStringLiteral("%2"), Variant(QString::fromLatin1(suffix))}});
-    return QString();
+// The names a working file of one kind may take beside a file ("x.db" -> "x.TMP", then
+// "x.db.TMP", "x.db.2.TMP" ... "x.db.9.TMP"): the usual one first, the others where the disk
+// holds something else under it (the database itself, a file of the user's; on a stick that
+// compares names without regard to case "Firma.TMP" is the user's "Firma.tmp").
+QList<QByteArray> workingNamesOf(const QByteArray& file, const char* suffix) {
+    QList<QByteArray> names{sideOf(file, suffix), file + '.' + suffix};
+    for (int n = 2; n <= 9; ++n)
+        names << file + '.' + QByteArray::number(n) + '.' + suffix;
+    return names;
+}
+
+// The first of them under which the disk finds nothing, "" when every one is taken.
+QByteArray freeWorkingName(const QByteArray& file, const char* suffix) {
+    for (const QByteArray& name : workingNamesOf(file, suffix)) {
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 && errno == ENOENT)
+            return name;
+    }
+    return QByteArray();
+}
+
+// The note of a running backup or restore: the set it writes and the working files it makes,
+// each named before it is made. A kill leaves it; the next start removes exactly what it names
+// and nothing else that lies under a working name. Paths are percent-encoded, so that no name
+// can make a line of its own.
+const QByteArray kNoteMark = QByteArrayLiteral("QUILLORA WORKING FILES 1");
+
+struct Note {
+    QByteArray set;                                // the set a backup writes ("" for none)
+    QList<std::pair<QByteArray, QByteArray>> made; // kind ("SNP", "TMP", "OLD"), name
+};
+
+QByteArray noteBytes(const Note& note) {
+    QByteArray bytes = kNoteMark + '\n';
+    if (!note.set.isEmpty())
+        bytes += "SET " + note.set.toPercentEncoding() + '\n';
+    for (const auto& [kind, name] : note.made)
+        bytes += "FILE " + kind + ' ' + name.toPercentEncoding() + '\n';
+    return bytes + "END\n";
+}
+
+// A note of ours, whole; nothing for anything else (a file of the user's under the note's
+// name, a note cut short, a FIFO).
+std::optional<Note> readNote(const QByteArray& name) {
+    const int fd = MQLFile::OpenRegularFile(name);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const QList<QByteArray> lines = file.read(1 << 16).split('\n');
+    file.close();
+    if (lines.size() < 3 || lines.first() != kNoteMark || lines.last() != "" ||
+        lines[lines.size() - 2] != "END")
+        return std::nullopt;
+    Note note;
+    for (qsizetype i = 1; i < lines.size() - 2; ++i) {
+        const QList<QByteArray> fields = lines[i].split(' ');
+        if (fields.size() == 2 && fields[0] == "SET")
+            note.set = QByteArray::fromPercentEncoding(fields[1]);
+        else if (fields.size() == 3 && fields[0] == "FILE")
+            note.made.append({fields[1], QByteArray::fromPercentEncoding(fields[2])});
+        else
+            return std::nullopt;
+    }
+    return note;
 }
 
 // "Cannot create a file in <the file's folder>: <why>", in the user's language.
@@ -343,30 +405,28 @@ void removeCompanions(const QByteArray& database) {
         ::unlink((database + side).constData());
 }
 
-void removeCompanions(const QString& database) {
-    removeCompanions(QFile::encodeName(database));
-}
-
-// The note of a running operation: the set it writes, whose temporaries a kill may leave
-// behind. Made new beside the database: a link of its name is removed, never written through.
-void writeNote(const QString& database, const QString& tempVolume) {
-    const int fd = MQLFile::CreateNewFile(CBackupRestore::SideFile(database, QStringLiteral("OPS")),
-                                          0600, MQLFile::Leftover::DatabaseWorkFile);
+// Writes the note of a running operation beside the database, under the first of its names
+// the disk holds nothing under; the name, or "" when none could be made.
+QByteArray writeNote(const QString& database, const Note& note) {
+    const QByteArray name = freeWorkingName(QFile::encodeName(database), "OPS");
+    if (name.isEmpty())
+        return name;
+    const int fd = MQLFile::CreateNewFile(QFile::decodeName(name), 0600);
     if (fd < 0)
-        return;
-    const QByteArray bytes = QFile::encodeName(tempVolume);
+        return QByteArray();
+    const QByteArray bytes = noteBytes(note);
     if (::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size())
         ::fsync(fd);
     ::close(fd);
+    return name;
 }
 
 // The safety copy's bytes when the file system has no hard links: copied into a file made new
-// (whatever was left under its name goes first, a link of it is not followed).
+// under a name nothing holds (a link of it is not followed).
 bool copyDatabase(const QByteArray& database, const QByteArray& safety) {
     const int from = ::open(database.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (from < 0)
         return false;
-    ::unlink(safety.constData());
     const int to = ::open(safety.constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     bool ok = to >= 0;
@@ -404,9 +464,9 @@ QString takeSnapshot(const QString& database, const QString& snapshot) {
     sqlite3* source = nullptr;
     sqlite3* target = nullptr;
     QString failure;
-    // The snapshot's file is made new (an empty file is an empty database) and opened without
-    // following a link of its name.
-    const int made = MQLFile::CreateNewFile(snapshot, 0600, MQLFile::Leftover::DatabaseWorkFile);
+    // The snapshot's file is made new (an empty file is an empty database) under a name nothing
+    // holds, and opened without following a link of its name.
+    const int made = MQLFile::CreateNewFile(snapshot, 0600);
     if (made < 0)
         return QString::fromLocal8Bit(strerror(errno)) + QStringLiteral(": ") + snapshot;
     ::close(made);
@@ -743,20 +803,18 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
     if (refused(TargetRefusal(target), target))
         return;
     const QString database = databasePath();
-    if (refused(
-            workingNameRefusal(
-                database, {{QFile::encodeName(SideFile(database, QStringLiteral("OPS"))), "OPS"},
-                           {QFile::encodeName(SideFile(database, QStringLiteral("SNP"))), "SNP"}}),
-            database))
-        return;
 
     WaitCursor wait;
     releaseDatabase();
     // Keeps a restore in another program away while the set is written.
     FileLock lock;
     lock.tryLock(database, FileLock::Mode::Shared);
-    writeNote(database, target);
-    const QString snapshot = SideFile(database, QStringLiteral("SNP"));
+    // The snapshot, where one is needed, takes a name nothing holds beside the database.
+    const QByteArray snapshotName = freeWorkingName(QFile::encodeName(database), "SNP");
+    const QByteArray note = writeNote(
+        database, {QFile::encodeName(target), {{QByteArrayLiteral("SNP"), snapshotName}}});
+    const QString snapshot = QFile::decodeName(snapshotName);
+    bool snapshotMade = false;
     bool ok = false;
     LockedDatabaseReader locked;
     std::unique_ptr<FilePayload> snapshotPayload;
@@ -767,8 +825,10 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         payload = &locked;
         length = locked.size();
     } else {
-        failure = takeSnapshot(database, snapshot);
-        if (failure.isEmpty()) {
+        failure = snapshotName.isEmpty() ? QString::fromLocal8Bit(std::strerror(EEXIST))
+                                         : takeSnapshot(database, snapshot);
+        snapshotMade = failure.isEmpty();
+        if (snapshotMade) {
             snapshotPayload = std::make_unique<FilePayload>(snapshot, false);
             payload = snapshotPayload.get();
             length = snapshotPayload->size();
@@ -896,8 +956,10 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
     }
     locked.close();
     snapshotPayload.reset();
-    QFile::remove(snapshot);
-    QFile::remove(SideFile(database, QStringLiteral("OPS")));
+    if (snapshotMade)
+        QFile::remove(snapshot);
+    if (!note.isEmpty())
+        ::unlink(note.constData());
     lock.unlock();
     const bool reopened = reopenDatabase();
     m_succeeded = ok && reopened;
@@ -1135,13 +1197,6 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     {
         const QString named = databasePath();
         const QByteArray file = UserFileWriter::resolve(named);
-        if (refused(workingNameRefusal(
-                        named, {{QFile::encodeName(SideFile(named, QStringLiteral("OPS"))), "OPS"},
-                                {QFile::encodeName(SideFile(named, QStringLiteral("NEW"))), "NEW"},
-                                {sideOf(file, "TMP"), "TMP"},
-                                {sideOf(file, "OLD"), "OLD"}}),
-                    named))
-            return false;
         // The restored file is checked by the engine under its working name beside the
         // database, a few bytes longer than the database's: where that name passes the
         // engine's limit it is named, before anything is touched.
@@ -1164,8 +1219,11 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     // The file the database's name leads to is replaced, in its own folder: a name the user
     // made a link stays one. Its working files lie beside it.
     const QByteArray real = UserFileWriter::resolve(database);
-    const QByteArray safety = sideOf(real, "TMP");
-    const QString oldFile = QFile::decodeName(sideOf(real, "OLD"));
+    // Named under the lock, each a name nothing holds beside the file.
+    QByteArray safety;
+    QString oldFile;
+    bool oldMade = false;
+    QByteArray note;
     UserFileWriter newFile;
     QString convertVersion;
     releaseDatabase();
@@ -1182,22 +1240,29 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             failureBox(errorNumberOf(errno), 1567,
                        cannotCreateIn(QFile::encodeName(database), lockError));
     } else {
-        writeNote(database, QString());
+        safety = freeWorkingName(real, "TMP");
+        const QByteArray oldName = freeWorkingName(real, "OLD");
+        oldFile = QFile::decodeName(oldName);
+        if (!safety.isEmpty() && !oldName.isEmpty())
+            note = writeNote(database, {QByteArray(),
+                                        {{QByteArrayLiteral("TMP"), safety},
+                                         {QByteArrayLiteral("OLD"), oldName}}});
         // The safety copy: the database's own bytes under a second name. The database file is
         // not written here (the restored file is renamed over it), so a link is enough where
-        // the file system has them.
-        // Whatever an earlier run left under the name goes by its name (a link is not
-        // followed); link() makes the new name and never follows one either.
-        // What an earlier version's restore left under its new file's name goes by its name.
-        QFile::remove(SideFile(database, QStringLiteral("NEW")));
-        ::unlink(safety.constData());
-        bool safe = ::link(real.constData(), safety.constData()) == 0;
-        if (!safe)
+        // the file system has them. link() makes the new name and never follows one.
+        bool safe = false;
+        if (safety.isEmpty() || oldName.isEmpty())
+            errno = EEXIST;
+        else if (::link(real.constData(), safety.constData()) == 0)
+            safe = true;
+        else if (errno != EEXIST)
             safe = copyDatabase(real, safety);
         if (!safe) {
+            // Nothing of ours under the name: it stays as it is.
+            const int error = errno;
+            safety.clear();
             // Free bytes help only where the disk is full; otherwise the folder cannot be
             // written.
-            const int error = errno;
             if (error == ENOSPC || error == EDQUOT)
                 errorBox(errorNumberOf(error), 1654, QString::number(QFileInfo(database).size()));
             else
@@ -1224,12 +1289,15 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                 // A set of an earlier version, or of the Windows program: its database goes
                 // through the conversion, which fills the current database from it.
                 ok = false;
-                QFile::remove(oldFile);
-                if (::fsync(newFile.handle()) == 0 &&
-                    ::rename(restored.constData(), QFile::encodeName(oldFile).constData()) == 0)
+                int error = ::fsync(newFile.handle()) == 0 ? 0 : errno;
+                if (error == 0)
+                    error = UserFileWriter::renameWithoutReplacing(restored,
+                                                                   QFile::encodeName(oldFile));
+                oldMade = error == 0;
+                if (oldMade)
                     convertVersion = setHeader.right(3);
                 else
-                    errorBox(errorNumberOf(errno), 1567);
+                    errorBox(errorNumberOf(error), 1567);
             }
             ok = ok && checkRestored(restored, checked);
             if (ok) {
@@ -1244,7 +1312,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             }
         }
         newFile.cancel();
-        if (convertVersion.isEmpty())
+        if (oldMade && convertVersion.isEmpty())
             QFile::remove(oldFile);
     }
     lock.unlock();
@@ -1265,11 +1333,15 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     }
     if (reopened)
         modGlobal::CheckDataVersion();
-    if (replaced && ok)
-        backgroundRemoval().start(safety);
-    else
-        ::unlink(safety.constData());
-    QFile::remove(SideFile(database, QStringLiteral("OPS")));
+    // The note goes last, once nothing it names is left.
+    if (replaced && ok && !safety.isEmpty()) {
+        backgroundRemoval().start({safety, note});
+    } else {
+        if (!safety.isEmpty())
+            ::unlink(safety.constData());
+        if (!note.isEmpty())
+            ::unlink(note.constData());
+    }
     m_keepWhy = false;
     if (!ok) {
         MLog::WriteLog(QStringLiteral("Restore aborted: ") + setPath);
@@ -1390,45 +1462,46 @@ void CBackupRestore::CleanUpInterrupted(const QString& vstrDatabase) {
     FileLock lock;
     if (!lock.tryLock(vstrDatabase, FileLock::Mode::Exclusive))
         return;
-    // A working name that is the database itself (or its link) is the user's, never taken.
-    const auto working = [&](const QByteArray& side) { return !isTheDatabase(side, vstrDatabase); };
-    const QString note = SideFile(vstrDatabase, QStringLiteral("OPS"));
-    const bool noteIsOurs = working(QFile::encodeName(note));
-    // Read only as a regular file: a FIFO of the note's name would hold the start.
-    QFile file;
-    if (const int fd = noteIsOurs ? MQLFile::OpenRegularFile(note) : -1;
-        fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const QString set = QFile::decodeName(file.read(4096)).trimmed();
-        file.close();
-        // The note names the set the killed backup wrote, a file the user named whatever its
-        // name: only what the killed writer left beside it goes, known by the writer's mark.
-        if (!set.isEmpty())
-            UserFileWriter::removeLeftovers(set);
-    }
-    bool any = false;
-    const auto removeWorkingFile = [&](const QByteArray& side) {
-        if (!working(side))
-            return;
-        struct stat st {};
-        if (::lstat(side.constData(), &st) != 0)
-            return;
-        removeCompanions(side);
-        any = ::unlink(side.constData()) == 0 || any;
-    };
-    for (const char* suffix : {"NEW", "SNP", "TMP", "OLD"})
-        removeWorkingFile(QFile::encodeName(SideFile(vstrDatabase, QLatin1String(suffix))));
-    // A restore's working files lie beside the file a link of the database's name leads to,
-    // its restored file among the one way's temporaries there.
+    const QByteArray named = QFile::encodeName(vstrDatabase);
+    // A restore's working files lie beside the file a link of the database's name leads to.
     const QByteArray real = UserFileWriter::resolve(vstrDatabase);
-    if (real != QFile::encodeName(vstrDatabase)) {
-        for (const char* suffix : {"TMP", "OLD"})
-            removeWorkingFile(sideOf(real, suffix));
+    // Only a name a step of ours may have given a working file of that kind.
+    const auto workingName = [&](const QByteArray& kind, const QByteArray& name) {
+        if (kind != "SNP" && kind != "TMP" && kind != "OLD")
+            return false;
+        return workingNamesOf(named, kind.constData()).contains(name) ||
+               workingNamesOf(real, kind.constData()).contains(name);
+    };
+    bool any = false;
+    // What a killed step made is known by its note: a file of the user's that lies under a
+    // working name, or under the note's, is not the program's and stays.
+    for (const QByteArray& noteName : workingNamesOf(named, "OPS")) {
+        const std::optional<Note> note = readNote(noteName);
+        if (!note)
+            continue;
+        // The set a killed backup wrote is the user's whatever its name: only what the killed
+        // writer left beside it goes, known by the writer's mark.
+        if (!note->set.isEmpty())
+            UserFileWriter::removeLeftovers(QFile::decodeName(note->set));
+        for (const auto& [kind, name] : note->made) {
+            struct stat st {};
+            if (!workingName(kind, name) || isTheDatabase(name, vstrDatabase) ||
+                ::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            removeCompanions(name);
+            // The lock the conversion takes on the older set's file goes with it.
+            if (struct stat lockSt{};
+                ::lstat((name + ".lock").constData(), &lockSt) == 0 && S_ISREG(lockSt.st_mode))
+                ::unlink((name + ".lock").constData());
+            any = ::unlink(name.constData()) == 0 || any;
+        }
+        any = ::unlink(noteName.constData()) == 0 || any;
     }
     const UserFileWriter::Leftovers left = UserFileWriter::leftovers(vstrDatabase);
     for (const QByteArray& temporary : left.temporaries) {
         removeCompanions(temporary);
         any = ::unlink(temporary.constData()) == 0 || any;
     }
-    if ((noteIsOurs && QFile::remove(note)) || any)
+    if (any)
         MLog::WriteLog(QStringLiteral("Files of an interrupted backup or restore removed"));
 }

@@ -1,6 +1,7 @@
 #include "clsDatabase.h"
 
 #include "AppError.h"
+#include "CaseBlindDisk.h"
 
 #include "DbResources.h"
 #include "JetConstants.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -581,4 +583,78 @@ TEST_F(ClsDatabaseTest, AFileThatIsNoDatabaseIsToldInTheUsersLanguage) {
                   modResourceString::GetResText(22062).replace(QStringLiteral("%1"), path));
     }
     modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+}
+
+// On a stick that compares names without regard to case (exFAT, FAT), every spelling of the
+// database's name and of its folder's is the one file: a database held alone under one spelling
+// is refused under any other, shared holders of two spellings share it, and the lock lies beside
+// the name the folder holds, whichever spelling came.
+TEST_F(ClsDatabaseTest, OnADiskBlindToCaseEverySpellingOfTheDatabaseMeetsOneLock) {
+    QStringList skipped;
+    for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Vfat}) {
+        const char* kindName = kind == CaseBlindDisk::Kind::Exfat ? "exfat" : "vfat";
+        SCOPED_TRACE(kindName);
+        QTemporaryDir dir;
+        CaseBlindDisk disk(dir.path(), kind);
+        if (!disk.available()) {
+            skipped << QLatin1String(kindName) + QStringLiteral(": ") + disk.why();
+            continue;
+        }
+        ASSERT_TRUE(QDir(disk.folder()).mkdir(QStringLiteral("Daten")));
+        const QString held = disk.folder() + QStringLiteral("/Daten/Kasse.db");
+        ASSERT_TRUE(QFile::copy(path, held));
+        const auto spelled = [&](const char* name) {
+            return disk.folder() + QLatin1Char('/') + QLatin1String(name);
+        };
+        const auto opens = [&](clsDatabase& db, const QString& name, bool exclusive) {
+            return db.Initialize(name, QString(), QStringLiteral("admin"), QString(), exclusive,
+                                 false) &&
+                   db.OpenDatabase(exclusive, false, true);
+        };
+        {
+            clsDatabase owner;
+            ASSERT_TRUE(opens(owner, held, true)) << owner.LastErrorDescription().toStdString();
+            for (const char* other : {"Daten/KASSE.DB", "Daten/kasse.db", "Daten/Kasse.DB",
+                                      "DATEN/Kasse.db", "daten/KASSE.DB"}) {
+                SCOPED_TRACE(other);
+                for (const bool exclusive : {true, false}) {
+                    clsDatabase intruder;
+                    EXPECT_FALSE(opens(intruder, spelled(other), exclusive))
+                        << "opened " << (exclusive ? "alone" : "shared");
+                    EXPECT_EQ(intruder.LastError(), 3356);
+                }
+                clsDatabase compaction;
+                ASSERT_TRUE(compaction.Initialize(spelled(other), QString(),
+                                                  QStringLiteral("admin"), QString(), true, false));
+                EXPECT_FALSE(compaction.Compact());
+                EXPECT_EQ(compaction.LastError(), 3356);
+            }
+            ASSERT_TRUE(owner.Execute(QStringLiteral("UPDATE Clients SET CLI_Name = 'Kasse'"),
+                                      Variant(128)));
+        }
+        {
+            // Two shared holders under two spellings; then none of them may be had alone.
+            clsDatabase first;
+            clsDatabase second;
+            ASSERT_TRUE(opens(first, spelled("Daten/KASSE.DB"), false));
+            ASSERT_TRUE(opens(second, spelled("DATEN/kasse.db"), false));
+            std::shared_ptr<JetRecordset> rs;
+            ASSERT_TRUE(
+                second.OpenRecordset(rs, QStringLiteral("SELECT CLI_Name FROM Clients"), 4));
+            EXPECT_EQ(rs->Value(0).toString(), QStringLiteral("Kasse"));
+            rs->Close();
+            clsDatabase alone;
+            EXPECT_FALSE(opens(alone, held, true));
+            EXPECT_EQ(alone.LastError(), 3356);
+        }
+        clsDatabase later;
+        EXPECT_TRUE(opens(later, spelled("daten/KASSE.DB"), true));
+        later.CloseDataBase();
+        // One lock file, named as the folder names the database.
+        EXPECT_EQ(
+            QDir(disk.folder() + QStringLiteral("/Daten")).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral("Kasse.db"), QStringLiteral("Kasse.db.lock")}));
+    }
+    if (skipped.size() == 2)
+        GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }

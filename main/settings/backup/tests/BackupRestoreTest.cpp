@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -1388,10 +1389,10 @@ TEST_F(BackupRestoreTest, ABackupNeverGoesOverAFileTheProgramKeeps) {
     EXPECT_TRUE(fileBytes(beside).startsWith(kSetHeader));
 }
 
-// Every working file beside the database (the restore's new file and safety copy, the
-// backup's note and snapshot) is made new: whatever an earlier run or anyone left under its
-// name is removed by its name, never followed (a link's target stays as it was) and never
-// waited on (a FIFO). The backup and the restore go through and the database stays a file.
+// Every working file beside the database (the restore's safety copy, the backup's note and
+// snapshot) is made new under a name nothing holds: whatever anyone left under its usual name
+// stays as it is, never followed (a link's target stays as it was) and never waited on (a
+// FIFO). The backup and the restore go through and the database stays a file.
 TEST_F(BackupRestoreTest, TheWorkingFilesBesideTheDatabaseAreMadeNew) {
     const QString database = testDb.path();
     const QString users = home(QStringLiteral("letter.txt"));
@@ -1470,8 +1471,10 @@ TEST_F(BackupRestoreTest, TheWorkingFilesBesideTheDatabaseAreMadeNew) {
         EXPECT_EQ(fileBytes(users), QByteArray("the user's letter"));
         EXPECT_FALSE(QFileInfo::exists(home(QStringLiteral("elsewhere"))));
         EXPECT_TRUE(QFileInfo(database).isFile() && !QFileInfo(database).isSymLink());
-        EXPECT_FALSE(QFileInfo::exists(name) || QFileInfo(name).isSymLink())
-            << "the working file stayed";
+        // Not the program's: it stays as it was, the step's file taking another name.
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &st), 0) << "removed";
+        EXPECT_EQ(st.st_mode & S_IFMT, c.left == Left::Fifo ? S_IFIFO : S_IFLNK) << "replaced";
         ASSERT_TRUE(db.Database() && db.Database()->IsOpen());
         EXPECT_EQ(one("PRAGMA integrity_check"), QStringLiteral("ok"));
         EXPECT_EQ(one("SELECT COUNT(*) FROM Clients"), QStringLiteral("1")) << "not restored";
@@ -1827,31 +1830,82 @@ TEST_F(BackupRestoreTest, TheAutomaticBackupRunsEveryNthProgramEnd) {
     EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1563));
 }
 
+// The start after an interrupted step removes what the step made, known by the note it left,
+// and nothing else: the user's files under the working names, under the note's name (a FIFO
+// there is not opened) and a set a note of an earlier version names stay.
 TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
+    ConvertQL9::RegisterComponent();
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), testDb.path(),
+                                 QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\"),
+                                 HKEY_LOCAL_MACHINE);
     const QString database = testDb.path();
-    // The set the note names is the user's whatever its name: an earlier version wrote its
-    // volume under "<set>.part", and a user may name a set so.
     const QString part = home(QStringLiteral("elsewhere.ql9.part"));
     writeFile(part, "a set of the user");
     writeFile(home(QStringLiteral("keep.ql9")), "a set of the user");
     for (const char* suffix : {"NEW", "SNP", "TMP", "OLD"})
-        writeFile(CBackupRestore::SideFile(database, QLatin1String(suffix)), "left over");
-    writeFile(CBackupRestore::SideFile(database, QStringLiteral("OPS")), QFile::encodeName(part));
+        writeFile(CBackupRestore::SideFile(database, QLatin1String(suffix)), "the user's");
+    const QString note = CBackupRestore::SideFile(database, QStringLiteral("OPS"));
+    // What an earlier version's note held: the set its backup wrote.
+    writeFile(note, QFile::encodeName(part));
+    QStringList users = strayFiles(database);
+    ASSERT_EQ(users.size(), 7);
+    // What a restore of an older set has made while the conversion runs, caught there as a
+    // kill would leave it.
+    const QString old80 = home(QStringLiteral("old80.source"));
+    QString error;
+    ASSERT_TRUE(OldDatabaseBuilder::Build(old80, QStringLiteral("8.0"), {}, &error))
+        << error.toStdString();
+    const QString olderSet = home(QStringLiteral("old.ql8"));
+    writeFile(olderSet, setOf(fileBytes(old80), "QUILLORA8.0"));
+    users = strayFiles(database);
+    QDir caught(home(QStringLiteral("caught")));
+    ASSERT_TRUE(caught.mkpath(QStringLiteral(".")));
+    {
+        ScriptedDialog open;
+        open.answer = olderSet;
+        ScopedMessageAnswers answers;
+        ShownWindows success([&](QWidget* m) {
+            if (!m->inherits("ConvertQL9::frmSuccess"))
+                return;
+            const QRegularExpression working(QStringLiteral("\\.(OLD|TMP|OPS|OLD\\.lock)$"));
+            for (const QString& name : strayFiles(database))
+                if (!users.contains(name) && working.match(name).hasMatch())
+                    EXPECT_TRUE(QFile::copy(home(name), caught.filePath(name)))
+                        << name.toStdString();
+            static_cast<QDialog*>(m)->accept();
+        });
+        CBackupRestore restore;
+        EXPECT_TRUE(restore.Restore(open));
+        EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1653));
+        CBackupRestore::WaitForBackgroundWork();
+    }
+    EXPECT_EQ(strayFiles(database), users);
+    const QStringList made = caught.entryList(QDir::Files);
+    // Its note, its safety copy and the older set's file with the lock the conversion takes.
+    EXPECT_EQ(made.size(), 4) << made.join(QStringLiteral(", ")).toStdString();
+    for (const QString& name : made)
+        ASSERT_TRUE(QFile::copy(caught.filePath(name), home(name)));
     // Not while the database is open (here: by this program).
     CBackupRestore::CleanUpInterrupted(database);
-    EXPECT_EQ(strayFiles(database).size(), 7);
+    EXPECT_EQ(strayFiles(database).size(), users.size() + made.size());
     db.CloseDataBase();
     CBackupRestore::CleanUpInterrupted(database);
-    const QStringList users{QStringLiteral("elsewhere.ql9.part"), QStringLiteral("keep.ql9")};
     EXPECT_EQ(strayFiles(database), users);
-    // A note that is a FIFO does not hold the start: it is removed unread.
-    const QString note = CBackupRestore::SideFile(database, QStringLiteral("OPS"));
+    for (const char* suffix : {"NEW", "SNP", "TMP", "OLD"})
+        EXPECT_EQ(fileBytes(CBackupRestore::SideFile(database, QLatin1String(suffix))),
+                  QByteArray("the user's"));
+    EXPECT_EQ(fileBytes(part), QByteArray("a set of the user"));
+    ASSERT_TRUE(QFile::remove(note));
     ASSERT_EQ(::mkfifo(QFile::encodeName(note).constData(), 0600), 0);
     {
         FifoWatchdog watchdog(note);
         CBackupRestore::CleanUpInterrupted(database);
         EXPECT_FALSE(watchdog.stop()) << "the FIFO was opened";
     }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(note).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    users.removeOne(QFileInfo(note).fileName());
     EXPECT_EQ(strayFiles(database), users);
     ASSERT_TRUE(db.OpenDatabase(true, false, true));
 }
@@ -1931,10 +1985,10 @@ bool BackupRestoreTest::stepsKeepTheDatabase(const QString& name, const NamedSte
     return true;
 }
 
-// A database whose own name is one the backup and the restore keep beside it for their
-// working files ("Firma.OLD" is its own older set's file), or that is reached through a link of
-// such a name, is never taken for a working file: the start after an interrupted step, a backup
-// and a restore leave it and its link whole, and a step that needs the name refuses in words.
+// A database whose own name is one the backup and the restore give their working files beside
+// it ("Firma.OLD" is its own older set's file), or that is reached through a link of such a
+// name, is never taken for a working file: the start after an interrupted step leaves it and
+// its link whole, and a backup and a restore work, their working files taking other names.
 TEST_F(BackupRestoreTest, ADatabaseNamedLikeAWorkingFileIsNeverRemovedAsOne) {
     const QString set = backup();
     db.CloseDataBase();
@@ -1947,12 +2001,12 @@ TEST_F(BackupRestoreTest, ADatabaseNamedLikeAWorkingFileIsNeverRemovedAsOne) {
         bool restoreRefused; // the restore needs that name
     };
     const Case cases[] = {
-        {"KasseTMP", nullptr, "TMP", false, true},
-        {"Firma.OLD", nullptr, "OLD", false, true},
-        {"VereinNEW", nullptr, "NEW", false, true},
-        {"Anna.SNP", nullptr, "SNP", true, false},
-        {"B\u00fcro d\u2019Anna.OPS", nullptr, "OPS", true, true},
-        {"Daten/Firma.OLD", "Firma.mdb", "OLD", false, true},
+        {"KasseTMP", nullptr, "TMP", false, false},
+        {"Firma.OLD", nullptr, "OLD", false, false},
+        {"VereinNEW", nullptr, "NEW", false, false},
+        {"Anna.SNP", nullptr, "SNP", false, false},
+        {"B\u00fcro d\u2019Anna.OPS", nullptr, "OPS", false, false},
+        {"Daten/Firma.OLD", "Firma.mdb", "OLD", false, false},
         // The link's own name is the one the start takes: the restore works beside the file.
         {"Daten/quillora.db", "Archiv.OLD", "OLD", false, false},
     };
@@ -1976,9 +2030,9 @@ TEST_F(BackupRestoreTest, ADatabaseNamedLikeAWorkingFileIsNeverRemovedAsOne) {
 
 // On a disk that compares names without regard to case (a stick's exFAT or FAT), a database
 // whose name differs from a working name only in case is that working name: the start after an
-// interrupted step removes the other working files and leaves it whole, a backup and a restore
-// leave it whole or refuse in words, and its compaction keeps it (one named like the
-// compaction's copy is compacted through a copy of another name).
+// interrupted step leaves it whole and the files of the user's under the other working names
+// too, a backup and a restore work as on the local disk, and its compaction keeps it (one named
+// like the compaction's copy is compacted through a copy of another name).
 TEST_F(BackupRestoreTest, OnADiskBlindToCaseADatabaseNamedLikeAWorkingFileIsNeverRemovedAsOne) {
     const QString set = backup();
     db.CloseDataBase();
@@ -1991,9 +2045,9 @@ TEST_F(BackupRestoreTest, OnADiskBlindToCaseADatabaseNamedLikeAWorkingFileIsNeve
         long compaction; // 0: done, else the number it is passed over with
     };
     const Case cases[] = {
-        {"Firma.old", "OLD", false, true, 0}, {"Verein.new", "NEW", false, true, 0},
-        {"Kasse.tmp", "TMP", false, true, 0}, {"Anna.snp", "SNP", true, false, 0},
-        {"Buero.ops", "OPS", true, true, 0},  {"tmp.mdb", "", false, false, 0},
+        {"Firma.old", "OLD", false, false, 0}, {"Verein.new", "NEW", false, false, 0},
+        {"Kasse.tmp", "TMP", false, false, 0}, {"Anna.snp", "SNP", false, false, 0},
+        {"Buero.ops", "OPS", false, false, 0}, {"tmp.mdb", "", false, false, 0},
     };
     QStringList skipped;
     for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Vfat}) {
@@ -2028,8 +2082,9 @@ TEST_F(BackupRestoreTest, OnADiskBlindToCaseADatabaseNamedLikeAWorkingFileIsNeve
                 clear();
                 continue;
             }
+            // No step of ours made them: they are the user's and stay.
             for (const QString& side : left)
-                EXPECT_FALSE(QFileInfo::exists(side)) << side.toStdString();
+                EXPECT_EQ(fileBytes(side), QByteArray("left over")) << side.toStdString();
             clsDatabase compacted;
             ASSERT_TRUE(compacted.Initialize(name, QString(), QStringLiteral("admin"), QString(),
                                              true, false));
@@ -2042,9 +2097,22 @@ TEST_F(BackupRestoreTest, OnADiskBlindToCaseADatabaseNamedLikeAWorkingFileIsNeve
             }
             EXPECT_EQ(queryOne(name, "PRAGMA integrity_check"), QStringLiteral("ok"));
             EXPECT_EQ(queryOne(name, "SELECT COUNT(*) FROM Payments"), before);
-            // Only the database and its lock stay on the disk.
-            EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden),
-                      (QStringList{QLatin1String(c.file), QLatin1String(c.file) + ".lock"}))
+            // Only the database, its lock and the user's files stay on the disk (among them
+            // what stands under the note's name where it is not the database).
+            QStringList expected{QLatin1String(c.file), QLatin1String(c.file) + ".lock"};
+            for (const QString& side : left)
+                expected << QFileInfo(side).fileName();
+            if (const QString note = CBackupRestore::SideFile(name, QStringLiteral("OPS"));
+                note.compare(name, Qt::CaseInsensitive) != 0)
+                expected << QFileInfo(note).fileName();
+            QStringList listed;
+            for (const QString& entry : QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden))
+                if (!entry.startsWith(QStringLiteral(".fuse_hidden")))
+                    listed << entry;
+            expected.sort();
+            listed.sort();
+            EXPECT_EQ(listed.join(QStringLiteral(", ")).toStdString(),
+                      expected.join(QStringLiteral(", ")).toStdString())
                 << "after " << c.file;
             clear();
         }
@@ -2052,6 +2120,127 @@ TEST_F(BackupRestoreTest, OnADiskBlindToCaseADatabaseNamedLikeAWorkingFileIsNeve
     if (skipped.size() == 2)
         GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
     ASSERT_TRUE(db.OpenDatabase(true, false, true));
+}
+
+// The user's own files beside the database under the names of the backup's and the restore's
+// working files ("Firma.old", last year's copy, say) are his: the start, a backup and restores
+// of a current and of an older set keep them, on the local disk as on a stick that compares
+// names without regard to case, where they are the very working names; each step still works.
+TEST_F(BackupRestoreTest, TheUsersFilesUnderWorkingNamesOutliveTheStartABackupAndARestore) {
+    ConvertQL9::RegisterComponent();
+    const QString set = backup();
+    const QString old80 = home(QStringLiteral("old80.source"));
+    QString error;
+    ASSERT_TRUE(OldDatabaseBuilder::Build(old80, QStringLiteral("8.0"), {}, &error))
+        << error.toStdString();
+    const QString olderSet = home(QStringLiteral("old.ql8"));
+    writeFile(olderSet, setOf(fileBytes(old80), "QUILLORA8.0"));
+    db.CloseDataBase();
+    // On the local disk the working names' own spellings are files of the user's too.
+    const QStringList small{QStringLiteral("Firma.old"), QStringLiteral("Firma.tmp"),
+                            QStringLiteral("Firma.new"), QStringLiteral("Firma.snp"),
+                            QStringLiteral("Firma.ops")};
+    const QStringList capital{QStringLiteral("Firma.OLD"), QStringLiteral("Firma.TMP"),
+                              QStringLiteral("Firma.NEW"), QStringLiteral("Firma.SNP"),
+                              QStringLiteral("Firma.OPS")};
+    QStringList skipped;
+    for (const int place : {0, 1, 2}) {
+        const char* placeName = place == 0 ? "local disk" : place == 1 ? "exfat" : "vfat";
+        SCOPED_TRACE(placeName);
+        QTemporaryDir dir;
+        std::optional<CaseBlindDisk> disk;
+        QString folder = home(QStringLiteral("Buchhaltung"));
+        if (place != 0) {
+            disk.emplace(dir.path(),
+                         place == 1 ? CaseBlindDisk::Kind::Exfat : CaseBlindDisk::Kind::Vfat);
+            if (!disk->available()) {
+                skipped << QLatin1String(placeName) + QStringLiteral(": ") + disk->why();
+                continue;
+            }
+            folder = disk->folder();
+        }
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString database = folder + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(QFile::copy(testDb.path(), database));
+        const QStringList users = place == 0 ? small + capital : small;
+        QStringList expected{QStringLiteral("Firma.mdb"), QStringLiteral("Firma.mdb.lock")};
+        for (const QString& user : users) {
+            writeFile(folder + QLatin1Char('/') + user, "the user's " + user.toUtf8());
+            expected << user;
+        }
+        expected.sort();
+        const auto usersFilesKept = [&](const char* step) {
+            for (const QString& user : users)
+                EXPECT_EQ(fileBytes(folder + QLatin1Char('/') + user),
+                          "the user's " + user.toUtf8())
+                    << step;
+            QStringList listed;
+            // A FUSE disk keeps a file removed while its last close is still on the way under
+            // a hidden name of its own until then.
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                if (!name.startsWith(QStringLiteral(".fuse_hidden")))
+                    listed << name;
+            listed.sort();
+            EXPECT_EQ(listed.join(QStringLiteral(", ")).toStdString(),
+                      expected.join(QStringLiteral(", ")).toStdString())
+                << step;
+        };
+        // The conversion of the older set fills the database the settings name.
+        modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), database,
+                                     QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\"),
+                                     HKEY_LOCAL_MACHINE);
+        CBackupRestore::CleanUpInterrupted(database);
+        usersFilesKept("start");
+        clsDatabase named;
+        ASSERT_TRUE(
+            named.Initialize(database, QString(), QStringLiteral("admin"), QString(), true, false));
+        ASSERT_TRUE(named.OpenDatabase(true, false, true));
+        modGlobal::SetDatabase(&named);
+        {
+            ScriptedDialog dialog;
+            dialog.answer = home(QStringLiteral("firma.ql9"));
+            ScopedMessageAnswers answers;
+            CBackupRestore operation;
+            operation.Backup(dialog, false);
+            EXPECT_TRUE(operation.Succeeded());
+            EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1563));
+            QFile::remove(dialog.answer);
+        }
+        usersFilesKept("backup");
+        // The conversion of an older set is left out on FAT through FUSE, where it fails
+        // whoever names its files.
+        const QStringList restores = place == 2 ? QStringList{set} : QStringList{set, olderSet};
+        for (const QString& restored : restores) {
+            SCOPED_TRACE(restored.toStdString());
+            ScriptedDialog open;
+            open.answer = restored;
+            ScopedMessageAnswers answers;
+            answerClientChoice([](frmSelectClient* choice) { choice->cmdOK_Click(); });
+            ShownWindows success([](QWidget* m) {
+                if (m->inherits("ConvertQL9::frmSuccess"))
+                    static_cast<QDialog*>(m)->accept();
+            });
+            CBackupRestore restore;
+            EXPECT_TRUE(restore.Restore(open));
+            EXPECT_EQ(answers.last().prompt.toStdString(),
+                      modResourceString::GetResText(1653).toStdString());
+            CBackupRestore::WaitForBackgroundWork();
+            usersFilesKept("restore");
+        }
+        if (restores.contains(olderSet))
+            EXPECT_EQ(queryOne(database, "SELECT CLI_Name FROM Clients").toStdString(), "QUILLORA");
+        named.CloseDataBase();
+        modGlobal::SetDatabase(&db);
+        CBackupRestore::CleanUpInterrupted(database);
+        usersFilesKept("the next start");
+        EXPECT_EQ(queryOne(database, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    }
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), testDb.path(),
+                                 QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\"),
+                                 HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(db.OpenDatabase(true, false, true));
+    if (skipped.size() == 2)
+        GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }
 
 namespace {
