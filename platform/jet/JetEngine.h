@@ -35,6 +35,9 @@ public:
     // him, keeps each user's files to their owner, or he may not write the database or its
     // lock): refused with this number before anything is touched, the database as it was.
     static constexpr long kCompactionNotPermitted = 3033;
+    // A compaction whose copy (or a working file beside the database) finds no room on the disk
+    // (full, or the user's quota spent): refused with this number, the database as it was.
+    static constexpr long kCompactionNoRoom = 3026;
     // Compacts source through the temporary file temp and puts the copy in place with one
     // atomic rename; the original is untouched until the copy is complete and on disk. The
     // database is held exclusively before temp is touched; temp is shared by the compactions

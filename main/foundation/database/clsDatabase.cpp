@@ -184,6 +184,11 @@ void clsDatabase::fail(long number, const QString& description) {
         if (const QString tooLong = PathTooLongText(m_databaseName); !tooLong.isEmpty())
             m_lastErrorDescription = tooLong;
 #ifdef QL_HAVE_MLOG
+    // A full disk is told in the user's words, the engine's naming the file after them.
+    if (number == JetEngine::kCompactionNoRoom)
+        m_lastErrorDescription =
+            modResourceString::GetResText(20411).replace(QStringLiteral("%1"), m_compacting) +
+            QStringLiteral("\n\n") + description;
     // The engine's words are English; the user reads which file it is in the own language.
     if (number == 3343)
         m_lastErrorDescription =
@@ -300,6 +305,7 @@ bool clsDatabase::Rollback() {
 bool clsDatabase::Compact(const Variant& rvntDatabase) {
     return guarded([&] {
         const QString file = rvntDatabase.isEmpty() ? m_databaseName : rvntDatabase.toString();
+        m_compacting = file;
         // The copy is made beside the file the name leads to (a link of the database's name
         // may lead into another file system, where the copy could not be renamed over it).
         // A bare file name is compacted in the current folder (there is no drive root to
@@ -327,6 +333,7 @@ bool clsDatabase::Compact(const Variant& rvntDatabase) {
 
 bool clsDatabase::CompactionPassedOver(long vlngError) {
     return vlngError == 3356 || vlngError == JetEngine::kCompactionNotPermitted ||
+           vlngError == JetEngine::kCompactionNoRoom || vlngError == 3050 ||
            vlngError == 3045 || vlngError == 3044;
 }
 
