@@ -63,6 +63,9 @@ public:
     // be used (3045) or is longer than the engine takes (3044; a database whose own path is too
     // long is told when it is opened).
     static bool CompactionPassedOver(long vlngError);
+    // From now on the engine's error texts read in the user's language (the program's string
+    // table), whatever he chooses later; the numbers stay.
+    static void UseTheUsersLanguageForEngineTexts();
     QString DatabaseName() const { return m_databaseName; }
     QString SystemDataBaseName() const { return m_systemDatabaseName; }
     std::shared_ptr<JetWorkspace> Session() const { return m_workspace; }
