@@ -62,8 +62,7 @@ void JetDatabase::open(FileLock* hold) {
     // Who may not read the database makes no lock file beside it: the file would be his, and
     // in a folder that keeps each user's files to their owner nobody else could take or remove
     // it again.
-    if (::faccessat(AT_FDCWD, UserFileWriter::resolve(m_path).constData(), R_OK, AT_EACCESS) !=
-            0 &&
+    if (::faccessat(AT_FDCWD, UserFileWriter::resolve(m_path).constData(), R_OK, AT_EACCESS) != 0 &&
         errno == EACCES)
         JetFailure::raise(3051, {m_path},
                           m_path + QStringLiteral(": ") +

@@ -94,8 +94,8 @@ std::shared_ptr<JetWorkspace> JetEngine::CreateWorkspace(const QString& name, co
 
 // The empty file that VACUUM INTO fills: no more open than the database while it is written,
 // and owned by the owner and group of the database it will replace where the process may set
-// them (the group alone where it belongs to that group). Its descriptor (or -1 with errno) stays open: it tells the
-// copy from any other file under its name.
+// them (the group alone where it belongs to that group). Its descriptor (or -1 with errno) stays
+// open: it tells the copy from any other file under its name.
 static int createCopyFor(const QByteArray& copy, const struct stat& database) {
     const int fd =
         ::open(copy.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -247,8 +247,8 @@ void JetEngine::compact(const QString& source, const QByteArray& copyName, bool 
                                                 "program. Try again when it is closed.")
                                      .arg(source));
         JetFailure::raise(compactionFailure(lockErrno, 3050,
-                                            UserFileWriter::folderOf(FileLock::lockPathOf(
-                                                QFile::encodeName(source)))),
+                                            UserFileWriter::folderOf(
+                                                FileLock::lockPathOf(QFile::encodeName(source)))),
                           {source}, lockError);
     }
     // The copy's name is shared by every compaction in its folder (several databases may lie
@@ -364,9 +364,9 @@ void JetEngine::compact(const QString& source, const QByteArray& copyName, bool 
             // owner, and a link the user made to the database stays one.
             UserFileWriter copy;
             const auto refuse = [&] {
-                JetFailure::raise(compactionFailure(copy.error(), 3043,
-                                                    UserFileWriter::folderOf(dst)),
-                                  {source}, copy.errorString());
+                JetFailure::raise(
+                    compactionFailure(copy.error(), 3043, UserFileWriter::folderOf(dst)), {source},
+                    copy.errorString());
             };
             if (!copy.adopt(source, dst))
                 refuse();

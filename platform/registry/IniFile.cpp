@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <iterator>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -187,9 +187,10 @@ bool IniFile::load(Document& doc) const {
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        m_error = fd < 0 ? QStringLiteral("%1: %2").arg(m_path,
-                                                        QString::fromLocal8Bit(std::strerror(errno)))
-                         : QStringLiteral("%1 is not a regular file").arg(m_path);
+        m_error =
+            fd < 0
+                ? QStringLiteral("%1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)))
+                : QStringLiteral("%1 is not a regular file").arg(m_path);
         if (fd >= 0)
             ::close(fd);
         return false;

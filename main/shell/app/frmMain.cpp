@@ -516,10 +516,9 @@ bool frmMain::Load() {
             // Only the user can make room on a full disk: told, and the start goes on.
             if (db->LastError() == JetEngine::kCompactionNoRoom) {
                 wait.CloseForm();
-                MQLGlobal::ShowMessage(res(1065),
-                                       res(20981).replace(QStringLiteral("%1"),
-                                                          db->LastErrorDescription()),
-                                       MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+                MQLGlobal::ShowMessage(
+                    res(1065), res(20981).replace(QStringLiteral("%1"), db->LastErrorDescription()),
+                    MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
             }
         } else {
             wait.CloseForm();
@@ -800,8 +799,8 @@ void frmMain::CompactDatabase() {
     } else {
         MQLGlobal::ShowMessage(
             modResourceString::GetResTextArgs(1063, {{QStringLiteral("%1"), Variant(int(error))}}),
-            description + QStringLiteral("\n\n") + res(1515),
-            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+            description + QStringLiteral("\n\n") + res(1515), MQLGlobal::vbCritical,
+            MQLGlobal::vbOKOnly);
         endWithError();
         return;
     }

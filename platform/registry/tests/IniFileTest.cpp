@@ -1,5 +1,5 @@
-#include "FifoWatchdog.h"
 #include "IniFile.h"
+#include "FifoWatchdog.h"
 #include "TempHome.h"
 
 #include "QStringPrinter.h"

@@ -25,8 +25,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -256,8 +256,7 @@ TEST_F(ClsDatabaseTest, ACompactionKeepsANeighbourDatabaseNamedLikeItsCopy) {
         {"local disk, with its journal", std::nullopt, "quillora.db", "TMP.MDB", true},
         {"local disk, database TMP.MDB", std::nullopt, "TMP.MDB", "TMP2.MDB", false},
         {"exFAT stick", CaseBlindDisk::Kind::Exfat, "Firma.mdb", "tmp.mdb", true},
-        {"exFAT stick, database tmp.mdb", CaseBlindDisk::Kind::Exfat, "tmp.mdb", "Tmp2.mdb",
-         false},
+        {"exFAT stick, database tmp.mdb", CaseBlindDisk::Kind::Exfat, "tmp.mdb", "Tmp2.mdb", false},
         {"FAT stick", CaseBlindDisk::Kind::Vfat, "Firma.mdb", "tmp.mdb", false},
     };
     const auto bytesOf = [](const QString& file) {

@@ -410,18 +410,16 @@ TEST_F(SharedOffice, AnOutsidersRefusedOpenInAStickyFolderKeepsNobodyOut) {
     QStringList failedRows;
     for (const bool lockThere : {false, true}) {
         for (const char* step : {"open", "start"}) {
-            const QString row = QStringLiteral("%1, %2")
-                                    .arg(QLatin1String(step),
-                                         lockThere ? QStringLiteral("lock file there")
-                                                   : QStringLiteral("no lock file yet"));
+            const QString row = QStringLiteral("%1, %2").arg(
+                QLatin1String(step),
+                lockThere ? QStringLiteral("lock file there") : QStringLiteral("no lock file yet"));
             const QString folder = office();
             const QString database = annsDatabase(folder);
             EXPECT_TRUE(giveOwner(folder, 0, 0, 01777));
             if (lockThere)
                 EXPECT_EQ(as(kAnn, 027, {QStringLiteral("open"), database}).exitCode, 0);
             QStringList faults;
-            const TrialOutcome eve =
-                as(kEve, 077, {QLatin1String(step), database}, {}, kEvesGroup);
+            const TrialOutcome eve = as(kEve, 077, {QLatin1String(step), database}, {}, kEvesGroup);
             if (eve.exitCode == 0)
                 faults << QStringLiteral("the outsider was let in");
             for (const uid_t user : {kAnn, kBob}) {

@@ -4,8 +4,6 @@
 #include "AppTestSupport.h"
 #include "AtomicFileWriter.h"
 #include "CaseBlindDisk.h"
-#include "UserFileWriter.h"
-#include "WorkFiles.h"
 #include "FileConditions.h"
 #include "HomeFolderSetup.h"
 #include "IniFile.h"
@@ -17,6 +15,8 @@
 #include "ShownWindows.h"
 #include "SmallDisk.h"
 #include "TestDatabase.h"
+#include "UserFileWriter.h"
+#include "WorkFiles.h"
 #include "WorkgroupFile.h"
 #include "clsDatabase.h"
 #include "clsEncryption.h"
@@ -34,9 +34,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <csignal>
 #include <grp.h>
 #include <optional>
 #include <sqlite3.h>
@@ -484,19 +484,19 @@ TEST(Startup, AFullDiskPassesTheCompactionOverTellingWhyAndTheStartGoesOn) {
         AppHome::setMachine(QStringLiteral("NAME"), database);
         AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("01/01/2025"));
         frmMain::setTodaySource([] { return QDate(2025, 6, 15); });
-        const QString full = modResourceString::GetResText(20411).replace(QStringLiteral("%1"),
-                                                                        database);
-        const QString notMade = modResourceString::GetResText(20981).section(QStringLiteral("%1"),
-                                                                             0, 0);
+        const QString full =
+            modResourceString::GetResText(20411).replace(QStringLiteral("%1"), database);
+        const QString notMade =
+            modResourceString::GetResText(20981).section(QStringLiteral("%1"), 0, 0);
         ScopedMessageAnswers answers;
         ASSERT_TRUE(AppHome::start());
         frmMain* main = modMain::MainWindow();
         if (!main) {
-            ADD_FAILURE() << "the start ended: "
-                          << (answers.count() ? (answers.last().title + u' ' +
-                                                 answers.last().prompt)
-                                                    .toStdString()
-                                              : "");
+            ADD_FAILURE()
+                << "the start ended: "
+                << (answers.count()
+                        ? (answers.last().title + u' ' + answers.last().prompt).toStdString()
+                        : "");
             modMain::Shutdown();
             continue;
         }
