@@ -41,7 +41,9 @@ public:
     // Compacts source through the temporary file temp and puts the copy in place with one
     // atomic rename; the original is untouched until the copy is complete and on disk. The
     // database is held exclusively before temp is touched; temp is shared by the compactions
-    // of its folder: a second one waits, then removes what an earlier run left under it.
+    // of its folder: a second one waits, then removes a copy an earlier run left under it (one
+    // that carries the mark of the program's working files). Anything else under that name
+    // stays, and the copy is made under a new marked name beside the database.
     void CompactDatabaseInPlace(const QString& source, const QString& temp);
     // The same with the temporary named as the system spells it. With hold, the database stays
     // held exclusively after a compaction that succeeded, in hold, until its holder opens it
