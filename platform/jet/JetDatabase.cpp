@@ -20,6 +20,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 JetDatabase::JetDatabase(JetWorkspace* workspace, const QString& path, bool exclusive,
@@ -55,6 +59,14 @@ void JetDatabase::open(FileLock* hold) {
             !why.isEmpty())
             JetFailure::raise(3027, {},
                               QStringLiteral("%1 can only be read here: %2").arg(m_path, why));
+    // Who may not read the database makes no lock file beside it: the file would be his, and
+    // in a folder that keeps each user's files to their owner nobody else could take or remove
+    // it again.
+    if (::faccessat(AT_FDCWD, UserFileWriter::resolve(m_path).constData(), R_OK, AT_EACCESS) != 0 &&
+        errno == EACCES)
+        JetFailure::raise(3051, {m_path},
+                          m_path + QStringLiteral(": ") +
+                              QString::fromLocal8Bit(std::strerror(EACCES)));
     QString lockError;
     const FileLock::Mode mode = m_exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared;
     if (hold && hold->isLocked()) {

@@ -18,12 +18,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 qsizetype JetEngine::PathBytes(const QString& path) {
@@ -89,10 +92,10 @@ std::shared_ptr<JetWorkspace> JetEngine::CreateWorkspace(const QString& name, co
     return std::make_shared<JetWorkspace>(name, user);
 }
 
-// The empty file that VACUUM INTO fills: private while it is written, and owned by the owner
-// and group of the database it will replace where the process may set them (the group alone
-// where it belongs to that group). Its descriptor (or -1 with errno) stays open: it tells the
-// copy from any other file under its name.
+// The empty file that VACUUM INTO fills: no more open than the database while it is written,
+// and owned by the owner and group of the database it will replace where the process may set
+// them (the group alone where it belongs to that group). Its descriptor (or -1 with errno) stays
+// open: it tells the copy from any other file under its name.
 static int createCopyFor(const QByteArray& copy, const struct stat& database) {
     const int fd =
         ::open(copy.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -100,6 +103,16 @@ static int createCopyFor(const QByteArray& copy, const struct stat& database) {
         return -1;
     if (::fchown(fd, database.st_uid, database.st_gid) != 0)
         (void)!::fchown(fd, uid_t(-1), database.st_gid);
+    // The database's group may read and write it as it may the database, so that a colleague's
+    // next run can tell a copy this run left by its mark and take it away.
+    struct stat made {};
+    if (::fstat(fd, &made) == 0 && made.st_gid == database.st_gid)
+        (void)!::fchmod(fd, 0600 | (database.st_mode & 0060));
+    // Held while it is written and marked as ours under its name: a run killed meanwhile
+    // leaves a copy the next one knows and takes away, and nothing else is ever taken for one.
+    // A disk that keeps no marks leaves it unmarked.
+    (void)!::flock(fd, LOCK_EX | LOCK_NB);
+    UserFileWriter::markWorkFile(fd, copy);
     return fd;
 }
 
@@ -118,6 +131,28 @@ QString JetEngine::NoNewFileBeside(const QByteArray& file) {
 // A step refused by the user's rights or by a medium that takes no writes.
 static bool refusedByRights(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Whether the disk of that folder has less room left than needed (at least a block): some
+// file systems of sticks tell a full disk by another error than ENOSPC.
+static bool diskFull(const QByteArray& folder, qint64 needed) {
+    struct statvfs disk {};
+    if (folder.isEmpty() || ::statvfs(folder.constData(), &disk) != 0 || disk.f_frsize == 0)
+        return false;
+    const qint64 room = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    return room < std::max<qint64>(needed, qint64(disk.f_frsize));
+}
+
+// The number a compaction's step that failed with that system error is told with: a disk
+// without room for what the step writes in that folder (a full disk, a quota), the user's
+// rights, or the step's own.
+static long compactionFailure(int error, long otherwise, const QByteArray& folder = {},
+                              qint64 needed = 0) {
+    if (error == ENOSPC || error == EDQUOT || (error != 0 && diskFull(folder, needed)))
+        return JetEngine::kCompactionNoRoom;
+    if (refusedByRights(error))
+        return JetEngine::kCompactionNotPermitted;
+    return otherwise;
 }
 
 // Why this user cannot put a copy in place of the database file real ("" when he can), known
@@ -170,12 +205,15 @@ void JetEngine::CompactDatabaseInPlace(const QString& source, const QByteArray& 
     compact(source, temp, true, hold);
 }
 
-void JetEngine::compact(const QString& given, const QByteArray& dst, bool replaceSource,
+void JetEngine::compact(const QString& given, const QByteArray& copyName, bool replaceSource,
                         FileLock* hold) {
     // Compacted and put back under the name its folder lists, whatever spelling came.
     const QString source =
         QFile::decodeName(UserFileWriter::spelledAsListed(QFile::encodeName(given)));
-    const QString destination = QFile::decodeName(dst);
+    // The name the copy is written under: copyName, unless a file that is not an earlier
+    // compaction's copy lies there.
+    QByteArray dst = copyName;
+    QString destination = QFile::decodeName(dst);
     CheckPathLength(source);
     if (!QFileInfo::exists(source))
         JetFailure::raise(3024, {source});
@@ -210,29 +248,43 @@ void JetEngine::compact(const QString& given, const QByteArray& dst, bool replac
                                                 "because it is open in this or another "
                                                 "program. Try again when it is closed.")
                                      .arg(source));
-        JetFailure::raise(refusedByRights(lockErrno) ? kCompactionNotPermitted : 3050, {source},
-                          lockError);
+        JetFailure::raise(compactionFailure(lockErrno, 3050,
+                                            UserFileWriter::folderOf(
+                                                FileLock::lockPathOf(QFile::encodeName(source)))),
+                          {source}, lockError);
     }
     // The copy's name is shared by every compaction in its folder (several databases may lie
     // there): one at a time, the next waits for the one that holds it.
     FileLock copyLock;
-    const QByteArray journal = dst + "-journal";
+    QByteArray journal = dst + "-journal";
     const QByteArray src = QFile::encodeName(source);
     if (replaceSource) {
         QString copyError;
         if (!copyLock.lockWorkingFile(
                 dst, src, FileLock::Mode::Exclusive, true,
-                [&] { hook(CompactStep::WaitingForCopy); }, &copyError))
-            JetFailure::raise(refusedByRights(errno) ? kCompactionNotPermitted : 3043, {source},
+                [&] { hook(CompactStep::WaitingForCopy); }, &copyError)) {
+            const int error = errno;
+            JetFailure::raise(compactionFailure(error, 3043, UserFileWriter::folderOf(dst)),
+                              {source},
                               QStringLiteral("The compacted copy of %1 cannot be written to %2: %3")
                                   .arg(source, destination, copyError));
-        // Under that lock whatever is under the name was left by an earlier run: it goes by
-        // its name, a link (also one that leads nowhere) removed and never followed, and
-        // with it the journal of that copy, which would otherwise be played into the new one.
-        for (const QByteArray& left : {dst, journal}) {
+        }
+        // Under that lock a copy an earlier run left (it carries the mark this compaction
+        // gives its copy, and nobody holds it) goes, its journal first, which would otherwise
+        // be played into the new one. Anything else under the name, or a journal without its
+        // copy, is not ours (a closed database of the user's called so, on a stick in any
+        // spelling): it stays, and the copy is made under a new name of its own beside the
+        // database, one the writers' sweep knows by the same mark.
+        const auto there = [](const QByteArray& name) {
             struct stat st {};
-            if (::lstat(left.constData(), &st) == 0 && ::unlink(left.constData()) != 0)
-                JetFailure::raise(3045, {QFile::decodeName(left)});
+            return ::lstat(name.constData(), &st) == 0;
+        };
+        if ((there(dst) || there(journal)) &&
+            !(UserFileWriter::removeDeadWorkFile(dst, {journal}) && !there(dst) &&
+              !there(journal))) {
+            dst = UserFileWriter::temporaryNameBeside(UserFileWriter::resolve(source));
+            journal = dst + "-journal";
+            destination = QFile::decodeName(dst);
         }
     } else {
         struct stat existing {};
@@ -247,7 +299,7 @@ void JetEngine::compact(const QString& given, const QByteArray& dst, bool replac
         const int error = errno;
         if (error == EEXIST)
             JetFailure::raise(3012, {destination});
-        JetFailure::raise(refusedByRights(error) ? kCompactionNotPermitted : 3043, {source},
+        JetFailure::raise(compactionFailure(error, 3043, UserFileWriter::folderOf(dst)), {source},
                           copyFailure(error));
     }
     struct stat copyStat {};
@@ -297,6 +349,10 @@ void JetEngine::compact(const QString& given, const QByteArray& dst, bool replac
                 sqlite3_errcode(db) == SQLITE_FULL ? ENOSPC : sqlite3_system_errno(db);
             if (error == 0)
                 throw;
+            // A copy that found no room: the disk has less left than the database takes.
+            if (compactionFailure(error, 0, UserFileWriter::folderOf(dst),
+                                  qint64(sourceStat.st_size)) == kCompactionNoRoom)
+                JetFailure::raise(kCompactionNoRoom, {}, copyFailure(error));
             throw JetError(e.Number, copyFailure(error));
         }
         closeDb();
@@ -310,8 +366,9 @@ void JetEngine::compact(const QString& given, const QByteArray& dst, bool replac
             // owner, and a link the user made to the database stays one.
             UserFileWriter copy;
             const auto refuse = [&] {
-                JetFailure::raise(refusedByRights(copy.error()) ? kCompactionNotPermitted : 3043,
-                                  {source}, copy.errorString());
+                JetFailure::raise(
+                    compactionFailure(copy.error(), 3043, UserFileWriter::folderOf(dst)), {source},
+                    copy.errorString());
             };
             if (!copy.adopt(source, dst))
                 refuse();

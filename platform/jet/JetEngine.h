@@ -35,10 +35,15 @@ public:
     // him, keeps each user's files to their owner, or he may not write the database or its
     // lock): refused with this number before anything is touched, the database as it was.
     static constexpr long kCompactionNotPermitted = 3033;
+    // A compaction whose copy (or a working file beside the database) finds no room on the disk
+    // (full, or the user's quota spent): refused with this number, the database as it was.
+    static constexpr long kCompactionNoRoom = 3026;
     // Compacts source through the temporary file temp and puts the copy in place with one
     // atomic rename; the original is untouched until the copy is complete and on disk. The
     // database is held exclusively before temp is touched; temp is shared by the compactions
-    // of its folder: a second one waits, then removes what an earlier run left under it.
+    // of its folder: a second one waits, then removes a copy an earlier run left under it (one
+    // that carries the mark of the program's working files). Anything else under that name
+    // stays, and the copy is made under a new marked name beside the database.
     void CompactDatabaseInPlace(const QString& source, const QString& temp);
     // The same with the temporary named as the system spells it. With hold, the database stays
     // held exclusively after a compaction that succeeded, in hold, until its holder opens it

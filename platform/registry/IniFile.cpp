@@ -5,9 +5,13 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <iterator>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -177,8 +181,23 @@ bool IniFile::load(Document& doc) const {
         doc.exists = false;
         return true;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = file.errorString();
+    // Opened without waiting (a FIFO's open would wait for a writer) and taken only when it is
+    // a regular file: anything else is refused before a byte is read.
+    const QByteArray native = QFile::encodeName(m_path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        m_error =
+            fd < 0
+                ? QStringLiteral("%1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)))
+                : QStringLiteral("%1 is not a regular file").arg(m_path);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        m_error = QStringLiteral("%1: %2").arg(m_path, file.errorString());
+        ::close(fd);
         return false;
     }
     QByteArray bytes = file.readAll();

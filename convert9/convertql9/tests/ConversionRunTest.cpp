@@ -364,8 +364,10 @@ TEST_F(ConversionRunTest, ACurrentDatabaseWithFurtherBeneficiariesIsEmptiedAndFi
 }
 
 TEST_F(ConversionRunTest, AFailedCompactionShowsItsMessageAndEndsARestoreWithoutHanging) {
-    // The compaction's temporary file cannot be made: a folder holds its name.
-    ASSERT_TRUE(QDir(current.home().path()).mkdir(QStringLiteral("TMP.MDB")));
+    // The compaction's copy cannot be made: a link that is never followed lies under the name
+    // of its lock (a folder under the copy's own name is the user's and is passed by).
+    ASSERT_TRUE(QFile::link(current.home().file(QStringLiteral("elsewhere")),
+                            current.home().file(QStringLiteral("TMP.MDB.lock"))));
     const QString old = oldDatabase(QStringLiteral("8.1"), {});
     const QByteArray before = fileDigest(current.path());
     {

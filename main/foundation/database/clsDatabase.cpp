@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -184,6 +185,11 @@ void clsDatabase::fail(long number, const QString& description) {
         if (const QString tooLong = PathTooLongText(m_databaseName); !tooLong.isEmpty())
             m_lastErrorDescription = tooLong;
 #ifdef QL_HAVE_MLOG
+    // A full disk is told in the user's words, the engine's naming the file after them.
+    if (number == JetEngine::kCompactionNoRoom)
+        m_lastErrorDescription =
+            modResourceString::GetResText(20411).replace(QStringLiteral("%1"), m_compacting) +
+            QStringLiteral("\n\n") + description;
     // The engine's words are English; the user reads which file it is in the own language.
     if (number == 3343)
         m_lastErrorDescription =
@@ -300,6 +306,7 @@ bool clsDatabase::Rollback() {
 bool clsDatabase::Compact(const Variant& rvntDatabase) {
     return guarded([&] {
         const QString file = rvntDatabase.isEmpty() ? m_databaseName : rvntDatabase.toString();
+        m_compacting = file;
         // The copy is made beside the file the name leads to (a link of the database's name
         // may lead into another file system, where the copy could not be renamed over it).
         // A bare file name is compacted in the current folder (there is no drive root to
@@ -325,9 +332,55 @@ bool clsDatabase::Compact(const Variant& rvntDatabase) {
     });
 }
 
+#ifdef QL_HAVE_MLOG
+namespace {
+
+// The string table's number of each engine text (the text of an unknown number first).
+constexpr long kEngineWordsUnknown = 21001;
+const QHash<long, long>& engineWordNumbers() {
+    static const QHash<long, long> numbers = {
+        {5, 21002},    {6, 21003},    {11, 21004},   {13, 21005},   {91, 21006},   {94, 21007},
+        {3001, 21008}, {3005, 21009}, {3006, 21010}, {3008, 21011}, {3009, 21012}, {3010, 21013},
+        {3011, 21014}, {3012, 21015}, {3015, 21016}, {3019, 21017}, {3020, 21018}, {3021, 21019},
+        {3022, 21020}, {3024, 21022}, {3026, 21023}, {3027, 21024}, {3029, 21025}, {3031, 21026},
+        {3033, 21027}, {3034, 21028}, {3035, 21029}, {3043, 21030}, {3044, 21031}, {3045, 21032},
+        {3046, 21033}, {3049, 21034}, {3050, 21035}, {3051, 21036}, {3055, 21037}, {3061, 21038},
+        {3065, 21039}, {3066, 21040}, {3067, 21041}, {3070, 21042}, {3071, 21043}, {3073, 21044},
+        {3075, 21045}, {3077, 21046}, {3078, 21047}, {3079, 21048}, {3085, 21049}, {3086, 21050},
+        {3093, 21051}, {3094, 21052}, {3096, 21053}, {3113, 21054}, {3122, 21055}, {3125, 21056},
+        {3126, 21057}, {3127, 21058}, {3128, 21059}, {3129, 21060}, {3131, 21061}, {3134, 21062},
+        {3135, 21063}, {3138, 21064}, {3141, 21065}, {3142, 21066}, {3144, 21067}, {3145, 21068},
+        {3146, 21069}, {3159, 21070}, {3163, 21071}, {3164, 21072}, {3167, 21073}, {3186, 21074},
+        {3187, 21075}, {3188, 21076}, {3197, 21077}, {3200, 21078}, {3201, 21079}, {3202, 21080},
+        {3211, 21081}, {3218, 21082}, {3219, 21083}, {3251, 21084}, {3259, 21085}, {3260, 21086},
+        {3262, 21087}, {3265, 21088}, {3270, 21089}, {3273, 21090}, {3290, 21091}, {3291, 21092},
+        {3292, 21093}, {3293, 21094}, {3295, 21095}, {3296, 21096}, {3306, 21097}, {3307, 21098},
+        {3314, 21099}, {3315, 21100}, {3317, 21101}, {3343, 21102}, {3346, 21103}, {3354, 21104},
+        {3356, 21105}, {3376, 21106}, {3420, 21107}, {3421, 21108}, {3464, 21109},
+    };
+    return numbers;
+}
+
+QString engineWords(long number, bool known) {
+    if (!known)
+        return modResourceString::GetResText(kEngineWordsUnknown);
+    const long text = engineWordNumbers().value(number);
+    return text ? modResourceString::GetResText(text) : QString();
+}
+
+} // namespace
+#endif
+
+void clsDatabase::UseTheUsersLanguageForEngineTexts() {
+#ifdef QL_HAVE_MLOG
+    setJetErrorWords(&engineWords);
+#endif
+}
+
 bool clsDatabase::CompactionPassedOver(long vlngError) {
     return vlngError == 3356 || vlngError == JetEngine::kCompactionNotPermitted ||
-           vlngError == 3045 || vlngError == 3044;
+           vlngError == JetEngine::kCompactionNoRoom || vlngError == 3050 || vlngError == 3045 ||
+           vlngError == 3044;
 }
 
 QString clsDatabase::UserDefined(const QString& vstrPropertyName) const {

@@ -51,16 +51,22 @@ public:
                     const QString& rstrUser, const QString& rstrPassword, bool vbExclusive,
                     bool vbReadOnly);
     // Compacts the file (the stored database name when rvntDatabase is Empty) through
-    // "TMP.MDB" in the folder of the file the name leads to. The stored database stays held
+    // "TMP.MDB" in the folder of the file the name leads to (where a file of the user's bears
+    // that name, through a name of its own beside the database). The stored database stays held
     // after its compaction until OpenDatabase takes it over (or CloseDataBase, Initialize or
     // the end of the object let it go): no other program opens it in between.
     bool Compact(const Variant& rvntDatabase = Variant());
     // Whether a failed Compact left the database as it was because of where it is or who runs
     // it, so that it is passed over as a database in use is: another program holds it (3356),
-    // this user's rights cannot replace the file (JetEngine::kCompactionNotPermitted), or its
-    // copy's name cannot be used (3045) or is longer than the engine takes (3044; a database
-    // whose own path is too long is told when it is opened).
+    // this user's rights cannot replace the file (JetEngine::kCompactionNotPermitted), its disk
+    // has no room for the copy (JetEngine::kCompactionNoRoom, told in the user's words), its
+    // lock cannot be taken (3050; the open that follows tells why), or its copy's name cannot
+    // be used (3045) or is longer than the engine takes (3044; a database whose own path is too
+    // long is told when it is opened).
     static bool CompactionPassedOver(long vlngError);
+    // From now on the engine's error texts read in the user's language (the program's string
+    // table), whatever he chooses later; the numbers stay.
+    static void UseTheUsersLanguageForEngineTexts();
     QString DatabaseName() const { return m_databaseName; }
     QString SystemDataBaseName() const { return m_systemDatabaseName; }
     std::shared_ptr<JetWorkspace> Session() const { return m_workspace; }
@@ -87,4 +93,5 @@ private:
     QString m_lastErrorDescription;
     bool m_attached = false;
     std::unique_ptr<FileLock> m_hold; // kept by the compaction for the open
+    QString m_compacting;             // the file the last Compact was given
 };

@@ -10,6 +10,7 @@
 #include "CommonDialog.h"
 #include "FRemindPayments.h"
 #include "HomeFolder.h"
+#include "JetEngine.h"
 #include "JetRecordset.h"
 #include "KeyboardLocks.h"
 #include "MDateFunctions.h"
@@ -508,22 +509,31 @@ bool frmMain::Load() {
         wait.Execute(res(1396));
         if (db->Compact()) {
             modRegistryApp::SetLastCompact(today());
+            MLog::WriteLog(QStringLiteral("Database compacted"));
         } else if (clsDatabase::CompactionPassedOver(db->LastError())) {
             // Nothing changed; the next start tries again.
             MLog::WriteLog(QStringLiteral("Database not compacted: ") + db->LastErrorDescription());
+            // Only the user can make room on a full disk: told, and the start goes on.
+            if (db->LastError() == JetEngine::kCompactionNoRoom) {
+                wait.CloseForm();
+                MQLGlobal::ShowMessage(
+                    res(1065), res(20981).replace(QStringLiteral("%1"), db->LastErrorDescription()),
+                    MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+            }
         } else {
             wait.CloseForm();
+            MLog::WriteLog(QStringLiteral("Database could not be compacted: ") +
+                           QString::number(db->LastError()) + u' ' + db->LastErrorDescription());
+            // The hotline's text holds no place for the cause: it goes before it.
             MQLGlobal::ShowMessage(
                 modResourceString::GetResTextArgs(
                     1063, {{QStringLiteral("%1"), Variant(int(db->LastError()))}}),
-                modResourceString::GetResTextArgs(
-                    1515, {{QStringLiteral("%1"), Variant(db->LastErrorDescription())}}),
+                db->LastErrorDescription() + QStringLiteral("\n\n") + res(1515),
                 MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
             endWithError();
             return false;
         }
         wait.CloseForm();
-        MLog::WriteLog(QStringLiteral("Database compacted"));
     }
 
     {
@@ -789,8 +799,8 @@ void frmMain::CompactDatabase() {
     } else {
         MQLGlobal::ShowMessage(
             modResourceString::GetResTextArgs(1063, {{QStringLiteral("%1"), Variant(int(error))}}),
-            modResourceString::GetResTextArgs(1515, {{QStringLiteral("%1"), Variant(description)}}),
-            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+            description + QStringLiteral("\n\n") + res(1515), MQLGlobal::vbCritical,
+            MQLGlobal::vbOKOnly);
         endWithError();
         return;
     }

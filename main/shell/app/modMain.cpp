@@ -331,6 +331,7 @@ void StartApplication() {
         }
     };
     step([] { ProgramLanguage::Apply(modRegistryApp::GetLanguageSetting(7)); });
+    clsDatabase::UseTheUsersLanguageForEngineTexts();
     step([] { modGlobal::BuildPaymentQuery(); });
     step([] { QDir::setCurrent(HomeFolder::path()); });
     // A new home gets its folders and address files before the first command needs them.

@@ -2,6 +2,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <atomic>
+
 namespace {
 
 // Number -> text. Numbers and texts are what callers test and show; append, never change.
@@ -151,12 +154,36 @@ const QHash<long, QString>& errorTable() {
 
 } // namespace
 
-QString jetErrorText(long number) {
+namespace {
+std::atomic<JetErrorWords> g_words{nullptr};
+}
+
+void setJetErrorWords(JetErrorWords words) {
+    g_words.store(words);
+}
+
+QString jetEngineErrorText(long number) {
     const auto& table = errorTable();
     auto it = table.constFind(number);
     if (it != table.constEnd())
         return it.value();
     return QStringLiteral("Reserved error (%1); there is no message for this error.").arg(number);
+}
+
+QList<long> jetErrorNumbers() {
+    QList<long> numbers = errorTable().keys();
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+QString jetErrorText(long number) {
+    if (const JetErrorWords words = g_words.load()) {
+        const bool known = errorTable().contains(number);
+        QString text = words(number, known);
+        if (!text.isEmpty())
+            return known ? text : text.replace(QStringLiteral("%1"), QString::number(number));
+    }
+    return jetEngineErrorText(number);
 }
 
 QString jetErrorText(long number, const QStringList& args) {

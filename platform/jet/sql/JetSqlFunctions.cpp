@@ -453,7 +453,7 @@ void resultNumber(sqlite3_context* ctx, double d) {
 }
 
 void resultError(sqlite3_context* ctx, long number) {
-    const QByteArray text = jetErrorText(number).toUtf8();
+    const QByteArray text = jetEngineErrorText(number).toUtf8();
     sqlite3_result_error(ctx, text.constData(), text.size());
 }
 

@@ -1,10 +1,15 @@
 #include "IniFile.h"
+#include "FifoWatchdog.h"
 #include "TempHome.h"
 
 #include "QStringPrinter.h"
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -140,6 +145,46 @@ TEST(IniFile, CreatesFileAndSectionAndRemovesKeysAndSections) {
     EXPECT_FALSE(
         nowhere.writeString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")));
     EXPECT_FALSE(nowhere.errorString().isEmpty());
+}
+
+// A settings path that is no regular file (a FIFO, whose open would wait for a writer, or a
+// folder) is refused before it is opened: a read gives the default, a write fails, and the
+// refusal names the path; what lies there stays as it was.
+TEST(IniFile, APathThatIsNoRegularFileIsRefusedInWords) {
+    TempHome home;
+    struct Row {
+        const char* name;
+        bool (*make)(const QString&);
+        bool (*still)(const QString&);
+    };
+    const Row rows[] = {
+        {"FIFO",
+         [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         [](const QString& p) {
+             struct stat st {};
+             return ::lstat(QFile::encodeName(p).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+         }},
+        {"folder", [](const QString& p) { return QDir().mkdir(p); },
+         [](const QString& p) { return QFileInfo(p).isDir(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = home.file(QStringLiteral("URLPOST-%1.INI").arg(row.name));
+        ASSERT_TRUE(row.make(path));
+        FifoWatchdog watchdog(path);
+        IniFile ini(path);
+        EXPECT_EQ(ini.readString(QStringLiteral("URL"), QStringLiteral("Address"),
+                                 QStringLiteral("default")),
+                  QStringLiteral("default"));
+        EXPECT_TRUE(ini.errorString().contains(path)) << ini.errorString().toStdString();
+        EXPECT_FALSE(ini.writeString(QStringLiteral("URL"), QStringLiteral("Address"),
+                                     QStringLiteral("https://bank.example/")));
+        EXPECT_TRUE(ini.errorString().contains(path)) << ini.errorString().toStdString();
+        EXPECT_TRUE(ini.errorString().contains(QStringLiteral("not a regular file")))
+            << ini.errorString().toStdString();
+        EXPECT_FALSE(watchdog.stop()) << "the open waited for the FIFO's other end";
+        EXPECT_TRUE(row.still(path));
+    }
 }
 
 TEST(IniFile, AnAnsiFileStaysAnsi) {

@@ -12,6 +12,7 @@
 #include "MLog.h"
 #include "SmallDisk.h"
 #include "TempHome.h"
+#include "UserFileWriter.h"
 #include "WorkgroupFile.h"
 #include "modCheck.h"
 #include "modResourceString.h"
@@ -23,8 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -106,9 +109,11 @@ TEST_F(ClsDatabaseTest, CompactGoesThroughTmpMdbBesideTheDatabase) {
     clsDatabase db;
     ASSERT_TRUE(db.Initialize(path, QString(), QStringLiteral("admin"), QString(), true, false));
     const QString temp = home.file(QStringLiteral("TMP.MDB"));
+    // A copy a killed compaction left: it carries the mark of the program's working files.
     QFile leftover(temp);
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.write("left from an earlier run");
+    ASSERT_TRUE(UserFileWriter::markWorkFile(leftover.handle(), QFile::encodeName(temp)));
     leftover.close();
     EXPECT_TRUE(db.Compact()) << db.LastError();
     EXPECT_FALSE(QFileInfo::exists(temp));
@@ -121,9 +126,10 @@ TEST_F(ClsDatabaseTest, CompactGoesThroughTmpMdbBesideTheDatabase) {
     EXPECT_TRUE(QFileInfo::exists(path));
 }
 
-// Whatever is left under the copy's name goes by its name: a link is removed, never followed,
-// also one that leads nowhere, and a FIFO never waits.
-TEST_F(ClsDatabaseTest, CompactRemovesWhateverIsLeftUnderTheCopysName) {
+// What lies under the copy's name without the mark of a copy is no copy of ours: a link stays
+// and is never followed, also one that leads nowhere, a FIFO stays and is never waited for;
+// the compaction is made under a name of its own and leaves nothing.
+TEST_F(ClsDatabaseTest, CompactLeavesWhatIsNoCopyOfItsUnderTheCopysName) {
     const QString temp = home.file(QStringLiteral("TMP.MDB"));
     const QString users = home.file(QStringLiteral("letter.txt"));
     struct Case {
@@ -146,9 +152,19 @@ TEST_F(ClsDatabaseTest, CompactRemovesWhateverIsLeftUnderTheCopysName) {
         clsDatabase db;
         ASSERT_TRUE(
             db.Initialize(path, QString(), QStringLiteral("admin"), QString(), true, false));
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(temp).constData(), &before), 0);
         EXPECT_TRUE(db.Compact()) << db.LastError();
-        EXPECT_FALSE(QFileInfo::exists(temp) || QFileInfo(temp).isSymLink());
+        struct stat after {};
+        EXPECT_TRUE(::lstat(QFile::encodeName(temp).constData(), &after) == 0 &&
+                    after.st_ino == before.st_ino && after.st_mode == before.st_mode);
         EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("elsewhere"))));
+        QStringList left =
+            QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const char* kept : {"quillora.db", "quillora.db.lock", "TMP.MDB", "letter.txt"})
+            left.removeAll(QLatin1String(kept));
+        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+        ::unlink(QFile::encodeName(temp).constData());
         ASSERT_TRUE(letter.open(QIODevice::ReadOnly));
         EXPECT_EQ(letter.readAll(), QByteArray("the user's letter"));
         EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
@@ -221,6 +237,93 @@ TEST_F(ClsDatabaseTest, ACompactionOnAFullDiskNamesTheDatabaseAndKeepsIt) {
                               faults.join(QStringLiteral("; "));
     }
     std::printf("%lld of %d rows failed\n", qlonglong(failedRows.size()), n);
+    EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
+}
+
+// A closed database of the user's that lies beside one being compacted under the name of the
+// compaction's copy ("TMP.MDB", or "TMP2.MDB" beside a database of that name; in any spelling
+// on a stick) is kept, with its journal; the compaction is made all the same and leaves
+// nothing behind.
+TEST_F(ClsDatabaseTest, ACompactionKeepsANeighbourDatabaseNamedLikeItsCopy) {
+    struct Row {
+        const char* name;
+        std::optional<CaseBlindDisk::Kind> stick;
+        const char* database;
+        const char* neighbour;
+        bool journal; // the neighbour's journal lies beside it
+    };
+    const Row rows[] = {
+        {"local disk", std::nullopt, "quillora.db", "TMP.MDB", false},
+        {"local disk, with its journal", std::nullopt, "quillora.db", "TMP.MDB", true},
+        {"local disk, database TMP.MDB", std::nullopt, "TMP.MDB", "TMP2.MDB", false},
+        {"exFAT stick", CaseBlindDisk::Kind::Exfat, "Firma.mdb", "tmp.mdb", true},
+        {"exFAT stick, database tmp.mdb", CaseBlindDisk::Kind::Exfat, "tmp.mdb", "Tmp2.mdb", false},
+        {"FAT stick", CaseBlindDisk::Kind::Vfat, "Firma.mdb", "tmp.mdb", false},
+    };
+    const auto bytesOf = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    QStringList failedRows;
+    int n = 0;
+    for (const Row& row : rows) {
+        const QString place = home.file(QStringLiteral("place%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(place));
+        std::optional<CaseBlindDisk> disk;
+        QString folder = place;
+        if (row.stick) {
+            disk.emplace(place, *row.stick);
+            if (!disk->available()) {
+                std::printf("%s: passed over: %s\n", row.name, qPrintable(disk->why()));
+                continue;
+            }
+            folder = disk->folder();
+        }
+        const QString database = folder + u'/' + QLatin1String(row.database);
+        const QString neighbour = folder + u'/' + QLatin1String(row.neighbour);
+        ASSERT_TRUE(QFile::copy(path, database));
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(neighbour).constData(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other,
+                               "CREATE TABLE Letters (L_Text TEXT);"
+                               "INSERT INTO Letters VALUES ('the neighbour''s letter');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+        const QString journal = neighbour + QStringLiteral("-journal");
+        if (row.journal) {
+            QFile file(journal);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the neighbour's journal");
+        }
+        const QByteArray neighbourBefore = bytesOf(neighbour);
+        clsDatabase db;
+        QStringList faults;
+        if (!db.Compact(Variant(database)))
+            faults << QStringLiteral("not compacted: ") + db.LastErrorDescription();
+        if (bytesOf(neighbour) != neighbourBefore)
+            faults << QStringLiteral("the neighbour is gone or changed");
+        if (row.journal && bytesOf(journal) != QByteArray("the neighbour's journal"))
+            faults << QStringLiteral("the neighbour's journal is gone or changed");
+        clsDatabase check;
+        if (!check.Initialize(database, QString(), QStringLiteral("admin"), QString(), true,
+                              false) ||
+            !check.OpenDatabase(true, false, true) ||
+            check.UserDefined(QStringLiteral("KR_QLVersion")).isEmpty())
+            faults << QStringLiteral("the database cannot be read: ") +
+                          check.LastErrorDescription();
+        check.CloseDataBase();
+        QStringList left =
+            QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QString& kept :
+             {QString::fromLatin1(row.database), QString::fromLatin1(row.database) + ".lock",
+              QString::fromLatin1(row.neighbour), QString::fromLatin1(row.neighbour) + "-journal"})
+            left.removeAll(kept);
+        if (!left.isEmpty())
+            faults << QStringLiteral("left: ") + left.join(u' ');
+        if (!faults.isEmpty())
+            failedRows << QLatin1String(row.name) + QStringLiteral(": ") + faults.join(u';');
+    }
     EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
 }
 

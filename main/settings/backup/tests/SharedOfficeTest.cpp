@@ -30,6 +30,9 @@ namespace {
 constexpr gid_t kOffice = 42300;
 constexpr uid_t kAnn = 42301;
 constexpr uid_t kBob = 42302;
+// Someone outside the office's group, in a group of his own.
+constexpr uid_t kEve = 42303;
+constexpr gid_t kEvesGroup = 42304;
 
 struct TrialOutcome {
     bool ended = false; // by itself, not by a signal
@@ -61,10 +64,10 @@ protected:
             GTEST_SKIP() << "two real users sharing a folder need root to become them";
         ASSERT_TRUE(m_base.isValid());
         ASSERT_TRUE(giveOwner(m_base.path(), 0, 0, 0755));
-        for (const uid_t user : {kAnn, kBob}) {
+        for (const uid_t user : {kAnn, kBob, kEve}) {
             const QString home = homeOf(user);
             ASSERT_TRUE(QDir().mkpath(home));
-            ASSERT_TRUE(giveOwner(home, user, kOffice, 0700));
+            ASSERT_TRUE(giveOwner(home, user, user == kEve ? kEvesGroup : kOffice, 0700));
         }
         // A set of another database, readable by everyone, for the restores.
         const QString source = m_base.filePath(QStringLiteral("source.db"));
@@ -108,7 +111,8 @@ protected:
     // The trial program run as that user (0: root as it is) under that umask, in the user's
     // own home folder. A compaction that waits for its copy's name with no other program in
     // the folder would wait for ever: the run is ended there and told as such.
-    TrialOutcome as(uid_t user, mode_t mask, const QStringList& args, const QStringList& env = {}) {
+    TrialOutcome as(uid_t user, mode_t mask, const QStringList& args, const QStringList& env = {},
+                    gid_t group = kOffice) {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -118,10 +122,9 @@ protected:
             environment.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.setChildProcessModifier([user, mask] {
-            const gid_t office = kOffice;
+        program.setChildProcessModifier([user, mask, group] {
             if (user != 0 &&
-                (::setgroups(1, &office) != 0 || ::setgid(kOffice) != 0 || ::setuid(user) != 0))
+                (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0))
                 ::_exit(99);
             ::umask(mask);
         });
@@ -396,6 +399,41 @@ TEST_F(SharedOffice, EveryLockRefusalNamesItsFileAndTheCause) {
             failedRows << QLatin1String(row.name) + QStringLiteral(": ") + faults.join(u';');
     }
     std::printf("%lld of %d rows failed\n", qlonglong(failedRows.size()), int(std::size(rows)));
+    EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
+}
+
+// A folder everyone may write that keeps each user's files to their owner (mode 1777): someone
+// outside the database's group tries to open it, or to start on it with a compaction due, and
+// is refused; the owner and her group open it afterwards as before, whether a lock file lay
+// beside the database already or not.
+TEST_F(SharedOffice, AnOutsidersRefusedOpenInAStickyFolderKeepsNobodyOut) {
+    QStringList failedRows;
+    for (const bool lockThere : {false, true}) {
+        for (const char* step : {"open", "start"}) {
+            const QString row = QStringLiteral("%1, %2").arg(
+                QLatin1String(step),
+                lockThere ? QStringLiteral("lock file there") : QStringLiteral("no lock file yet"));
+            const QString folder = office();
+            const QString database = annsDatabase(folder);
+            EXPECT_TRUE(giveOwner(folder, 0, 0, 01777));
+            if (lockThere)
+                EXPECT_EQ(as(kAnn, 027, {QStringLiteral("open"), database}).exitCode, 0);
+            QStringList faults;
+            const TrialOutcome eve = as(kEve, 077, {QLatin1String(step), database}, {}, kEvesGroup);
+            if (eve.exitCode == 0)
+                faults << QStringLiteral("the outsider was let in");
+            for (const uid_t user : {kAnn, kBob}) {
+                const TrialOutcome colleague = as(user, 022, {QStringLiteral("open"), database});
+                if (colleague.exitCode != 0)
+                    faults << QStringLiteral("%1 refused: %2")
+                                  .arg(user == kAnn ? "Ann" : "Bob", colleague.output);
+            }
+            if (officeContent(database) != QStringLiteral("Ann AG/ok"))
+                faults << QStringLiteral("the database holds ") + officeContent(database);
+            if (!faults.isEmpty())
+                failedRows << row + QStringLiteral(": ") + faults.join(u';');
+        }
+    }
     EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
 }
 

@@ -3,8 +3,7 @@
 
 #include "AppTestSupport.h"
 #include "AtomicFileWriter.h"
-#include "UserFileWriter.h"
-#include "WorkFiles.h"
+#include "CaseBlindDisk.h"
 #include "FileConditions.h"
 #include "HomeFolderSetup.h"
 #include "IniFile.h"
@@ -16,6 +15,8 @@
 #include "ShownWindows.h"
 #include "SmallDisk.h"
 #include "TestDatabase.h"
+#include "UserFileWriter.h"
+#include "WorkFiles.h"
 #include "WorkgroupFile.h"
 #include "clsDatabase.h"
 #include "clsEncryption.h"
@@ -34,6 +35,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <grp.h>
 #include <optional>
 #include <sqlite3.h>
@@ -415,6 +418,146 @@ TEST(Startup, ACompactionTheUsersRightsCannotMakeIsPassedOverAndTheStartGoesOn) 
     EXPECT_EQ(is.st_uid, ann);
     EXPECT_EQ(payments(), before);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/TMP.MDB")));
+}
+
+// Fills a disk up with one file of that name, to its last byte.
+static void fillDisk(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    for (const qint64 size : {qint64(1) << 20, qint64(4096), qint64(1)}) {
+        const QByteArray block(size, 'x');
+        while (file.write(block) == block.size())
+            ;
+    }
+}
+
+// A full disk with a compaction due: the small local disk and the sticks a desktop mounts.
+// The start tells that the disk is full in the user's words, keeps "Last Compact", logs the
+// compaction as not made and goes on to the main window; File > Compact tells the same; the
+// database stays as it was, whole, and nothing of the compaction is left on the disk.
+TEST(Startup, AFullDiskPassesTheCompactionOverTellingWhyAndTheStartGoesOn) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a disk needs root";
+    enum class Disk { Small, Exfat, Vfat };
+    const std::pair<const char*, Disk> rows[] = {
+        {"small local disk", Disk::Small}, {"exFAT stick", Disk::Exfat}, {"FAT stick", Disk::Vfat}};
+    for (const auto& [name, kind] : rows) {
+        SCOPED_TRACE(name);
+        AppHome home;
+        std::optional<SmallDisk> small;
+        std::optional<CaseBlindDisk> stick;
+        QString folder;
+        if (kind == Disk::Small) {
+            small.emplace(home.path() + QStringLiteral("/disk"), 8 << 20);
+            if (!small->available()) {
+                std::printf("%s: passed over: %s\n", name, qPrintable(small->why()));
+                continue;
+            }
+            folder = small->folder();
+        } else {
+            stick.emplace(home.path(), kind == Disk::Exfat ? CaseBlindDisk::Kind::Exfat
+                                                           : CaseBlindDisk::Kind::Vfat);
+            if (!stick->available()) {
+                std::printf("%s: passed over: %s\n", name, qPrintable(stick->why()));
+                continue;
+            }
+            folder = stick->folder();
+        }
+        const QString database = folder + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(QFile::copy(home.database(), database));
+        {
+            // Its last use left the lock file beside it, as every open does.
+            clsDatabase earlier;
+            ASSERT_TRUE(
+                earlier.Initialize(database, QString(), QString(), QString(), false, false));
+            ASSERT_TRUE(earlier.OpenDatabase(true, false, true))
+                << earlier.LastErrorDescription().toStdString();
+        }
+        fillDisk(folder + QStringLiteral("/filler"));
+        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        const QByteArray bytes = [&] {
+            QFile file(database);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        ASSERT_FALSE(bytes.isEmpty());
+        AppHome::setMachine(QStringLiteral("NAME"), database);
+        AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("01/01/2025"));
+        frmMain::setTodaySource([] { return QDate(2025, 6, 15); });
+        const QString full =
+            modResourceString::GetResText(20411).replace(QStringLiteral("%1"), database);
+        const QString notMade =
+            modResourceString::GetResText(20981).section(QStringLiteral("%1"), 0, 0);
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(AppHome::start());
+        frmMain* main = modMain::MainWindow();
+        if (!main) {
+            ADD_FAILURE()
+                << "the start ended: "
+                << (answers.count()
+                        ? (answers.last().title + u' ' + answers.last().prompt).toStdString()
+                        : "");
+            modMain::Shutdown();
+            continue;
+        }
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_TRUE(answers.last().prompt.startsWith(notMade) &&
+                    answers.last().prompt.contains(full))
+            << answers.last().prompt.toStdString();
+        const QStringList lines = home.logLines();
+        EXPECT_FALSE(lines.contains(QStringLiteral("Database compacted")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Main window loaded")))
+            << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+            return line.startsWith(QStringLiteral("Database not compacted: "));
+        })) << lines.join(u'\n').toStdString();
+        main->CompactDatabase();
+        ASSERT_EQ(answers.count(), 2);
+        EXPECT_TRUE(answers.last().prompt.startsWith(notMade) &&
+                    answers.last().prompt.contains(full))
+            << answers.last().prompt.toStdString();
+        EXPECT_FALSE(main->IsUnloaded());
+        EXPECT_EQ(AppHome::machine(QStringLiteral("Last Compact")), QStringLiteral("01/01/2025"));
+        modMain::Shutdown();
+        QFile after(database);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(after.readAll() == bytes) << "the database changed";
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), entries);
+    }
+}
+
+// A lock file beside the database that is a link, with a compaction due: the compaction is
+// passed over and the open tells what it tells without one due, naming the lock file and the
+// cause; nothing is logged as compacted, and the database stays as it was.
+TEST(Startup, ALinkUnderTheLockFilesNameIsToldByTheOpenAsWithoutACompaction) {
+    for (const bool due : {false, true}) {
+        SCOPED_TRACE(due ? "compaction due" : "no compaction due");
+        AppHome home;
+        const QString lock = home.database() + QStringLiteral(".lock");
+        ASSERT_TRUE(QFile::link(home.path() + QStringLiteral("/elsewhere"), lock));
+        QFile file(home.database());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        frmMain::setTodaySource([] { return QDate(2025, 6, 15); });
+        AppHome::setMachine(QStringLiteral("Last Compact"),
+                            due ? QStringLiteral("01/01/2025") : QStringLiteral("14/06/2025"));
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(AppHome::start());
+        EXPECT_EQ(modMain::MainWindow(), nullptr);
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().title.toStdString(),
+                  modResourceString::GetResTextArgs(1350, {{QStringLiteral("%1"), Variant(3050)}})
+                      .toStdString());
+        EXPECT_TRUE(answers.last().prompt.contains(lock) &&
+                    answers.last().prompt.contains(QString::fromLocal8Bit(std::strerror(ELOOP))))
+            << answers.last().prompt.toStdString();
+        EXPECT_FALSE(home.logLines().contains(QStringLiteral("Database compacted")));
+        EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/elsewhere")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == before);
+        modMain::Shutdown();
+    }
 }
 
 // A second program's start on the shared database while the first compacts it: its due
