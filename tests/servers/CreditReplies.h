@@ -49,13 +49,20 @@ struct Row {
     QString said;
 };
 
-// The rows every connector meets alike, for a file of three credits: nothing at all, a total
-// record that disagrees (record 4), and the credits under labels that must not matter.
+// The rows every connector meets alike, for a file of three credits (ending in CR LF): nothing
+// at all, a total record that disagrees (record 4), the last record without its line end and
+// an end-of-file mark after it (saved as it came), bytes after that mark (record 4), and the
+// credits under labels that must not matter. A row that is saved is saved as its reply's body.
 inline QList<Row> fileRows(const QByteArray& credits) {
+    const QByteArray marked = credits.chopped(2) + '\x1a';
     QList<Row> rows{
         {QStringLiteral("an empty reply"), labelled({}, "text/plain"), noFile()},
         {QStringLiteral("a total record that disagrees"),
          labelled(miscounted(credits), "text/plain"), notWhole(4)},
+        {QStringLiteral("an end-of-file mark after the last record"),
+         labelled(marked, "text/plain"), QString()},
+        {QStringLiteral("bytes after the end-of-file mark"),
+         labelled(marked + "\r\n99", "application/octet-stream"), notWhole(4)},
     };
     for (const char* type : {"text/plain; charset=utf-16", "", "text/plain; charset=utf-8",
                              "application/octet-stream"})

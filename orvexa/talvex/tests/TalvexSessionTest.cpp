@@ -875,7 +875,7 @@ TEST_F(TalvexSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
         ASSERT_GE(boxes.count(), 1);
         if (row.said.isEmpty()) {
             EXPECT_EQ(result, 1);
-            EXPECT_EQ(saved.readAll(), credits);
+            EXPECT_EQ(saved.readAll(), row.reply.body);
             EXPECT_EQ(boxes.last().prompt, outcomewords::words(Lead::ESRDone, 9, target));
         } else {
             EXPECT_EQ(result, 10);

@@ -539,7 +539,7 @@ TEST_F(XRBSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
         if (row.said.isEmpty()) {
             EXPECT_EQ(result, 1);
             EXPECT_EQ(files, target);
-            EXPECT_EQ(saved.readAll(), credits);
+            EXPECT_EQ(saved.readAll(), row.reply.body);
             EXPECT_EQ(prompts(boxes), QStringList());
             EXPECT_EQ(op.successList, target + u'\n');
         } else {
