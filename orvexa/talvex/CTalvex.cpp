@@ -315,6 +315,7 @@ qint32 CTalvex::RunSession() {
     m_loginSent = false;
     m_uploadSent = false;
     m_partly = false;
+    m_noCredits = false;
     m_resultText.clear();
     m_uploadReading.reset();
     m_outcome->Reset(m_operation == 1   ? TransferOutcome::Transfer::ESRDownload
@@ -434,6 +435,8 @@ qint32 CTalvex::RunSession() {
                     m_outcome->UploadAnswered(m_errorStatus, m_errorWhere, m_errorText);
                 else if (m_uploadReading)
                     TalvexReply::TellUpload(*m_outcome, *m_uploadReading, m_fileName);
+                else if (m_noCredits)
+                    m_outcome->NothingToDownload(m_errorText);
                 else
                     m_outcome->Failed(m_errorRank, m_errorText);
                 if (m_loginSent)
@@ -526,6 +529,7 @@ void CTalvex::LogoutAfterAbort() {
 void CTalvex::setError(TransferOutcome::Rank rank, const QString& said, int uploadStatus,
                        const QString& where) {
     m_state = Error;
+    m_noCredits = false;
     m_errorRank = rank;
     m_errorText = said;
     m_errorStatus = uploadStatus;
@@ -666,6 +670,7 @@ void CTalvex::HandleReply() {
             m_state = DisplayResult;
         } else if (status == 1) {
             fail(text(96));
+            m_noCredits = true;
         } else if (status == 2) {
             fail(text(95));
         } else {

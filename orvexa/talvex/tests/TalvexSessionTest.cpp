@@ -380,12 +380,14 @@ TEST_F(TalvexSessionTest, ESRAndBalanceOutcomesGiveTheirMessages) {
         int status;
         QString message;
         QStringList steps;
+        int icon = MQLGlobal::vbCritical;
     };
     const QStringList esrSteps{"security", "login", "esr", "logout"};
     const QStringList totalsSteps{"security", "login", "totals", "logout"};
     const Case cases[] = {
-        {"esr status 1", true, TalvexBankDouble::ESR, 1,
-         told(Lead::ESRFailed, QStringLiteral("No PSR data available.")), esrSteps},
+        // A day without credits: that alone, as information.
+        {"esr status 1", true, TalvexBankDouble::ESR, 1, QStringLiteral("No PSR data available."),
+         esrSteps, MQLGlobal::vbInformation},
         {"esr status 2", true, TalvexBankDouble::ESR, 2,
          told(Lead::ESRFailed, QStringLiteral("You are not authorized to download PSR files! "
                                               "Please contact your bank.")),
@@ -437,7 +439,7 @@ TEST_F(TalvexSessionTest, ESRAndBalanceOutcomesGiveTheirMessages) {
         EXPECT_EQ(server.steps(), c.steps);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt, c.message);
-        EXPECT_EQ(boxes.last().style & 0xF0, 16);
+        EXPECT_EQ(boxes.last().style & 0xF0, c.icon);
         EXPECT_FALSE(QFile::exists(target)); // an answer with a status is never saved
     }
 }
@@ -880,7 +882,9 @@ TEST_F(TalvexSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
         } else {
             EXPECT_EQ(result, 10);
             EXPECT_EQ(saved.readAll(), earlier);
-            EXPECT_EQ(boxes.last().prompt, told(Lead::ESRFailed, row.said.trimmed()));
+            // A day without credits is told as that alone.
+            EXPECT_EQ(boxes.last().prompt,
+                      row.said == noData ? noData : told(Lead::ESRFailed, row.said.trimmed()));
         }
     }
 }

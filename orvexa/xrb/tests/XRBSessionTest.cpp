@@ -466,7 +466,9 @@ TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
         QString files;
         EXPECT_EQ(esrDownload(files), 0);
         EXPECT_TRUE(files.isEmpty());
-        EXPECT_EQ(prompts(boxes), QStringList({told(Lead::ESRFailed, "No PSR data available.")}));
+        // A day without credits is told as that alone.
+        EXPECT_EQ(prompts(boxes), QStringList({QStringLiteral("No PSR data available.")}));
+        EXPECT_EQ(boxes.last().style & 0xF0, MQLGlobal::vbInformation);
     }
     {
         // The second file fails: the first one stays and the message names it; an earlier
