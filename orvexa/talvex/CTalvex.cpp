@@ -13,6 +13,7 @@
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
 #include "OrderFile.h"
+#include "PageReadings.h"
 #include "TalvexReply.h"
 #include "TransferOutcome.h"
 #include "Variant.h"
@@ -30,6 +31,9 @@
 namespace {
 
 const QString kHeader = QStringLiteral("Connection: Keep-Alive\r\nUser-Agent: QUILLORA\r\n");
+
+// The plug-ins' common text under the beginning of a long page.
+constexpr int16_t kPageCut = 20251;
 
 struct Institute {
     const char* key;
@@ -611,10 +615,12 @@ void CTalvex::HandleReply() {
     const qint32 status = m_serverStatus;
     auto fail = [this](const QString& message) { setError(InFlightRank(), message); };
     auto common = [&]() {
+        // The bank's page by its beginning: a box cannot show megabytes.
+        const QString page = PageReadings::Excerpt(body, text(kPageCut));
         if (status == 99999)
-            fail(text(89, body));
+            fail(text(89, page));
         else if (status < 0)
-            fail(text(105, body));
+            fail(text(105, page));
         else
             fail(text(103, QString::number(status)));
     };

@@ -9,6 +9,10 @@
 #include <QList>
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include <utility>
+
 namespace creditreplies {
 
 // The body under exactly this Content-Type; none when type is empty.
@@ -69,6 +73,35 @@ inline QList<Row> fileRows(const QByteArray& credits) {
         rows.append({QStringLiteral("credits labelled \"%1\"").arg(QString::fromLatin1(type)),
                      labelled(credits, type), QString()});
     return rows;
+}
+
+// The note under the beginning of a page too long for a message box.
+inline QString pageCut() {
+    return QStringLiteral("(Only the beginning of what the bank sent is shown.)");
+}
+
+// Pages far longer than a message box shows, as a bank's error page or a wrong address may
+// send them: 5 MB in one line, and 100,000 short lines.
+inline QList<std::pair<QString, QByteArray>> longPages() {
+    QByteArray oneLine = "<html><body><p>Wartungsarbeiten ";
+    while (oneLine.size() < 5 * 1024 * 1024)
+        oneLine += "Bitte versuchen Sie es sp\xE4ter. ";
+    QByteArray lines = "<html><body>\r\n";
+    for (int i = 0; i < 100000; ++i)
+        lines += "<p>Zeile " + QByteArray::number(i) + "</p>\r\n";
+    return {{QStringLiteral("5 MB in one line"), oneLine + "</p></body></html>"},
+            {QStringLiteral("100,000 lines"), lines + "</body></html>"}};
+}
+
+// A long page is told by its beginning (start: the words before it and the page's first
+// characters), marked as cut, in a message a box can show: a few thousand characters and a few
+// dozen lines at most.
+inline void expectPageBeginning(const QString& message, const QString& start) {
+    EXPECT_TRUE(message.startsWith(start)) << message.left(400).toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\r\n\r\n") + pageCut()))
+        << message.right(400).toStdString();
+    EXPECT_LT(message.size(), 3000);
+    EXPECT_LT(message.count(u'\n'), 45);
 }
 
 // The earlier file a download must leave as it is or replace whole.

@@ -889,6 +889,42 @@ TEST_F(TalvexSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
     }
 }
 
+// A page far longer than a message box shows, without a status or as a fatal error, is told
+// by its beginning, marked as cut; the earlier file stays.
+TEST_F(TalvexSessionTest, ALongPageIsToldByItsBeginning) {
+    const QString target = home(QStringLiteral("credits.v11"));
+    const QByteArray earlier = V11Fixtures::creditFile(2);
+    for (const auto& [name, page] : creditreplies::longPages()) {
+        const QByteArray fatal = TalvexBankDouble::page(99999, page).body;
+        const struct {
+            QString what;
+            QByteArray body;
+            QString start;
+        } rows[] = {
+            {name + QStringLiteral(", no status"), page,
+             told(Lead::ESRFailed, creditreplies::noFile()) + QStringLiteral("\r\n\r\n") +
+                 QString::fromLatin1(page.left(200))},
+            {name + QStringLiteral(", fatal"), fatal,
+             told(Lead::ESRFailed, QStringLiteral("Fatal error:\n\n")) +
+                 QString::fromLatin1(fatal.left(200))},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.what.toStdString());
+            ASSERT_TRUE(creditreplies::writeEarlier(target, earlier));
+            bank.script(TalvexBankDouble::ESR,
+                        creditreplies::labelled(row.body, "text/html; charset=windows-1252"));
+            ScopedMessageAnswers boxes;
+            EXPECT_EQ(esrDownload(bank, target), 10);
+            // After the question whether the earlier file may be replaced.
+            ASSERT_GE(boxes.count(), 1);
+            creditreplies::expectPageBeginning(boxes.last().prompt, row.start);
+            QFile saved(target);
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            EXPECT_EQ(saved.readAll(), earlier);
+        }
+    }
+}
+
 TEST_F(TalvexSessionTest, ESRDownloadSavesTheBodyByteForByte) {
     const QString target = home(QStringLiteral("credits.v11"));
     QFile old(target);

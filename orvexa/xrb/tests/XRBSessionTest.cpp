@@ -554,6 +554,31 @@ TEST_F(XRBSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
     }
 }
 
+// A page far longer than a message box shows, in the credit file's place, is told by its
+// beginning, marked as cut; the earlier file stays.
+TEST_F(XRBSessionTest, ALongPageIsToldByItsBeginning) {
+    const QString folder = home(QStringLiteral("esr")) + u'/';
+    const QString target = folder + QStringLiteral("c.v11");
+    const QByteArray earlier = V11Fixtures::creditFile(2);
+    for (const auto& [name, page] : creditreplies::longPages()) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(creditreplies::writeEarlier(target, earlier));
+        scripts["/xrb/esrfiles"].enqueue(ok("c.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
+        scripts["/xrb/esrfile"].enqueue(creditreplies::labelled(page, "text/html"));
+        Operator op({kGood}, folder);
+        ScopedMessageAnswers boxes;
+        QString files;
+        EXPECT_EQ(esrDownload(files), 0);
+        ASSERT_EQ(boxes.count(), 1);
+        creditreplies::expectPageBeginning(
+            boxes.last().prompt, told(Lead::ESRFailed, creditreplies::noFile()) +
+                                     QStringLiteral("\r\n\r\n") + QString::fromLatin1(page.left(200)));
+        QFile saved(target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), earlier);
+    }
+}
+
 TEST_F(XRBSessionTest, BalancesFollowTheSignAndDateRules) {
     ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")))
         << f.db.LastErrorDescription().toStdString();
