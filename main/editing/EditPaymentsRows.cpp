@@ -133,11 +133,12 @@ EditPaymentsRows::TotalsOf(int vintTab, const QByteArray& vCurrentRow,
                                                               modRegistryApp::GetLanguageSetting(7),
                                                               modGlobal::CurrentClientId()));
         m_counted[vintTab] = counted;
-        total = counted ? EditPaymentsTotals::TotalText(counted->count, counted->total)
+        total = counted ? EditPaymentsTotals::TotalText(counted->count, counted->totals)
                         : EditPaymentsTotals::TotalText(rs);
     } else if (m_counted[vintTab]) {
         // The language may have changed: the same figures in its words.
-        total = EditPaymentsTotals::TotalText(m_counted[vintTab]->count, m_counted[vintTab]->total);
+        total =
+            EditPaymentsTotals::TotalText(m_counted[vintTab]->count, m_counted[vintTab]->totals);
     }
     totals.total = total + EditPaymentsTotals::SelectionText(vSelBookmarks, rs);
     return totals;

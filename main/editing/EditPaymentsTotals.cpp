@@ -83,8 +83,8 @@ QString PayOverviewText(JetRecordset* rds, const QByteArray& vCurrentRow) {
         result += kTab + GetResText(1071) + kCrLf;
     else
         result += kTab + GetResText(1118) + kTab + KindText(type(row)) + kCrLf;
-    result += kTab + GetResText(1114) + kTab + modCheck::FormatIBAN(text(row, "USD_AccountNr")) + kTab +
-              text(row, "USD_Description1") + kCrLf;
+    result += kTab + GetResText(1114) + kTab + modCheck::FormatIBAN(text(row, "USD_AccountNr")) +
+              kTab + text(row, "USD_Description1") + kCrLf;
     result += kTab + GetResText(1117) + kTab + text(row, "USD_Name") + QStringLiteral(", ") +
               zipCity(row, "USD_ZIP", "USD_City") + kCrLf;
     if (!value(row, "CRE_BankId").isNull())
@@ -118,13 +118,12 @@ QString TotalText(const Recordset& rds) {
     return total;
 }
 
-QString TotalText(long vlngCount, const Currency& vcurTotal) {
+QString TotalText(long vlngCount, const QList<modPayDiversFunction::CurrencySum>& vTotals) {
     const QString gap = QStringLiteral("  ");
     const QString count =
         vlngCount >= 0 ? u' ' + QString::number(vlngCount) : QString::number(vlngCount);
     return count + gap + modPayDiversFunction::PaymentsWord(vlngCount) + gap +
-           GetResText(modPayDiversFunction::TxtTotalChf) + gap +
-           modCheck::FormatAmount(Variant(vcurTotal));
+           modPayDiversFunction::TotalsText(vTotals);
 }
 
 std::optional<CountAndTotal> ReadCountAndTotal(const QString& vstrStatement) {
@@ -135,16 +134,22 @@ std::optional<CountAndTotal> ReadCountAndTotal(const QString& vstrStatement) {
         const QString list = db->Database()->translator().translate(vstrStatement).sql;
         // Amounts are kept as numbers of at most four decimals: scaled and rounded, they add
         // up exactly.
-        SqliteStatement st(db->Database()->handle(),
-                           QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN PAY_AmountInCHF <> 0 "
-                                          "THEN CAST(ROUND(PAY_AmountCHF * 10000) AS INTEGER) "
-                                          "ELSE 0 END) FROM (") +
-                               list + u')');
-        if (!st.step())
-            return std::nullopt;
+        // Francs where the row's amount is in francs, else its own currency's amount: the
+        // rule of the walk through the rows (a Null flag is no franc amount).
+        SqliteStatement st(
+            db->Database()->handle(),
+            QStringLiteral("SELECT CASE WHEN PAY_AmountInCHF <> 0 THEN 'CHF' ELSE "
+                           "PAY_CurrencyCode END AS code, COUNT(*), SUM(CAST(ROUND(CASE WHEN "
+                           "PAY_AmountInCHF <> 0 THEN PAY_AmountCHF ELSE PAY_AmountFC END * "
+                           "10000) AS INTEGER)) FROM (") +
+                list + QStringLiteral(") GROUP BY code"));
         CountAndTotal result;
-        result.count = long(sqlite3_column_int64(st.get(), 0));
-        result.total = Currency::fromRaw(sqlite3_column_int64(st.get(), 1));
+        while (st.step()) {
+            const auto* code = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+            result.count += long(sqlite3_column_int64(st.get(), 1));
+            result.totals.append({code ? QString::fromUtf8(code) : QString(),
+                                  Currency::fromRaw(sqlite3_column_int64(st.get(), 2))});
+        }
         return result;
     } catch (const JetError& e) {
         MLog::WriteLog(QStringLiteral("Error in the totals of a list: ") +

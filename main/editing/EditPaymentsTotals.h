@@ -1,7 +1,7 @@
 #pragma once
-// The texts below the payments and templates lists: the total line (count and CHF total of
-// the whole list, then of the selected rows) and the overview of the current row (payment
-// method, debit account and orderer, or the beneficiary's address, and the beneficiary's
+// The texts below the payments and templates lists: the total line (count and totals per
+// currency of the whole list, then of the selected rows) and the overview of the current row
+// (payment method, debit account and orderer, or the beneficiary's address, and the beneficiary's
 // bank). The recordsets carry the payments query's fields, templates under payment names.
 
 #include <QByteArray>
@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "Currency.h"
+#include "modPayDiversFunction.h"
 
 #include <memory>
 #include <optional>
@@ -28,16 +29,18 @@ QString PTMOverviewText(JetRecordset* rds, const QByteArray& vCurrentRow);
 
 // The total part over every row of the list (walks a clone; the list keeps its row).
 QString TotalText(const Recordset& rds);
-// The same text from a count and a CHF total.
-QString TotalText(long vlngCount, const Currency& vcurTotal);
+// The same text from a count and the totals per currency.
+QString TotalText(long vlngCount, const QList<modPayDiversFunction::CurrencySum>& vTotals);
 
 struct CountAndTotal {
     long count = 0;
-    Currency total; // PAY_AmountCHF of the rows with PAY_AmountInCHF, exact
+    // Per currency, exact: PAY_AmountCHF in francs for the rows with PAY_AmountInCHF, else
+    // PAY_AmountFC in PAY_CurrencyCode.
+    QList<modPayDiversFunction::CurrencySum> totals;
 };
-// The count and CHF total of the rows a list statement (Jet text) gives, read with one
-// aggregate over the statement in place of a walk through its rows; nullopt when it cannot be
-// read.
+// The count and the totals per currency of the rows a list statement (Jet text) gives, read
+// with one aggregate over the statement in place of a walk through its rows; nullopt when it
+// cannot be read.
 std::optional<CountAndTotal> ReadCountAndTotal(const QString& vstrStatement);
 // The selection part over the selected rows, in selection order.
 QString SelectionText(const QList<QByteArray>& vSelBookmarks, const Recordset& rds);

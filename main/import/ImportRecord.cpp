@@ -454,6 +454,10 @@ std::optional<QString> ImportRecord::GetBankClearingNr() const {
         // A BIC as CheckFields checked it, whatever blanks stand before it.
         if (IsBankBySWIFT())
             return field;
+        // A foreign bank's own code, as the writer writes it: the Swiss clearing number's
+        // "07"/"08" head and trailing zeros mean nothing abroad (Liechtenstein's 08810).
+        if (GetTransactionType() == 37)
+            return field;
         if (field.startsWith(QLatin1String("07")) || field.startsWith(QLatin1String("08")))
             return modCheck::TrimLeadingChar(field.mid(2, 5), u'0');
         if (isBlank(raw(73, 2)))

@@ -60,7 +60,9 @@ public:
     // clearing number) is never taken for a BIC.
     static bool MeantAsBIC(QByteArrayView vbytField);
     QString GetBankSWIFT() const;
-    // Null (nullopt) when the record has none.
+    // Null (nullopt) when the record has none. A Swiss clearing number loses its "07"/"08" head
+    // or its trailing zeros as the layouts write it; a foreign bank's code (EZAG 37) is read as
+    // written.
     std::optional<QString> GetBankClearingNr() const;
     QString GetBankName() const;
     QString GetBankAddress1() const;

@@ -12,6 +12,7 @@ namespace {
 // The plug-ins' common texts (the same numbers in every table of a connector that downloads).
 constexpr int16_t kNoCreditFile = 20231;
 constexpr int16_t kNoWholeCreditFile = 20241;
+constexpr int16_t kPageCut = 20251;
 
 } // namespace
 
@@ -25,7 +26,8 @@ QString Refusal(const QByteArray& bytes, const std::function<QString(int16_t)>& 
     // Not a credit file at all: what came is the bank's page, whose words are shown.
     const QString page = PageReadings::Text(bytes).trimmed();
     return page.isEmpty() ? text(kNoCreditFile)
-                          : text(kNoCreditFile) + QStringLiteral("\r\n\r\n") + page;
+                          : text(kNoCreditFile) + QStringLiteral("\r\n\r\n") +
+                                PageReadings::Excerpt(page, text(kPageCut));
 }
 
 QString Save(const QString& target, const QByteArray& bytes,

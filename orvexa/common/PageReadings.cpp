@@ -50,4 +50,35 @@ QStringList All(const QByteArray& bytes) {
     return readings;
 }
 
+QString Excerpt(const QString& page, const QString& cutNote) {
+    constexpr qsizetype kMaxCharacters = 2000;
+    constexpr int kMaxLines = 30;
+    qsizetype end = 0;
+    int lines = 1;
+    bool atLineEnd = false;
+    while (end < page.size() && end < kMaxCharacters) {
+        if (page.at(end) == u'\n' && ++lines > kMaxLines) {
+            atLineEnd = true;
+            break;
+        }
+        ++end;
+    }
+    if (end >= page.size())
+        return page;
+    // Cut after a whole line or word where one ends near the limit, never inside a surrogate
+    // pair.
+    if (!atLineEnd) {
+        const qsizetype lineEnd = page.lastIndexOf(u'\n', end - 1);
+        const qsizetype blank = page.lastIndexOf(u' ', end - 1);
+        if (lineEnd > 0 && lineEnd > end - 300)
+            end = lineEnd;
+        else if (blank > 0 && blank > end - 100)
+            end = blank;
+        else if (page.at(end - 1).isHighSurrogate())
+            --end;
+    }
+    return QStringView(page).first(end).trimmed().toString() + QStringLiteral(" [\u2026]\r\n\r\n") +
+           cutNote;
+}
+
 } // namespace PageReadings

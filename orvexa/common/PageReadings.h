@@ -17,4 +17,10 @@ QString Text(const QByteArray& bytes);
 // hold a zero byte, UTF-16 and UTF-32 in either byte order.
 QStringList All(const QByteArray& bytes);
 
+// What a message box shows of a page: the page itself when it is short; else its beginning
+// (about 2,000 characters or 30 lines, ended where a word ends), "[…]" and cutNote (the
+// plug-in's words saying that only the beginning is shown). A page of megabytes would hold the
+// box for minutes and fill the screen without saying more.
+QString Excerpt(const QString& page, const QString& cutNote);
+
 } // namespace PageReadings

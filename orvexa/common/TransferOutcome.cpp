@@ -37,11 +37,12 @@ void TransferOutcome::Reset(Transfer transfer) {
     m_hasOutcome = false;
 }
 
-void TransferOutcome::add(Rank rank, const QString& words, const QString& said) {
+void TransferOutcome::add(Rank rank, const QString& words, const QString& said,
+                          bool nothingThere) {
     if (!m_hasOutcome || rank > m_worst)
         m_worst = rank;
     m_hasOutcome = true;
-    m_steps.append({rank, words, said.trimmed()});
+    m_steps.append({rank, words, said.trimmed(), nothingThere});
 }
 
 QString TransferOutcome::failureWords(Rank rank) const {
@@ -102,6 +103,11 @@ void TransferOutcome::UploadPartlyTaken(const QString& said) {
     add(Rank::MayHaveArrived, m_text(kUploadPartlyTaken), said);
 }
 
+void TransferOutcome::NothingToDownload(const QString& said) {
+    // Ranked as the refusal it was told as before, so that the result stays a failure.
+    add(Rank::Refused, QString(), said, true);
+}
+
 void TransferOutcome::Cancelled(bool afterSending, const QString& said) {
     if (m_transfer == Transfer::Upload && afterSending)
         add(Rank::MayHaveArrived, m_text(kCancelledAfterSending), said);
@@ -151,7 +157,9 @@ QString TransferOutcome::Message() const {
 
 int TransferOutcome::Icon() const {
     if (m_hasOutcome && m_worst != Rank::Success)
-        return MQLGlobal::vbCritical;
+        for (const Said& s : m_steps)
+            if (s.rank == m_worst && !s.nothingThere)
+                return MQLGlobal::vbCritical;
     return m_later.isEmpty() ? MQLGlobal::vbInformation : MQLGlobal::vbExclamation;
 }
 

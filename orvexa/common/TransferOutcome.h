@@ -40,6 +40,10 @@ public:
     // that others were refused or erroneous: the file may have been taken in part. said: what
     // the bank said.
     void UploadPartlyTaken(const QString& said);
+    // The bank holds no credit data for the days asked: said (the connector's words for it) is
+    // told alone, as information, for it is no failed download; nothing was saved, so the
+    // result stays the connector's failure code.
+    void NothingToDownload(const QString& said);
     // The user cancelled the step under way; an upload already sent may have arrived.
     void Cancelled(bool afterSending, const QString& said = QString());
     // A step after the transfer failed (the logout, a clean-up): its words go below, under the
@@ -67,8 +71,9 @@ private:
         Rank rank;
         QString words; // the outcome's own
         QString said;  // the bank's
+        bool nothingThere = false; // NothingToDownload: no failure
     };
-    void add(Rank rank, const QString& words, const QString& said);
+    void add(Rank rank, const QString& words, const QString& said, bool nothingThere = false);
     // The words of a failure of this transfer.
     QString failureWords(Rank rank) const;
 

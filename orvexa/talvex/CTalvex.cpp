@@ -13,6 +13,7 @@
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
 #include "OrderFile.h"
+#include "PageReadings.h"
 #include "TalvexReply.h"
 #include "TransferOutcome.h"
 #include "Variant.h"
@@ -30,6 +31,9 @@
 namespace {
 
 const QString kHeader = QStringLiteral("Connection: Keep-Alive\r\nUser-Agent: QUILLORA\r\n");
+
+// The plug-ins' common text under the beginning of a long page.
+constexpr int16_t kPageCut = 20251;
 
 struct Institute {
     const char* key;
@@ -315,6 +319,7 @@ qint32 CTalvex::RunSession() {
     m_loginSent = false;
     m_uploadSent = false;
     m_partly = false;
+    m_noCredits = false;
     m_resultText.clear();
     m_uploadReading.reset();
     m_outcome->Reset(m_operation == 1   ? TransferOutcome::Transfer::ESRDownload
@@ -434,6 +439,8 @@ qint32 CTalvex::RunSession() {
                     m_outcome->UploadAnswered(m_errorStatus, m_errorWhere, m_errorText);
                 else if (m_uploadReading)
                     TalvexReply::TellUpload(*m_outcome, *m_uploadReading, m_fileName);
+                else if (m_noCredits)
+                    m_outcome->NothingToDownload(m_errorText);
                 else
                     m_outcome->Failed(m_errorRank, m_errorText);
                 if (m_loginSent)
@@ -526,6 +533,7 @@ void CTalvex::LogoutAfterAbort() {
 void CTalvex::setError(TransferOutcome::Rank rank, const QString& said, int uploadStatus,
                        const QString& where) {
     m_state = Error;
+    m_noCredits = false;
     m_errorRank = rank;
     m_errorText = said;
     m_errorStatus = uploadStatus;
@@ -607,10 +615,12 @@ void CTalvex::HandleReply() {
     const qint32 status = m_serverStatus;
     auto fail = [this](const QString& message) { setError(InFlightRank(), message); };
     auto common = [&]() {
+        // The bank's page by its beginning: a box cannot show megabytes.
+        const QString page = PageReadings::Excerpt(body, text(kPageCut));
         if (status == 99999)
-            fail(text(89, body));
+            fail(text(89, page));
         else if (status < 0)
-            fail(text(105, body));
+            fail(text(105, page));
         else
             fail(text(103, QString::number(status)));
     };
@@ -666,6 +676,7 @@ void CTalvex::HandleReply() {
             m_state = DisplayResult;
         } else if (status == 1) {
             fail(text(96));
+            m_noCredits = true;
         } else if (status == 2) {
             fail(text(95));
         } else {

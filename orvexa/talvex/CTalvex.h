@@ -116,6 +116,7 @@ private:
     qint32 m_serverStatus = -1;
     QString m_resultText;  // what the bank said of a success (balances not updated, to sign)
     bool m_partly = false; // only some balances were updated
+    bool m_noCredits = false; // the bank has no credit data for the days asked
     qint32 m_controlIndex = 0;
     bool m_replyEnded = false;
     bool m_continue = false;

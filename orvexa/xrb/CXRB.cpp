@@ -258,12 +258,15 @@ qint32 CXRB::RunSession() {
             case 1:
                 log(QStringLiteral("State ESR download"));
                 progress->Status(text(91));
+                m_noCredits = false;
                 if (ReceiveESRFiles()) {
                     listSaved = true;
                     outcome.Succeeded(QString(m_downloaded).replace(u',', QStringLiteral(", ")),
                                       officialPart(m_errorText));
                 } else if (progress->Abort()) {
                     outcome.Cancelled(false, officialPart(m_errorText));
+                } else if (m_noCredits) {
+                    outcome.NothingToDownload(m_errorText);
                 } else {
                     outcome.Failed(TransferOutcome::Rank::Refused, officialPart(m_errorText));
                 }
@@ -431,8 +434,10 @@ bool CXRB::ReceiveESRFiles() {
     if (!refusals.isEmpty())
         m_errorText = text(112) + QStringLiteral("\r\n") + refusals.join(QStringLiteral("\r\n"));
     if (saved.isEmpty()) {
-        if (refusals.isEmpty())
+        if (refusals.isEmpty()) {
             m_errorText = text(99);
+            m_noCredits = true;
+        }
         return false;
     }
     m_downloaded = saved.join(u',');

@@ -75,6 +75,7 @@ private:
     bool m_keepSession = false;
     CUserData m_userData;
     QString m_errorText;
+    bool m_noCredits = false; // the bank listed no credit file of the account
     void* m_library = nullptr;
     std::unique_ptr<IXRBLink> m_link;
     int m_createError = 0;

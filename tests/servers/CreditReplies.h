@@ -9,6 +9,10 @@
 #include <QList>
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include <utility>
+
 namespace creditreplies {
 
 // The body under exactly this Content-Type; none when type is empty.
@@ -49,19 +53,55 @@ struct Row {
     QString said;
 };
 
-// The rows every connector meets alike, for a file of three credits: nothing at all, a total
-// record that disagrees (record 4), and the credits under labels that must not matter.
+// The rows every connector meets alike, for a file of three credits (ending in CR LF): nothing
+// at all, a total record that disagrees (record 4), the last record without its line end and
+// an end-of-file mark after it (saved as it came), bytes after that mark (record 4), and the
+// credits under labels that must not matter. A row that is saved is saved as its reply's body.
 inline QList<Row> fileRows(const QByteArray& credits) {
+    const QByteArray marked = credits.chopped(2) + '\x1a';
     QList<Row> rows{
         {QStringLiteral("an empty reply"), labelled({}, "text/plain"), noFile()},
         {QStringLiteral("a total record that disagrees"),
          labelled(miscounted(credits), "text/plain"), notWhole(4)},
+        {QStringLiteral("an end-of-file mark after the last record"),
+         labelled(marked, "text/plain"), QString()},
+        {QStringLiteral("bytes after the end-of-file mark"),
+         labelled(marked + "\r\n99", "application/octet-stream"), notWhole(4)},
     };
     for (const char* type : {"text/plain; charset=utf-16", "", "text/plain; charset=utf-8",
                              "application/octet-stream"})
         rows.append({QStringLiteral("credits labelled \"%1\"").arg(QString::fromLatin1(type)),
                      labelled(credits, type), QString()});
     return rows;
+}
+
+// The note under the beginning of a page too long for a message box.
+inline QString pageCut() {
+    return QStringLiteral("(Only the beginning of what the bank sent is shown.)");
+}
+
+// Pages far longer than a message box shows, as a bank's error page or a wrong address may
+// send them: 5 MB in one line, and 100,000 short lines.
+inline QList<std::pair<QString, QByteArray>> longPages() {
+    QByteArray oneLine = "<html><body><p>Wartungsarbeiten ";
+    while (oneLine.size() < 5 * 1024 * 1024)
+        oneLine += "Bitte versuchen Sie es sp\xE4ter. ";
+    QByteArray lines = "<html><body>\r\n";
+    for (int i = 0; i < 100000; ++i)
+        lines += "<p>Zeile " + QByteArray::number(i) + "</p>\r\n";
+    return {{QStringLiteral("5 MB in one line"), oneLine + "</p></body></html>"},
+            {QStringLiteral("100,000 lines"), lines + "</body></html>"}};
+}
+
+// A long page is told by its beginning (start: the words before it and the page's first
+// characters), marked as cut, in a message a box can show: a few thousand characters and a few
+// dozen lines at most.
+inline void expectPageBeginning(const QString& message, const QString& start) {
+    EXPECT_TRUE(message.startsWith(start)) << message.left(400).toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\r\n\r\n") + pageCut()))
+        << message.right(400).toStdString();
+    EXPECT_LT(message.size(), 3000);
+    EXPECT_LT(message.count(u'\n'), 45);
 }
 
 // The earlier file a download must leave as it is or replace whole.

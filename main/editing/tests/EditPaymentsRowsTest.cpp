@@ -73,8 +73,8 @@ TEST_F(EditPaymentsRowsTest, TotalsCountTheFilteredListAndKeepTheFiguresInANewLa
 
     const auto all = rows.TotalsOf(0, current, selected, true, AccountKind::All, QString());
     ASSERT_TRUE(all);
-    const QString allText =
-        EditPaymentsTotals::TotalText(6, *Currency::parse(QStringLiteral("61.05"), u'.'));
+    const QString allText = EditPaymentsTotals::TotalText(
+        6, {{QStringLiteral("CHF"), *Currency::parse(QStringLiteral("61.05"), u'.')}});
     EXPECT_EQ(all->total, allText + EditPaymentsTotals::SelectionText(selected, rows.Payments()));
     EXPECT_EQ(all->overview, EditPaymentsTotals::PayOverviewText(rows.Payments().get(), current));
 
@@ -83,15 +83,16 @@ TEST_F(EditPaymentsRowsTest, TotalsCountTheFilteredListAndKeepTheFiguresInANewLa
         rows.TotalsOf(0, current, {}, true, AccountKind::All, QStringLiteral("PAY_DebitorId = 1"));
     ASSERT_TRUE(filtered);
     EXPECT_EQ(filtered->total,
-              EditPaymentsTotals::TotalText(3, *Currency::parse(QStringLiteral("30.60"), u'.')) +
+              EditPaymentsTotals::TotalText(
+                  3, {{QStringLiteral("CHF"), *Currency::parse(QStringLiteral("30.60"), u'.')}}) +
                   EditPaymentsTotals::SelectionText({}, rows.Payments()));
 
     // Without a recount the last figures are written again, in the words of the new language.
     modResourceString::SetLanguage(modResourceString::LanguageEnglish);
     const auto english = rows.TotalsOf(0, current, {}, false, AccountKind::All, QString());
     ASSERT_TRUE(english);
-    const QString englishText =
-        EditPaymentsTotals::TotalText(3, *Currency::parse(QStringLiteral("30.60"), u'.'));
+    const QString englishText = EditPaymentsTotals::TotalText(
+        3, {{QStringLiteral("CHF"), *Currency::parse(QStringLiteral("30.60"), u'.')}});
     EXPECT_FALSE(filtered->total.startsWith(englishText)); // it had German words
     EXPECT_TRUE(english->total.startsWith(englishText)) << english->total.toStdString();
     // The templates tab counts on its own.

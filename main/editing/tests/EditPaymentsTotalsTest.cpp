@@ -96,18 +96,72 @@ TEST_F(EditPaymentsTotalsTest, EmptyListsShowTheLabelsAlone) {
               QStringLiteral("\t    selektiert   0  Zahlungen  Total CHF  0.00"));
 }
 
-TEST_F(EditPaymentsTotalsTest, TotalsCountEveryRowAndAddOnlyFrancs) {
+TEST_F(EditPaymentsTotalsTest, TotalsCountEveryRowAndAddEachCurrencyApart) {
     auto rs = payments();
     ASSERT_TRUE(rs);
     const QByteArray row5 = rowOf(rs, 5);
     rs->MoveFirst();
     const QByteArray before = rs->Bookmark();
-    // Payment 6 is in euros: counted, not added (1001 is the fixture's generated payment).
+    // Payment 6 is in euros: counted, and added to its own total (1001 is the fixture's
+    // generated payment).
     EXPECT_EQ(EditPaymentsTotals::TotalText(rs),
-              QStringLiteral(" 5  Zahlungen  Total CHF  1'370.10"));
+              QStringLiteral(" 5  Zahlungen  Total  CHF 1'370.10; EUR 999.99"));
     EXPECT_EQ(rs->Bookmark(), before) << "the list keeps its row";
     EXPECT_EQ(EditPaymentsTotals::SelectionText({rowOf(rs, 3), row5, rowOf(rs, 6)}, rs),
-              QStringLiteral("\t    selektiert   3  Zahlungen  Total CHF  1'280.05"));
+              QStringLiteral("\t    selektiert   3  Zahlungen  Total  CHF 1'280.05; EUR 999.99"));
+}
+
+// Every total names the currency of the amounts it adds: a list in US dollars or euros only is
+// never "Total CHF 0.00", and amounts of two currencies are never added. The walk through the
+// rows, the one aggregate over the list and the selection tell alike.
+TEST_F(EditPaymentsTotalsTest, EveryTotalIsOfTheCurrencyItNames) {
+    // The list: payments 3, 4, 5 and 1001 in francs (1'370.10), 6 in euros (999.99).
+    const struct {
+        const char* what;
+        const char* change;
+        int count;
+        const char* total; // after the count and "Zahlungen"
+    } rows[] = {
+        {"francs only", "DELETE FROM Payments WHERE PAY_Id = 6", 4, "Total CHF  1'370.10"},
+        {"francs and euros", "", 5, "Total  CHF 1'370.10; EUR 999.99"},
+        {"US dollars only",
+         "UPDATE Payments SET PAY_AmountInCHF = 0, PAY_CurrencyCode = 'USD', PAY_AmountFC = 20.5",
+         5, "Total USD  102.50"},
+        {"euros only",
+         "UPDATE Payments SET PAY_AmountInCHF = 0, PAY_CurrencyCode = 'EUR', PAY_AmountFC = 20.5",
+         5, "Total EUR  102.50"},
+        {"three currencies, francs first",
+         "UPDATE Payments SET PAY_AmountInCHF = 0, PAY_CurrencyCode = 'USD', PAY_AmountFC = 1 "
+         "WHERE PAY_Id = 3",
+         5, "Total  CHF 135.55; EUR 999.99; USD 1.00"},
+    };
+    sqlite3* handle = fixture.db.Database()->handle();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Each row changes the fixture's payments and gives them back afterwards.
+        execSql(handle, QStringLiteral("SAVEPOINT row"));
+        if (*row.change)
+            execSql(handle, QString::fromUtf8(row.change));
+        const QString expected =
+            QStringLiteral(" %1  Zahlungen  ").arg(row.count) + QString::fromUtf8(row.total);
+        {
+            auto rs = payments();
+            ASSERT_TRUE(rs);
+            EXPECT_EQ(EditPaymentsTotals::TotalText(rs), expected);
+            const auto counted = EditPaymentsTotals::ReadCountAndTotal(
+                EditPaymentsQueries::PaymentsStatement(AccountKind::All, QString(), QString()));
+            ASSERT_TRUE(counted);
+            EXPECT_EQ(EditPaymentsTotals::TotalText(counted->count, counted->totals), expected);
+            QList<QByteArray> all;
+            for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext())
+                all << rs->Bookmark();
+            EXPECT_EQ(EditPaymentsTotals::SelectionText(all, rs),
+                      QStringLiteral("\t    selektiert  ") + expected);
+            rs->Close();
+        }
+        execSql(handle, QStringLiteral("ROLLBACK TO row"));
+        execSql(handle, QStringLiteral("RELEASE row"));
+    }
 }
 
 TEST_F(EditPaymentsTotalsTest, TemplateOverviewShowsTheBeneficiarysAddressAndBank) {
@@ -147,7 +201,7 @@ TEST_F(EditPaymentsTotalsTest, OneAggregateCountsAndAddsAsTheWalkThroughTheRowsD
         const auto counted = EditPaymentsTotals::ReadCountAndTotal(
             EditPaymentsQueries::PaymentsStatement(kind, QString(), QString()));
         ASSERT_TRUE(counted);
-        EXPECT_EQ(EditPaymentsTotals::TotalText(counted->count, counted->total),
+        EXPECT_EQ(EditPaymentsTotals::TotalText(counted->count, counted->totals),
                   EditPaymentsTotals::TotalText(rs));
     }
     for (auto kind : {AccountKind::All, AccountKind::Bank, AccountKind::Post}) {
@@ -157,15 +211,20 @@ TEST_F(EditPaymentsTotalsTest, OneAggregateCountsAndAddsAsTheWalkThroughTheRowsD
         const auto counted = EditPaymentsTotals::ReadCountAndTotal(
             EditPaymentsQueries::TemplatesStatement(QString(), QString(), kind, 7, 1));
         ASSERT_TRUE(counted);
-        EXPECT_EQ(EditPaymentsTotals::TotalText(counted->count, counted->total),
+        EXPECT_EQ(EditPaymentsTotals::TotalText(counted->count, counted->totals),
                   EditPaymentsTotals::TotalText(rs));
     }
     const auto all = EditPaymentsTotals::ReadCountAndTotal(
         EditPaymentsQueries::PaymentsStatement(AccountKind::All, QString(), QString()));
     ASSERT_TRUE(all);
     EXPECT_EQ(all->count, 5);
-    EXPECT_EQ(all->total, Currency::fromRaw(12345500 + 1235 + 100500))
-        << "1234.55 + 0.1235 + 10.05";
+    // Payment 4's francs under a Null flag are no franc amount, and payment 6 is in euros.
+    ASSERT_EQ(all->totals.size(), 2);
+    for (const auto& sum : all->totals)
+        EXPECT_EQ(sum.total, sum.code == QLatin1String("CHF")
+                                 ? Currency::fromRaw(12345500 + 1235 + 100500)
+                                 : Currency::fromRaw(9999900))
+            << sum.code.toStdString() << ": 1234.55 + 0.1235 + 10.05, or 999.99 euros";
     EXPECT_FALSE(
         EditPaymentsTotals::ReadCountAndTotal(QStringLiteral("SELECT NoSuch FROM Nowhere;")));
 }

@@ -131,10 +131,11 @@ TEST_F(EditPaymentsWindow, LoadingFillsOnlyThePaymentsTabAndTabsOpenOnFirstShowi
     EXPECT_EQ(w.recordset(3), nullptr);
     EXPECT_NE(w.mdsUserDebitors(), nullptr);
     EXPECT_EQ(w.DebitorCount(), 2);
-    // Four payments in francs and one in euros; the first row (Anna Weber) is selected.
+    // Four payments in francs and one in euros, each currency its total; the first row (Anna
+    // Weber) is selected.
     EXPECT_EQ(w.totalBox(0)->toPlainText(),
-              QStringLiteral(" 5  Zahlungen  Total CHF  3'064.25\t    selektiert   1  Zahlung  "
-                             "Total CHF  350.00"));
+              QStringLiteral(" 5  Zahlungen  Total  CHF 3'064.25; EUR 1'200.50\t    selektiert   "
+                             "1  Zahlung  Total CHF  350.00"));
     EXPECT_TRUE(w.overviewBox(0)->toPlainText().contains(QStringLiteral("80-12345-6")));
     // Moving to another row shows that row without walking the list again.
     w.grid(0)->SetCurrentRow(1);
@@ -308,8 +309,10 @@ TEST_F(EditPaymentsWindow, ALanguageChangeReachesMenusTabsHeadingsAndTotals) {
     EXPECT_EQ(heading(w.grid(0), 0), QStringLiteral("Bénéficiaire"));
     EXPECT_EQ(heading(w.grid(2), w.grid(2)->ColumnIndex(QStringLiteral("SALDO"))),
               QStringLiteral("Solde"));
-    EXPECT_TRUE(
-        w.totalBox(0)->toPlainText().startsWith(QStringLiteral(" 5  paiements  Total CHF")));
+    // Francs and euros, each total in its currency.
+    EXPECT_TRUE(w.totalBox(0)->toPlainText().startsWith(
+        QStringLiteral(" 5  paiements  Total  CHF 3'064.25; EUR 1'200.50")))
+        << w.totalBox(0)->toPlainText().toStdString();
     modResourceString::SetLanguage(modResourceString::LanguageGerman);
 }
 

@@ -448,6 +448,59 @@ TEST_F(ESRWindow, ReadingAFileSwitchesToItsDate) {
     EXPECT_EQ(QDir(offeredFolder).absolutePath(), QDir(testDb.home().path()).absolutePath());
 }
 
+// A file whose last record lacks its line end and is followed by an end-of-file mark, as old
+// DOS programs end a file, is read from disk whole: every credit stored as its record says, and
+// the file left as it was.
+TEST_F(ESRWindow, AFileEndingInAnEndOfFileMarkIsReadWhole) {
+    const struct {
+        const char* what;
+        const char* lineEnd;
+        const char* date;
+        const char* stored; // the file date as stored
+    } shapes[] = {
+        {"CR LF", "\r\n", "240311", "2024-03-11 00:00:00"},
+        {"LF", "\n", "240312", "2024-03-12 00:00:00"},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        const QByteArray lineEnd(shape.lineEnd);
+        const QByteArray bytes =
+            V11Fixtures::file({V11Fixtures::credit("002", "010001628", "77", 5000),
+                               V11Fixtures::credit("002", "010001628", "78", 2500),
+                               V11Fixtures::total("010001628", 7500, 2, shape.date, 40)},
+                              lineEnd)
+                .chopped(lineEnd.size()) +
+            '\x1a';
+        const QString path = testDb.home().file(QStringLiteral("marked.v11"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        FESRManager::setFileChooser([&](const QString&) { return path; });
+        ScopedMessageAnswers answers;
+        auto w = open();
+        readChosenFile(*w);
+        FESRManager::setFileChooser({});
+        ASSERT_GE(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt, QStringLiteral("2 payments were read."));
+        const QString ofDate =
+            QStringLiteral(" FROM ESRPayments WHERE ESR_DebitorId = 1 AND ESR_FileDate = '%1'")
+                .arg(QLatin1String(shape.stored));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*)") + ofDate), 3);
+        EXPECT_EQ(text(QStringLiteral("SELECT GROUP_CONCAT(x, ' ') FROM (SELECT ESR_ReferenceNr "
+                                      "|| '=' || printf('%.2f', ESR_Amount) AS x") +
+                       ofDate +
+                       QStringLiteral(" AND ESR_TransactionType = '002' ORDER BY ESR_Id)")),
+                  QStringLiteral("77=50.00 78=25.00"));
+        EXPECT_EQ(text(QStringLiteral("SELECT printf('%.2f', ESR_CostAmount)") + ofDate +
+                       QStringLiteral(" AND ESR_TransactionType = 'AC'")),
+                  QStringLiteral("0.40"));
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes);
+    }
+}
+
 // An account without credits shows only the short "all" entry when the window opens; the
 // date of a file read afterwards is still shown whole at the window's own size.
 TEST_F(ESRWindow, TheDateOfTheFirstFileIsShownWhole) {

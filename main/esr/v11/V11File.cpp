@@ -1,5 +1,7 @@
 #include "V11File.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMaxRecord = 128;
@@ -8,12 +10,27 @@ bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-// Blanks, end-of-file bytes and line ends only: what editors and transfers leave behind.
+// Blanks, end-of-file bytes and line ends: what editors and transfers leave behind.
+bool isFiller(char c) {
+    return c == ' ' || c == '\x1a' || c == '\t' || isLineEnd(c);
+}
+
 bool isFragment(const QByteArray& record) {
-    for (char c : record)
-        if (c != ' ' && c != '\x1a' && c != '\t' && !isLineEnd(c))
-            return false;
-    return true;
+    return std::all_of(record.begin(), record.end(), isFiller);
+}
+
+// Where a file's records end: at an end-of-file mark (0x1A) that only filler follows, also one
+// straight after a last record without its line end, as old DOS programs end a file. A mark
+// with anything else after it is no end: it stays in its record, which is then refused.
+qsizetype recordsEnd(const QByteArray& bytes) {
+    qsizetype end = bytes.size();
+    qsizetype mark = -1;
+    while (end > 0 && isFiller(bytes.at(end - 1))) {
+        --end;
+        if (bytes.at(end) == '\x1a')
+            mark = end;
+    }
+    return mark >= 0 ? mark : bytes.size();
 }
 
 } // namespace
@@ -39,7 +56,7 @@ QList<QByteArray> V11File::FrameRecords(const QByteArray& bytes) {
     QList<QByteArray> records;
     records.reserve(bytes.size() / 102 + 1);
     const char* data = bytes.constData();
-    const qsizetype n = bytes.size();
+    const qsizetype n = recordsEnd(bytes);
     qsizetype pos = 0;
     while (pos < n) {
         const qsizetype start = pos;

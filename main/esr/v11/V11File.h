@@ -3,8 +3,10 @@
 // character at a time. A record ends at CR or LF (not part of it), at 128 characters or at the
 // end of the file; after each record one more character is read, kept when it is a digit
 // (the first of the next record) and dropped otherwise, so CR LF, LF-only and CR-only files
-// read alike. Fragments made only of blanks, end-of-file bytes (0x1A), CR or LF are no
-// records. Any other record that does not take apart refuses the whole file.
+// read alike. An end-of-file mark (0x1A) followed by nothing but blanks, CR or LF ends the
+// file, also right after a last record without its line end; anywhere else it is a byte of
+// its record. Fragments made only of blanks, end-of-file bytes, CR or LF are no records. Any
+// other record that does not take apart refuses the whole file.
 
 #include "V11Record.h"
 

@@ -5,11 +5,16 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
+#include "clsCurrenciesList.h"
 #include "clsDatabase.h"
 #include "modCheck.h"
 #include "modGlobal.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
+
+#include <QStringList>
+
+#include <algorithm>
 
 namespace modPayDiversFunction {
 
@@ -52,16 +57,6 @@ QString filterPart(const QString& vstrFilter) {
 // VB's Str: a leading blank for a number that is not negative.
 QString countText(long count) {
     return (count >= 0 ? QStringLiteral(" ") : QString()) + QString::number(count);
-}
-
-Currency chfAmountOfCurrentRow(JetRecordset& rs) {
-    const Variant inChf = rs.Value(QStringLiteral("PAY_AmountInCHF"));
-    if (inChf.isNull() || inChf.isEmpty() || !inChf.toBool())
-        return Currency();
-    const Variant amount = rs.Value(QStringLiteral("PAY_AmountCHF"));
-    if (amount.isNull() || amount.isEmpty())
-        return Currency();
-    return amount.toCurrency();
 }
 
 QString amountText(Currency total) {
@@ -175,41 +170,71 @@ QString PaymentsWord(long vlngCount) {
     return modResourceString::GetResText(vlngCount == 1 ? TxtPayment : TxtPayments);
 }
 
+QString TotalsText(QList<CurrencySum> vSums) {
+    const QString gap = QStringLiteral("  ");
+    if (vSums.isEmpty())
+        return modResourceString::GetResText(TxtTotalChf) + gap + amountText(Currency());
+    std::stable_sort(vSums.begin(), vSums.end(), [](const CurrencySum& a, const CurrencySum& b) {
+        return clsCurrenciesList::CompareCurrencyCodes(a.code, b.code) < 0;
+    });
+    const QString total = modResourceString::GetResText(TxtTotal);
+    if (vSums.size() == 1)
+        return total + u' ' + vSums.first().code + gap + amountText(vSums.first().total);
+    QStringList parts;
+    for (const CurrencySum& sum : vSums)
+        parts << sum.code + u' ' + amountText(sum.total);
+    return total + gap + parts.join(QStringLiteral("; "));
+}
+
+void AddRowToSums(QList<CurrencySum>& rSums, JetRecordset& rdsPayments) {
+    const Variant inChf = rdsPayments.Value(QStringLiteral("PAY_AmountInCHF"));
+    const bool chf = !inChf.isNull() && !inChf.isEmpty() && inChf.toBool();
+    const QString code = chf ? QStringLiteral("CHF")
+                             : rdsPayments.Value(QStringLiteral("PAY_CurrencyCode")).toString();
+    const Variant amount =
+        rdsPayments.Value(chf ? QStringLiteral("PAY_AmountCHF") : QStringLiteral("PAY_AmountFC"));
+    const Currency value = amount.isNull() || amount.isEmpty() ? Currency() : amount.toCurrency();
+    for (CurrencySum& sum : rSums)
+        if (sum.code == code) {
+            sum.total += value;
+            return;
+        }
+    rSums.append({code, value});
+}
+
 QString GetTotalStatusText(Recordset& rdsPayments) {
     if (!rdsPayments)
         throw AppError(ErrObjectNotSet, QStringLiteral("Object variable not set"));
     // The rows are counted while they are walked: a freshly opened recordset knows only the
     // rows reached so far.
     long count = 0;
-    Currency total;
+    QList<CurrencySum> sums;
     if (!(rdsPayments->IsBOF() && rdsPayments->IsEOF())) {
         rdsPayments->MoveFirst();
         while (!rdsPayments->IsBOF() && !rdsPayments->IsEOF()) {
             ++count;
-            total += chfAmountOfCurrentRow(*rdsPayments);
+            AddRowToSums(sums, *rdsPayments);
             rdsPayments->MoveNext();
         }
     }
     const QString gap = QStringLiteral("  ");
-    return countText(count) + gap + PaymentsWord(count) + gap +
-           modResourceString::GetResText(TxtTotalChf) + gap + amountText(total);
+    return countText(count) + gap + PaymentsWord(count) + gap + TotalsText(sums);
 }
 
 QString GetSelectionStatusText(const QList<Variant>& vvarSelBookmarks, Recordset& rdsPayments) {
     if (!rdsPayments)
         throw AppError(ErrObjectNotSet, QStringLiteral("Object variable not set"));
-    Currency total;
+    QList<CurrencySum> sums;
     for (const Variant& bookmark : vvarSelBookmarks) {
         if (bookmark.isNull() || bookmark.isEmpty())
             continue;
         rdsPayments->SetBookmark(bookmark.toBytes());
-        total += chfAmountOfCurrentRow(*rdsPayments);
+        AddRowToSums(sums, *rdsPayments);
     }
     const QString gap = QStringLiteral("  ");
     return QStringLiteral("\t    ") + modResourceString::GetResText(TxtSelected) + gap +
            countText(long(vvarSelBookmarks.size())) + gap +
-           PaymentsWord(long(vvarSelBookmarks.size())) + gap +
-           modResourceString::GetResText(TxtTotalChf) + gap + amountText(total);
+           PaymentsWord(long(vvarSelBookmarks.size())) + gap + TotalsText(sums);
 }
 
 bool DeleteSignatures(long vlngPaymentId) {

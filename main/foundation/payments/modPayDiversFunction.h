@@ -5,6 +5,7 @@
 // date of a new payment. They work through the session's database, client and user
 // (modGlobal).
 
+#include "Currency.h"
 #include "Variant.h"
 
 #include <QDate>
@@ -25,6 +26,7 @@ constexpr int16_t TxtPayments = 1426;
 constexpr int16_t TxtPayment = 22170; // the singular, after a count of one
 constexpr int16_t TxtSelected = 1427;
 constexpr int16_t TxtTotalChf = 1428;
+constexpr int16_t TxtTotal = 1163; // "Total", as the printed list of payments heads its sum
 constexpr int16_t TxtError = 1070;
 
 // Openers. On failure each writes "Error in OpenRecordset (<name>). Error #<n>" to the log and
@@ -38,15 +40,28 @@ void CreateDSUserDebitors(Recordset& rdsUserDebitors, const QString& vstrFilter)
 void CreateDSESRUserDebitors(Recordset& rdsUserDebitors, const QString& vstrFilter);
 void CreateDSCRY(Recordset& rdsCurrencies, const QString& vstrOrder);
 
-// " <count>  Zahlungen  Total CHF  <amount>" over every row of a payments recordset. Only
-// rows whose PAY_AmountInCHF is True add their PAY_AmountCHF (Null adds nothing). The
-// recordset is left after its last row.
+// The sum of the amounts of one currency in a list of payments.
+struct CurrencySum {
+    QString code;
+    Currency total;
+};
+// The total part of a status line, every total true of the currency it names: "Total CHF
+// <amount>" for francs alone or no payment, "Total USD  <amount>" for one other currency,
+// "Total  CHF <amount>; EUR <amount>" for several (francs first, then by code). Never the
+// amounts of two currencies added.
+QString TotalsText(QList<CurrencySum> vSums);
+// Adds the current row's amount to its currency's sum: PAY_AmountCHF in francs when
+// PAY_AmountInCHF is True, else PAY_AmountFC in PAY_CurrencyCode (a Null amount adds nothing).
+void AddRowToSums(QList<CurrencySum>& rSums, JetRecordset& rdsPayments);
+
+// " <count>  Zahlungen  " and the totals per currency (TotalsText) over every row of a
+// payments recordset. The recordset is left after its last row.
 QString GetTotalStatusText(Recordset& rdsPayments);
 // "Zahlung" after a count of one, "Zahlungen" after any other count.
 QString PaymentsWord(long vlngCount);
-// "\t    selektiert  <count>  Zahlungen  Total CHF  <amount>" over the rows a grid has
-// selected, given as their bookmarks in selection order (Binary; Null entries are counted
-// and skipped). The recordset is left on the last selected row.
+// "\t    selektiert  <count>  Zahlungen  " and the totals per currency (TotalsText) over the
+// rows a grid has selected, given as their bookmarks in selection order (Binary; Null entries
+// are counted and skipped). The recordset is left on the last selected row.
 QString GetSelectionStatusText(const QList<Variant>& vvarSelBookmarks, Recordset& rdsPayments);
 
 // Both run inside the caller's transaction and report a failure with an error box and a

@@ -238,6 +238,13 @@ TEST(ImportRecordTest, EZAGFieldsAtTheirPositions) {
         {"clearing blank at 73-74: trailing zeros go", LayoutEZAG,
          ezagRecord("27").put(75, "23000"), 0, clearing, "23"},
         {"no clearing", LayoutEZAG, ezagRecord("27"), 0, clearing, "<null>"},
+        // A foreign bank's code is no Swiss clearing number: as written, whatever it begins with.
+        {"37 code beginning with 08", LayoutEZAG, ezagRecord("37").put(73, "08810"), 0, clearing,
+         "08810"},
+        {"37 code beginning with 07", LayoutEZAG, ezagRecord("37").put(73, "071000013"), 0,
+         clearing, "071000013"},
+        {"37 code after blanks keeps its zeros", LayoutEZAG, ezagRecord("37").put(75, "12300"), 0,
+         clearing, "12300"},
         {"27 SWIFT flag letters", LayoutEZAG, ezagRecord("27").put(73, "DEUTDEFF"), 0, bySwift,
          "true"},
         {"27 SWIFT flag 07", LayoutEZAG, ezagRecord("27").put(73, "07"), 0, bySwift, "false"},

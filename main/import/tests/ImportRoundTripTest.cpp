@@ -520,6 +520,36 @@ TEST_F(NamesRoundTrip, NamesWithTheBlanksOfDocumentsImportAsWritten) {
     EXPECT_GE(compared, 6);
 }
 
+// A foreign bank named by its own code (type 37): the code is read back as the writer wrote
+// it, a leading "07" or "08" included, which only a Swiss clearing number gives up; the Swiss
+// payments of the same order (type 27) still find their bank by its clearing number.
+TEST_F(NamesRoundTrip, ForeignBankCodesImportAsWritten) {
+    const struct {
+        const char* code;
+        const char* country;
+    } codes[] = {{"08810", "LI"}, {"0800", "CZ"}, {"0832703200", "IT"}, {"071000013", "US"}};
+    for (const auto& c : codes) {
+        SCOPED_TRACE(c.code);
+        m_prepare = [this, &c] {
+            exec(QStringLiteral("UPDATE Banks SET BNK_ClearingNr = '%1' WHERE BNK_Id = 12")
+                     .arg(QLatin1String(c.code)));
+            exec(QStringLiteral("UPDATE Payments SET PAY_CountryCode = '%1' WHERE PAY_Id = 105")
+                     .arg(QLatin1String(c.country)));
+        };
+        writeAndImportEZAG(0);
+        ASSERT_EQ(m_imported.size(), m_originals.size());
+        int foreign = 0;
+        for (int i = 0; i < m_originals.size(); ++i) {
+            if (m_originals[i].text("PAY_SubType") != QLatin1String("141"))
+                continue;
+            ++foreign;
+            EXPECT_EQ(m_originals[i].text("BNK_ClearingNr"), QString::fromLatin1(c.code));
+            EXPECT_EQ(m_imported[i].text("BNK_ClearingNr"), QString::fromLatin1(c.code));
+        }
+        EXPECT_EQ(foreign, 1);
+    }
+}
+
 // The DTA file carries its character set (capitals, "È" as "E", letters it has not as blanks):
 // each name is stored as that set writes it, field for field.
 TEST_F(NamesRoundTrip, DTAOrderWithTheFirmsNamesImportsAsItsCharacterSetWritesThem) {

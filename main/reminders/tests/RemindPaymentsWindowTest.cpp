@@ -164,11 +164,11 @@ TEST_F(ReminderWindow, ActivationShowsOrHidesTheStatusBarPanelAndOpensNothing) {
     EXPECT_EQ(storedLastDate(), -99) << "nothing shown, nothing stored";
 }
 
-TEST_F(ReminderWindow, TotalCountsAllStatesAndAddsOnlyFrancs) {
+TEST_F(ReminderWindow, TotalCountsAllStatesAndAddsEachCurrencyApart) {
     modGlobal::SetCurrentUserId(1);
     startUp([](FRemindPayments& w) {
-        // 1'234.50 + 10 + 20 francs; the 100 euros are counted, not added.
-        const QString total = QStringLiteral(" 4  Zahlungen  Total CHF  1'264.50");
+        // 1'234.50 + 10 + 20 francs; the 100 euros are counted and told apart.
+        const QString total = QStringLiteral(" 4  Zahlungen  Total  CHF 1'264.50; EUR 100.00");
         EXPECT_EQ(w.txtPAYTotal()->text(), total);
         w.optPayBank()->click();
         EXPECT_EQ(w.txtPAYTotal()->text(), total) << "the options do not change the total";

@@ -62,7 +62,7 @@ using Transfer = TransferOutcome::Transfer;
 
 // One step as a connector hands it over.
 struct Said {
-    enum Kind { Done, Partly, Fail, Answered, Cancel, Later } kind;
+    enum Kind { Done, Partly, Fail, Answered, Cancel, Later, NoCredits } kind;
     Rank rank = Rank::NothingSent; // Fail
     const char* said = "";
     int status = 0;    // Answered
@@ -89,6 +89,9 @@ void feed(TransferOutcome& outcome, const Said& s) {
         break;
     case Said::Later:
         outcome.LaterStepFailed(said);
+        break;
+    case Said::NoCredits:
+        outcome.NothingToDownload(said);
         break;
     }
 }
@@ -201,6 +204,19 @@ TEST(TransferOutcomeTest, EveryOutcomeSpeaksItsOwnWordsBeforeWhatTheBankSaid) {
          "Not downloaded.\r\n\r\nNo PSR data available.",
          10,
          MQLGlobal::vbCritical},
+        // A day without credits is no failed download: the bank's words alone, nothing saved.
+        {"no credits on the days asked",
+         Transfer::ESRDownload,
+         {{Said::NoCredits, Rank::Refused, "No PSR data available."}},
+         "No PSR data available.",
+         10,
+         MQLGlobal::vbInformation},
+        {"no credits, then the logout failed",
+         Transfer::ESRDownload,
+         {{Said::NoCredits, Rank::Refused, "No PSR data available."}, {Said::Later, Rank::Success, "bye"}},
+         "No PSR data available.\r\n\r\nLater: bye",
+         10,
+         MQLGlobal::vbExclamation},
         {"ESR download never sent",
          Transfer::ESRDownload,
          {{Said::Fail, Rank::NothingSent}},

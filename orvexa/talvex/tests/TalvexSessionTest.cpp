@@ -380,12 +380,14 @@ TEST_F(TalvexSessionTest, ESRAndBalanceOutcomesGiveTheirMessages) {
         int status;
         QString message;
         QStringList steps;
+        int icon = MQLGlobal::vbCritical;
     };
     const QStringList esrSteps{"security", "login", "esr", "logout"};
     const QStringList totalsSteps{"security", "login", "totals", "logout"};
     const Case cases[] = {
-        {"esr status 1", true, TalvexBankDouble::ESR, 1,
-         told(Lead::ESRFailed, QStringLiteral("No PSR data available.")), esrSteps},
+        // A day without credits: that alone, as information.
+        {"esr status 1", true, TalvexBankDouble::ESR, 1, QStringLiteral("No PSR data available."),
+         esrSteps, MQLGlobal::vbInformation},
         {"esr status 2", true, TalvexBankDouble::ESR, 2,
          told(Lead::ESRFailed, QStringLiteral("You are not authorized to download PSR files! "
                                               "Please contact your bank.")),
@@ -437,7 +439,7 @@ TEST_F(TalvexSessionTest, ESRAndBalanceOutcomesGiveTheirMessages) {
         EXPECT_EQ(server.steps(), c.steps);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt, c.message);
-        EXPECT_EQ(boxes.last().style & 0xF0, 16);
+        EXPECT_EQ(boxes.last().style & 0xF0, c.icon);
         EXPECT_FALSE(QFile::exists(target)); // an answer with a status is never saved
     }
 }
@@ -875,12 +877,50 @@ TEST_F(TalvexSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
         ASSERT_GE(boxes.count(), 1);
         if (row.said.isEmpty()) {
             EXPECT_EQ(result, 1);
-            EXPECT_EQ(saved.readAll(), credits);
+            EXPECT_EQ(saved.readAll(), row.reply.body);
             EXPECT_EQ(boxes.last().prompt, outcomewords::words(Lead::ESRDone, 9, target));
         } else {
             EXPECT_EQ(result, 10);
             EXPECT_EQ(saved.readAll(), earlier);
-            EXPECT_EQ(boxes.last().prompt, told(Lead::ESRFailed, row.said.trimmed()));
+            // A day without credits is told as that alone.
+            EXPECT_EQ(boxes.last().prompt,
+                      row.said == noData ? noData : told(Lead::ESRFailed, row.said.trimmed()));
+        }
+    }
+}
+
+// A page far longer than a message box shows, without a status or as a fatal error, is told
+// by its beginning, marked as cut; the earlier file stays.
+TEST_F(TalvexSessionTest, ALongPageIsToldByItsBeginning) {
+    const QString target = home(QStringLiteral("credits.v11"));
+    const QByteArray earlier = V11Fixtures::creditFile(2);
+    for (const auto& [name, page] : creditreplies::longPages()) {
+        const QByteArray fatal = TalvexBankDouble::page(99999, page).body;
+        const struct {
+            QString what;
+            QByteArray body;
+            QString start;
+        } rows[] = {
+            {name + QStringLiteral(", no status"), page,
+             told(Lead::ESRFailed, creditreplies::noFile()) + QStringLiteral("\r\n\r\n") +
+                 QString::fromLatin1(page.left(200))},
+            {name + QStringLiteral(", fatal"), fatal,
+             told(Lead::ESRFailed, QStringLiteral("Fatal error:\n\n")) +
+                 QString::fromLatin1(fatal.left(200))},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.what.toStdString());
+            ASSERT_TRUE(creditreplies::writeEarlier(target, earlier));
+            bank.script(TalvexBankDouble::ESR,
+                        creditreplies::labelled(row.body, "text/html; charset=windows-1252"));
+            ScopedMessageAnswers boxes;
+            EXPECT_EQ(esrDownload(bank, target), 10);
+            // After the question whether the earlier file may be replaced.
+            ASSERT_GE(boxes.count(), 1);
+            creditreplies::expectPageBeginning(boxes.last().prompt, row.start);
+            QFile saved(target);
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            EXPECT_EQ(saved.readAll(), earlier);
         }
     }
 }

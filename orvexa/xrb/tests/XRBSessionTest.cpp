@@ -466,7 +466,9 @@ TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
         QString files;
         EXPECT_EQ(esrDownload(files), 0);
         EXPECT_TRUE(files.isEmpty());
-        EXPECT_EQ(prompts(boxes), QStringList({told(Lead::ESRFailed, "No PSR data available.")}));
+        // A day without credits is told as that alone.
+        EXPECT_EQ(prompts(boxes), QStringList({QStringLiteral("No PSR data available.")}));
+        EXPECT_EQ(boxes.last().style & 0xF0, MQLGlobal::vbInformation);
     }
     {
         // The second file fails: the first one stays and the message names it; an earlier
@@ -539,7 +541,7 @@ TEST_F(XRBSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
         if (row.said.isEmpty()) {
             EXPECT_EQ(result, 1);
             EXPECT_EQ(files, target);
-            EXPECT_EQ(saved.readAll(), credits);
+            EXPECT_EQ(saved.readAll(), row.reply.body);
             EXPECT_EQ(prompts(boxes), QStringList());
             EXPECT_EQ(op.successList, target + u'\n');
         } else {
@@ -549,6 +551,31 @@ TEST_F(XRBSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
             EXPECT_TRUE(op.successList.isEmpty());
         }
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"c.v11"}));
+    }
+}
+
+// A page far longer than a message box shows, in the credit file's place, is told by its
+// beginning, marked as cut; the earlier file stays.
+TEST_F(XRBSessionTest, ALongPageIsToldByItsBeginning) {
+    const QString folder = home(QStringLiteral("esr")) + u'/';
+    const QString target = folder + QStringLiteral("c.v11");
+    const QByteArray earlier = V11Fixtures::creditFile(2);
+    for (const auto& [name, page] : creditreplies::longPages()) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(creditreplies::writeEarlier(target, earlier));
+        scripts["/xrb/esrfiles"].enqueue(ok("c.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
+        scripts["/xrb/esrfile"].enqueue(creditreplies::labelled(page, "text/html"));
+        Operator op({kGood}, folder);
+        ScopedMessageAnswers boxes;
+        QString files;
+        EXPECT_EQ(esrDownload(files), 0);
+        ASSERT_EQ(boxes.count(), 1);
+        creditreplies::expectPageBeginning(
+            boxes.last().prompt, told(Lead::ESRFailed, creditreplies::noFile()) +
+                                     QStringLiteral("\r\n\r\n") + QString::fromLatin1(page.left(200)));
+        QFile saved(target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), earlier);
     }
 }
 

@@ -138,6 +138,10 @@ TEST(V11File, EveryLineEndReadsAlike) {
         {"no line end after the last record", file(records, "\r\n").chopped(2)},
         {"end-of-file byte", file(records, "\r\n") + "\x1a"},
         {"end-of-file byte after LF", file(records, "\n") + "\x1a"},
+        // The last record without its line end, the end-of-file mark straight after it.
+        {"end-of-file byte after the last record", file(records, "\r\n").chopped(2) + "\x1a"},
+        {"LF file, end-of-file byte after the last record", file(records, "\n").chopped(1) + "\x1a"},
+        {"end-of-file byte, then a line end", file(records, "\r\n").chopped(2) + "\x1a\r\n"},
         {"blank lines", file(records, "\r\n\r\n")},
         {"trailing blanks and lines", file(records, "\r\n") + "   \r\n\r\n"},
     };
@@ -185,6 +189,17 @@ TEST(V11File, DamagedRecordsRefuseTheWholeFile) {
         {"letters in an amount", file({c, c.left(41) + "AB" + c.mid(43), t}), V11Fault::BadRecord,
          2},
         {"stray text at the end", file({c, c, t}) + "END", V11Fault::BadRecord, 4},
+        // An end-of-file mark ends the file only where nothing but filler follows it.
+        {"bytes after the end-of-file mark", file({c, c, t}).chopped(2) + "\x1a" + "99",
+         V11Fault::BadRecord, 3},
+        {"a record after the end-of-file mark", file({c, c}).chopped(2) + "\x1a\r\n" + file({t}),
+         V11Fault::BadRecord, 2},
+        {"end-of-file mark inside a credit", file({c, withByte(c, 55, '\x1a'), t}),
+         V11Fault::BadRecord, 2},
+        {"last record cut short before the end-of-file mark", file({c, c}) + t.left(60) + "\x1a",
+         V11Fault::BadRecord, 3},
+        {"credit's last digit lost to the end-of-file mark", file({c, c}) + c.left(99) + "\x1a",
+         V11Fault::BadRecord, 3},
         {"letter in a reference", good + file({c, cBadReference, t}), V11Fault::BadRecord, 4},
         {"control byte in a reference", good + file({cNulReference, c, t}), V11Fault::BadRecord, 3},
         {"NUL in a transmission reference", good + file({c, cNulTransmitReference, t}),

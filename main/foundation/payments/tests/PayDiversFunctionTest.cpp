@@ -194,8 +194,9 @@ TEST_F(PaymentHelpers, FailedOpenerLogsAndLeavesTheRecordsetAlone) {
         << log.toStdString();
 }
 
-TEST_F(PaymentHelpers, TotalTextCountsEveryRowAndAddsOnlyChfAmounts) {
-    // Payment 5 loses its CHF flag (Null): it counts but adds nothing.
+TEST_F(PaymentHelpers, TotalTextCountsEveryRowAndAddsEachCurrencyApart) {
+    // Payment 5 loses its CHF flag (Null): it counts but adds nothing (no amount in its own
+    // currency).
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Payments SET PAY_AmountInCHF = NULL "
                                           "WHERE PAY_Id = 5")));
     struct Case {
@@ -203,15 +204,17 @@ TEST_F(PaymentHelpers, TotalTextCountsEveryRowAndAddsOnlyChfAmounts) {
         int16_t language;
         const char* text;
     } cases[] = {
-        // 200.25 + 150 + 1234.55; payment 6 is in EUR.
+        // 200.25 + 150 + 1234.55; payment 6 is in EUR, told apart.
         {"PAY_Id IN (1, 2, 3, 6)", modResourceString::LanguageGerman,
-         " 4  Zahlungen  Total CHF  1'584.80"},
+         " 4  Zahlungen  Total  CHF 1'584.80; EUR 999.99"},
+        {"PAY_Id = 6", modResourceString::LanguageItalian, " 1  pagamento  Totale EUR  999.99"},
         // After a count the noun is written small, as mid-sentence.
         {"PAY_Id IN (1, 5)", modResourceString::LanguageEnglish, " 2  payments  Total CHF  200.25"},
         {"PAY_Id IN (1, 5)", modResourceString::LanguageFrench, " 2  paiements  Total CHF  200.25"},
         {"PAY_Id = 1", modResourceString::LanguageItalian, " 1  pagamento  Totale CHF  200.25"},
         {"PAY_Id = 0", modResourceString::LanguageGerman, " 0  Zahlungen  Total CHF  0.00"},
-        {"PAY_Id <= 7", modResourceString::LanguageGerman, " 7  Zahlungen  Total CHF  1'724.80"},
+        {"PAY_Id <= 7", modResourceString::LanguageGerman,
+         " 7  Zahlungen  Total  CHF 1'724.80; EUR 999.99"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -237,9 +240,9 @@ TEST_F(PaymentHelpers, SelectionTextFollowsTheSelectedBookmarks) {
         const char* text;
         long lastRow;
     } cases[] = {
-        // One foreign-currency payment among three: count 3, total of the two CHF rows.
+        // One foreign-currency payment among three: count 3, the two CHF rows and the euros.
         {{bookmarks[1], bookmarks[6], bookmarks[2]},
-         "\t    selektiert   3  Zahlungen  Total CHF  350.25",
+         "\t    selektiert   3  Zahlungen  Total  CHF 350.25; EUR 999.99",
          2},
         {{bookmarks[3], Variant(Variant::Null)},
          "\t    selektiert   2  Zahlungen  Total CHF  1'234.55",
@@ -264,8 +267,8 @@ TEST_F(PaymentHelpers, SelectionTextFollowsTheSelectedBookmarks) {
     // Both texts side by side in one box.
     EXPECT_EQ(GetTotalStatusText(rs) +
                   GetSelectionStatusText({bookmarks[1], bookmarks[6], bookmarks[2]}, rs),
-              QStringLiteral(" 7  Zahlungen  Total CHF  1'770.30\t    selektiert   3  Zahlungen  "
-                             "Total CHF  350.25"));
+              QStringLiteral(" 7  Zahlungen  Total  CHF 1'770.30; EUR 999.99\t    selektiert   3  "
+                             "Zahlungen  Total  CHF 350.25; EUR 999.99"));
 }
 
 TEST_F(PaymentHelpers, EachSaveLeavesOneSignatureWithARealTimeStamp) {
