@@ -1217,13 +1217,24 @@ ImportRecord::ForeignBankCode ImportRecord::sadForeignBankCode() const {
         code.readable = false;
         return code;
     }
-    // Letters are an identification as written; a number is its digits.
-    code.stored = letters ? code.written : compact;
-    if (const auto inIBAN = codeInIBAN(GetCreditorBankAccountNr(true), groups, letters)) {
+    // Letters are an identification as written; a number is its digits. A code of four letters
+    // first is a BIC as the EZAG file names a bank (which reads it back only as one): stored in
+    // capitals without its blanks, and refused when it has no BIC's shape, unless it is just the
+    // bank's letters of the IBAN beside it ("ABNA"), which then names the bank alone.
+    const bool bic = letters && modCheck::MeantAsBIC(compact);
+    code.stored = bic ? modCheck::PlainBIC(compact) : letters ? code.written : compact;
+    const auto inIBAN = codeInIBAN(GetCreditorBankAccountNr(true), groups, letters);
+    if (inIBAN) {
         if (inIBAN->isEmpty())
             code.otherBank = true;
         else if (digits)
             code.stored = *inIBAN;
+    }
+    if (bic && !code.otherBank && !modCheck::IsBIC(code.stored)) {
+        if (inIBAN && code.stored.size() == 4)
+            code.stored.clear();
+        else
+            code.readable = false;
     }
     return code;
 }

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
 
 namespace BoxGuard {
@@ -81,17 +82,49 @@ QString refusal(const QLineEdit* box, const QString& text, const BoxRule::Spec& 
 enum class Arrival { Typed, Composed, Pasted };
 
 // What a box takes of an insertion: a text box takes the blanks a document holds that an order
-// file cannot carry as the blank they stand for there; a BIC's box takes none of the blanks a
-// BIC is copied with, as it is stored without them.
-QString taken(const QLineEdit* box, const QString& insertion) {
-    switch (SpecOf(box).kind) {
+// file cannot carry as the blank they stand for there; a BIC's box takes a BIC in capitals and
+// none of the blanks it is copied with (nor a spreadsheet cell's tab), as it is stored so; a
+// number's or a bank code's box takes a pasted one without the blanks around it.
+QString taken(const QLineEdit* box, const QString& insertion, Arrival arrival) {
+    const BoxRule::Kind kind = SpecOf(box).kind;
+    switch (kind) {
     case BoxRule::Kind::Text:
         return modCheck::CarriedBlanks(insertion);
     case BoxRule::Kind::Code:
-        return modCheck::WithoutGroupBlanks(insertion);
+        return modCheck::PlainBIC(insertion);
+    case BoxRule::Kind::BankCode:
+    case BoxRule::Kind::Digits:
+        if (arrival == Arrival::Pasted)
+            return modCheck::CarriedBlanks(insertion.trimmed());
+        return kind == BoxRule::Kind::Digits ? insertion : modCheck::CarriedBlanks(insertion);
     default:
         return insertion;
     }
+}
+
+// Where an insertion goes: the start of the selection it replaces, else the cursor.
+qsizetype insertionStart(const QLineEdit* box) {
+    return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+}
+
+// Puts the box's whole text in its stored form when the insertion made it another (a bank's
+// code becoming a BIC with its fourth letter: "cob" and "a" give "COBA"), the cursor after what
+// was inserted; false when the text is in its form already and the insertion goes in as it is.
+bool putStoredForm(QLineEdit* box, const QString& candidate, qsizetype insertionEnd) {
+    const QString stored = BoxRule::StoredForm(SpecOf(box).kind, candidate);
+    if (stored == candidate)
+        return false;
+    // What the stored form drops before the cursor: blanks.
+    qsizetype cursor = 0;
+    for (qsizetype i = 0; i < insertionEnd && i < candidate.size(); ++i)
+        if (!candidate.at(i).isSpace())
+            ++cursor;
+    if (stored != box->text()) {
+        box->selectAll();
+        box->insert(stored);
+    }
+    box->setCursorPosition(int(std::min(cursor, stored.size())));
+    return true;
 }
 
 // Whether the box holds only the text the program put there as its default ("0.00"), which a
@@ -213,17 +246,23 @@ void typeComposed(QLineEdit* box, const QInputMethodEvent& im) {
 // paste takes it as it is.
 bool pasteClipboard(QLineEdit* box, QClipboard::Mode mode) {
     const QString clip = QGuiApplication::clipboard()->text(mode);
-    const QString text = taken(box, BoxRule::PastedText(clip));
+    const QString text = taken(box, BoxRule::PastedText(clip), Arrival::Pasted);
     const bool whole = holdsDefault(box);
     // The middle button's paste replaces no selection: it goes in at the cursor.
     QString candidate = box->text();
-    if (whole)
+    qsizetype start = 0;
+    if (whole) {
         candidate = text;
-    else if (mode == QClipboard::Selection)
-        candidate.insert(box->cursorPosition(), text);
-    else
+    } else if (mode == QClipboard::Selection) {
+        start = box->cursorPosition();
+        candidate.insert(start, text);
+    } else {
+        start = insertionStart(box);
         candidate = withInsertion(box, text);
+    }
     if (refuseInsertion(box, candidate, Arrival::Pasted))
+        return true;
+    if (putStoredForm(box, candidate, start + text.size()))
         return true;
     if (text == clip && !whole)
         return false;
@@ -241,15 +280,22 @@ bool drop(QLineEdit* box, QDropEvent* event) {
     if (redelivering || !event->mimeData() || !event->mimeData()->hasText())
         return false;
     const QString dropped = event->mimeData()->text();
-    const QString text = taken(box, BoxRule::PastedText(dropped));
+    const QString text = taken(box, BoxRule::PastedText(dropped), Arrival::Pasted);
     const bool whole = holdsDefault(box);
     QString candidate = box->text();
+    const qsizetype start = whole ? 0 : box->cursorPositionAt(event->position().toPoint());
     if (whole)
         candidate = text;
     else
-        candidate.insert(box->cursorPositionAt(event->position().toPoint()), text);
+        candidate.insert(start, text);
     if (refuseInsertion(box, candidate, Arrival::Pasted)) {
         event->ignore();
+        return true;
+    }
+    if (putStoredForm(box, candidate, start + text.size())) {
+        // A copy: the text dragged stays where it came from.
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
         return true;
     }
     if (whole) {
@@ -331,8 +377,11 @@ protected:
             // refuse (it may count it as touching the box); the rest of the rule applies here.
             if (!typesText(key))
                 return false;
-            const QString text = taken(box, key->text());
-            if (refuseInsertion(box, withInsertion(box, text), Arrival::Typed))
+            const QString text = taken(box, key->text(), Arrival::Typed);
+            const QString candidate = withInsertion(box, text);
+            if (refuseInsertion(box, candidate, Arrival::Typed))
+                return true;
+            if (putStoredForm(box, candidate, insertionStart(box) + text.size()))
                 return true;
             if (text == key->text())
                 return false;
@@ -351,15 +400,22 @@ protected:
             // one does, or is refused with the selection kept.
             if (im->commitString().isEmpty())
                 return im->replacementLength() == 0 && box->hasSelectedText();
-            const QString text = taken(box, im->commitString());
+            const QString text = taken(box, im->commitString(), Arrival::Composed);
             // Refused, the composition ends without a character: what it showed goes, the line
             // stays.
             const auto endComposition = [box] {
                 QInputMethodEvent none;
                 QApplication::sendEvent(box, &none);
             };
-            if (refuseInsertion(box, withInsertion(box, text), Arrival::Composed, endComposition))
+            const QString candidate = withInsertion(box, text);
+            if (refuseInsertion(box, candidate, Arrival::Composed, endComposition))
                 return true;
+            if (BoxRule::StoredForm(SpecOf(box).kind, candidate) != candidate) {
+                const qsizetype end = insertionStart(box) + text.size();
+                endComposition();
+                putStoredForm(box, candidate, end);
+                return true;
+            }
             if (im->replacementLength() == 0) {
                 typeComposed(box, *im);
                 return true;
@@ -457,8 +513,11 @@ BoxRule::Spec SpecOf(const QLineEdit* box) {
         spec.kind = BoxRule::KindOfColumn(column);
         spec.columnWidth = BoxRule::ColumnWidth(column);
     }
-    if (box->property(KindProperty).toString() == QLatin1String("text"))
+    const QString kind = box->property(KindProperty).toString();
+    if (kind == QLatin1String("text"))
         spec.kind = BoxRule::Kind::Text;
+    else if (kind == QLatin1String("bankcode"))
+        spec.kind = BoxRule::Kind::BankCode;
     // 32767 is the box's own default: no length of its own.
     if (box->maxLength() > 0 && box->maxLength() < 32767)
         spec.boxLength = box->maxLength();

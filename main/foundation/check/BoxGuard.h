@@ -10,7 +10,10 @@
 //
 // A box is bound to the column its name names ("txtCRE_Name": CRE_Name), which gives its kind
 // and width. A box whose column depends on a choice names it in the property ColumnProperty;
-// KindProperty ("text") overrides the kind the column has. A text box takes a blank an order file
+// KindProperty ("text", or "bankcode" for a foreign bank's code) overrides the kind the column
+// has. A box holds its value in the one form it is stored in (BoxRule::StoredForm): a BIC typed,
+// pasted or dropped in small letters or with blanks is shown and stored in capitals without them,
+// and a number pasted with blanks around it without them. A text box takes a blank an order file
 // cannot carry (a narrow or a figure space of a document) as the blank it stands for
 // (modCheck::CarriedBlanks); a key or a composed character past the box's length only beeps. A
 // composed character (a dead key, a compose sequence, an input method) goes in as the same

@@ -19,6 +19,7 @@ enum class Kind {
     DigitGroups, // a reference: digits, in groups separated by blanks
     Account,     // an account or IBAN: stored without the blanks between its groups
     Code,        // a BIC: letters and digits, stored without any blank, however it was grouped
+    BankCode,    // a foreign bank's code: a BIC when meant as one (modCheck::MeantAsBIC), else text
 };
 
 struct Spec {
@@ -51,6 +52,10 @@ struct Finding {
 // The first fault of a text in a box of the spec: a number's digits first, then characters, then
 // the lengths.
 Finding Check(const QString& vstrText, const Spec& spec);
+
+// The form in which a box of the kind holds and stores a text: a BIC (of a Code box, or meant as
+// one in a BankCode box) in capitals without blanks (modCheck::PlainBIC); any other text as it is.
+QString StoredForm(Kind kind, const QString& vstrText);
 
 // A paste's text as a box takes it: one line end at its end (LF, CR LF or CR, as a cell copied
 // from a spreadsheet ends) dropped; any other line end stays and is refused.

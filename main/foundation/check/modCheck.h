@@ -104,6 +104,13 @@ QString StoredAccountNr(const QString& vstrText);
 // country, two letters or digits for its place and optionally three more for a branch, all in
 // capitals.
 bool IsBIC(const QString& vstrText);
+// The one form in which a BIC is stored and compared: capitals, without the blanks it was copied
+// with (IsGroupBlank, anywhere) and without a tab or line end around it ("coba deff xxx\t" gives
+// "COBADEFFXXX"). Only a to z are made capitals.
+QString PlainBIC(const QString& vstrText);
+// Four letters (either case) first, blanks ignored: a bank's letters, so the code is meant as a
+// BIC and must have its whole shape; a code of digits or "SC123456" is some other bank code.
+bool MeantAsBIC(const QString& vstrText);
 // "PP-N-C" as a postal account is written: exactly two dashes, two characters before the
 // first, at most six between, one after the last. The shape decides: a letter, blank or sign
 // where a digit stands makes a postal account that fails its check, not another kind of account.

@@ -158,6 +158,20 @@ QString StoredAccountNr(const QString& vstrText) {
     return PlainGroupBlanks(account);
 }
 
+QString PlainBIC(const QString& vstrText) {
+    return compactUpper(vstrText.trimmed());
+}
+
+bool MeantAsBIC(const QString& vstrText) {
+    const QString plain = PlainBIC(vstrText);
+    if (plain.size() < 4)
+        return false;
+    for (qsizetype i = 0; i < 4; ++i)
+        if (!ibanLetter(plain.at(i)))
+            return false;
+    return true;
+}
+
 bool IsBIC(const QString& vstrText) {
     const QString bic = vstrText.trimmed();
     if (bic.size() != 8 && bic.size() != 11)

@@ -7,6 +7,7 @@
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
+#include "clsEZAGTransfer.h"
 #include "clsRegistry.h"
 #include "modCheck.h"
 #include "modGlobal.h"
@@ -16,6 +17,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+
+#include <cctype>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -519,8 +522,10 @@ TEST_F(SADImportTest, DTAConversionFollowsTheOptions) {
 // A payment abroad (26) names its bank by a national code or another identification, written as
 // people write it: in groups, with dashes, a slash or dots, without its leading zeros, as a BIC
 // or as the letters of a bank. Each is imported in both SAD layouts with the IBAN's bank, a
-// number in the form the IBAN gives it, letters as written; a code that names another bank than
-// the IBAN is refused naming the record, and nothing is stored.
+// number in the form the IBAN gives it, a BIC in capitals without blanks as the EZAG file names a
+// bank, a bank's letters that the IBAN holds as no code of its own (the IBAN names the bank); a
+// code that names another bank than the IBAN, or begins as a BIC without being one, is refused
+// naming the record, and nothing is stored.
 TEST_F(SADImportTest, AForeignBankCodeIsReadAsPeopleWriteItAndComparedByItsValue) {
     const QByteArray de = "DE89370400440532013000", it = "IT60X0542811101000000123456",
                      gb = "GB29NWBK60161331926819", nl = "NL91ABNA0417164300",
@@ -553,8 +558,13 @@ TEST_F(SADImportTest, AForeignBankCodeIsReadAsPeopleWriteItAndComparedByItsValue
         {"Liechtenstein without its leading zero", "8810", li, "08810"},
         {"Luxembourg without its leading zeros", "1", lu, "001"},
         {"a BIC", "COBADEFFXXX", de, "COBADEFFXXX"},
-        {"a Dutch bank's letters", "ABNA", nl, "ABNA"},
+        {"a BIC in groups", "COBA DEFF XXX", de, "COBADEFFXXX"},
+        {"a BIC in small letters", "cobadeffxxx", de, "COBADEFFXXX"},
+        {"a BIC of eight in small letters and groups", "coba deff", de, "COBADEFF"},
+        {"a Dutch bank's letters", "ABNA", nl, "<null>"},
+        {"a Dutch bank's letters in small letters", "abna", nl, "<null>"},
         {"a Dutch bank's BIC", "ABNANL2A", nl, "ABNANL2A"},
+        {"a Dutch bank's BIC in small letters", "abna nl 2a", nl, "ABNANL2A"},
         {"German code in groups, a digit changed", "370 400 45", de, nullptr},
         {"Italian ABI of another bank", "5429", it, nullptr},
         {"Italian CAB of another branch", "05428 11102", it, nullptr},
@@ -565,6 +575,9 @@ TEST_F(SADImportTest, AForeignBankCodeIsReadAsPeopleWriteItAndComparedByItsValue
         {"a BIC of another Dutch bank", "RABONL2U", nl, nullptr},
         {"a sign that sets no groups apart", "370+400+44", de, nullptr, true},
         {"a letter among the digits", "3704 A044", de, nullptr, true},
+        {"a bank's letters and no BIC", "COBA", de, nullptr, true},
+        {"a BIC cut short", "COBA DEF", de, nullptr, true},
+        {"a BIC with a digit in its country", "COBAD1FF", de, nullptr, true},
     };
     for (const bool of128 : {false, true})
         for (const auto& c : cases) {
@@ -625,4 +638,81 @@ TEST_F(SADImportTest, AForeignBankCodeIsReadAsPeopleWriteItAndComparedByItsValue
                                   QString::fromLatin1(c.stored) +
                                   QStringLiteral("|Bank of the payment|1")});
         }
+}
+
+// A foreign payment whose bank code is written as a bank's letters, a BIC in groups or in small
+// letters is imported in the form the program's own EZAG writer writes; the order is written to
+// an EZAG file (the writer reads every record back as the import does) and that file imports
+// again with the same bank code and account.
+TEST_F(SADImportTest, AForeignBankCodeImportedIsWrittenToEZAGAndReadBack) {
+    const struct {
+        QByteArray written;
+        QByteArray iban;
+        QByteArray country;
+        const char* stored; // the clearing number the import stores; the file's field holds it
+    } cases[] = {
+        {"ABNA", "NL91ABNA0417164300", "528", ""},
+        {"COBA DEFF XXX", "DE89370400440532013000", "054", "COBADEFFXXX"},
+        {"cobadeffxxx", "DE89370400440532013000", "054", "COBADEFFXXX"},
+        {"370 400 44", "DE89370400440532013000", "054", "37040044"},
+    };
+    exec(QStringLiteral("UPDATE Countries SET CTY_SADCode=528 WHERE CTY_Code='NL'"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        exec(QStringLiteral("UPDATE Creditors SET CRE_BankAccountNr=NULL WHERE CRE_Foreign"));
+        exec(QStringLiteral("UPDATE Banks SET BNK_Invalid=1 WHERE BNK_Foreign"));
+        const int64_t before = maxPayment();
+        QStringList prompts;
+        ASSERT_TRUE(import(joined({sadHeader(),
+                                   sadForeign(1, "11", c.country)
+                                       .put({{82, c.written.leftJustified(15)},
+                                             {97, c.iban.leftJustified(35)},
+                                             {133, "Bank of the payment"},
+                                             {273, "Fornitore"}}),
+                                   sadTotal(2)}),
+                           &prompts))
+            << prompts.join(u'\n').toStdString();
+        const QString account = QString::fromLatin1(c.iban);
+        // No code stored reads as none, whether empty or null.
+        const auto noNull = [](QStringList list) {
+            return list.replaceInStrings(QStringLiteral("<null>"), QString());
+        };
+        EXPECT_EQ(noNull(rows(QStringLiteral("SELECT PAY_SubType, CRE_BankAccountNr, "
+                                             "BNK_ClearingNr FROM (Payments INNER JOIN Creditors "
+                                             "ON PAY_CreditorId=CRE_Id) INNER JOIN Banks ON "
+                                             "CRE_BankId=BNK_Id WHERE PAY_Id>%1")
+                                  .arg(before))),
+                  QStringList{QStringLiteral("141|") + account + u'|' + c.stored});
+        // The imported order written by the EZAG writer.
+        const int order = rows(QStringLiteral("SELECT MAX(ORD_Id) FROM Orders")).value(0).toInt();
+        const QString path = testDb.home().file(QStringLiteral("ezag%1.txt").arg(++m_files));
+        ScopedMessageAnswers answers;
+        clsEZAGTransfer writer(db);
+        writer.setShowProgress(false);
+        ASSERT_TRUE(writer.Transfer(path, order, QDateTime(), QStringLiteral("501"),
+                                    QStringLiteral("\r\n"), true))
+            << writer.LastErrorDescription().toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        // The payment record, after the header and its line end: type 37 naming the bank in
+        // positions 73 to 87.
+        const QByteArray payment = bytes.mid(702, 700);
+        EXPECT_EQ(payment.mid(35, 2), QByteArray("37"));
+        EXPECT_EQ(payment.mid(72, 15), QByteArray(c.stored).leftJustified(15, ' '));
+        // Read back: the same account at a bank of the same code (a BIC is read as one).
+        const int64_t written = maxPayment();
+        prompts.clear();
+        ASSERT_TRUE(import(bytes, &prompts)) << prompts.join(u'\n').toStdString();
+        const bool bic = QByteArray(c.stored).size() >= 8 && std::isalpha(c.stored[0]);
+        EXPECT_EQ(noNull(rows(
+                      QStringLiteral("SELECT PAY_SubType, CRE_BankAccountNr, %1 FROM "
+                                     "(Payments INNER JOIN Creditors ON "
+                                     "PAY_CreditorId=CRE_Id) LEFT JOIN Banks ON "
+                                     "CRE_BankId=BNK_Id WHERE PAY_Id>%2")
+                          .arg(bic ? QStringLiteral("BNK_SWIFT") : QStringLiteral("BNK_ClearingNr"))
+                          .arg(written))),
+                  QStringList{(bic ? QStringLiteral("144|") : QStringLiteral("141|")) + account +
+                              u'|' + c.stored});
+    }
 }

@@ -659,7 +659,9 @@ bool frmDebitor::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::FocusIn:
-        if (name == QLatin1String("txtBNK_ClearingNr"))
+        // Entered anew, not back from the box's menu after a paste that is still to be looked up.
+        if (name == QLatin1String("txtBNK_ClearingNr") &&
+            BoxGuard::FocusMoved(static_cast<QFocusEvent*>(event)))
             m_clearingChanged = false;
         if (name != QLatin1String("txtDEB_ESRNr") && name != QLatin1String("txtBNK_ClearingNr") &&
             BoxGuard::SelectsOnEntry(static_cast<QFocusEvent*>(event)))

@@ -8,9 +8,11 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -423,5 +425,69 @@ TEST(DebitorEditor, TheAccountBoxTakesAGroupedIBANWholeAndRefusesOneFailingItsCh
         EXPECT_EQ(s.value(QStringLiteral("SELECT DEB_AccountNr FROM Debitors WHERE DEB_Id=") +
                           QString::number(w.SavedDebitorId())),
                   QString::fromUtf8(c.stored));
+    }
+}
+
+// A clearing number copied with a blank before or after it (from a letter, a web page or a
+// spreadsheet cell), pasted by the keys or the box's menu, is taken without the blank: the box
+// holds the number, the bank of that number is found, and the new account is stored at that
+// bank, no bank "[230 ]" added.
+TEST(DebitorEditor, AClearingNumberPastedWithABlankIsTheBankOfThatNumber) {
+    const struct {
+        const char* pasted;
+        bool byMenu;
+    } cases[] = {{"230 ", false},
+                 {" 230", false},
+                 {" 230 ", true},
+                 {"230\u00A0", false},
+                 {"230\t\r\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        Session s;
+        frmDebitor w;
+        std::shared_ptr<JetRecordset> none;
+        w.Load(none, 0, false);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        const QString banks = s.value(QStringLiteral("SELECT count(*) FROM Banks;"));
+        const QString ubs =
+            s.value(QStringLiteral("SELECT BNK_Id FROM Banks WHERE BNK_ClearingNr='230';"));
+        QLineEdit* box = w.Box("txtBNK_ClearingNr");
+        box->setFocus();
+        ScopedMessageAnswers answers;
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        if (c.byMenu) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                    box->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(box, &event);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->text().contains(
+                        QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
+                    paste = action;
+            ASSERT_NE(paste, nullptr);
+            paste->trigger();
+            menu->close();
+        } else {
+            QTest::keySequence(box, QKeySequence::Paste);
+        }
+        EXPECT_EQ(box->text(), QStringLiteral("230"));
+        // Left by the Tab key, the box finds the bank.
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(w.Box("txtBNK_Name")->text(), QStringLiteral("UBS Switzerland AG"));
+        type(w, "txtDEB_AccountNr", "CH4700230000123456789");
+        type(w, "txtDEB_Name", "Muster AG");
+        type(w, "txtDEB_Location", "3011 Bern");
+        EXPECT_TRUE(w.Confirm());
+        for (const auto& shown : answers.requests())
+            ADD_FAILURE() << shown.prompt.toStdString();
+        EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM Banks;")), banks);
+        EXPECT_EQ(s.value(QStringLiteral("SELECT DEB_BankId FROM Debitors WHERE DEB_Id=") +
+                          QString::number(w.SavedDebitorId())),
+                  ubs);
     }
 }

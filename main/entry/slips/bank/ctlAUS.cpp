@@ -467,13 +467,17 @@ void ctlAUS::bindAccountBox() {
 
 void ctlAUS::bindClearingBox() {
     // A stored postal payment to a bank named by its SWIFT code holds the code in the
-    // clearing-number box: the box then takes a BIC as its column stores it.
+    // clearing-number box: the box then takes a BIC as its column stores it. On the postal
+    // service the bank's code goes where the EZAG file names a bank by its BIC or its code,
+    // which reads a code of four letters first as a BIC: such a code is held as a BIC.
     const bool swift = m_subType == 144;
     setCaption(lblBNK_ClearingNr, swift ? AusTxtSwiftCaption : AusTxtClearingCaption);
     txtBNK_ClearingNr->setProperty(BoxGuard::ColumnProperty,
                                    swift ? QVariant(QStringLiteral("BNK_SWIFT")) : QVariant());
     txtBNK_ClearingNr->setProperty(BoxGuard::KindProperty,
-                                   swift ? QVariant() : QVariant(QStringLiteral("text")));
+                                   swift              ? QVariant()
+                                   : m_subType == 141 ? QVariant(QStringLiteral("bankcode"))
+                                                      : QVariant(QStringLiteral("text")));
 }
 
 void ctlAUS::SetSwift(bool ticked) {
@@ -676,9 +680,11 @@ bool ctlAUS::ValidatePayment() {
                     throw AppError(modBankSlips::ErrAccountNr);
                 if (empty)
                     LookupCreditor(true);
-                // On the postal service the clearing-number box holds the bank's SWIFT code.
-                if (m_subType == 144 && !txtBNK_ClearingNr->text().trimmed().isEmpty())
-                    SlipValidationError::RequireBIC(txtBNK_ClearingNr->text(), txtBNK_ClearingNr);
+                // On the postal service the clearing-number box holds the bank's SWIFT code, or
+                // a code the EZAG file reads as one when it begins with four letters.
+                const QString code = txtBNK_ClearingNr->text().trimmed();
+                if (!code.isEmpty() && (m_subType == 144 || modCheck::MeantAsBIC(code)))
+                    SlipValidationError::RequireBIC(code, txtBNK_ClearingNr);
                 if (txtBNK_Name->text().trimmed().isEmpty())
                     throw AppError(modBankSlips::ErrBankName);
                 if (txtBNK_Location->text().trimmed().isEmpty())

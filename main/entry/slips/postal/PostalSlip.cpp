@@ -270,6 +270,11 @@ bool PostalSlip::focusGoesToCancelOrClear() const {
     return name == QLatin1String("cmdCancel") || name == QLatin1String("cmdClear");
 }
 
+bool PostalSlip::focusGoesToSave() const {
+    const QString name = focusedControlName();
+    return name == QLatin1String("cmdOk") || name == QLatin1String("cmdNext");
+}
+
 bool PostalSlip::analyzeCodeLine(const QString& vstrCodeLine, int vnPayType, QLineEdit* txtAccount,
                                  QLineEdit* txtReferenceOrBankAccount, QLineEdit* txtClearingNr,
                                  QString* rstrAmount) {

@@ -48,6 +48,8 @@ protected:
     // The dialog's check of a reference against the participant; formats the box.
     bool checkFormatReferenceNr(QLineEdit* txtReference, QLineEdit* txtParticipant);
     bool focusGoesToCancelOrClear() const;
+    // Whether the focus goes to OK or "Weiter", which check the whole slip before they save.
+    bool focusGoesToSave() const;
 
     // ---- Validation ----
     // Runs the checks through the validation report. A check that stops without a message

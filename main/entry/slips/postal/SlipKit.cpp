@@ -41,6 +41,10 @@ protected:
         if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
             !BoxGuard::FocusMoved(static_cast<QFocusEvent*>(event)))
             return false;
+        // Nor is the focus leaving a box hidden with its slip (the dialog closing): the user
+        // left nothing, and a check's message then would speak of a slip that is going away.
+        if (event->type() == QEvent::FocusOut && !static_cast<QWidget*>(parent())->isVisible())
+            return false;
         switch (event->type()) {
         case QEvent::FocusIn:
             for (const auto& f : focus)

@@ -137,7 +137,9 @@ void ctlPaybillBlue::wireHandlers() {
     // Participant number.
     SlipKit::onKey(txtCRE_PostAccountNr, [](int& key, int) { modCheck::FilterDigitDashKey(key); });
     SlipKit::onFocus(txtCRE_PostAccountNr, [this](bool in) {
-        if (in || mblnValidating || focusGoesToCancelOrClear() ||
+        // OK and "Weiter" check the participant with the whole slip: checked here as well, a
+        // wrong one would be refused twice.
+        if (in || mblnValidating || focusGoesToCancelOrClear() || focusGoesToSave() ||
             txtCRE_PostAccountNr->text().trimmed().isEmpty())
             return;
         if (!modCheck::ValidatePostAccountBox(txtCRE_PostAccountNr, modCheck::ModeEsrSlip)) {

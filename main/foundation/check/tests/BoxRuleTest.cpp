@@ -463,6 +463,108 @@ TEST(BoxGuardEntry, PastedCellsAndGroupsAreTakenAsMeant) {
     EXPECT_EQ(answers.count(), 0);
 }
 
+// A value comes into its box in the one form it is stored in, however it comes: a BIC in capitals
+// without blanks (a cell's tab dropped too), a foreign bank's code so once it begins as a BIC
+// (four letters) and else as written, a clearing number pasted without the blanks around it.
+// Typed key by key, composed by an input method, pasted and dropped alike; the cursor stands
+// after what went in.
+TEST(BoxGuardEntry, AValueGoesInInItsStoredForm) {
+    QWidget window;
+    BoxGuard::Guard(&window);
+    auto* bic = new QLineEdit(&window);
+    bic->setObjectName("txtBNK_SWIFT");
+    bic->setMaxLength(11);
+    auto* code = new QLineEdit(&window);
+    code->setObjectName("txtBNK_ClearingNr");
+    code->setMaxLength(15);
+    code->setProperty(BoxGuard::KindProperty, "bankcode");
+    auto* clearing = new QLineEdit(&window);
+    clearing->setObjectName("txtBNK_ClearingNr");
+    clearing->setMaxLength(5);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    enum How { Typed, Composed, Pasted, Dropped };
+    const struct {
+        QLineEdit* box;
+        How how;
+        const char* before; // the box's text, the cursor at its end
+        const char* entered;
+        const char* after;
+        int cursor;
+    } rows[] = {
+        {bic, Typed, "", "cobadeffxxx", "COBADEFFXXX", 11},
+        {bic, Composed, "", "cobadeff", "COBADEFF", 8},
+        {bic, Pasted, "", "coba\u00A0deff\u202Fxxx\t", "COBADEFFXXX", 11},
+        {bic, Dropped, "", " coba deff ", "COBADEFF", 8},
+        {code, Typed, "", "coba deff xxx", "COBADEFFXXX", 11},
+        {code, Typed, "cob", "a", "COBA", 4},
+        {code, Composed, "", "cobadeff", "COBADEFF", 8},
+        {code, Pasted, "", "COBA DEFF XXX", "COBADEFFXXX", 11},
+        {code, Pasted, "", "coba\u00A0deff\u00A0xxx", "COBADEFFXXX", 11},
+        {code, Pasted, "", "cobadeffxxx\t\r\n", "COBADEFFXXX", 11},
+        {code, Pasted, "coba", " deff", "COBADEFF", 8},
+        {code, Dropped, "", "coba deff", "COBADEFF", 8},
+        // Another bank's code is taken as written.
+        {code, Pasted, "", "370 400 44", "370 400 44", 10},
+        {code, Typed, "", "sc 12-34-56", "sc 12-34-56", 11},
+        {clearing, Pasted, "", "230 ", "230", 3},
+        {clearing, Pasted, "", " 230", "230", 3},
+        {clearing, Pasted, "", "\u00A0230\t\r\n", "230", 3},
+        {clearing, Pasted, "2", "30 ", "230", 3},
+        {clearing, Dropped, "", " 230 ", "230", 3},
+    };
+    for (const auto& r : rows) {
+        const QString entered = QString::fromUtf8(r.entered);
+        SCOPED_TRACE(r.box->property(BoxGuard::KindProperty).toString().toStdString() + " " +
+                     r.box->objectName().toStdString() + " «" + r.entered + "» " +
+                     std::to_string(int(r.how)));
+        r.box->setText(QString::fromUtf8(r.before));
+        r.box->setFocus();
+        r.box->end(false);
+        ScopedMessageAnswers answers;
+        switch (r.how) {
+        case Typed:
+            QTest::keyClicks(r.box, entered);
+            break;
+        case Composed:
+            for (const QChar c : entered) {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(c));
+                QApplication::sendEvent(r.box, &commit);
+            }
+            break;
+        case Pasted:
+            QGuiApplication::clipboard()->setText(entered);
+            QTest::keySequence(r.box, QKeySequence::Paste);
+            break;
+        case Dropped: {
+            QMimeData dropped;
+            dropped.setText(entered);
+            const QPoint at(r.box->width() - 4, r.box->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(r.box, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(r.box, &drop);
+            EXPECT_TRUE(drop.isAccepted());
+            break;
+        }
+        }
+        EXPECT_EQ(r.box->text(), QString::fromUtf8(r.after));
+        EXPECT_EQ(r.box->cursorPosition(), r.cursor);
+        EXPECT_EQ(answers.count(), 0)
+            << (answers.count() ? answers.last().prompt.toStdString() : std::string());
+        EXPECT_TRUE(BoxGuard::Refusal(r.box, r.box->text()).isEmpty());
+    }
+    // A code that begins as a BIC is judged as the BIC it is stored as: a tab inside is no
+    // character a file carries, a blank between its groups is none of its characters; another
+    // code keeps its blanks.
+    EXPECT_FALSE(BoxGuard::Refusal(code, QStringLiteral("COBA\tDEFF")).isEmpty());
+    EXPECT_FALSE(BoxGuard::Refusal(bic, QStringLiteral("COBA\tDEFF")).isEmpty());
+    EXPECT_TRUE(BoxGuard::Refusal(code, QStringLiteral("COBA DEFF XXX")).isEmpty());
+    EXPECT_TRUE(BoxGuard::Refusal(code, QStringLiteral("37040044 12345")).isEmpty());
+}
+
 // A group blank typed (a keyboard layout that has the narrow, figure or thin space) or committed
 // by an input method (the ideographic space) is taken in an account or a reference box as when
 // pasted; a reference whose keys are filtered takes it as the plain blank it is stored with; a

@@ -20,10 +20,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -533,6 +535,111 @@ TEST_F(ImportDialogsTest, TheImportAsksThroughTheDialogs) {
                   QStringLiteral("Hans Muster|CH4431999123000889012"));
     }
 }
+
+// A clearing number copied with a blank before or after it, pasted into the bank dialog by the
+// keys or the box's menu, is the number: the bank of that number is found and its boxes filled,
+// the dialog returns the number, and the import puts the payment at that bank, no bank added.
+struct PastedClearingNr {
+    const char* pasted;
+    bool byMenu;
+};
+void PrintTo(const PastedClearingNr& c, std::ostream* os) {
+    *os << '"'
+        << QString::fromUtf8(c.pasted)
+               .replace(u'\t', "\\t")
+               .replace(u'\r', "\\r")
+               .replace(u'\n', "\\n")
+               .toStdString()
+        << (c.byMenu ? "\" by the menu" : "\" by the keys");
+}
+
+class ImportDialogsPastedClearingNr : public ImportDialogsTest,
+                                      public ::testing::WithParamInterface<PastedClearingNr> {};
+
+TEST_P(ImportDialogsPastedClearingNr, FindsTheBankOfTheNumber) {
+    const PastedClearingNr& c = GetParam();
+    const auto put = [](QByteArray& b, int pos, const QByteArray& text) {
+        b.replace(pos - 1, text.size(), text);
+    };
+    // A SAD red slip through a bank the database does not know.
+    QByteArray header(700, ' '), red(700, ' '), total(700, ' ');
+    put(header, 1, "036");
+    put(header, 10, "000000");
+    put(header, 16, "800123456");
+    put(header, 36, "00");
+    put(red, 1, "036");
+    put(red, 4, "240320");
+    put(red, 36, "05");
+    put(red, 38, "000001");
+    put(red, 51, "000000010");
+    put(red, 60, "00");
+    put(red, 62, "070083900");
+    put(red, 71, "CH4431999123000889012");
+    put(red, 126, "Bank im File");
+    put(red, 246, "Hans Muster");
+    put(total, 1, "036");
+    put(total, 36, "98");
+    put(total, 38, "000002");
+    const QString path = testDb.home().file(QStringLiteral("pasted.sad"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(header + red + total);
+    }
+    const auto value = [this](const QString& sql) {
+        std::shared_ptr<JetRecordset> rs;
+        return db.OpenRecordset(rs, sql, 4) && !rs->IsEOF() ? rs->Value(0).toString()
+                                                            : QStringLiteral("<none>");
+    };
+    const QString banks = value(QStringLiteral("SELECT COUNT(*) FROM Banks"));
+    const QString ubs =
+        value(QStringLiteral("SELECT BNK_Id FROM Banks WHERE BNK_ClearingNr='230'"));
+    QString held, name;
+    CExternalOrders import(&db, std::make_unique<ImportDialogResolver>(db, nullptr));
+    DialogAnswer<FExtOrdGetBank> bank([&](FExtOrdGetBank& d) {
+        QLineEdit* box = d.txtBNK_ClearingNr;
+        box->setFocus();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        if (c.byMenu) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                    box->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(box, &event);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->text().contains(
+                        QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
+                    paste = action;
+            ASSERT_NE(paste, nullptr);
+            paste->trigger();
+            menu->close();
+        } else {
+            QTest::keySequence(box, QKeySequence::Paste);
+        }
+        held = box->text();
+        name = d.txtBNK_Name->text();
+        d.cmdOk->click();
+    });
+    ASSERT_TRUE(import.ReadOrder(path)) << prompts().join(u'\n').toStdString();
+    EXPECT_EQ(bank.count(), 1);
+    EXPECT_EQ(held, QStringLiteral("230"));
+    EXPECT_EQ(name, QStringLiteral("UBS Switzerland AG"));
+    EXPECT_EQ(prompts(), QStringList());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Banks")), banks);
+    EXPECT_EQ(value(QStringLiteral("SELECT CRE_BankId FROM Payments INNER JOIN Creditors ON "
+                                   "PAY_CreditorId=CRE_Id WHERE PAY_Id=(SELECT MAX(PAY_Id) FROM "
+                                   "Payments)")),
+              ubs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blanks, ImportDialogsPastedClearingNr,
+                         ::testing::Values(PastedClearingNr{"230 ", false},
+                                           PastedClearingNr{" 230", false},
+                                           PastedClearingNr{"230 ", true},
+                                           PastedClearingNr{" 230", true},
+                                           PastedClearingNr{"\u00A0230\u00A0", false},
+                                           PastedClearingNr{"230\t\r\n", false}));
 
 TEST_F(ImportDialogsTest, Screenshots) {
     const QString folder = QStringLiteral(QL_SCREENSHOT_DIR);

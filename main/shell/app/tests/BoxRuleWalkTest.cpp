@@ -74,10 +74,14 @@ QString withCarriedBlanks(QString text) {
     return text.replace(QChar(0x202F), QChar(0x00A0)).replace(QChar(0x2007), QChar(0x00A0));
 }
 
-// A BIC as its box takes it: the blanks it is copied with left out.
+// A BIC as its box takes it: the blanks it is copied with left out, its letters a to z in
+// capitals.
 QString withoutBlanks(QString text) {
     for (const QChar blank : {QChar(u' '), QChar(0x00A0), QChar(0x202F), QChar(0x2007)})
         text.remove(blank);
+    for (QChar& c : text)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
     return text;
 }
 

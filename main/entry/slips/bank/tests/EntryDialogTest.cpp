@@ -16,9 +16,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
@@ -476,6 +478,101 @@ TEST(BicBoxes, ABicPastedWithBlanksIsTakenAndStoredWithoutThem) {
             if (!faults.isEmpty())
                 failed << QString::fromStdString(what) + QStringLiteral(": ") +
                               faults.join(QStringLiteral("; "));
+            f.hide();
+        }
+    }
+    for (const QString& id :
+         {SlipControls::ProgIdAUS, SlipControls::ProgIdBAC, SlipControls::ProgIdBANK})
+        SlipControls::UnregisterSlipControl(id);
+    std::printf("%lld of %d rows failed\n", qlonglong(failed.size()), rows);
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
+}
+
+// Pastes the clipboard through the box's own context menu, as a click on its paste entry does.
+void pasteByMenu(QLineEdit* box) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(box, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().contains(
+                QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
+            paste = action;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+}
+
+// A BIC in small letters, typed or pasted (with the blanks it is copied with, or the tab that
+// ends a spreadsheet cell), goes into every box that holds a BIC in capitals without blanks, and
+// OK stores it so without a word.
+TEST(BicBoxes, ABicInSmallLettersIsTakenAndStoredInCapitals) {
+    enum How { Typed, Pasted, ByMenu };
+    const struct {
+        How how;
+        const char* entered;
+        const char* bic;
+    } entries[] = {
+        {Typed, "cobadeff", "COBADEFF"},
+        {Typed, "cobadeffxxx", "COBADEFFXXX"},
+        {Typed, "CobaDeffXxx", "COBADEFFXXX"},
+        {Pasted, "cobadeff", "COBADEFF"},
+        {Pasted, "cobadeffxxx", "COBADEFFXXX"},
+        {Pasted, "coba deff xxx", "COBADEFFXXX"},
+        {Pasted, "coba\u00A0deff\u00A0xxx", "COBADEFFXXX"},
+        {Pasted, "COBADEFFXXX\t", "COBADEFFXXX"},
+        {Pasted, "cobadeff\t\r\n", "COBADEFF"},
+        {ByMenu, "coba deff", "COBADEFF"},
+    };
+    BankSlips::RegisterBankSlips();
+    QStringList failed;
+    int rows = 0;
+    for (const BicBox& w : kBicBoxes) {
+        for (const auto& e : entries) {
+            const QString entered = QString::fromUtf8(e.entered);
+            const QString bic = QString::fromLatin1(e.bic);
+            const char* how = e.how == Typed ? "typed" : e.how == Pasted ? "pasted" : "menu";
+            const QString what = QStringLiteral("%1, %2 \"%3\"")
+                                     .arg(QLatin1String(w.window), QLatin1String(how),
+                                          QString(entered).replace(u'\t', "\\t"));
+            ++rows;
+            SlipSession s(modResourceString::LanguageGerman,
+                          QString::fromLatin1(kStoredSwiftPayments));
+            FPayFrame f;
+            ScopedMessageAnswers answers;
+            ASSERT_TRUE(w.open(f)) << what.toStdString();
+            f.show();
+            QApplication::processEvents();
+            auto* box = f.PayEntry()->findChild<QLineEdit*>(QLatin1String(w.box));
+            ASSERT_NE(box, nullptr);
+            box->setFocus(Qt::TabFocusReason);
+            box->clear();
+            if (e.how == Typed) {
+                QTest::keyClicks(box, entered);
+            } else {
+                QGuiApplication::clipboard()->setText(entered);
+                if (e.how == Pasted)
+                    QTest::keySequence(box, QKeySequence::Paste);
+                else
+                    pasteByMenu(box);
+            }
+            QStringList faults;
+            if (box->text() != bic)
+                faults << QStringLiteral("the box holds \"%1\"").arg(box->text());
+            const long before = s.count(QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"));
+            if (!f.SaveEntry())
+                faults << QStringLiteral("not saved");
+            const long payId =
+                w.payId ? w.payId : s.count(QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"));
+            if (!w.payId && payId == before)
+                faults << QStringLiteral("no payment added");
+            else if (storedBic(s, payId) != bic)
+                faults << QStringLiteral("stored \"%1\"").arg(storedBic(s, payId));
+            for (const MQLGlobal::MessageRequest& r : answers.requests())
+                faults << QStringLiteral("told: ") + r.prompt;
+            if (!faults.isEmpty())
+                failed << what + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
             f.hide();
         }
     }

@@ -192,6 +192,44 @@ TEST(ForeignSaveTest, SwiftCodeNeedsEightCharactersAndThenNoBankAddress) {
     }
 }
 
+// On the postal service to a bank account the bank's code goes where the EZAG file names a bank
+// by its BIC or its code, and the file reads a code of four letters first as a BIC: such a code
+// put into the box (a stored row, a template) is saved only when it is one, else refused as the
+// SWIFT box refuses it; a bank's number or another code is taken as it is.
+TEST(ForeignSaveTest, APostalBankPaymentsCodeBeginningAsABicMustBeOne) {
+    SlipSession s;
+    const struct {
+        const char* code;
+        bool passes;
+    } cases[] = {{"COBADEFFXXX", true}, {"COBADEFF", true},   {"37040044", true},
+                 {"SC123456", true},    {"COBADEF", false},   {"ABNA", false},
+                 {"COBAD1FF", false},   {"COBADEFFXX", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto slip = newSlip(true);
+        fillBeneficiary(*slip);
+        slip->ChooseService(u'B');
+        slip->ChooseCountry(QStringLiteral("DE"));
+        slip->ChooseCurrency(QStringLiteral("EUR"));
+        slip->ChooseRecipientCurrency(QStringLiteral("EUR"));
+        type(*slip, "txtPAY_Amount", QStringLiteral("50"));
+        type(*slip, "txtCRE_AccountNr", QStringLiteral("DE89370400440532013000"));
+        type(*slip, "txtBNK_Name", QStringLiteral("Commerzbank"));
+        type(*slip, "txtBNK_Location", QStringLiteral("Frankfurt"));
+        type(*slip, "txtBNK_ClearingNr", QLatin1String(c.code));
+        ASSERT_EQ(slip->subType(), 141);
+        ScopedMessageAnswers answers;
+        EXPECT_EQ(slip->ValidatePayment(), c.passes);
+        if (c.passes) {
+            EXPECT_EQ(answers.count(), 0) << answers.last().prompt.toStdString();
+        } else {
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_EQ(answers.last().prompt.toStdString(),
+                      modResourceString::GetResText(22169).toStdString());
+        }
+    }
+}
+
 TEST(ForeignSaveTest, ServiceAndRecipientCurrencyMessagesNameCountryServiceAndCurrency) {
     SlipSession s;
     auto slip = newSlip(true);

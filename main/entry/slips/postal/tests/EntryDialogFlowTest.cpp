@@ -643,3 +643,43 @@ TEST_F(EntryDialogFlowTest, AnAccountHoldingANulIsLookedUpWhenTheBoxIsLeft) {
         EXPECT_EQ(answers.count(), asked + 1);
     }
 }
+
+// A participant number whose check digit is wrong, typed into the blue slip: OK clicked refuses
+// it once (not once for leaving the box and again for the save); the dialog closed by its close
+// box says nothing of it, and nothing is stored either way.
+TEST_F(EntryDialogFlowTest, AWrongParticipantIsRefusedOnceOnOkAndNotAtAllOnClose) {
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK clicked" : "closed by the close box");
+        FPayFrame f;
+        Recordset none;
+        ASSERT_TRUE(f.Load(payments, 0, none, false));
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(f.SetPayType(QStringLiteral("ESR")));
+        QApplication::processEvents();
+        QLineEdit* amount = box(f.PayEntry(), "txtPAY_AmountCHF");
+        amount->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(amount, QStringLiteral("5"));
+        QLineEdit* participant = box(f.PayEntry(), "txtCRE_PostAccountNr");
+        participant->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(participant, QStringLiteral("01-162-9"));
+        const QString before = value(QStringLiteral("SELECT COUNT(*) FROM Payments"));
+        ScopedMessageAnswers answers;
+        if (ok) {
+            QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+            QApplication::processEvents();
+        } else {
+            f.close();
+        }
+        QStringList shown;
+        for (const auto& r : answers.requests())
+            shown << r.prompt;
+        EXPECT_EQ(shown.count(modResourceString::GetResText(1476)), ok ? 1 : 0)
+            << shown.join(u'\n').toStdString();
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Payments")), before);
+        EXPECT_EQ(f.isVisible(), ok);
+        if (ok)
+            f.done(0);
+    }
+}

@@ -1,0 +1,123 @@
+// The bank's code of a postal payment abroad to a bank account, as the user copies it from a
+// letter, a PDF or a spreadsheet: a BIC with blanks, no-break blanks, in small letters or with a
+// cell's tab is stored in capitals without them, and the order's EZAG file is written (the writer
+// reads every record back as the import does). Entered through the editing window's Add....
+
+#include "DemoEntry.h"
+#include "clsEZAGTransfer.h"
+#include "ctlAUS.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+namespace foreignbankcode {
+
+using namespace demoentry;
+
+class ForeignBankCodeTest : public DemoEntry, public ::testing::Test {
+protected:
+    void SetUp() override { DemoEntry::setUp(); }
+    void TearDown() override { DemoEntry::tearDown(); }
+
+    // Puts the payment alone into a new postal order and writes its EZAG file: the file's bytes,
+    // or the writer's refusal in *refusal.
+    QByteArray writeOrder(long id, QString* refusal) {
+        exec(QStringLiteral("INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_Description, "
+                            "ORD_BuildDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, "
+                            "ORD_Type, ORD_FileName) VALUES (%1, 1, 'Auftrag', "
+                            "'2026-12-15 09:00:00', 1, 0, 1, 1, '')")
+                 .arg(id));
+        exec(QStringLiteral("INSERT INTO SubOrders (SOD_Id, SOD_OrderId, SOD_DebitorId, "
+                            "SOD_DueDate, SOD_CurrencyCode) SELECT %1, %1, PAY_DebitorId, "
+                            "PAY_DueDate, PAY_CurrencyCode FROM Payments WHERE PAY_Id = %1")
+                 .arg(id));
+        exec(QStringLiteral(
+                 "UPDATE Payments SET PAY_SubOrderId = %1, PAY_State = 4 WHERE PAY_Id = %1")
+                 .arg(id));
+        EXPECT_TRUE(QDir(home.path()).mkpath(QStringLiteral("orders")));
+        const QString file = home.file(QStringLiteral("orders/order%1.txt").arg(id));
+        clsEZAGTransfer writer(db);
+        writer.setShowProgress(false);
+        if (!writer.Transfer(file, int(id), QDateTime(), QStringLiteral("501"),
+                             QStringLiteral("\r\n"), true)) {
+            *refusal = writer.LastErrorDescription();
+            return QByteArray();
+        }
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+};
+
+TEST_F(ForeignBankCodeTest, ABicCopiedIntoTheClearingBoxIsStoredAsABicAndWritten) {
+    enum How { Typed, Pasted };
+    const struct {
+        How how;
+        const char* entered;
+        const char* stored;
+    } cases[] = {
+        {Pasted, "COBA DEFF XXX", "COBADEFFXXX"},
+        {Pasted, "COBA\u00A0DEFF\u00A0XXX", "COBADEFFXXX"},
+        {Pasted, "\u00A0COBA\u202FDEFF\u202FXXX ", "COBADEFFXXX"},
+        {Pasted, "cobadeffxxx", "COBADEFFXXX"},
+        {Pasted, "coba deff", "COBADEFF"},
+        {Pasted, "COBADEFFXXX\t\r\n", "COBADEFFXXX"},
+        {Typed, "cobadeffxxx", "COBADEFFXXX"},
+        {Typed, "coba deff xxx", "COBADEFFXXX"},
+        // A bank's number stays as it is.
+        {Pasted, "37040044", "37040044"},
+    };
+    for (const auto& c : cases) {
+        const QString entered = QString::fromUtf8(c.entered);
+        SCOPED_TRACE(std::string(c.how == Typed ? "typed " : "pasted ") + c.entered);
+        ScopedMessageAnswers answers;
+        QString shown;
+        const long id = add("AUS", PostAccount, [&](FPayFrame&, QWidget* slip) {
+            auto* aus = qobject_cast<ctlAUS*>(slip);
+            ASSERT_NE(aus, nullptr);
+            aus->ChooseService(u'B');
+            aus->ChooseCountry(QStringLiteral("DE"));
+            aus->ChooseCurrency(QStringLiteral("EUR"));
+            aus->ChooseRecipientCurrency(QStringLiteral("EUR"));
+            type(slip, "txtPAY_Amount", QStringLiteral("250"));
+            type(slip, "txtCRE_AccountNr", QStringLiteral("DE89370400440532013000"));
+            type(slip, "txtCRE_Name", QStringLiteral("Hans Bauer"));
+            type(slip, "txtCRE_Location", QStringLiteral("Frankfurt"));
+            type(slip, "txtBNK_Name", QStringLiteral("Commerzbank"));
+            type(slip, "txtBNK_Location", QStringLiteral("Frankfurt"));
+            auto* box = slip->findChild<QLineEdit*>(QStringLiteral("txtBNK_ClearingNr"));
+            ASSERT_NE(box, nullptr);
+            box->setFocus(Qt::TabFocusReason);
+            box->clear();
+            if (c.how == Typed) {
+                QTest::keyClicks(box, entered);
+            } else {
+                QGuiApplication::clipboard()->setText(entered);
+                QTest::keySequence(box, QKeySequence::Paste);
+            }
+            shown = box->text();
+        });
+        EXPECT_EQ(shown, QLatin1String(c.stored));
+        ASSERT_NE(id, 0) << messages(answers);
+        EXPECT_EQ(answers.count(), 0) << messages(answers);
+        const QMap<QString, QString> stored =
+            row(QStringLiteral("SELECT PAY_SubType, BNK_ClearingNr FROM (Payments INNER JOIN "
+                               "Creditors ON PAY_CreditorId = CRE_Id) INNER JOIN Banks ON "
+                               "CRE_BankId = BNK_Id WHERE PAY_Id = %1")
+                    .arg(id));
+        EXPECT_EQ(stored.value(QStringLiteral("PAY_SubType")), QStringLiteral("1:141"));
+        EXPECT_EQ(stored.value(QStringLiteral("BNK_ClearingNr")), QStringLiteral("3:") + c.stored);
+        QString refusal;
+        const QByteArray file = writeOrder(id, &refusal);
+        ASSERT_FALSE(file.isEmpty()) << refusal.toStdString();
+        // The payment record (type 37, after the header and its line end) names the bank in
+        // positions 73 to 87.
+        const QByteArray payment = file.mid(702, 700);
+        EXPECT_EQ(payment.mid(35, 2), QByteArray("37"));
+        EXPECT_EQ(payment.mid(72, 15), QByteArray(c.stored).leftJustified(15, ' '));
+    }
+}
+
+} // namespace foreignbankcode
