@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstring>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <pthread.h>
 #include <stdexcept>
@@ -31,6 +32,25 @@
 #include <utility>
 
 namespace {
+
+// The longest time from the start of one write to the end of the next.
+class SilenceClock {
+public:
+    void writeBegins() {
+        m_previous = m_begun;
+        m_begun = std::chrono::steady_clock::now();
+    }
+    void writeEnded() {
+        if (m_previous)
+            m_longest = std::max(m_longest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                std::chrono::steady_clock::now() - *m_previous));
+    }
+    std::chrono::microseconds longest() const { return m_longest; }
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> m_begun, m_previous;
+    std::chrono::microseconds m_longest{0};
+};
 
 std::string headerValue(const std::string& head, const char* name) {
     std::size_t at = 0;
@@ -399,6 +419,10 @@ void FakeBankGateway::serve(int socket, int number) {
                     m_hangUp = false;
                     return;
                 }
+                // How long the client may have had nothing new of the response, however the
+                // machine ran: from the start of one write to the end of the next (or of a
+                // write that found the client gone).
+                SilenceClock silence;
                 if (m_pieces > 1) {
                     std::size_t piece = response.size() / std::size_t(m_pieces) + 1;
                     // A client that has given the response up gets no more of it: its next
@@ -406,12 +430,17 @@ void FakeBankGateway::serve(int socket, int number) {
                     for (std::size_t at = 0; at < response.size() && !m_stop; at += piece) {
                         if (at)
                             std::this_thread::sleep_for(std::chrono::milliseconds(m_pauseMs));
-                        if (!connection.write(response.substr(at, piece))) {
+                        silence.writeBegins();
+                        const bool written = connection.write(response.substr(at, piece));
+                        silence.writeEnded();
+                        if (!written) {
+                            noteSilence(silence.longest());
                             m_pieces = 1;
                             m_after = After::Keep;
                             return;
                         }
                     }
+                    noteSilence(silence.longest());
                 } else if (!m_writes.empty()) {
                     std::vector<std::string> writes;
                     writes.swap(m_writes);
@@ -422,11 +451,16 @@ void FakeBankGateway::serve(int socket, int number) {
                         else if (i)
                             std::this_thread::sleep_for(
                                 std::chrono::milliseconds(m_writesPauseMs));
-                        if (!connection.write(writes[i])) {
+                        silence.writeBegins();
+                        const bool written = connection.write(writes[i]);
+                        silence.writeEnded();
+                        if (!written) {
+                            noteSilence(silence.longest());
                             m_after = After::Keep;
                             return;
                         }
                     }
+                    noteSilence(silence.longest());
                 } else {
                     connection.write(response);
                 }
@@ -565,6 +599,7 @@ std::string FakeBankGateway::respond(const std::string& head, const std::string&
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(request);
+        m_answering = m_requests.size() - 1;
         auto found = m_answers.find(request.operation);
         if (found != m_answers.end()) {
             answer = found->second;
@@ -631,4 +666,10 @@ std::string FakeBankGateway::framed(const std::string& reply, Framing framing) {
         break;
     }
     return status + "Content-Length: " + std::to_string(reply.size()) + "\r\n\r\n" + reply;
+}
+
+void FakeBankGateway::noteSilence(std::chrono::microseconds longest) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_answering < m_requests.size())
+        m_requests[m_answering].longestSilence = longest;
 }

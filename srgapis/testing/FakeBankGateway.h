@@ -133,6 +133,10 @@ public:
         std::string principal;
         std::uint32_t bodyOffset = 0;
         int connection = 0;
+        // For a response written in several writes (pieces or writes): the longest time from
+        // the start of one of its writes to the end of the next, in which the client had
+        // nothing new of it however soon it read. Set once the response has gone out.
+        std::chrono::microseconds longestSilence{0};
         std::string error; // why the GIOP request could not be read, if it could not
     };
 
@@ -215,6 +219,8 @@ private:
     bool cued(int socket);
     // The client has opened its next connection.
     bool nextConnectionWaits() const;
+    // Notes the longest silence of the response just written (or given up) on its request.
+    void noteSilence(std::chrono::microseconds longest);
 
     int m_listener = -1;
     int m_port = 0;
@@ -249,6 +255,7 @@ private:
     bool m_greetingCloses = false;
     std::atomic<int> m_spokeWhileIdle{0};
     bool m_onCue = false; // set by respond from the answer
+    std::size_t m_answering = 0; // where in m_requests respond put the request it answered
     std::atomic<int> m_cues{0};
     std::atomic<int> m_finished{0};
     std::atomic<int> m_greeted{0};

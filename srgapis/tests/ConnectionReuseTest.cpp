@@ -132,7 +132,10 @@ protected:
 };
 
 // Twenty payments answered with chunked responses whose end comes as the row writes it: each is
-// answered right, runs once, and all go on the login's one connection.
+// answered right, runs once, and goes on the login's one connection. The next payment waits in
+// silence for the end a short while (LAST_CHUNK_WAIT_MS); only a machine so busy that the
+// gateway itself fell silent that long between its writes may see a payment go on a new
+// connection, and then only after that wait.
 TEST_P(ChunkedReplyEnd, TheLastChunkEndsTheResponseWhereverItsOctetsArrive) {
     const Transport& transport = std::get<0>(GetParam());
     const ChunkedEnd& end = std::get<1>(GetParam());
@@ -140,7 +143,9 @@ TEST_P(ChunkedReplyEnd, TheLastChunkEndsTheResponseWhereverItsOctetsArrive) {
         GTEST_SKIP() << proxyProgram(transport.way) << " is not installed";
     CallWatchdog watchdog(std::chrono::seconds(120));
     Session session(transport, "20000");
-    const int connection = connectionOf(*session.gateway, LOGIN);
+    const auto wait = std::chrono::milliseconds(HttpTunnelMod::LAST_CHUNK_WAIT_MS);
+    int connection = connectionOf(*session.gateway, LOGIN);
+    int lateEnds = 0;
     for (int i = 1; i <= 20; ++i) {
         SCOPED_TRACE("payment " + std::to_string(i));
         const std::string id = "PAID-" + std::to_string(i);
@@ -152,13 +157,30 @@ TEST_P(ChunkedReplyEnd, TheLastChunkEndsTheResponseWhereverItsOctetsArrive) {
             answer.writes = cutFromEnd(end.cuts);
             answer.writesPauseMs = end.pauseMs;
         }
+        const auto start = std::chrono::steady_clock::now();
         Outcome o = session.pay(answer);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
         EXPECT_TRUE(o.answered) << o;
         EXPECT_EQ(o.id, id);
         EXPECT_EQ(count(*session.gateway, SUBMIT), std::size_t(i));
-        EXPECT_EQ(lastConnection(*session.gateway), connection);
+        const std::vector<Gateway::Request> requests = session.gateway->requests();
+        ASSERT_GE(requests.size(), 2u);
+        if (requests.back().connection == connection)
+            continue;
+        // The response before this payment's is the one whose end it waited for.
+        const Gateway::Request& before = requests[requests.size() - 2];
+        EXPECT_GE(took, wait) << "the payment did not wait for the end of the response before";
+        // Through a proxy, the proxy's own turns on the processor add silence not seen here.
+        if (transport.way == Way::Direct) {
+            EXPECT_GE(before.longestSilence, wait)
+                << "a new connection though the gateway was silent for only "
+                << before.longestSilence.count() << " us";
+        }
+        connection = requests.back().connection;
+        ++lateEnds;
     }
-    EXPECT_EQ(session.gateway->connections(), 1);
+    EXPECT_EQ(session.gateway->connections(), 1 + lateEnds);
     session.logout();
 }
 

@@ -194,8 +194,9 @@ TEST_F(NetworkFaultTest, EveryBrokenReplyEndsTheCallAndTheNextCallGoesThrough) {
 }
 
 // A reply that keeps flowing is not cut, however long it takes in all: the limit is one of
-// silence. The pause between pieces is a twentieth of it, so that a busy machine that is late
-// with a piece still keeps far within it; the reply as a whole takes longer than the limit.
+// silence. The pause between pieces is a twentieth of it; the reply as a whole takes longer
+// than the limit. A machine so busy that the gateway itself fell silent as long as the limit
+// between two pieces may see the reply cut, as the limit says.
 TEST_F(NetworkFaultTest, ASlowButFlowingReplyIsNotCut) {
     const auto limit = std::chrono::milliseconds(2000);
     session.set("ReplyTimeout", std::to_string(limit.count()).c_str());
@@ -205,7 +206,18 @@ TEST_F(NetworkFaultTest, ASlowButFlowingReplyIsNotCut) {
     gateway.answer(SUBMIT, slow);
     NormalSubmitData data;
     const Clock::time_point start = Clock::now();
-    EXPECT_NO_THROW(handler->submitPayment(data));
+    std::string failure;
+    try {
+        handler->submitPayment(data);
+    } catch (const SaragonException& e) {
+        failure = e.getMessage();
+    }
+    const std::vector<Gateway::Request> submitted = sent(SUBMIT);
+    ASSERT_EQ(submitted.size(), 1u);
+    if (submitted.front().longestSilence >= limit)
+        GTEST_SKIP() << "the gateway itself was silent for "
+                     << submitted.front().longestSilence.count() << " us";
+    EXPECT_EQ(failure, "");
     EXPECT_EQ(data.getPaymentID(), "SLOW");
     EXPECT_GT(Clock::now() - start, limit);
 }

@@ -21,11 +21,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
 #include <functional>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -792,28 +794,70 @@ pid_t readingChild() {
     return pid_t(children.readAll().trimmed().split(' ').value(0).toLong());
 }
 
+// Whether a process is stopped (by a signal, not waiting on a disk).
+bool isStopped(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "T";
+}
+
+std::atomic<bool> g_childStopsAtItsStart{false};
+
+void stopTheNewChild() {
+    if (g_childStopsAtItsStart.load())
+        ::raise(SIGSTOP);
+}
+
+// While it lives, the reading child stops itself as soon as it is forked, before it reads
+// anything: however late this side is given the processor, the child cannot have read the
+// file before it stops. It goes on only when the test sends it SIGCONT.
+class ChildStopsAtItsStart {
+public:
+    ChildStopsAtItsStart() {
+        static const int registered = ::pthread_atfork(nullptr, nullptr, &stopTheNewChild);
+        EXPECT_EQ(registered, 0);
+        g_childStopsAtItsStart = true;
+    }
+    ~ChildStopsAtItsStart() { g_childStopsAtItsStart = false; }
+    ChildStopsAtItsStart(const ChildStopsAtItsStart&) = delete;
+    ChildStopsAtItsStart& operator=(const ChildStopsAtItsStart&) = delete;
+};
+
 // A busy machine gives the reading child the processor late: here it gets none for longer
-// than the whole read takes on an idle one. A sound file is still read whole, by both reads,
-// with the limits every caller gets.
+// than the whole read takes on an idle one, while this side goes on calling back. A sound file
+// is still read whole, by both reads, with the limits every caller gets.
 TEST(JetReadProcess, ASoundFileIsReadWholeWhenTheMachineLeavesTheChildWaiting) {
     TempHome home;
     const QString file = dataFile("DateTestDatabase.mdb");
     // The time a read of this size was once given by the clock, and half a second more.
     const qint64 held = 3000 + QFileInfo(file).size() / 1024 * 1000 / 1024 + 500;
-    bool done = false;
+    ChildStopsAtItsStart stops;
+    QElapsedTimer stoppedFor;
+    bool resumed = false;
+    QStringList begun;
     const auto starve = [&](const QString& table) {
-        if (!table.isEmpty() || done)
+        if (!table.isEmpty()) {
+            begun << table;
             return;
-        if (const pid_t child = readingChild(); child > 0 && ::kill(child, SIGSTOP) == 0) {
-            done = true;
-            ::usleep(useconds_t(held * 1000));
+        }
+        const pid_t child = readingChild();
+        if (resumed || child <= 0 || !isStopped(child))
+            return;
+        if (!stoppedFor.isValid())
+            stoppedFor.start();
+        if (stoppedFor.elapsed() >= held) {
+            resumed = true;
             ::kill(child, SIGCONT);
         }
     };
     const QString target = home.file(QStringLiteral("out.sqlite"));
     const auto r = JetReadProcess::ImportDatabase(file, target, starve);
+    EXPECT_TRUE(resumed);
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(QFile::exists(target));
+    EXPECT_FALSE(begun.isEmpty());
 }
 
 // A child that does not go on at all (stopped, a disk that does not answer) is ended at the
@@ -824,14 +868,23 @@ TEST(JetReadProcess, AChildThatDoesNotGoOnIsNotTakenForADamagedFile) {
     JetReadProcess::Limits backstop;
     backstop.milliseconds = 300;
     backstop.memoryBytes = 1024 * 1024 * 1024;
-    const auto stop = [](const QString& table) {
-        if (const pid_t child = readingChild(); table.isEmpty() && child > 0)
-            ::kill(child, SIGSTOP);
+    ChildStopsAtItsStart stops;
+    int waited = 0;
+    QStringList begun;
+    const auto watch = [&](const QString& table) {
+        if (table.isEmpty())
+            ++waited;
+        else
+            begun << table;
     };
     const QString target = home.file(QStringLiteral("out.sqlite"));
-    const auto r = JetReadProcess::ImportDatabase(file, target, stop, backstop);
+    const auto r = JetReadProcess::ImportDatabase(file, target, watch, backstop);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.damaged);
+    EXPECT_TRUE(r.stalled);
+    // This side saw the child still there, and never a table begun.
+    EXPECT_GE(waited, 1);
+    EXPECT_TRUE(begun.isEmpty()) << begun.join(u',').toStdString();
     EXPECT_TRUE(r.error.contains(file)) << r.error.toStdString();
     EXPECT_FALSE(r.error.contains(QStringLiteral("damaged"))) << r.error.toStdString();
     EXPECT_FALSE(QFile::exists(target));

@@ -1,15 +1,18 @@
 // Add... and Cancel, again and again, as a user does who opens the entry dialog and thinks better
 // of it: each time the dialog leaves nothing behind. Counted in live objects (every QObject the
-// program makes, through Qt's object hooks), not in bytes, so that the count holds on a busy
-// machine.
+// program makes in its window thread, through Qt's object hooks), not in bytes, so that the count
+// holds on a busy machine.
 
 #include "DemoEntry.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMap>
+#include <QThreadPool>
 
+#include <mutex>
 #include <set>
+#include <thread>
 
 // Qt's hooks for tools that follow the objects of a program (the table behind qhooks_p.h).
 extern Q_CORE_EXPORT quintptr qtHookData[];
@@ -18,21 +21,40 @@ namespace entryleak {
 
 enum HookIndex { AddQObject = 3, RemoveQObject = 4 };
 
-std::set<QObject*>& liveObjects() {
-    static std::set<QObject*> live;
-    return live;
+// The hooks run in every thread that makes or frees an object, Qt's own workers too.
+struct Recorded {
+    std::mutex lock;
+    std::set<QObject*> live;
+    std::thread::id windowThread;
+};
+Recorded& recorded() {
+    static Recorded r;
+    return r;
 }
 void added(QObject* o) {
-    liveObjects().insert(o);
+    Recorded& r = recorded();
+    // Objects made in other threads are Qt's (a pooled worker's event dispatcher), not the
+    // dialog's: the dialog and everything it makes live in the window thread.
+    if (std::this_thread::get_id() != r.windowThread)
+        return;
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.live.insert(o);
 }
 void removed(QObject* o) {
-    liveObjects().erase(o);
+    Recorded& r = recorded();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.live.erase(o);
 }
 
-// Counts the objects made and freed while it lives.
+// Counts the objects the window thread makes and frees while it lives.
 class ObjectCount {
 public:
     ObjectCount() {
+        {
+            std::lock_guard<std::mutex> guard(recorded().lock);
+            recorded().live.clear();
+            recorded().windowThread = std::this_thread::get_id();
+        }
         m_add = qtHookData[AddQObject];
         m_remove = qtHookData[RemoveQObject];
         qtHookData[AddQObject] = reinterpret_cast<quintptr>(&added);
@@ -41,12 +63,23 @@ public:
     ~ObjectCount() {
         qtHookData[AddQObject] = m_add;
         qtHookData[RemoveQObject] = m_remove;
-        liveObjects().clear();
+        std::lock_guard<std::mutex> guard(recorded().lock);
+        recorded().live.clear();
     }
     // The objects made since the count began and still there, once what waits to be freed is.
+    // Painting hands work to Qt's global thread pool from the window thread, which then
+    // makes the pool's worker threads; they belong to Qt and stay until the pool lets them go,
+    // so the pool is let go first (its workers are freed here) and none of its workers is
+    // counted.
     std::set<QObject*> live() const {
+        QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return liveObjects();
+        std::set<QObject*> live;
+        std::lock_guard<std::mutex> guard(recorded().lock);
+        for (QObject* o : recorded().live)
+            if (!o->inherits("QThreadPoolThread"))
+                live.insert(o);
+        return live;
     }
 
 private:

@@ -856,6 +856,8 @@ TEST_F(BackupRestoreTest, ARestoreThroughTheConversionSpeaksTheProgramsLanguage)
 // has the mode, group and ACL the user gave it, the links stay links, nothing is left beside
 // it, and it holds the step's data whole.
 TEST_F(BackupRestoreTest, EveryStepThatReplacesTheDatabaseLeavesItAsTheUserKeepsIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a database of another group needs root to be made";
     using namespace file_conditions;
     ConvertQL9::RegisterComponent();
     const QString machineRoot = QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\");
