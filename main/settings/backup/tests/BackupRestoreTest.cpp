@@ -2126,6 +2126,36 @@ TEST_F(BackupRestoreTest, OnADiskBlindToCaseADatabaseNamedLikeAWorkingFileIsNeve
 // working files ("Firma.old", last year's copy, say) are his: the start, a backup and restores
 // of a current and of an older set keep them, on the local disk as on a stick that compares
 // names without regard to case, where they are the very working names; each step still works.
+namespace {
+
+// Whether a file written as a database is written (pages rewritten behind its end while it
+// grows) reads back as written in folder. FAT through FUSE (fusefat) loses such writes.
+bool keepsWritesOutOfOrder(const QString& folder) {
+    const QString path = folder + QStringLiteral("/probe.bin");
+    QByteArray expected;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            return false;
+        for (int page = 0; page < 300; ++page) {
+            const QByteArray bytes = QByteArray::number(page).rightJustified(4096, '.');
+            file.seek(qint64(page) * 4096);
+            file.write(bytes);
+            expected += bytes;
+            if (page % 50 == 0) {
+                file.seek(0);
+                file.write(QByteArray(4096, 'H'));
+                expected.replace(0, 4096, QByteArray(4096, 'H'));
+            }
+        }
+    }
+    const bool kept = fileBytes(path) == expected;
+    QFile::remove(path);
+    return kept;
+}
+
+} // namespace
+
 TEST_F(BackupRestoreTest, TheUsersFilesUnderWorkingNamesOutliveTheStartABackupAndARestore) {
     ConvertQL9::RegisterComponent();
     const QString set = backup();
@@ -2207,11 +2237,15 @@ TEST_F(BackupRestoreTest, TheUsersFilesUnderWorkingNamesOutliveTheStartABackupAn
             QFile::remove(dialog.answer);
         }
         usersFilesKept("backup");
-        // The conversion of an older set is left out on FAT through FUSE, where it fails
-        // whoever names its files.
-        const QStringList restores = place == 2 ? QStringList{set} : QStringList{set, olderSet};
-        for (const QString& restored : restores) {
+        // Where the disk loses writes out of order, the conversion's database is damaged
+        // there: the restore says so and the database stays as the first restore left it.
+        const bool converts = keepsWritesOutOfOrder(folder);
+        QByteArray beforeConversion;
+        for (const QString& restored : {set, olderSet}) {
             SCOPED_TRACE(restored.toStdString());
+            const bool succeeds = restored == set || converts;
+            if (restored == olderSet)
+                beforeConversion = fileBytes(database);
             ScriptedDialog open;
             open.answer = restored;
             ScopedMessageAnswers answers;
@@ -2221,14 +2255,24 @@ TEST_F(BackupRestoreTest, TheUsersFilesUnderWorkingNamesOutliveTheStartABackupAn
                     static_cast<QDialog*>(m)->accept();
             });
             CBackupRestore restore;
-            EXPECT_TRUE(restore.Restore(open));
-            EXPECT_EQ(answers.last().prompt.toStdString(),
-                      modResourceString::GetResText(1653).toStdString());
+            EXPECT_EQ(restore.Restore(open), succeeds);
+            const QString told = answers.last().prompt;
+            if (succeeds) {
+                EXPECT_EQ(told.toStdString(), modResourceString::GetResText(1653).toStdString());
+            } else {
+                const QString check = modResourceString::GetResText(22162);
+                EXPECT_TRUE(told.contains(check.left(check.indexOf(QStringLiteral("%1")))) &&
+                            told.contains(modResourceString::GetResText(22164)))
+                    << told.toStdString();
+            }
             CBackupRestore::WaitForBackgroundWork();
             usersFilesKept("restore");
         }
-        if (restores.contains(olderSet))
-            EXPECT_EQ(queryOne(database, "SELECT CLI_Name FROM Clients").toStdString(), "QUILLORA");
+        if (converts)
+            EXPECT_EQ(queryOne(database, "SELECT CLI_Name FROM Clients").toStdString(),
+                      "QUILLORA");
+        else
+            EXPECT_TRUE(fileBytes(database) == beforeConversion);
         named.CloseDataBase();
         modGlobal::SetDatabase(&db);
         CBackupRestore::CleanUpInterrupted(database);
