@@ -5,6 +5,7 @@
 #include "BackupTestSupport.h"
 #include "BackupVolumes.h"
 #include "CBackupRestore.h"
+#include "CMain.h"
 #include "CMainComponent.h"
 #include "CaseBlindDisk.h"
 #include "CommonDialog.h"
@@ -717,6 +718,29 @@ TEST_F(BackupRestoreTest, ASetWithOneChangedByteIsRefusedAsDamaged) {
     CBackupRestore::WaitForBackgroundWork();
 }
 
+namespace {
+
+// The database a conversion put in place, damaged behind the conversion's back as a disk that
+// loses writes damages it: its last page overwritten.
+QByteArray g_damagedByTheDisk;
+
+void damageLastPage() {
+    const int fd = ::open(g_damagedByTheDisk.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    unsigned char header[18] = {};
+    ASSERT_EQ(::pread(fd, header, sizeof header, 0), ssize_t(sizeof header));
+    const int raw = header[16] << 8 | header[17];
+    const off_t page = raw == 1 ? 65536 : raw;
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    ASSERT_GT(st.st_size, page);
+    const QByteArray garbage(int(page), 'Z');
+    EXPECT_EQ(::pwrite(fd, garbage.constData(), size_t(page), st.st_size - page), ssize_t(page));
+    ::close(fd);
+}
+
+} // namespace
+
 // Sets of an earlier version and sets of the Windows program go through the conversion in
 // restore mode: a completed conversion is the restored database; a refused or failed one
 // leaves the database byte for byte as it was, and nothing of the set stays beside it.
@@ -737,6 +761,7 @@ TEST_F(BackupRestoreTest, OlderSetsAreRestoredThroughTheConversion) {
         QByteArray set;
         bool restored;
         QString why; // the conversion's message before 1652
+        bool damagedByTheDisk = false;
     };
     const QList<Case> cases = {
         {"a set of the Windows program that is no database", setOf(fakeJet, "QUILLORA7.5"), false,
@@ -745,6 +770,8 @@ TEST_F(BackupRestoreTest, OlderSetsAreRestoredThroughTheConversion) {
          setOf(fileBytes(QStringLiteral(QL_JETDATA_DIR "/nwind.mdb"))), false,
          ConvertText::GetText(100)},
         {"a set of version 8.0", setOf(fileBytes(old80), "QUILLORA8.0"), true, QString()},
+        {"a set of version 8.0 whose converted database the disk damaged",
+         setOf(fileBytes(old80), "QUILLORA8.0"), false, QString(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -761,9 +788,25 @@ TEST_F(BackupRestoreTest, OlderSetsAreRestoredThroughTheConversion) {
             if (m->inherits("ConvertQL9::frmSuccess"))
                 static_cast<QDialog*>(m)->accept();
         });
+        g_damagedByTheDisk = QFile::encodeName(testDb.path());
+        if (c.damagedByTheDisk)
+            CMain::SetStepHookForTesting(+[](CMain::Step step) {
+                if (step == CMain::Step::Replaced)
+                    damageLastPage();
+            });
         CBackupRestore restore;
         EXPECT_EQ(restore.Restore(open), c.restored);
-        if (c.restored) {
+        CMain::SetStepHookForTesting(nullptr);
+        if (c.damagedByTheDisk) {
+            // Told as a restored database that failed its check, the earlier one put back.
+            const QString check = modResourceString::GetResText(22162);
+            EXPECT_TRUE(answers.last().prompt.startsWith(check.left(check.indexOf(u'%'))) &&
+                        answers.last().prompt.endsWith(abortedBecause(QString())))
+                << answers.last().prompt.toStdString();
+            db.CloseDataBase();
+            EXPECT_EQ(fileBytes(testDb.path()), before);
+            ASSERT_TRUE(db.OpenDatabase(true, false, true));
+        } else if (c.restored) {
             EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1653));
             EXPECT_EQ(one("SELECT COUNT(*) FROM Payments"), QStringLiteral("2"));
             EXPECT_EQ(one("SELECT CLI_Name FROM Clients"), QStringLiteral("QUILLORA"));
@@ -2128,8 +2171,8 @@ TEST_F(BackupRestoreTest, OnADiskBlindToCaseADatabaseNamedLikeAWorkingFileIsNeve
 // names without regard to case, where they are the very working names; each step still works.
 namespace {
 
-// Whether a file written as a database is written (pages rewritten behind its end while it
-// grows) reads back as written in folder. FAT through FUSE (fusefat) loses such writes.
+// Whether a file in folder reads back as it was written the way a database is written (a page
+// rewritten behind the end while the file grows). FAT through FUSE (fusefat) loses such writes.
 bool keepsWritesOutOfOrder(const QString& folder) {
     const QString path = folder + QStringLiteral("/probe.bin");
     QByteArray expected;
@@ -2269,8 +2312,7 @@ TEST_F(BackupRestoreTest, TheUsersFilesUnderWorkingNamesOutliveTheStartABackupAn
             usersFilesKept("restore");
         }
         if (converts)
-            EXPECT_EQ(queryOne(database, "SELECT CLI_Name FROM Clients").toStdString(),
-                      "QUILLORA");
+            EXPECT_EQ(queryOne(database, "SELECT CLI_Name FROM Clients").toStdString(), "QUILLORA");
         else
             EXPECT_TRUE(fileBytes(database) == beforeConversion);
         named.CloseDataBase();
