@@ -421,6 +421,31 @@ QByteArray writeNote(const QString& database, const Note& note) {
     return name;
 }
 
+// Why a database put in place does not read back whole through the engine's full check;
+// empty when it does. A disk whose driver loses bytes of a file written out of order (FAT
+// through FUSE) leaves a damaged file behind writes that all reported success.
+QString wholenessFailure(const QByteArray& file) {
+    sqlite3* db = nullptr;
+    QString failure;
+    if (sqlite3_open_v2(sqliteNameOf(file).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
+        failure = QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        registerDatabaseFunctions(db);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK ||
+            sqlite3_step(st) != SQLITE_ROW)
+            failure = QString::fromUtf8(sqlite3_errmsg(db));
+        else if (const QString value =
+                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                 value != QStringLiteral("ok"))
+            failure = QStringLiteral("integrity check: ") + value;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return failure;
+}
+
 // The safety copy's bytes when the file system has no hard links: copied into a file made new
 // under a name nothing holds (a link of it is not followed).
 bool copyDatabase(const QByteArray& database, const QByteArray& safety) {
@@ -1322,10 +1347,19 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         ok = convertOldSet(oldFile, convertVersion);
         QFile::remove(oldFile);
         QFile::remove(FileLock::lockPathFor(oldFile)); // left by the conversion's open
+        // What the conversion put in place is restored only when it reads back whole.
+        replaced = ok;
+        if (ok) {
+            if (const QString failure = wholenessFailure(real); !failure.isEmpty()) {
+                MLog::WriteLog(QStringLiteral("Converted database damaged: ") + failure);
+                message(22162, MQLGlobal::vbExclamation, failure);
+                ok = false;
+            }
+        }
     }
-    bool reopened = reopenDatabase();
+    bool reopened = (ok || !replaced) && reopenDatabase();
     if (!reopened && replaced) {
-        // The restored file does not open: the database goes back as it was.
+        // The restored file is damaged or does not open: the database goes back as it was.
         if (::rename(safety.constData(), real.constData()) == 0)
             UserFileWriter::syncFolderOf(real);
         ok = false;

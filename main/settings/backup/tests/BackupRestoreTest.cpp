@@ -5,6 +5,7 @@
 #include "BackupTestSupport.h"
 #include "BackupVolumes.h"
 #include "CBackupRestore.h"
+#include "CMain.h"
 #include "CMainComponent.h"
 #include "CaseBlindDisk.h"
 #include "CommonDialog.h"
@@ -717,6 +718,29 @@ TEST_F(BackupRestoreTest, ASetWithOneChangedByteIsRefusedAsDamaged) {
     CBackupRestore::WaitForBackgroundWork();
 }
 
+namespace {
+
+// The database a conversion put in place, damaged behind the conversion's back as a disk that
+// loses writes damages it: its last page overwritten.
+QByteArray g_damagedByTheDisk;
+
+void damageLastPage() {
+    const int fd = ::open(g_damagedByTheDisk.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    unsigned char header[18] = {};
+    ASSERT_EQ(::pread(fd, header, sizeof header, 0), ssize_t(sizeof header));
+    const int raw = header[16] << 8 | header[17];
+    const off_t page = raw == 1 ? 65536 : raw;
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    ASSERT_GT(st.st_size, page);
+    const QByteArray garbage(int(page), 'Z');
+    EXPECT_EQ(::pwrite(fd, garbage.constData(), size_t(page), st.st_size - page), ssize_t(page));
+    ::close(fd);
+}
+
+} // namespace
+
 // Sets of an earlier version and sets of the Windows program go through the conversion in
 // restore mode: a completed conversion is the restored database; a refused or failed one
 // leaves the database byte for byte as it was, and nothing of the set stays beside it.
@@ -737,6 +761,7 @@ TEST_F(BackupRestoreTest, OlderSetsAreRestoredThroughTheConversion) {
         QByteArray set;
         bool restored;
         QString why; // the conversion's message before 1652
+        bool damagedByTheDisk = false;
     };
     const QList<Case> cases = {
         {"a set of the Windows program that is no database", setOf(fakeJet, "QUILLORA7.5"), false,
@@ -745,6 +770,8 @@ TEST_F(BackupRestoreTest, OlderSetsAreRestoredThroughTheConversion) {
          setOf(fileBytes(QStringLiteral(QL_JETDATA_DIR "/nwind.mdb"))), false,
          ConvertText::GetText(100)},
         {"a set of version 8.0", setOf(fileBytes(old80), "QUILLORA8.0"), true, QString()},
+        {"a set of version 8.0 whose converted database the disk damaged",
+         setOf(fileBytes(old80), "QUILLORA8.0"), false, QString(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -761,9 +788,25 @@ TEST_F(BackupRestoreTest, OlderSetsAreRestoredThroughTheConversion) {
             if (m->inherits("ConvertQL9::frmSuccess"))
                 static_cast<QDialog*>(m)->accept();
         });
+        g_damagedByTheDisk = QFile::encodeName(testDb.path());
+        if (c.damagedByTheDisk)
+            CMain::SetStepHookForTesting(+[](CMain::Step step) {
+                if (step == CMain::Step::Replaced)
+                    damageLastPage();
+            });
         CBackupRestore restore;
         EXPECT_EQ(restore.Restore(open), c.restored);
-        if (c.restored) {
+        CMain::SetStepHookForTesting(nullptr);
+        if (c.damagedByTheDisk) {
+            // Told as a restored database that failed its check, the earlier one put back.
+            const QString check = modResourceString::GetResText(22162);
+            EXPECT_TRUE(answers.last().prompt.startsWith(check.left(check.indexOf(u'%'))) &&
+                        answers.last().prompt.endsWith(abortedBecause(QString())))
+                << answers.last().prompt.toStdString();
+            db.CloseDataBase();
+            EXPECT_EQ(fileBytes(testDb.path()), before);
+            ASSERT_TRUE(db.OpenDatabase(true, false, true));
+        } else if (c.restored) {
             EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1653));
             EXPECT_EQ(one("SELECT COUNT(*) FROM Payments"), QStringLiteral("2"));
             EXPECT_EQ(one("SELECT CLI_Name FROM Clients"), QStringLiteral("QUILLORA"));
@@ -2128,6 +2171,36 @@ TEST_F(BackupRestoreTest, OnADiskBlindToCaseADatabaseNamedLikeAWorkingFileIsNeve
 // working files ("Firma.old", last year's copy, say) are his: the start, a backup and restores
 // of a current and of an older set keep them, on the local disk as on a stick that compares
 // names without regard to case, where they are the very working names; each step still works.
+namespace {
+
+// Whether a file in folder reads back as it was written the way a database is written (a page
+// rewritten behind the end while the file grows). FAT through FUSE (fusefat) loses such writes.
+bool keepsWritesOutOfOrder(const QString& folder) {
+    const QString path = folder + QStringLiteral("/probe.bin");
+    QByteArray expected;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            return false;
+        for (int page = 0; page < 300; ++page) {
+            const QByteArray bytes = QByteArray::number(page).rightJustified(4096, '.');
+            file.seek(qint64(page) * 4096);
+            file.write(bytes);
+            expected += bytes;
+            if (page % 50 == 0) {
+                file.seek(0);
+                file.write(QByteArray(4096, 'H'));
+                expected.replace(0, 4096, QByteArray(4096, 'H'));
+            }
+        }
+    }
+    const bool kept = fileBytes(path) == expected;
+    QFile::remove(path);
+    return kept;
+}
+
+} // namespace
+
 TEST_F(BackupRestoreTest, TheUsersFilesUnderWorkingNamesOutliveTheStartABackupAndARestore) {
     ConvertQL9::RegisterComponent();
     const QString set = backup();
@@ -2209,11 +2282,15 @@ TEST_F(BackupRestoreTest, TheUsersFilesUnderWorkingNamesOutliveTheStartABackupAn
             QFile::remove(dialog.answer);
         }
         usersFilesKept("backup");
-        // The conversion of an older set is left out on FAT through FUSE, where it fails
-        // whoever names its files.
-        const QStringList restores = place == 2 ? QStringList{set} : QStringList{set, olderSet};
-        for (const QString& restored : restores) {
+        // Where the disk loses writes out of order, the conversion's database is damaged
+        // there: the restore says so and the database stays as the first restore left it.
+        const bool converts = keepsWritesOutOfOrder(folder);
+        QByteArray beforeConversion;
+        for (const QString& restored : {set, olderSet}) {
             SCOPED_TRACE(restored.toStdString());
+            const bool succeeds = restored == set || converts;
+            if (restored == olderSet)
+                beforeConversion = fileBytes(database);
             ScriptedDialog open;
             open.answer = restored;
             ScopedMessageAnswers answers;
@@ -2223,14 +2300,23 @@ TEST_F(BackupRestoreTest, TheUsersFilesUnderWorkingNamesOutliveTheStartABackupAn
                     static_cast<QDialog*>(m)->accept();
             });
             CBackupRestore restore;
-            EXPECT_TRUE(restore.Restore(open));
-            EXPECT_EQ(answers.last().prompt.toStdString(),
-                      modResourceString::GetResText(1653).toStdString());
+            EXPECT_EQ(restore.Restore(open), succeeds);
+            const QString told = answers.last().prompt;
+            if (succeeds) {
+                EXPECT_EQ(told.toStdString(), modResourceString::GetResText(1653).toStdString());
+            } else {
+                const QString check = modResourceString::GetResText(22162);
+                EXPECT_TRUE(told.contains(check.left(check.indexOf(QStringLiteral("%1")))) &&
+                            told.contains(modResourceString::GetResText(22164)))
+                    << told.toStdString();
+            }
             CBackupRestore::WaitForBackgroundWork();
             usersFilesKept("restore");
         }
-        if (restores.contains(olderSet))
+        if (converts)
             EXPECT_EQ(queryOne(database, "SELECT CLI_Name FROM Clients").toStdString(), "QUILLORA");
+        else
+            EXPECT_TRUE(fileBytes(database) == beforeConversion);
         named.CloseDataBase();
         modGlobal::SetDatabase(&db);
         CBackupRestore::CleanUpInterrupted(database);
