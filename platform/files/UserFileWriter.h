@@ -138,15 +138,19 @@ public:
     // temporaries that no living writer holds, with what a library kept beside a named one
     // (its journal, its lock file), companions first; rinUse: a living writer holds one, or
     // one that cannot be looked at. A file counts as a writer's only when it carries the mark
-    // the writer set on it under that name, never by its name alone: where the file system
-    // keeps no marks, temporaries stay (a pending file is still found, as the caller's own
-    // record names it).
+    // the writer set on it under that name, or when its name carries the token that goes with
+    // its random part (a temporary's name is made so; it is what tells on a file system that
+    // keeps no marks, a stick's FAT or exFAT), never by the look of its name alone. A pending
+    // file without its mark is found where the file system keeps no marks, as the caller's own
+    // record names it.
     struct Leftovers {
         QByteArray pending;
         QList<QByteArray> temporaries;
     };
     static Leftovers leftovers(const QString& target, bool* rinUse = nullptr);
-    // Removes the temporaries that killed writers left beside the file the target names.
+    // Removes the temporaries that killed writers left beside the file the target names, and
+    // any other dead temporary of a writer's in its folder whose name carries its token. Every
+    // writer does so when it starts.
     static void removeLeftovers(const QString& target);
 
     // The program's working files elsewhere (the conversion's in the temporary folder) carry
@@ -156,8 +160,11 @@ public:
     // A new name for a temporary beside a file (named as the system spells it), as the
     // writer's own are named, so that the writer's sweep takes it once it is marked and dead.
     static QByteArray temporaryNameBeside(const QByteArray& file);
+    // Makes such a temporary (O_EXCL, the mode given), held by its lock and marked: its
+    // descriptor with *rname set, or -1 with errno.
+    static int createTemporaryBeside(const QByteArray& file, mode_t mode, QByteArray* rname);
     enum class WorkFile {
-        Dead,    // marked under its name, and no writer holds it
+        Dead,    // marked under its name (or a temporary's name with its token), not held
         Held,    // a writer holds it, or it cannot be opened to find out
         NotOurs, // no mark of that name: someone else's
     };

@@ -765,7 +765,7 @@ TEST_F(ConversionRunTest, AKillRightAfterTheReplacementLeavesTheMigrationDone) {
     rs->Close();
     db.CloseDataBase();
     EXPECT_TRUE(QDir(current.home().path())
-                    .entryList({QStringLiteral("*.converting"), QStringLiteral("*.tmp.??????")},
+                    .entryList({QStringLiteral("*.converting"), QStringLiteral("*.tmp.*")},
                                QDir::Files)
                     .isEmpty());
 }
