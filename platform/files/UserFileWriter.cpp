@@ -168,6 +168,15 @@ QByteArray markUnderOwnName(const QByteArray& path) {
     return marked ? nameOf(path) : QByteArray();
 }
 
+// Whether an existing file is one this user may not write (EACCES, EPERM), else 0. Its
+// replacement would be a rename in the folder, which goes round the file's own mode: a
+// colleague's private file would become the writer's.
+int mayNotWrite(const QByteArray& path) {
+    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0)
+        return 0;
+    return errno == EACCES || errno == EPERM ? errno : 0;
+}
+
 bool isPlainFile(const QByteArray& path) {
     struct stat st {};
     return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
@@ -388,6 +397,8 @@ bool UserFileWriter::resolveTarget(const QString& target, Access access, bool* r
     const bool there = ::stat(m_resolved.constData(), &st) == 0;
     if (there && !S_ISREG(st.st_mode))
         return failWith(Failure::NotRegular, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (const int refused = there ? mayNotWrite(m_resolved) : 0)
+        return failWith(Failure::Replace, refused);
     if (!there && errno != ENOENT)
         return failWith(errno == ENOTDIR ? Failure::NoFolder : Failure::Create, errno);
     const QByteArray folder = UserFileWriter::folderOf(m_resolved);
@@ -661,6 +672,9 @@ bool UserFileWriter::closeChecked() {
 bool UserFileWriter::putInPlace(bool keepEarlier) {
     if (!complete() || !nameTemporary() || !closeChecked())
         return false;
+    // What stands under the name now (a colleague may have written it meanwhile).
+    if (const int refused = isPlainFile(m_resolved) ? mayNotWrite(m_resolved) : 0)
+        return failWith(Failure::Replace, refused);
     bool movedAside = false;
     if (keepEarlier && isPlainFile(m_resolved)) {
         // A second name keeps the earlier file while the new one takes its place in one step;
