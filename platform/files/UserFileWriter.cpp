@@ -168,10 +168,14 @@ QByteArray markUnderOwnName(const QByteArray& path) {
     return marked ? nameOf(path) : QByteArray();
 }
 
-// Whether an existing file is one this user may not write (EACCES, EPERM), else 0. Its
-// replacement would be a rename in the folder, which goes round the file's own mode: a
-// colleague's private file would become the writer's.
+// Whether an existing file is another's that this user may not write (EACCES, EPERM), else
+// 0. Its replacement would be a rename in the folder, which goes round the file's own mode: a
+// colleague's private file would become the writer's. A file of his own he may make writable
+// anyway: it is replaced keeping its mode, as the compaction replaces a read-only database.
 int mayNotWrite(const QByteArray& path) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0 && st.st_uid == ::geteuid())
+        return 0;
     if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0)
         return 0;
     return errno == EACCES || errno == EPERM ? errno : 0;

@@ -7,8 +7,8 @@
 // and the sync are checked, and only a whole file is renamed over the target, so an earlier
 // file stays whole whenever the new one is not; the failure names the target.
 //
-// An existing file this user may not write is not replaced: the writer fails before it
-// writes anything (Failure::Replace, EACCES).
+// An existing file of another user's that this user may not write is not replaced: the
+// writer fails before it writes anything (Failure::Replace, EACCES).
 //
 // A replaced file keeps its mode, its access ACL and, where the system lets it, its owner and
 // group; the new file is never more open than the earlier one (when its group cannot be kept
@@ -45,7 +45,7 @@ public:
         Write,        // a write, or the close that flushes it
         Sync,
         Attributes, // the earlier file's mode, ACL or owner could not be given to the new one
-        Replace,    // the rename into place, or an earlier file this user may not write
+        Replace,    // the rename into place, or another's file this user may not write
         InTheWay,   // a file the writer did not make holds the pending name (inTheWay())
     };
 

@@ -754,7 +754,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A file in an office folder that a colleague keeps to himself (0600) is not the user's to
 // replace: each place refuses it in words naming it and the file stays the colleague's, as it
-// was; one the office's group may write (0660) is replaced, keeping its mode and its group.
+// was; one the office's group may write (0660) is replaced, keeping its mode and its group, and
+// so is a read-only file of the user's own (0440), which he may make writable anyway.
 // The user is a real one of the office's group: the program runs with his effective ids.
 class ColleaguesFile : public WriterTargets {
 protected:
@@ -811,9 +812,10 @@ TEST_P(ColleaguesFile, IsReplacedOnlyWhereTheUserMayWriteIt) {
     const QByteArray native = QFile::encodeName(target);
     const QByteArray earlier = "the colleague's file\r\n";
     ASSERT_TRUE(file_conditions::writeBytes(target, earlier));
-    ASSERT_EQ(::chown(native.constData(), kColleague, kOffice), 0);
+    const bool own = row.mode == 0440;
+    ASSERT_EQ(::chown(native.constData(), own ? kUser : kColleague, kOffice), 0);
     ASSERT_EQ(::chmod(native.constData(), row.mode), 0);
-    const bool groupMayWrite = (row.mode & 0020) != 0;
+    const bool mayReplace = own || (row.mode & 0020) != 0;
     ScopedMessageAnswers answers; // the user agrees to overwrite
     bool reported = false;
     {
@@ -826,13 +828,13 @@ TEST_P(ColleaguesFile, IsReplacedOnlyWhereTheUserMayWriteIt) {
         shown << request.prompt;
     struct stat st {};
     ASSERT_EQ(::stat(native.constData(), &st), 0);
-    const mode_t expectedMode = row.place == Place::Backup && groupMayWrite ? 0600 : row.mode;
+    const mode_t expectedMode = row.place == Place::Backup && mayReplace ? 0600 : row.mode;
     EXPECT_EQ(st.st_mode & 07777, expectedMode) << std::oct << (st.st_mode & 07777);
     EXPECT_EQ(st.st_gid, kOffice);
     // Nothing of the writer's is left beside it.
     EXPECT_EQ(file_conditions::namesIn(folder), QStringList{name})
         << file_conditions::namesIn(folder).join(u' ').toStdString();
-    if (groupMayWrite) {
+    if (mayReplace) {
         EXPECT_TRUE(reported) << shown.join(u'\n').toStdString();
         EXPECT_NE(file_conditions::readBytes(target), earlier) << "the file was not replaced";
         EXPECT_EQ(st.st_uid, kUser);
@@ -848,7 +850,7 @@ TEST_P(ColleaguesFile, IsReplacedOnlyWhereTheUserMayWriteIt) {
 
 INSTANTIATE_TEST_SUITE_P(Writer, ColleaguesFile, ::testing::ValuesIn([] {
                              std::vector<Row> rows;
-                             for (const mode_t mode : {mode_t(0600), mode_t(0660)})
+                             for (const mode_t mode : {mode_t(0600), mode_t(0660), mode_t(0440)})
                                  for (const Place p :
                                       {Place::Dta, Place::Ezag, Place::Backup, Place::CreditSave})
                                      rows.push_back({p, 0, Target::Database, true, mode});
@@ -856,8 +858,9 @@ INSTANTIATE_TEST_SUITE_P(Writer, ColleaguesFile, ::testing::ValuesIn([] {
                          }()),
                          [](const ::testing::TestParamInfo<Row>& info) {
                              return std::string(placeName(info.param)) +
-                                    (info.param.mode == 0600 ? "_ColleaguesPrivateFile"
-                                                             : "_GroupWritableFile");
+                                    (info.param.mode == 0600   ? "_ColleaguesPrivateFile"
+                                     : info.param.mode == 0660 ? "_GroupWritableFile"
+                                                               : "_OwnReadOnlyFile");
                          });
 
 std::vector<Row> allRows() {
