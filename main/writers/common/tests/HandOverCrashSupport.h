@@ -30,17 +30,16 @@ namespace handover_crash {
 
 using ChildResult = killed_child::End;
 
-// Runs the child test and kills it at the instant given of the write (or runs instead there).
+// Runs the child test and kills it at the instant given of the write.
 inline ChildResult runChild(const char* childTest, const QString& database, const QString& file,
-                            const char* stopAt, const killed_child::Instant& kill,
-                            const std::function<void()>& instead = {}) {
+                            const char* stopAt, const killed_child::Instant& kill) {
     killed_child::Child c;
     c.args = {std::string("--gtest_filter=") + childTest, "--gtest_also_run_disabled_tests"};
     c.dropPrefix = "QL_HANDOVER_";
     c.env = {"QL_HANDOVER_DB=" + database.toStdString(), "QL_HANDOVER_FILE=" + file.toStdString(),
              std::string("QL_HANDOVER_STOP=") + stopAt};
     c.readyVariable = "QL_HANDOVER_READY";
-    return killed_child::Run(c, kill, instead);
+    return killed_child::Run(c, kill);
 }
 
 // In the child: stops the process with SIGKILL at the step QL_HANDOVER_STOP names, then tells

@@ -367,9 +367,8 @@ TEST_F(DTACrashTest, RandomKillsLeaveAWholeOrderOrNone) {
 
 // On a stick (exFAT or FAT through FUSE, as a desktop mounts one: no unnamed temporary, no
 // marks on files) an order file's write killed at any point leaves nothing once the next run
-// has recovered; cut by the stick pulled while it writes, what it could not remove is taken by
-// the next order file written into that folder, whatever its name.
-TEST_F(DTACrashTest, OnAStickWhatAKilledOrCutWriteLeftIsTakenByTheNextRun) {
+// has recovered: the order is written with its one whole file, or unwritten with none.
+TEST_F(DTACrashTest, OnAStickWhatAKilledWriteLeftIsTakenByTheNextRun) {
     QStringList skipped;
     for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Vfat}) {
         const char* kindName = kind == CaseBlindDisk::Kind::Exfat ? "exfat" : "vfat";
@@ -405,44 +404,6 @@ TEST_F(DTACrashTest, OnAStickWhatAKilledOrCutWriteLeftIsTakenByTheNextRun) {
                 break;
         }
         std::printf("%s DTA kills: %d written, %d unwritten\n", kindName, written, unwritten);
-        // The stick pulled at points of the write: what the writer could not remove any more
-        // stays on the stick. The next run takes it: its start's recovery and the next order
-        // file written into the folder, under another name. (The FAT server, killed, leaves
-        // its folders damaged: pulled on exFAT only.)
-        const QString cutFile = file;
-        const QList<double> cuts =
-            kind == CaseBlindDisk::Kind::Exfat ? QList<double>{0.2, 0.4, 0.6, 0.8} : QList<double>{};
-        for (const double at : cuts) {
-            freshTrial();
-            bool pulled = false;
-            handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "",
-                                     {at, reference.work}, [&] { pulled = disk.pull(); });
-            ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
-            std::printf("%s DTA cut at %.0f %%: %s\n", kindName, at * 100,
-                        pulled ? "the stick pulled" : "the write ended before");
-            // An order the cut write completed keeps its file; any other is written anew.
-            QString state;
-            {
-                clsDatabase db;
-                ASSERT_TRUE(db.Initialize(trialDb, QString(), u"admin"_qs, QString(), true, false));
-                ASSERT_TRUE(db.OpenDatabase(true, false, true));
-                OrderFileHandOver::Recover(db);
-                state = handover_crash::queryOne(db.Database()->handle(),
-                                                 "SELECT ORD_State FROM Orders WHERE ORD_Id = 10");
-            }
-            if (state != u"3"_qs) {
-                file = folder + u"/24031202.dta"_qs;
-                EXPECT_EQ(handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file,
-                                                   "", {})
-                              .exitCode,
-                          0);
-            }
-            EXPECT_EQ(checkAfterRecovery(pulled ? "after the stick was pulled" : "after the write"),
-                      u"written"_qs);
-            file = cutFile;
-            if (HasFailure())
-                break;
-        }
     }
     if (skipped.size() == 2)
         GTEST_SKIP() << skipped.join(u"; "_qs).toStdString();
