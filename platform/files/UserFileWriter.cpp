@@ -1031,25 +1031,6 @@ void UserFileWriter::sweep(const QByteArray& resolved) {
             removeDeadWorkFile(path, companions);
         }
     }
-    // A temporary whose name carries its token is a writer's whatever file it was for: one a
-    // writer for another file of the folder left (a stick pulled while it wrote) goes too.
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
-        return;
-    const QByteArray prefix = folder == "/" ? folder : folder + '/';
-    QList<QByteArray> names;
-    while (const dirent* entry = ::readdir(dir))
-        names.append(QByteArray(entry->d_name));
-    ::closedir(dir);
-    for (const QByteArray& name : names) {
-        if (!carriesToken(name))
-            continue;
-        QList<QByteArray> companions;
-        for (const char* suffix : {"-journal", "-wal", "-shm", ".lock"})
-            if (names.contains(name + suffix) && isPlainFile(prefix + name + suffix))
-                companions.append(prefix + name + suffix);
-        removeDeadWorkFile(prefix + name, companions);
-    }
 }
 
 void UserFileWriter::removeLeftovers(const QString& target) {

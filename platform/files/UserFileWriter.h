@@ -151,9 +151,7 @@ public:
         QList<QByteArray> temporaries;
     };
     static Leftovers leftovers(const QString& target, bool* rinUse = nullptr);
-    // Removes the temporaries that killed writers left beside the file the target names, and
-    // any other dead temporary of a writer's in its folder whose name carries its token. Every
-    // writer does so when it starts.
+    // Removes the temporaries that killed writers left beside the file the target names.
     static void removeLeftovers(const QString& target);
 
     // The program's working files elsewhere (the conversion's in the temporary folder) carry
