@@ -72,12 +72,19 @@ public:
         }
         ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
         m_mounted = false;
+        // A desktop removes the mount folder with the stick: a program that goes on writing by
+        // its path meets no folder, not the bare one beneath (which a new mount would refuse).
+        const QString gone = m_mount + QStringLiteral(".pulled");
+        QDir(gone).removeRecursively();
+        ::rename(QFile::encodeName(m_mount).constData(), QFile::encodeName(gone).constData());
         return true;
     }
-    // The stick put back: mounted again on the same folder.
+    // The stick put back: mounted again on a new folder of the same name.
     bool plugIn() {
         if (m_mounted)
             return true;
+        QDir(m_mount + QStringLiteral(".pulled")).removeRecursively();
+        QDir().mkpath(m_mount);
         mount();
         return m_mounted;
     }
