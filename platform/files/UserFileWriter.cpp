@@ -1,5 +1,6 @@
 #include "UserFileWriter.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -26,12 +27,25 @@ QByteArray nameOf(const QByteArray& path) {
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
+const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
 QByteArray randomTail() {
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     QByteArray tail(6, '0');
     for (char& c : tail)
-        c = digits[QRandomGenerator::global()->bounded(62)];
+        c = kDigits[QRandomGenerator::global()->bounded(62)];
     return tail;
+}
+
+// The six characters that follow a temporary's random part: a digest of it that no one
+// types by chance (62^6 values). The name itself then says the file is a writer's, where the
+// file system keeps no mark on the file (a stick's FAT or exFAT).
+QByteArray tokenOf(const QByteArray& random) {
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayLiteral("Quillora working file ") + random, QCryptographicHash::Sha256);
+    QByteArray token(6, '0');
+    for (int i = 0; i < 6; ++i)
+        token[i] = kDigits[uchar(digest[i]) % 62];
+    return token;
 }
 
 bool isAlnum(char c) {
@@ -69,7 +83,7 @@ QByteArray stemOf(const QByteArray& base, qsizetype tail, qsizetype nameMax) {
 
 // The stem of the temporaries beside a file called base in folder.
 QByteArray temporaryStem(const QByteArray& base, const QByteArray& folder) {
-    return stemOf(base, 11 + kCompanionRoom, nameMaxOf(folder));
+    return stemOf(base, 17 + kCompanionRoom, nameMaxOf(folder));
 }
 
 // "<file>" + tail beside the file a path names, its name cut short where the whole would not
@@ -83,17 +97,31 @@ QByteArray besideName(const QByteArray& resolved, const QByteArray& tail) {
 
 QByteArray temporaryNameFor(const QByteArray& resolved) {
     const QByteArray base = nameOf(resolved);
+    const QByteArray random = randomTail();
     return resolved.left(resolved.size() - base.size()) +
-           temporaryStem(base, UserFileWriter::folderOf(resolved)) + ".tmp." + randomTail();
+           temporaryStem(base, UserFileWriter::folderOf(resolved)) + ".tmp." + random +
+           tokenOf(random);
 }
 
-// The name the writers give their temporaries: "<stem>.tmp.XXXXXX". The name alone proves
-// nothing: only a file that also carries the mark is taken as one.
+// The name the writers give their temporaries: "<stem>.tmp.XXXXXXTTTTTT", the random part and
+// its token (earlier versions: "<stem>.tmp.XXXXXX"). The look of the name proves nothing:
+// only a file that also carries the mark, or the token that goes with its random part, is
+// taken as one.
 bool isTemporaryOf(const QByteArray& name, const QByteArray& stem) {
     if (!name.startsWith(stem))
         return false;
     const QByteArray rest = name.mid(stem.size());
-    return rest.size() == 11 && rest.startsWith(".tmp.") && allOf(rest.mid(5), isAlnum);
+    return (rest.size() == 11 || rest.size() == 17) && rest.startsWith(".tmp.") &&
+           allOf(rest.mid(5), isAlnum);
+}
+
+// Whether a name ends in a temporary's random part followed by its token.
+bool carriesToken(const QByteArray& name) {
+    if (name.size() < 17)
+        return false;
+    const QByteArray tail = name.right(17);
+    return tail.startsWith(".tmp.") && allOf(tail.mid(5), isAlnum) &&
+           tokenOf(tail.mid(5, 6)) == tail.mid(11);
 }
 
 // The files a library that writes a named temporary keeps beside it (SQLite's journal, log
@@ -137,6 +165,19 @@ QByteArray markUnderOwnName(const QByteArray& path) {
     const bool marked = markOf(fd, nameOf(path)) == 1;
     ::close(fd);
     return marked ? nameOf(path) : QByteArray();
+}
+
+// Whether an existing file is another's that this user may not write (EACCES, EPERM), else
+// 0. Its replacement would be a rename in the folder, which goes round the file's own mode: a
+// colleague's private file would become the writer's. A file of his own he may make writable
+// anyway: it is replaced keeping its mode, as the compaction replaces a read-only database.
+int mayNotWrite(const QByteArray& path) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0 && st.st_uid == ::geteuid())
+        return 0;
+    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0)
+        return 0;
+    return errno == EACCES || errno == EPERM ? errno : 0;
 }
 
 bool isPlainFile(const QByteArray& path) {
@@ -398,6 +439,8 @@ bool UserFileWriter::resolveTarget(const QString& target, Access access, bool* r
     const bool there = ::stat(m_resolved.constData(), &st) == 0;
     if (there && !S_ISREG(st.st_mode))
         return failWith(Failure::NotRegular, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (const int refused = there ? mayNotWrite(m_resolved) : 0)
+        return failWith(Failure::Replace, refused);
     if (!there && errno != ENOENT)
         return failWith(errno == ENOTDIR ? Failure::NoFolder : Failure::Create, errno);
     const QByteArray folder = UserFileWriter::folderOf(m_resolved);
@@ -465,25 +508,14 @@ bool UserFileWriter::start(const QString& target, Access access, bool named) {
         }
     }
     if (fd < 0) {
-        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            const QByteArray name = temporaryNameFor(m_resolved);
-            fd = ::open(name.constData(),
-                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
-            if (fd >= 0)
-                m_temporary = name;
-            else if (errno != EEXIST)
-                return failWith(Failure::Create, errno);
-        }
+        fd = createTemporaryBeside(m_resolved, mode, &m_temporary);
         if (fd < 0)
-            return failWith(Failure::Create, EEXIST);
+            return failWith(Failure::Create, errno);
+    } else {
+        // Held until the file is in place or gone.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
     }
-    // Held until the file is in place or gone, and marked only once held: a sweep that takes
-    // the lock first finds no mark and leaves the file, one that comes later cannot take it.
-    // A sweep holds the lock a moment only, so the wait is short.
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    if (!m_temporary.isEmpty())
-        setMark(fd, nameOf(m_temporary));
     m_fd = fd;
     m_state = State::Writing;
     return true;
@@ -682,6 +714,9 @@ bool UserFileWriter::closeChecked() {
 bool UserFileWriter::putInPlace(bool keepEarlier) {
     if (!complete() || !nameTemporary() || !closeChecked())
         return false;
+    // What stands under the name now (a colleague may have written it meanwhile).
+    if (const int refused = isPlainFile(m_resolved) ? mayNotWrite(m_resolved) : 0)
+        return failWith(Failure::Replace, refused);
     bool movedAside = false;
     if (keepEarlier && isPlainFile(m_resolved)) {
         // A second name keeps the earlier file while the new one takes its place in one step;
@@ -890,7 +925,7 @@ UserFileWriter::WorkFile UserFileWriter::probeWorkFile(const QByteArray& path, i
     else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         state = WorkFile::Held;
     else if (const int mark = markOf(fd, nameOf(path));
-             mark == 0 || (mark < 0 && !unmarkedWhereNoMarks))
+             mark != 1 && !carriesToken(nameOf(path)) && !(mark < 0 && unmarkedWhereNoMarks))
         state = WorkFile::NotOurs;
     if (state == WorkFile::Dead && rfd)
         *rfd = fd;
@@ -909,6 +944,36 @@ void UserFileWriter::unmarkWorkFile(int fd) {
 
 QByteArray UserFileWriter::temporaryNameBeside(const QByteArray& file) {
     return temporaryNameFor(file);
+}
+
+int UserFileWriter::createTemporaryBeside(const QByteArray& file, mode_t mode,
+                                          QByteArray* rname) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = temporaryNameFor(file);
+        const int fd = ::open(name.constData(),
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return -1;
+            continue;
+        }
+        // Its name says it is a writer's from the start: a sweep that took its lock first may
+        // have removed it. Held from here on, it is ours only while the name still leads to it.
+        // A sweep holds the lock a moment only, so the wait is short.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat own {};
+        struct stat named {};
+        if (::fstat(fd, &own) == 0 && ::lstat(name.constData(), &named) == 0 &&
+            own.st_dev == named.st_dev && own.st_ino == named.st_ino) {
+            setMark(fd, nameOf(name));
+            *rname = name;
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 bool UserFileWriter::removeDeadWorkFile(const QByteArray& path,

@@ -7,6 +7,9 @@
 // and the sync are checked, and only a whole file is renamed over the target, so an earlier
 // file stays whole whenever the new one is not; the failure names the target.
 //
+// An existing file of another user's that this user may not write is not replaced: the
+// writer fails before it writes anything (Failure::Replace, EACCES).
+//
 // A replaced file keeps its mode, its access ACL and, where the system lets it, its owner and
 // group; the new file is never more open than the earlier one (when its group cannot be kept
 // the group class gets no rights). A new file gets what the umask or the folder's default ACL
@@ -42,7 +45,7 @@ public:
         Write,        // a write, or the close that flushes it
         Sync,
         Attributes, // the earlier file's mode, ACL or owner could not be given to the new one
-        Replace,    // the rename into place
+        Replace,    // the rename into place, or another's file this user may not write
         InTheWay,   // a file the writer did not make holds the pending name (inTheWay())
     };
 
@@ -143,9 +146,11 @@ public:
     // temporaries that no living writer holds, with what a library kept beside a named one
     // (its journal, its lock file), companions first; rinUse: a living writer holds one, or
     // one that cannot be looked at. A file counts as a writer's only when it carries the mark
-    // the writer set on it under that name, never by its name alone: where the file system
-    // keeps no marks, temporaries stay (a pending file is still found, as the caller's own
-    // record names it).
+    // the writer set on it under that name, or when its name carries the token that goes with
+    // its random part (a temporary's name is made so; it is what tells on a file system that
+    // keeps no marks, a stick's FAT or exFAT), never by the look of its name alone. A pending
+    // file without its mark is found where the file system keeps no marks, as the caller's own
+    // record names it.
     struct Leftovers {
         QByteArray pending;
         QList<QByteArray> temporaries;
@@ -161,8 +166,11 @@ public:
     // A new name for a temporary beside a file (named as the system spells it), as the
     // writer's own are named, so that the writer's sweep takes it once it is marked and dead.
     static QByteArray temporaryNameBeside(const QByteArray& file);
+    // Makes such a temporary (O_EXCL, the mode given), held by its lock and marked: its
+    // descriptor with *rname set, or -1 with errno.
+    static int createTemporaryBeside(const QByteArray& file, mode_t mode, QByteArray* rname);
     enum class WorkFile {
-        Dead,    // marked under its name, and no writer holds it
+        Dead,    // marked under its name (or a temporary's name with its token), not held
         Held,    // a writer holds it, or it cannot be opened to find out
         NotOurs, // no mark of that name: someone else's
     };

@@ -4,16 +4,18 @@
 // folder beside it while the object lives, by the kernel where it has the file system and
 // through FUSE where it has not. Needs root and the tools (exfatprogs, exfat-fuse, dosfstools,
 // fusefat); elsewhere available() is false and why() says what is missing. The mount goes with
-// the object.
+// the object. A stick FUSE serves can be pulled while in use and put back.
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,35 +37,11 @@ public:
             return;
         }
         image.close();
-        const bool exfat = kind == Kind::Exfat;
-        const QString type = exfat ? QStringLiteral("exfat") : QStringLiteral("vfat");
-        if (!tool(exfat ? "mkfs.exfat" : "mkfs.vfat", {m_image}))
+        m_exfat = kind == Kind::Exfat;
+        if (!tool(m_exfat ? "mkfs.exfat" : "mkfs.vfat", {m_image}))
             return;
-        // The kernel's own file system where it has one; FUSE otherwise.
-        if (tool("mount", {QStringLiteral("-t"), type, QStringLiteral("-o"), QStringLiteral("loop"),
-                           m_image, m_mount})) {
-            m_mounted = true;
-        } else if (exfat) {
-            QString device;
-            if (tool("losetup", {QStringLiteral("-f"), QStringLiteral("--show"), m_image},
-                     &device)) {
-                m_loop = device.trimmed();
-                m_mounted = tool("mount.exfat-fuse", {m_loop, m_mount});
-            }
-        } else {
-            m_mounted =
-                tool("fusefat", {QStringLiteral("-o"), QStringLiteral("rw+"), m_image, m_mount});
-        }
-        struct stat disk {};
-        struct stat outside {};
-        if (m_mounted && (::stat(QFile::encodeName(m_mount).constData(), &disk) != 0 ||
-                          ::stat(QFile::encodeName(folder).constData(), &outside) != 0 ||
-                          disk.st_dev == outside.st_dev)) {
-            m_why = QStringLiteral("the disk did not mount on ") + m_mount;
-            m_mounted = false;
-        }
-        if (m_mounted)
-            m_why.clear();
+        m_outside = folder;
+        mount();
     }
     ~CaseBlindDisk() {
         if (m_mounted) {
@@ -78,11 +56,105 @@ public:
     CaseBlindDisk& operator=(const CaseBlindDisk&) = delete;
 
     bool available() const { return m_mounted; }
+    // The stick pulled while in use: where FUSE serves it, its server is killed (what was
+    // written and not yet on the image is lost, the mount answers nothing more) and the mount
+    // taken away. False where the kernel serves the disk.
+    bool pull() {
+        if (!m_mounted || !m_fuse)
+            return false;
+        const pid_t server = fuseServer();
+        if (server <= 0 || ::kill(server, SIGKILL) != 0)
+            return false;
+        // Reaped by its parent (init): gone once its /proc entry is.
+        while (QFileInfo::exists(QStringLiteral("/proc/%1").arg(server)) &&
+               !isZombie(server)) {
+            ::usleep(1000);
+        }
+        ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
+        m_mounted = false;
+        // A desktop removes the mount folder with the stick: a program that goes on writing by
+        // its path meets no folder, not the bare one beneath (which a new mount would refuse).
+        const QString gone = m_mount + QStringLiteral(".pulled");
+        QDir(gone).removeRecursively();
+        ::rename(QFile::encodeName(m_mount).constData(), QFile::encodeName(gone).constData());
+        return true;
+    }
+    // The stick put back: mounted again on a new folder of the same name.
+    bool plugIn() {
+        if (m_mounted)
+            return true;
+        QDir(m_mount + QStringLiteral(".pulled")).removeRecursively();
+        QDir().mkpath(m_mount);
+        mount();
+        return m_mounted;
+    }
     const QString& why() const { return m_why; }
     // The disk's top folder.
     const QString& folder() const { return m_mount; }
 
 private:
+    void mount() {
+        const QString type = m_exfat ? QStringLiteral("exfat") : QStringLiteral("vfat");
+        // The kernel's own file system where it has one; FUSE otherwise.
+        m_fuse = false;
+        if (tool("mount", {QStringLiteral("-t"), type, QStringLiteral("-o"), QStringLiteral("loop"),
+                           m_image, m_mount})) {
+            m_mounted = true;
+        } else if (m_exfat) {
+            QString device;
+            if (m_loop.isEmpty() &&
+                tool("losetup", {QStringLiteral("-f"), QStringLiteral("--show"), m_image},
+                     &device))
+                m_loop = device.trimmed();
+            m_mounted = !m_loop.isEmpty() && tool("mount.exfat-fuse", {m_loop, m_mount});
+            m_fuse = m_mounted;
+        } else {
+            m_mounted =
+                tool("fusefat", {QStringLiteral("-o"), QStringLiteral("rw+"), m_image, m_mount});
+            m_fuse = m_mounted;
+        }
+        struct stat disk {};
+        struct stat outside {};
+        if (m_mounted && (::stat(QFile::encodeName(m_mount).constData(), &disk) != 0 ||
+                          ::stat(QFile::encodeName(m_outside).constData(), &outside) != 0 ||
+                          disk.st_dev == outside.st_dev)) {
+            m_why = QStringLiteral("the disk did not mount on ") + m_mount;
+            m_mounted = false;
+        }
+        if (m_mounted)
+            m_why.clear();
+    }
+
+    // The FUSE server this object started for its mount: the process whose arguments end in
+    // the mount's folder.
+    pid_t fuseServer() const {
+        const QByteArray mount = QFile::encodeName(m_mount);
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+        for (const QString& entry : entries) {
+            bool number = false;
+            const pid_t pid = entry.toInt(&number);
+            if (!number)
+                continue;
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (!cmdline.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> args = cmdline.readAll().split('\0');
+            const QByteArray program = args.value(0);
+            if ((program.endsWith("mount.exfat-fuse") || program.endsWith("fusefat")) &&
+                args.contains(mount))
+                return pid;
+        }
+        return -1;
+    }
+    static bool isZombie(pid_t pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        return close < 0 || text.mid(close + 2, 1) == "Z";
+    }
+
     // Runs a system tool; false with why() set when it is missing or fails.
     bool tool(const char* name, const QStringList& args, QString* output = nullptr) {
         const QString program = QStandardPaths::findExecutable(
@@ -108,6 +180,9 @@ private:
 
     QString m_image;
     QString m_mount;
+    QString m_outside;
+    bool m_exfat = false;
+    bool m_fuse = false;
     QString m_loop;
     QString m_why;
     bool m_mounted = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Crash trials: a child process is started, tells on a pipe that its work begins, and is
-// killed with SIGKILL at a chosen point of that work; the test then looks at what it left.
+// killed with SIGKILL at a chosen point of that work (or something else befalls it there, a
+// disk taken away); the test then looks at what it left.
 //
 // The point follows the child's own progress, not the wall clock: its processor time and the
 // bytes it has written. On a busy machine the work takes longer in wall time, but neither
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <string>
 #include <sys/resource.h>
@@ -115,8 +117,9 @@ inline void TellReady(const char* variable) {
     ::close(fd);
 }
 
-// Runs the child and kills it at the instant given.
-inline End Run(const Child& c, const Instant& kill) {
+// Runs the child and kills it at the instant given. instead: run at the instant in place of
+// the kill (a stick pulled while the child writes); the child then ends by itself.
+inline End Run(const Child& c, const Instant& kill, const std::function<void()>& instead = {}) {
     int ready[2];
     if (::pipe(ready) != 0)
         return {};
@@ -194,8 +197,12 @@ inline End Run(const Child& c, const Instant& kill) {
             const timespec t{0, long(std::clamp(left / 4, 10000.0, 250000.0))};
             ::nanosleep(&t, nullptr);
         }
-        if (!measured || end.killedAt >= 0)
-            ::kill(pid, SIGKILL);
+        if (!measured || end.killedAt >= 0) {
+            if (instead)
+                instead();
+            else
+                ::kill(pid, SIGKILL);
+        }
     }
     ::close(ready[0]);
     siginfo_t info{};

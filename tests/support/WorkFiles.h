@@ -23,7 +23,7 @@ inline QStringList lookalikesOf(const QString& name) {
     return {name + QStringLiteral(".tmp.Januar"),   name + QStringLiteral(".backup.tmp"),
             name + QStringLiteral(".tmp.a1B2c3"),   name + QStringLiteral(".Xy12Z9.tmp"),
             name + QStringLiteral(".tmp.pdf.1x9"),  name + QStringLiteral(".tmp.a1B2c3-journal"),
-            name + QStringLiteral(".tmp.gone00.lock")};
+            name + QStringLiteral(".tmp.gone00.lock"), name + QStringLiteral(".tmp.Rechnung2024")};
 }
 
 namespace detail {

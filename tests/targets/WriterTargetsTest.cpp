@@ -27,6 +27,7 @@
 #include "CBackupRestore.h"
 #include "CExport.h"
 #include "CUserData.h"
+#include "CreditData.h"
 #include "CommonDialog.h"
 #include "DTASlip.h"
 #include "ExportWriter.h"
@@ -53,6 +54,7 @@
 #include "ReportRenderer.h"
 #include "ShownWindows.h"
 #include "TargetKinds.h"
+#include "V11Fixtures.h"
 #include "WorkgroupFile.h"
 #include "WriteConditions.h"
 #include "clsDTATransfer.h"
@@ -62,6 +64,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -74,10 +77,13 @@
 #include <QToolButton>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,7 +100,8 @@ enum class Place {
     ReportFile,
     Workgroup,
     UserData,
-    SettingsFile
+    SettingsFile,
+    CreditSave
 };
 struct Row {
     Place place;
@@ -146,6 +153,8 @@ const char* placeName(const Row& r) {
         return "ConnectorLogins";
     case Place::SettingsFile:
         return "SettingsFile";
+    case Place::CreditSave:
+        return "CreditSave";
     }
     return "";
 }
@@ -422,6 +431,12 @@ protected:
                                             QStringLiteral("https://bank.example/ŠKODA"));
             m_ownMessages << ini.errorString();
             return ok;
+        }
+        case Place::CreditSave: {
+            const QString why = CreditData::Save(target, V11Fixtures::creditFile(3),
+                                                 [](int16_t n) { return QString::number(n); });
+            m_ownMessages << why;
+            return why.isEmpty();
         }
         case Place::CreateOrderDialog: {
             // The user names the order file in the dialog and presses OK; a dialog that stays
@@ -736,6 +751,117 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(placeName(info.param)) +
                (info.param.mode == 0600 ? "_Private" : "_GroupReads");
     });
+
+// A file in an office folder that a colleague keeps to himself (0600) is not the user's to
+// replace: each place refuses it in words naming it and the file stays the colleague's, as it
+// was; one the office's group may write (0660) is replaced, keeping its mode and its group, and
+// so is a read-only file of the user's own (0440), which he may make writable anyway.
+// The user is a real one of the office's group: the program runs with his effective ids.
+class ColleaguesFile : public WriterTargets {
+protected:
+    static constexpr gid_t kOffice = 42310;
+    static constexpr uid_t kUser = 42311;
+    static constexpr uid_t kColleague = 42312;
+
+    // The program's ids are the user's while it lives (the test runs as root to become him).
+    class AsUser {
+    public:
+        AsUser() {
+            const gid_t groups[] = {kOffice};
+            m_ok = ::setgroups(1, groups) == 0 && ::setegid(kOffice) == 0 && ::seteuid(kUser) == 0;
+        }
+        ~AsUser() {
+            if (::seteuid(0) != 0 || ::setegid(0) != 0 || ::setgroups(0, nullptr) != 0)
+                std::abort();
+        }
+        bool ok() const { return m_ok; }
+
+    private:
+        bool m_ok = false;
+    };
+
+    // Everything of the user's home (his database, log, settings) becomes his.
+    void giveHomeToUser() {
+        const QString home = testDb.home().path();
+        QDirIterator it(home, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        QStringList paths{home};
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString& path : paths)
+            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), kUser, kOffice), 0)
+                << path.toStdString();
+    }
+};
+
+TEST_P(ColleaguesFile, IsReplacedOnlyWhereTheUserMayWriteIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a colleague's file needs root to be made and a user to be become";
+    const Row& row = GetParam();
+    prepare(row);
+    giveHomeToUser();
+    const QString folder = testDb.home().file(QStringLiteral("office"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    ASSERT_EQ(::chown(nativeFolder.constData(), 0, kOffice), 0);
+    ASSERT_EQ(::chmod(nativeFolder.constData(), 02775), 0);
+    const QString name = row.place == Place::Backup       ? QStringLiteral("Sicherung.ql9")
+                         : row.place == Place::CreditSave ? QStringLiteral("Gutschriften.v11")
+                                                          : QStringLiteral("Auftrag.dta");
+    const QString target = folder + u'/' + name;
+    const QByteArray native = QFile::encodeName(target);
+    const QByteArray earlier = "the colleague's file\r\n";
+    ASSERT_TRUE(file_conditions::writeBytes(target, earlier));
+    const bool own = row.mode == 0440;
+    ASSERT_EQ(::chown(native.constData(), own ? kUser : kColleague, kOffice), 0);
+    ASSERT_EQ(::chmod(native.constData(), row.mode), 0);
+    const bool mayReplace = own || (row.mode & 0020) != 0;
+    ScopedMessageAnswers answers; // the user agrees to overwrite
+    bool reported = false;
+    {
+        AsUser user;
+        ASSERT_TRUE(user.ok()) << std::strerror(errno);
+        reported = write(row, target, answers);
+    }
+    QStringList shown = m_ownMessages;
+    for (const auto& request : answers.requests())
+        shown << request.prompt;
+    struct stat st {};
+    ASSERT_EQ(::stat(native.constData(), &st), 0);
+    const mode_t expectedMode = row.place == Place::Backup && mayReplace ? 0600 : row.mode;
+    EXPECT_EQ(st.st_mode & 07777, expectedMode) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(st.st_gid, kOffice);
+    // Nothing of the writer's is left beside it.
+    EXPECT_EQ(file_conditions::namesIn(folder), QStringList{name})
+        << file_conditions::namesIn(folder).join(u' ').toStdString();
+    if (mayReplace) {
+        EXPECT_TRUE(reported) << shown.join(u'\n').toStdString();
+        EXPECT_NE(file_conditions::readBytes(target), earlier) << "the file was not replaced";
+        EXPECT_EQ(st.st_uid, kUser);
+    } else {
+        EXPECT_FALSE(reported) << "a success was reported";
+        EXPECT_EQ(file_conditions::readBytes(target), earlier) << "the colleague's file changed";
+        EXPECT_EQ(st.st_uid, kColleague) << "the colleague's file became the user's";
+        const QString why = QString::fromLocal8Bit(std::strerror(EACCES));
+        EXPECT_TRUE(shown.join(u'\n').contains(target) && shown.join(u'\n').contains(why))
+            << "not refused in words naming the file: " << shown.join(u'\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, ColleaguesFile, ::testing::ValuesIn([] {
+                             std::vector<Row> rows;
+                             for (const mode_t mode : {mode_t(0600), mode_t(0660), mode_t(0440)})
+                                 for (const Place p :
+                                      {Place::Dta, Place::Ezag, Place::Backup, Place::CreditSave})
+                                     rows.push_back({p, 0, Target::Database, true, mode});
+                             return rows;
+                         }()),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(placeName(info.param)) +
+                                    (info.param.mode == 0600   ? "_ColleaguesPrivateFile"
+                                     : info.param.mode == 0660 ? "_GroupWritableFile"
+                                                               : "_OwnReadOnlyFile");
+                         });
 
 std::vector<Row> allRows() {
     std::vector<Row> rows;

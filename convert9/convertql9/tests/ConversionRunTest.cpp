@@ -766,10 +766,13 @@ TEST_F(ConversionRunTest, AKillRightAfterTheReplacementLeavesTheMigrationDone) {
     EXPECT_EQ(rs->Value(0).toString(), QStringLiteral("LIGHT"));
     rs->Close();
     db.CloseDataBase();
-    EXPECT_TRUE(QDir(current.home().path())
-                    .entryList({QStringLiteral("*.converting"), QStringLiteral("*.tmp.??????")},
-                               QDir::Files)
-                    .isEmpty());
+    EXPECT_EQ(QDir(current.home().path())
+                  .entryList({QStringLiteral("*.converting"),
+                              QStringLiteral("*.tmp.????????????")},
+                             QDir::Files)
+                  .join(u' ')
+                  .toStdString(),
+              "");
 }
 
 } // namespace

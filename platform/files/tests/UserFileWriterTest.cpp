@@ -1,5 +1,6 @@
 #include "UserFileWriter.h"
 
+#include "CaseBlindDisk.h"
 #include "FileConditions.h"
 #include "FileSizeLimit.h"
 #include "SmallDisk.h"
@@ -288,66 +289,87 @@ TEST_F(UserFileWriterTest, AGroupThatCannotBeKeptGetsNoRights) {
 // Temporaries that killed writers left are removed by the next writer of the same file, with
 // what a library kept beside them; one a living writer holds in another process stays, and so
 // does every file of the user's whose name only looks like a temporary's. Each way a writer
-// starts sweeps the same.
+// starts sweeps the same, on the local disk and on a stick's exFAT or FAT, which keeps no
+// marks on its files.
 TEST_F(UserFileWriterTest, NextWriterRemovesWhatKilledWritersLeftAndNothingOfTheUsers) {
-    const QString target = path(QStringLiteral("Export.sqlite"));
+    QTemporaryDir sticks;
+    CaseBlindDisk exfat(sticks.filePath(QStringLiteral("exfat")), CaseBlindDisk::Kind::Exfat);
+    CaseBlindDisk vfat(sticks.filePath(QStringLiteral("vfat")), CaseBlindDisk::Kind::Vfat);
+    const QString local = path(QStringLiteral("local"));
+    QStringList places{local};
+    for (const CaseBlindDisk* disk : {&exfat, &vfat}) {
+        if (disk->available())
+            places << disk->folder();
+        else
+            std::printf("skipped a stick: %s\n", qPrintable(disk->why()));
+    }
     enum class Start { Open, OpenNamed, Adopt, RemoveLeftovers };
-    for (const Start start : {Start::Open, Start::OpenNamed, Start::Adopt, Start::RemoveLeftovers}) {
-        SCOPED_TRACE(int(start));
-        QDir(dir.path()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(dir.path()));
-        const QStringList users = work_files::lookalikesOf(QStringLiteral("Export.sqlite"))
-                                  << QStringLiteral("Export.sqlite.pending");
-        for (const QString& name : users)
-            ASSERT_TRUE(writeBytes(path(name), "the user's own"));
-        // The living writer first: the killed one's own sweep leaves what a living one holds.
-        work_files::LivingWriter living(target);
-        ASSERT_FALSE(living.temporary().isEmpty());
-        const QByteArray killed = work_files::leaveKilledTemporary(target);
-        ASSERT_FALSE(killed.isEmpty());
-        ASSERT_TRUE(QFile::exists(QFile::decodeName(killed + "-journal")));
-        bool inUse = false;
-        const UserFileWriter::Leftovers left = UserFileWriter::leftovers(target, &inUse);
-        EXPECT_TRUE(inUse);
-        EXPECT_EQ(left.temporaries, (QList<QByteArray>{killed + "-journal", killed}));
-        EXPECT_TRUE(left.pending.isEmpty());
-        switch (start) {
-        case Start::Open:
-            ASSERT_TRUE(writeWhole(target, "new content"));
-            break;
-        case Start::OpenNamed: {
-            UserFileWriter writer;
-            ASSERT_TRUE(writer.openNamed(target));
-            ASSERT_TRUE(writer.write("new content") && writer.commit());
-            break;
+    for (const QString& folder : places) {
+        const QString target = folder + QStringLiteral("/Export.sqlite");
+        const auto at = [&](const QString& name) { return folder + u'/' + name; };
+        for (const Start start :
+             {Start::Open, Start::OpenNamed, Start::Adopt, Start::RemoveLeftovers}) {
+            SCOPED_TRACE(folder.toStdString() + " " + std::to_string(int(start)));
+            QDir(folder).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QStringList users = work_files::lookalikesOf(QStringLiteral("Export.sqlite"))
+                                      << QStringLiteral("Export.sqlite.pending");
+            for (const QString& name : users)
+                ASSERT_TRUE(writeBytes(at(name), "the user's own"));
+            // The living writer first: the killed one's own sweep leaves what a living one holds.
+            work_files::LivingWriter living(target);
+            ASSERT_FALSE(living.temporary().isEmpty());
+            const QByteArray killed = work_files::leaveKilledTemporary(target);
+            ASSERT_FALSE(killed.isEmpty());
+            ASSERT_TRUE(QFile::exists(QFile::decodeName(killed + "-journal")));
+            bool inUse = false;
+            const UserFileWriter::Leftovers left = UserFileWriter::leftovers(target, &inUse);
+            EXPECT_TRUE(inUse);
+            EXPECT_EQ(QByteArrayList(left.temporaries).join(' ').toStdString(),
+                      (killed + "-journal " + killed).toStdString());
+            // Where the disk keeps marks, a pending file without one is the user's.
+            if (folder == local) {
+                EXPECT_TRUE(left.pending.isEmpty());
+            }
+            switch (start) {
+            case Start::Open:
+                ASSERT_TRUE(writeWhole(target, "new content"));
+                break;
+            case Start::OpenNamed: {
+                UserFileWriter writer;
+                ASSERT_TRUE(writer.openNamed(target));
+                ASSERT_TRUE(writer.write("new content") && writer.commit());
+                break;
+            }
+            case Start::Adopt: {
+                const QString finished = at(QStringLiteral("finished"));
+                ASSERT_TRUE(writeBytes(finished, "new content"));
+                UserFileWriter writer;
+                ASSERT_TRUE(writer.adopt(target, QFile::encodeName(finished)));
+                ASSERT_TRUE(writer.commit());
+                break;
+            }
+            case Start::RemoveLeftovers:
+                UserFileWriter::removeLeftovers(target);
+                ASSERT_TRUE(writeBytes(target, "new content"));
+                break;
+            }
+            QStringList expected = users;
+            expected << QStringLiteral("Export.sqlite")
+                     << QFile::decodeName(living.temporary()).section(u'/', -1)
+                     << QFile::decodeName(living.temporary() + "-journal").section(u'/', -1);
+            expected.sort();
+            EXPECT_EQ(namesIn(folder).join(u' ').toStdString(), expected.join(u' ').toStdString());
+            for (const QString& name : users)
+                EXPECT_EQ(readBytes(at(name)), "the user's own") << name.toStdString();
+            EXPECT_EQ(readBytes(target), "new content");
+            // The file in place carries no mark of ours.
+            char mark[256];
+            EXPECT_LT(::getxattr(QFile::encodeName(target).constData(), "user.quillora.work",
+                                 mark, sizeof mark),
+                      0);
+            living.end();
         }
-        case Start::Adopt: {
-            const QString finished = path(QStringLiteral("finished"));
-            ASSERT_TRUE(writeBytes(finished, "new content"));
-            UserFileWriter writer;
-            ASSERT_TRUE(writer.adopt(target, QFile::encodeName(finished)));
-            ASSERT_TRUE(writer.commit());
-            break;
-        }
-        case Start::RemoveLeftovers:
-            UserFileWriter::removeLeftovers(target);
-            ASSERT_TRUE(writeBytes(target, "new content"));
-            break;
-        }
-        QStringList expected = users;
-        expected << QStringLiteral("Export.sqlite") << QFile::decodeName(living.temporary()).section(u'/', -1)
-                 << QFile::decodeName(living.temporary() + "-journal").section(u'/', -1);
-        expected.sort();
-        EXPECT_EQ(namesIn(dir.path()), expected);
-        for (const QString& name : users)
-            EXPECT_EQ(readBytes(path(name)), "the user's own") << name.toStdString();
-        EXPECT_EQ(readBytes(target), "new content");
-        // The file in place carries no mark of ours.
-        char mark[256];
-        EXPECT_LT(::getxattr(QFile::encodeName(target).constData(), "user.quillora.work", mark,
-                             sizeof mark),
-                  0);
-        living.end();
     }
 }
 

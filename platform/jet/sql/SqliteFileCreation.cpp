@@ -42,21 +42,12 @@ bool createSqliteFileAtomically(const QString& path,
     // Named as the one writer names its temporaries and marked while held, so that what a
     // kill leaves is swept as theirs are, and nothing else ever is.
     QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = UserFileWriter::temporaryNameBeside(native);
-        fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    const int fd = UserFileWriter::createTemporaryBeside(native, 0600, &temp);
     if (fd < 0) {
         setError(error,
                  QStringLiteral("Cannot create a file in %1: %2").arg(folder.path(), systemError(errno)));
         return false;
     }
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    UserFileWriter::markWorkFile(fd, temp);
     const auto removeTemporary = [&] {
         ::unlink((temp + "-journal").constData());
         ::unlink(temp.constData());

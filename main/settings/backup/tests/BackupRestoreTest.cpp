@@ -2435,8 +2435,8 @@ TEST_F(BackupRestoreTest, PathsJustUnderTheLimitAreToldWhereTheLimitIsMet) {
     const qsizetype limit = JetEngine::PathLimit();
     const QString tooLong = modResourceString::GetResText(20973);
     const QString start = tooLong.left(tooLong.indexOf(QStringLiteral("%1")));
-    // The restored file's working name: the database's and ".tmp.XXXXXX".
-    const qsizetype restoredExtra = 11;
+    // The restored file's working name: the database's and ".tmp.XXXXXXTTTTTT".
+    const qsizetype restoredExtra = 17;
     for (const qsizetype under : {12, 10, 7, 4, 0}) {
         for (const char* name : {"quillora.db", "q.db"}) {
             const QString path =
@@ -2528,7 +2528,8 @@ using TrialRun = killed_child::End;
 
 // Runs the trial program and kills it at the instant given of its work.
 TrialRun runTrial(const QStringList& args, const killed_child::Instant& kill,
-                  rlim_t fileSizeLimit = 0, const std::vector<std::string>& env = {}) {
+                  rlim_t fileSizeLimit = 0, const std::vector<std::string>& env = {},
+                  const std::function<void()>& instead = {}) {
     killed_child::Child c;
     c.env = env;
     c.program = QL_BACKUP_TRIAL;
@@ -2537,7 +2538,7 @@ TrialRun runTrial(const QStringList& args, const killed_child::Instant& kill,
     c.readyVariable = "QL_TRIAL_READY";
     // A disk that holds no more than this per file: writes past it fail (EFBIG).
     c.fileSizeLimit = fileSizeLimit;
-    return killed_child::Run(c, kill);
+    return killed_child::Run(c, kill, instead);
 }
 
 // A database of a little over a megabyte, whose one client carries the given name: some forty
@@ -2803,4 +2804,120 @@ TEST_F(BackupCrashTest, AFullHardDiskEndsTheBackupWithoutAHalfSet) {
     kept.close();
     QFile::remove(target);
     EXPECT_EQ(afterRestart("full disk"), QStringLiteral("ALT"));
+}
+
+// On a stick (exFAT or FAT through FUSE, as a desktop mounts one: no unnamed temporary, no
+// marks on files) a backup to it or a restore of a database on it, killed at any point of its
+// work, may leave its working file there: the next start takes it. Cut by the stick pulled
+// while it writes (exFAT), the step cannot remove what it made: the next start, and the next
+// backup to the stick, take it. Nothing of the user's whose name only looks like one goes.
+TEST_F(BackupCrashTest, OnAStickWhatAKilledOrCutStepLeftIsTakenByTheNextRun) {
+    QStringList skipped;
+    for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Vfat}) {
+        const char* kindName = kind == CaseBlindDisk::Kind::Exfat ? "exfat" : "vfat";
+        SCOPED_TRACE(kindName);
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), kind);
+        if (!disk.available()) {
+            skipped << QLatin1String(kindName) + QStringLiteral(": ") + disk.why();
+            continue;
+        }
+        const QString stick = disk.folder();
+        const QString stickSet = stick + QStringLiteral("/Sicherung.ql9");
+        const QString stickDb = stick + QStringLiteral("/quillora.db");
+        const QStringList users = work_files::lookalikesOf(QStringLiteral("Sicherung.ql9")) +
+                                  work_files::lookalikesOf(QStringLiteral("quillora.db"));
+        // The stick as the user keeps it: his files of like names, and for a restore the
+        // database.
+        const auto freshStick = [&](bool database) {
+            for (const QString& name : QDir(stick).entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(stick + u'/' + name);
+            for (const QString& name : users)
+                writeFile(stick + u'/' + name, "the user's own");
+            if (database)
+                ASSERT_TRUE(QFile::copy(pristine, stickDb));
+        };
+        // After the next run's start: what is on the stick beside the user's files and the
+        // names the step keeps.
+        const auto strayOnStick = [&](const QStringList& kept) {
+            QStringList stray;
+            for (const QString& name : QDir(stick).entryList(QDir::Files | QDir::Hidden))
+                if (!users.contains(name) && !kept.contains(name))
+                    stray << name;
+            for (const QString& name : users)
+                EXPECT_EQ(fileBytes(stick + u'/' + name), QByteArray("the user's own")) << name.toStdString();
+            return stray.join(u' ');
+        };
+        struct Step {
+            const char* name;
+            QStringList args;   // the trial program's
+            QString database;   // the one the start cleans up after
+            QStringList kept;   // what may stay on the stick
+        };
+        const Step steps[] = {
+            {"backup", {QStringLiteral("backup"), trialDb, stickSet}, trialDb,
+             {QStringLiteral("Sicherung.ql9")}},
+            {"restore", {QStringLiteral("restore"), stickDb, set}, stickDb,
+             {QStringLiteral("quillora.db"), QStringLiteral("quillora.db.lock")}},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            const bool restore = step.database == stickDb;
+            const auto fresh = [&] {
+                freshTrial();
+                freshStick(restore);
+            };
+            const auto nextStart = [&](const std::string& trial) {
+                EXPECT_EQ(runTrial({QStringLiteral("cleanup"), step.database}, {}).exitCode, 0)
+                    << trial;
+                EXPECT_EQ(queryOne(step.database, "PRAGMA integrity_check"), QStringLiteral("ok"))
+                    << trial;
+                EXPECT_EQ(strayOnStick(step.kept).toStdString(), "") << trial;
+            };
+            fresh();
+            const TrialRun reference = runTrial(step.args, {});
+            ASSERT_EQ(reference.exitCode, 0);
+            QRandomGenerator random(trialSeed() + 7);
+            Landings landings;
+            for (int trial = 0; trial < trials(); ++trial) {
+                fresh();
+                const killed_child::Instant instant =
+                    killInstant(random, reference, trial, trials());
+                landings.add(runTrial(step.args, instant));
+                nextStart(QStringLiteral("trial %1, kill at %2 % of the work")
+                              .arg(trial)
+                              .arg(instant.at * 100, 0, 'f', 1)
+                              .toStdString());
+                if (HasFailure())
+                    break;
+            }
+            std::printf("%s %s kills: %s\n", kindName, step.name,
+                        landings.text(reference).c_str());
+            // The stick pulled at points of the step's work: the step fails, and what it could
+            // not remove any more stays on the stick. The next run takes it: the start, and
+            // the next backup to the stick. (The FAT server, killed, leaves its folders
+            // damaged: pulled on exFAT only.)
+            const QList<double> cuts = kind == CaseBlindDisk::Kind::Exfat
+                                           ? QList<double>{0.3, 0.6, 0.9}
+                                           : QList<double>{};
+            for (const double at : cuts) {
+                fresh();
+                bool pulled = false;
+                runTrial(step.args, {at, reference.work}, 0, {},
+                         [&] { pulled = disk.pull(); });
+                ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+                std::printf("%s %s cut at %.0f %%: %s\n", kindName, step.name, at * 100,
+                            pulled ? "the stick pulled" : "the step ended before");
+                if (!restore)
+                    EXPECT_EQ(runTrial(step.args, {}).exitCode, 0);
+                nextStart(QStringLiteral("the stick pulled at %1 % of the work")
+                              .arg(at * 100)
+                              .toStdString());
+                if (HasFailure())
+                    break;
+            }
+        }
+    }
+    if (skipped.size() == 2)
+        GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }

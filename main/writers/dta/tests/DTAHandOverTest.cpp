@@ -2,6 +2,7 @@
 // of the records as the file shows them, identifying values that do not fit their fields are
 // refused, and the hand-over of the file survives a kill at any instant.
 
+#include "CaseBlindDisk.h"
 #include "DTATestSupport.h"
 #include "HandOverCrashSupport.h"
 #include "JetDatabase.h"
@@ -292,7 +293,7 @@ protected:
         db.CloseDataBase();
         if (order == u"3"_qs) {
             EXPECT_EQ(marked, u"8"_qs) << trial;
-            EXPECT_EQ(entries, QStringList{u"24031201.dta"_qs}) << trial;
+            EXPECT_EQ(entries, QStringList{QFileInfo(file).fileName()}) << trial;
             EXPECT_EQ(readFileBytes(file), goldenFile("transfer.dta")) << trial;
             return u"written"_qs;
         }
@@ -362,4 +363,48 @@ TEST_F(DTACrashTest, RandomKillsLeaveAWholeOrderOrNone) {
                 written, unwritten, static_cast<long long>(reference.work.cpuNanos / 1000));
     RecordProperty("written", written);
     RecordProperty("unwritten", unwritten);
+}
+
+// On a stick (exFAT or FAT through FUSE, as a desktop mounts one: no unnamed temporary, no
+// marks on files) an order file's write killed at any point leaves nothing once the next run
+// has recovered: the order is written with its one whole file, or unwritten with none.
+TEST_F(DTACrashTest, OnAStickWhatAKilledWriteLeftIsTakenByTheNextRun) {
+    QStringList skipped;
+    for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Vfat}) {
+        const char* kindName = kind == CaseBlindDisk::Kind::Exfat ? "exfat" : "vfat";
+        SCOPED_TRACE(kindName);
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), kind);
+        if (!disk.available()) {
+            skipped << QLatin1String(kindName) + u": "_qs + disk.why();
+            continue;
+        }
+        folder = disk.folder() + u"/orders"_qs;
+        file = folder + u"/24031201.dta"_qs;
+        freshTrial();
+        const auto reference =
+            handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "", {});
+        ASSERT_EQ(reference.exitCode, 0);
+        QRandomGenerator random(handover_crash::seed() + 3);
+        int written = 0;
+        int unwritten = 0;
+        const int trials = 12;
+        for (int trial = 0; trial < trials; ++trial) {
+            freshTrial();
+            const killed_child::Instant instant{1.2 * (trial + random.generateDouble()) / trials,
+                                                reference.work};
+            handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "",
+                                     instant);
+            const QString name = QStringLiteral("trial %1, kill at %2 % of the write")
+                                     .arg(trial)
+                                     .arg(instant.at * 100, 0, 'f', 1);
+            (checkAfterRecovery(name.toUtf8().constData()) == u"written"_qs ? written
+                                                                             : unwritten)++;
+            if (HasFailure())
+                break;
+        }
+        std::printf("%s DTA kills: %d written, %d unwritten\n", kindName, written, unwritten);
+    }
+    if (skipped.size() == 2)
+        GTEST_SKIP() << skipped.join(u"; "_qs).toStdString();
 }
