@@ -3,6 +3,7 @@
 
 #include "AccountsTestSupport.h"
 #include "DebitorSave.h"
+#include "PasteByMenu.h"
 #include "ScopedMessageAnswers.h"
 #include "frmDebitor.h"
 
@@ -458,19 +459,7 @@ TEST(DebitorEditor, AClearingNumberPastedWithABlankIsTheBankOfThatNumber) {
         ScopedMessageAnswers answers;
         QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
         if (c.byMenu) {
-            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
-                                    box->mapToGlobal(QPoint(2, 2)));
-            QApplication::sendEvent(box, &event);
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            QAction* paste = nullptr;
-            for (QAction* action : menu->actions())
-                if (action->text().contains(
-                        QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
-                    paste = action;
-            ASSERT_NE(paste, nullptr);
-            paste->trigger();
-            menu->close();
+            pasteByMenu(box);
         } else {
             QTest::keySequence(box, QKeySequence::Paste);
         }

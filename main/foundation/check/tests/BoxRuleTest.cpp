@@ -7,6 +7,7 @@
 #include "JetRecordset.h"
 #include "LineEditKeyFilter.h"
 #include "MQLGlobal.h"
+#include "PasteByMenu.h"
 #include "QuilloraApplication.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
@@ -246,19 +247,7 @@ TEST(BoxGuardEntry, RefusedInWordsBeforeTheBoxTakesIt) {
 
     // The box's context menu pastes by the same rule.
     QGuiApplication::clipboard()->setText(name + kSoftHyphen);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
-                                box->mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(box, &menuEvent);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    QAction* paste = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text().contains(
-                QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
-            paste = action;
-    ASSERT_NE(paste, nullptr);
-    paste->trigger();
-    menu->close();
+    pasteByMenu(box);
     EXPECT_EQ(box->text(), name);
     EXPECT_EQ(answers.count(), 3);
     EXPECT_TRUE(answers.last().prompt.contains(BoxGuard::BoxName(box)));
@@ -425,19 +414,7 @@ TEST(BoxGuardEntry, PastedCellsAndGroupsAreTakenAsMeant) {
     // The box's own menu.
     name->clear();
     QGuiApplication::clipboard()->setText(cell);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
-                                name->mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(name, &menuEvent);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    QAction* paste = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text().contains(
-                QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
-            paste = action;
-    ASSERT_NE(paste, nullptr);
-    paste->trigger();
-    menu->close();
+    pasteByMenu(name);
     EXPECT_EQ(name->text(), QString::fromUtf8("Müller AG"));
     // A drop, where the cursor falls.
     name->setText(QStringLiteral("Ga"));

@@ -7,6 +7,7 @@
 #include "FExtOrdGetCountry.h"
 #include "ImportDialogResolver.h"
 #include "JetRecordset.h"
+#include "PasteByMenu.h"
 #include "ScopedMessageAnswers.h"
 #include "ShownWindows.h"
 #include "TestDatabase.h"
@@ -601,19 +602,7 @@ TEST_P(ImportDialogsPastedClearingNr, FindsTheBankOfTheNumber) {
         box->setFocus();
         QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
         if (c.byMenu) {
-            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
-                                    box->mapToGlobal(QPoint(2, 2)));
-            QApplication::sendEvent(box, &event);
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            QAction* paste = nullptr;
-            for (QAction* action : menu->actions())
-                if (action->text().contains(
-                        QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
-                    paste = action;
-            ASSERT_NE(paste, nullptr);
-            paste->trigger();
-            menu->close();
+            pasteByMenu(box);
         } else {
             QTest::keySequence(box, QKeySequence::Paste);
         }

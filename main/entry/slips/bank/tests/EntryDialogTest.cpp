@@ -1,6 +1,7 @@
 // The bank and foreign payment slips hosted by the real payment entry dialog: created by
 // their ProgIDs, saved through the dialog's transaction, adapted to the debit account chosen.
 
+#include "PasteByMenu.h"
 #include "SlipSession.h"
 
 #include "BankSlips.h"
@@ -486,22 +487,6 @@ TEST(BicBoxes, ABicPastedWithBlanksIsTakenAndStoredWithoutThem) {
         SlipControls::UnregisterSlipControl(id);
     std::printf("%lld of %d rows failed\n", qlonglong(failed.size()), rows);
     EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
-}
-
-// Pastes the clipboard through the box's own context menu, as a click on its paste entry does.
-void pasteByMenu(QLineEdit* box) {
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(box, &event);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    QAction* paste = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text().contains(
-                QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
-            paste = action;
-    ASSERT_NE(paste, nullptr);
-    paste->trigger();
-    menu->close();
 }
 
 // A BIC in small letters, typed or pasted (with the blanks it is copied with, or the tab that
