@@ -866,17 +866,19 @@ int UserFileWriter::publishPending(const QString& target) {
     return 0;
 }
 
-void UserFileWriter::removeTemporary() {
+bool UserFileWriter::removeTemporary() {
     // Removed while the lock still holds it: a sweep never takes another writer's file. A
     // file handed over under a name of its own goes only while that name still leads to it.
     struct stat own {};
     struct stat named {};
+    bool removed = true;
     if (!m_temporary.isEmpty() &&
         (!m_adopted ||
          (m_fd >= 0 && ::fstat(m_fd, &own) == 0 && ::lstat(m_temporary.constData(), &named) == 0 &&
           own.st_dev == named.st_dev && own.st_ino == named.st_ino)))
-        ::unlink(m_temporary.constData());
+        removed = ::unlink(m_temporary.constData()) == 0;
     m_temporary.clear();
+    return removed;
 }
 
 void UserFileWriter::closeHandle() {
@@ -885,14 +887,15 @@ void UserFileWriter::closeHandle() {
     m_fd = -1;
 }
 
-void UserFileWriter::cancel() {
+bool UserFileWriter::cancel() {
+    bool removed = true;
     switch (m_state) {
     case State::Writing:
-        removeTemporary();
+        removed = removeTemporary();
         break;
     case State::Pending:
         if (!m_pending.isEmpty())
-            ::unlink(m_pending.constData());
+            removed = ::unlink(m_pending.constData()) == 0;
         m_pending.clear();
         break;
     case State::Committed:
@@ -904,6 +907,7 @@ void UserFileWriter::cancel() {
     }
     closeHandle();
     m_state = State::Closed;
+    return removed;
 }
 
 UserFileWriter::WorkFile UserFileWriter::probeWorkFile(const QByteArray& path, int* rfd,
@@ -1010,11 +1014,20 @@ UserFileWriter::Leftovers UserFileWriter::leftoversOf(const QByteArray& resolved
     const QByteArray stem = temporaryStem(base, folder);
     const QByteArray pendingName = nameOf(besideName(resolved, ".pending"));
     DIR* dir = ::opendir(folder.constData());
-    if (!dir)
+    if (!dir) {
+        found.error = errno;
         return found;
+    }
     const QByteArray prefix = folder == "/" ? folder : folder + '/';
     QList<QByteArray> companions;
-    while (const dirent* entry = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            // A listing cut short (a stick pulled) is no proof that nothing is left.
+            found.error = errno;
+            break;
+        }
         const QByteArray name(entry->d_name);
         const bool pending = name == pendingName;
         const QByteArray companion = pending ? QByteArray() : companionOf(name, stem);

@@ -105,8 +105,9 @@ public:
     bool publish();
     // Lets go of the pending file without removing it (a recovery puts it in place).
     void keepPending();
-    // Removes what was not committed.
-    void cancel();
+    // Removes what was not committed. False when a file it made could not be removed (its
+    // disk taken away): it stays for a recovery.
+    bool cancel();
 
     const QString& target() const { return m_target; }
     // The file the target names, as the system spells it.
@@ -151,9 +152,11 @@ public:
     // keeps no marks, a stick's FAT or exFAT), never by the look of its name alone. A pending
     // file without its mark is found where the file system keeps no marks, as the caller's own
     // record names it.
+    // error: the folder could not be read (errno); nothing is known of what it holds.
     struct Leftovers {
         QByteArray pending;
         QList<QByteArray> temporaries;
+        int error = 0;
     };
     static Leftovers leftovers(const QString& target, bool* rinUse = nullptr);
     // Removes the temporaries that killed writers left beside the file the target names.
@@ -204,7 +207,7 @@ private:
     bool nameTemporary();
     bool closeChecked();
     bool putInPlace(bool keepEarlier);
-    void removeTemporary();
+    bool removeTemporary();
     void closeHandle();
     static Leftovers leftoversOf(const QByteArray& resolved, bool* rinUse = nullptr);
     static void sweep(const QByteArray& resolved);

@@ -56,10 +56,11 @@ public:
     CaseBlindDisk& operator=(const CaseBlindDisk&) = delete;
 
     bool available() const { return m_mounted; }
-    // The stick pulled while in use: where FUSE serves it, its server is killed (what was
-    // written and not yet on the image is lost, the mount answers nothing more) and the mount
-    // taken away. False where the kernel serves the disk.
-    bool pull() {
+    // The stick cut off while in use, still mounted, as a system leaves it until the desktop
+    // takes the mount away: where FUSE serves it, its server is killed (what was written and
+    // not yet on the image is lost; what the system keeps of names it looked up lately still
+    // answers, everything else fails). False where the kernel serves the disk.
+    bool cutOff() {
         if (!m_mounted || !m_fuse)
             return false;
         const pid_t server = fuseServer();
@@ -70,6 +71,13 @@ public:
                !isZombie(server)) {
             ::usleep(1000);
         }
+        m_cut = true;
+        return true;
+    }
+    // The stick pulled while in use: cut off, and the mount taken away.
+    bool pull() {
+        if (!m_mounted || !m_fuse || (!m_cut && !cutOff()))
+            return false;
         ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
         m_mounted = false;
         // A desktop removes the mount folder with the stick: a program that goes on writing by
@@ -97,6 +105,7 @@ private:
         const QString type = m_exfat ? QStringLiteral("exfat") : QStringLiteral("vfat");
         // The kernel's own file system where it has one; FUSE otherwise.
         m_fuse = false;
+        m_cut = false;
         if (tool("mount", {QStringLiteral("-t"), type, QStringLiteral("-o"), QStringLiteral("loop"),
                            m_image, m_mount})) {
             m_mounted = true;
@@ -186,4 +195,5 @@ private:
     QString m_loop;
     QString m_why;
     bool m_mounted = false;
+    bool m_cut = false; // its FUSE server killed, the mount still there
 };

@@ -304,11 +304,12 @@ void AtomicFileWriter::confirm() {
     m_state = State::Confirmed;
 }
 
-void AtomicFileWriter::abandon() {
+bool AtomicFileWriter::abandon() {
     stopFlusher();
     // The temporary or pending file goes, or the new file and the earlier one comes back.
-    m_file.cancel();
+    const bool removed = m_file.cancel();
     m_state = State::Closed;
+    return removed;
 }
 
 void AtomicFileWriter::keepPending() {

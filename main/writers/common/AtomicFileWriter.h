@@ -46,8 +46,9 @@ public:
     bool publish();
     // The new file stays; the previous one is removed.
     void confirm();
-    // Removes the temporary or new file and restores the previous one.
-    void abandon();
+    // Removes the temporary or new file and restores the previous one. False when a file it
+    // made could not be removed (its disk taken away).
+    bool abandon();
     // Lets go of a pending file without removing it (its order is recorded as written; the
     // recovery puts it in place).
     void keepPending();

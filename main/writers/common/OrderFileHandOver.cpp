@@ -115,9 +115,16 @@ bool OrderFileHandOver::MarkWritten() {
     return false;
 }
 
-void OrderFileHandOver::End() {
+void OrderFileHandOver::End(bool filesGone) {
     if (m_id == 0)
         return;
+    if (!filesGone) {
+        MLog::WriteLog(QStringLiteral("Order file hand-over %1 left for recovery: its files could "
+                                      "not be removed")
+                           .arg(m_id));
+        m_id = 0;
+        return;
+    }
     try {
         const auto database = m_db.Database();
         database->prepareForWrite();
@@ -169,6 +176,13 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
             bool inUse = false;
             // Beside the file the name leads to, as the writer put them, by their bytes.
             UserFileWriter::Leftovers left = UserFileWriter::leftovers(entry.target, &inUse);
+            // A folder that could not be read whole (a stick pulled) may hold the file.
+            if (left.error != 0) {
+                problems << writerText(20029, "The folder %1 cannot be read: %2",
+                                       {QFileInfo(entry.target).absolutePath(),
+                                        QString::fromLocal8Bit(std::strerror(left.error))});
+                continue;
+            }
             // A living writer (another instance of the program) finishes its own hand-over.
             if (inUse)
                 continue;

@@ -29,8 +29,10 @@ public:
     // Inside the writer's transaction: once it commits, the file belongs to the order.
     bool MarkWritten();
     // Drops the entry, after the file is in place or after it was abandoned. A failure is
-    // harmless: the next recovery finds the entry and does the same.
-    void End();
+    // harmless: the next recovery finds the entry and does the same. filesGone false: the
+    // abandoned write could not remove what it made (its disk taken away); the entry stays, so
+    // that a recovery removes it once the disk is back.
+    void End(bool filesGone = true);
 
     const QString& errorString() const { return m_error; }
 

@@ -528,9 +528,8 @@ bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSende
         fail(writerText(20030, "The database refused to start a transaction: %1",
                         {m_database->LastErrorDescription()}),
              true);
-        m_builder->Abandon();
+        handOver.End(m_builder->Abandon());
         m_builder.reset();
-        handOver.End();
         closeRecordsets();
         return false;
     }
@@ -621,16 +620,14 @@ bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSende
     } catch (...) {
         // Leave nothing behind, then let the caller report the error.
         m_database->Rollback();
-        m_builder->Abandon();
+        handOver.End(m_builder->Abandon());
         m_builder.reset();
-        handOver.End();
         closeRecordsets();
         throw;
     }
     if (!committed) {
         m_database->Rollback();
-        m_builder->Abandon();
-        handOver.End();
+        handOver.End(m_builder->Abandon());
         fail(
             writerText(20019, "The DTA file %1 was not written: %2", {rstrFilename, m_lastFailure}),
             true);

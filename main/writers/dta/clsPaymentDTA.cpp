@@ -706,7 +706,6 @@ void clsPaymentDTA::Confirm() {
         m_file->confirm();
 }
 
-void clsPaymentDTA::Abandon() {
-    if (m_file)
-        m_file->abandon();
+bool clsPaymentDTA::Abandon() {
+    return !m_file || m_file->abandon();
 }

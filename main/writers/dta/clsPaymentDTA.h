@@ -83,7 +83,8 @@ public:
     bool Publish();
     void KeepPending();
     void Confirm();
-    void Abandon();
+    // False when a file it made could not be removed (its disk taken away).
+    bool Abandon();
 
     // Why the last write failed (empty when none did).
     const QString& LastErrorDescription() const { return m_lastErrorDescription; }

@@ -926,8 +926,7 @@ bool clsEZAGTransfer::Transfer(const QString& vstrTyped, int32_t vlOrderId,
 
     if (!m_db.BeginTrans()) {
         fail(m_db.LastErrorDescription());
-        m_file->abandon();
-        handOver.End();
+        handOver.End(m_file->abandon());
         closeRecordsets();
         if (window)
             window->close();
@@ -1168,8 +1167,7 @@ bool clsEZAGTransfer::Transfer(const QString& vstrTyped, int32_t vlOrderId,
     } else {
         if (!committed)
             m_db.Rollback();
-        m_file->abandon();
-        handOver.End();
+        handOver.End(m_file->abandon());
     }
     closeRecordsets();
     if (!result) {

@@ -8,17 +8,23 @@
 // ("pending", "committed", "published" or empty) and QL_HANDOVER_READY (a descriptor on which
 // it tells right before the write begins).
 
+#include "CaseBlindDisk.h"
+#include "JetDatabase.h"
 #include "KilledChild.h"
 #include "OrderFileHandOver.h"
+#include "clsDatabase.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QRandomGenerator>
 #include <QString>
 
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <string>
@@ -30,16 +36,17 @@ namespace handover_crash {
 
 using ChildResult = killed_child::End;
 
-// Runs the child test and kills it at the instant given of the write.
+// Runs the child test and kills it at the instant given of the write (or runs instead there).
 inline ChildResult runChild(const char* childTest, const QString& database, const QString& file,
-                            const char* stopAt, const killed_child::Instant& kill) {
+                            const char* stopAt, const killed_child::Instant& kill,
+                            const std::function<void()>& instead = {}) {
     killed_child::Child c;
     c.args = {std::string("--gtest_filter=") + childTest, "--gtest_also_run_disabled_tests"};
     c.dropPrefix = "QL_HANDOVER_";
     c.env = {"QL_HANDOVER_DB=" + database.toStdString(), "QL_HANDOVER_FILE=" + file.toStdString(),
              std::string("QL_HANDOVER_STOP=") + stopAt};
     c.readyVariable = "QL_HANDOVER_READY";
-    return killed_child::Run(c, kill);
+    return killed_child::Run(c, kill, instead);
 }
 
 // In the child: stops the process with SIGKILL at the step QL_HANDOVER_STOP names, then tells
@@ -96,6 +103,49 @@ inline QString queryOne(sqlite3* db, const char* sql) {
     }
     sqlite3_finalize(st);
     return out;
+}
+
+// Where the trials of a pulled stick pull it: spread over the write's progress (0 to 1.1 of an
+// undisturbed write's work), one in each of as many equal parts, placed by the seed.
+// QL_PULL_TRIALS asks for more.
+inline QList<double> pullPoints(quint32 seedOffset) {
+    const int trials = qEnvironmentVariableIntValue("QL_PULL_TRIALS") > 0
+                           ? qEnvironmentVariableIntValue("QL_PULL_TRIALS")
+                           : 12;
+    QRandomGenerator random(seed() + seedOffset);
+    QList<double> points;
+    for (int trial = 0; trial < trials; ++trial)
+        points << 1.1 * (trial + random.generateDouble()) / trials;
+    return points;
+}
+
+// The next run's start after the stick was put back: it recovers what a write began. The
+// order's state afterwards.
+inline QString orderStateAfterStart(const QString& database) {
+    clsDatabase db;
+    if (!db.Initialize(database, QString(), QStringLiteral("admin"), QString(), true, false) ||
+        !db.OpenDatabase(true, false, true))
+        return QStringLiteral("<not opened>");
+    QString problem;
+    EXPECT_TRUE(OrderFileHandOver::Recover(db, &problem)) << problem.toStdString();
+    return queryOne(db.Database()->handle(), "SELECT ORD_State FROM Orders WHERE ORD_Id = 10");
+}
+
+// Runs write() (an order file's write in this process) with the stick cut off at the step of
+// the hand-over given: its server killed, the mount still there.
+inline bool writeCutOffAt(CaseBlindDisk& disk, OrderFileHandOver::Step step,
+                          const std::function<bool()>& write) {
+    static CaseBlindDisk* stick = nullptr;
+    static OrderFileHandOver::Step cutAt;
+    stick = &disk;
+    cutAt = step;
+    OrderFileHandOver::setStepHookForTesting(+[](OrderFileHandOver::Step reached) {
+        if (reached == cutAt)
+            stick->cutOff();
+    });
+    const bool written = write();
+    OrderFileHandOver::setStepHookForTesting(nullptr);
+    return written;
 }
 
 } // namespace handover_crash

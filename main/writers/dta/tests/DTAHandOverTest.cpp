@@ -293,7 +293,8 @@ protected:
         db.CloseDataBase();
         if (order == u"3"_qs) {
             EXPECT_EQ(marked, u"8"_qs) << trial;
-            EXPECT_EQ(entries, QStringList{QFileInfo(file).fileName()}) << trial;
+            EXPECT_EQ(entries.join(u' ').toStdString(), QFileInfo(file).fileName().toStdString())
+                << trial;
             EXPECT_EQ(readFileBytes(file), goldenFile("transfer.dta")) << trial;
             return u"written"_qs;
         }
@@ -407,4 +408,97 @@ TEST_F(DTACrashTest, OnAStickWhatAKilledWriteLeftIsTakenByTheNextRun) {
     }
     if (skipped.size() == 2)
         GTEST_SKIP() << skipped.join(u"; "_qs).toStdString();
+}
+
+// The stick cut off at a step of the hand-over, still mounted (a system answers from what it
+// keeps of the folder until the desktop takes the mount away), then pulled and put back: the
+// next run's start leaves the order written with its one whole file. Cut after the commit, the
+// program says that the file is not yet in place.
+TEST_F(DTACrashTest, AStickCutOffAtAStepOfTheHandOverKeepsTheOrderFileForTheNextRun) {
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    folder = disk.folder() + u"/orders"_qs;
+    file = folder + u"/24031201.dta"_qs;
+    const struct {
+        OrderFileHandOver::Step step;
+        const char* name;
+        bool told;
+    } cases[] = {
+        {OrderFileHandOver::Step::Committed, "committed", true},
+        {OrderFileHandOver::Step::Published, "published", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshTrial();
+        ScopedMessageAnswers answers;
+        const bool written = handover_crash::writeCutOffAt(disk, c.step, [&] {
+            clsDatabase db;
+            if (!db.Initialize(trialDb, QString(), u"admin"_qs, QString(), true, false) ||
+                !db.OpenDatabase(true, false, true))
+                return false;
+            modGlobal::SetDatabase(&db);
+            clsDTATransfer writer;
+            writer.setToday(QDate(2024, 3, 12));
+            writer.setShowProgress(false);
+            const bool ok = writer.Transfer(file, u"MUSTR"_qs, u"ORD01"_qs, 10, QDateTime());
+            modGlobal::SetDatabase(nullptr);
+            return ok;
+        });
+        EXPECT_EQ(written, !c.told);
+        if (c.told) {
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_TRUE(answers.last().prompt.contains(
+                writerText(20028, "", {file, QString()}).section(u':', 0, 0)))
+                << answers.last().prompt.toStdString();
+        }
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        EXPECT_EQ(handover_crash::orderStateAfterStart(trialDb), u"3"_qs);
+        EXPECT_EQ(checkAfterRecovery(c.name), u"written"_qs);
+    }
+}
+
+// The stick pulled at points across an order file's write (exFAT through FUSE, as a desktop
+// mounts one; a killed FAT server damages its folders). Put back, the next run's start finishes
+// what the write began: the order written with its one whole file, or unwritten with nothing
+// left once the user has written it again, under another name.
+TEST_F(DTACrashTest, OnAStickPulledWhileTheOrderFileIsWrittenTheNextRunFinishesIt) {
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    folder = disk.folder() + u"/orders"_qs;
+    const QString first = folder + u"/24031201.dta"_qs;
+    file = first;
+    freshTrial();
+    const auto reference =
+        handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "", {});
+    ASSERT_EQ(reference.exitCode, 0);
+    for (const double at : handover_crash::pullPoints(5)) {
+        freshTrial();
+        file = first;
+        bool pulled = false;
+        const auto cut = handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file,
+                                                  "", {at, reference.work},
+                                                  [&] { pulled = disk.pull(); });
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        const std::string trial = QStringLiteral("pulled at %1 % of the write%2, exit %3")
+                                      .arg(at * 100, 0, 'f', 1)
+                                      .arg(pulled ? QString() : u" (it had ended)"_qs)
+                                      .arg(cut.exitCode)
+                                      .toStdString();
+        if (handover_crash::orderStateAfterStart(trialDb) != u"3"_qs) {
+            file = folder + u"/24031202.dta"_qs;
+            EXPECT_EQ(handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file,
+                                               "", {})
+                          .exitCode,
+                      0)
+                << trial;
+        }
+        EXPECT_EQ(checkAfterRecovery(trial.c_str()), u"written"_qs) << trial;
+        if (HasFailure())
+            break;
+    }
 }

@@ -1,6 +1,7 @@
 // The EZAG order writer: identifying values that do not fit their fields are refused, and the
 // hand-over of the file survives a kill at any instant.
 
+#include "CaseBlindDisk.h"
 #include "EzagTestSupport.h"
 #include "HandOverCrashSupport.h"
 #include "JetDatabase.h"
@@ -8,7 +9,9 @@
 #include "WriterTexts.h"
 #include "clsEZAGTransfer.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -140,7 +143,8 @@ protected:
         if (order == u"3"_qs) {
             EXPECT_EQ(marked, u"12"_qs) << trial;
             EXPECT_EQ(numbered, u"3"_qs) << trial;
-            EXPECT_EQ(entries, QStringList{u"o10.txt"_qs}) << trial;
+            EXPECT_EQ(entries.join(u' ').toStdString(), QFileInfo(file).fileName().toStdString())
+                << trial;
             if (!complete.isEmpty()) {
                 EXPECT_EQ(readAll(file), complete) << trial;
             }
@@ -214,4 +218,92 @@ TEST_F(EzagCrashTest, RandomKillsLeaveAWholeOrderOrNone) {
                 written, unwritten, static_cast<long long>(reference.work.cpuNanos / 1000));
     RecordProperty("written", written);
     RecordProperty("unwritten", unwritten);
+}
+
+// The stick cut off at a step of the hand-over, still mounted (a system answers from what it
+// keeps of the folder until the desktop takes the mount away), then pulled and put back: the
+// next run's start leaves the order written with its one whole file. Cut after the commit, the
+// program says that the file is not yet in place.
+TEST_F(EzagCrashTest, AStickCutOffAtAStepOfTheHandOverKeepsTheOrderFileForTheNextRun) {
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    folder = disk.folder() + u"/out"_qs;
+    file = folder + u"/o10.txt"_qs;
+    freshTrial();
+    ASSERT_EQ(run("", {}).exitCode, 0);
+    complete = readAll(file);
+    const struct {
+        OrderFileHandOver::Step step;
+        const char* name;
+        bool told;
+    } cases[] = {
+        {OrderFileHandOver::Step::Committed, "committed", true},
+        {OrderFileHandOver::Step::Published, "published", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshTrial();
+        ScopedMessageAnswers answers;
+        const bool written = handover_crash::writeCutOffAt(disk, c.step, [&] {
+            clsDatabase db;
+            if (!db.Initialize(trialDb, QString(), u"admin"_qs, QString(), true, false) ||
+                !db.OpenDatabase(true, false, true))
+                return false;
+            clsEZAGTransfer writer(db);
+            writer.setShowProgress(false);
+            return writer.Transfer(file, 10, QDateTime(), u"501"_qs, u"\r\n"_qs, true);
+        });
+        EXPECT_EQ(written, !c.told);
+        if (c.told) {
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_TRUE(answers.last().prompt.contains(
+                writerText(20028, "", {file, QString()}).section(u':', 0, 0)))
+                << answers.last().prompt.toStdString();
+        }
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        EXPECT_EQ(handover_crash::orderStateAfterStart(trialDb), u"3"_qs);
+        EXPECT_EQ(checkAfterRecovery(c.name), u"written"_qs);
+    }
+}
+
+// The stick pulled at points across an order file's write (exFAT through FUSE, as a desktop
+// mounts one). Put back, the next run's start finishes what the write began: the order written
+// with its one whole file, or unwritten with nothing left once the user has written it again,
+// under another name.
+TEST_F(EzagCrashTest, OnAStickPulledWhileTheOrderFileIsWrittenTheNextRunFinishesIt) {
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    folder = disk.folder() + u"/out"_qs;
+    const QString first = folder + u"/o10.txt"_qs;
+    file = first;
+    freshTrial();
+    const auto reference = run("", {});
+    ASSERT_EQ(reference.exitCode, 0);
+    complete = readAll(file);
+    for (const double at : handover_crash::pullPoints(7)) {
+        freshTrial();
+        file = first;
+        bool pulled = false;
+        const auto cut =
+            handover_crash::runChild("EzagHandOverChild.DISABLED_Write", trialDb, file, "",
+                                     {at, reference.work}, [&] { pulled = disk.pull(); });
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        const std::string trial = QStringLiteral("pulled at %1 % of the write%2, exit %3")
+                                      .arg(at * 100, 0, 'f', 1)
+                                      .arg(pulled ? QString() : u" (it had ended)"_qs)
+                                      .arg(cut.exitCode)
+                                      .toStdString();
+        if (handover_crash::orderStateAfterStart(trialDb) != u"3"_qs) {
+            file = folder + u"/o10b.txt"_qs;
+            EXPECT_EQ(run("", {}).exitCode, 0) << trial;
+        }
+        EXPECT_EQ(checkAfterRecovery(trial.c_str()), u"written"_qs) << trial;
+        if (HasFailure())
+            break;
+    }
 }
