@@ -64,6 +64,9 @@ void OrderFileHandOver::setStepHookForTesting(void (*hook)(Step)) {
 bool OrderFileHandOver::Begin(int32_t vlOrderId, const QString& rstrTarget) {
     m_error.clear();
     m_id = 0;
+    // Absolute, so that a recovery started from another folder finds the same file.
+    m_target = QFileInfo(rstrTarget).absoluteFilePath();
+    m_folderWasThere = QFileInfo(rstrTarget).dir().exists();
     // The order keeps the name in a column of 255 characters: a longer one is refused here,
     // before anything is written, not by the database in the middle of the writer's
     // transaction.
@@ -82,8 +85,7 @@ bool OrderFileHandOver::Begin(int32_t vlOrderId, const QString& rstrTarget) {
         SqliteStatement st(handle, QStringLiteral("INSERT INTO OrderFileHandOvers (OFH_OrderId, "
                                                   "OFH_FileName, OFH_Written) VALUES (?1, ?2, 0)"));
         st.bind(1, Variant(int64_t(vlOrderId)));
-        // Absolute, so that a recovery started from another folder finds the same file.
-        st.bindText(2, QFileInfo(rstrTarget).absoluteFilePath());
+        st.bindText(2, m_target);
         st.step();
         m_id = sqlite3_last_insert_rowid(handle);
         return true;
@@ -115,16 +117,23 @@ bool OrderFileHandOver::MarkWritten() {
     return false;
 }
 
-void OrderFileHandOver::End(bool filesGone) {
+void OrderFileHandOver::Abandon(bool filesRemoved) {
     if (m_id == 0)
         return;
-    if (!filesGone) {
-        MLog::WriteLog(QStringLiteral("Order file hand-over %1 left for recovery: its files could "
-                                      "not be removed")
+    const UserFileWriter::Leftovers left = UserFileWriter::leftovers(m_target);
+    if (!filesRemoved || (left.error != 0 && m_folderWasThere) || !left.temporaries.isEmpty()) {
+        MLog::WriteLog(QStringLiteral("Order file hand-over %1 left for recovery: the files of "
+                                      "the abandoned write could not be removed")
                            .arg(m_id));
         m_id = 0;
         return;
     }
+    End();
+}
+
+void OrderFileHandOver::End() {
+    if (m_id == 0)
+        return;
     try {
         const auto database = m_db.Database();
         database->prepareForWrite();

@@ -28,11 +28,14 @@ public:
     static constexpr qsizetype kLongestFileName = 255;
     // Inside the writer's transaction: once it commits, the file belongs to the order.
     bool MarkWritten();
-    // Drops the entry, after the file is in place or after it was abandoned. A failure is
-    // harmless: the next recovery finds the entry and does the same. filesGone false: the
-    // abandoned write could not remove what it made (its disk taken away); the entry stays, so
-    // that a recovery removes it once the disk is back.
-    void End(bool filesGone = true);
+    // Drops the entry, after the file is in place. A failure is harmless: the next recovery
+    // finds the entry and does the same.
+    void End();
+    // After the write was abandoned: drops the entry once the folder shows nothing of the write
+    // left. Where the writer could not remove what it made (filesRemoved false), or the folder
+    // that was there cannot be read (the disk taken away while it wrote), the entry stays, so
+    // that a recovery removes the files once the disk is back, whatever the next file's name.
+    void Abandon(bool filesRemoved);
 
     const QString& errorString() const { return m_error; }
 
@@ -48,5 +51,7 @@ public:
 private:
     clsDatabase& m_db;
     int64_t m_id = 0;
+    QString m_target;
+    bool m_folderWasThere = false;
     QString m_error;
 };

@@ -518,7 +518,7 @@ bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSende
         // Create has shown the cause.
         m_lastFailure = m_builder->LastErrorDescription();
         m_builder.reset();
-        handOver.End();
+        handOver.Abandon(true);
         closeRecordsets();
         return false;
     }
@@ -528,7 +528,7 @@ bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSende
         fail(writerText(20030, "The database refused to start a transaction: %1",
                         {m_database->LastErrorDescription()}),
              true);
-        handOver.End(m_builder->Abandon());
+        handOver.Abandon(m_builder->Abandon());
         m_builder.reset();
         closeRecordsets();
         return false;
@@ -620,14 +620,14 @@ bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSende
     } catch (...) {
         // Leave nothing behind, then let the caller report the error.
         m_database->Rollback();
-        handOver.End(m_builder->Abandon());
+        handOver.Abandon(m_builder->Abandon());
         m_builder.reset();
         closeRecordsets();
         throw;
     }
     if (!committed) {
         m_database->Rollback();
-        handOver.End(m_builder->Abandon());
+        handOver.Abandon(m_builder->Abandon());
         fail(
             writerText(20019, "The DTA file %1 was not written: %2", {rstrFilename, m_lastFailure}),
             true);

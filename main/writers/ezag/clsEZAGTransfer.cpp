@@ -910,7 +910,7 @@ bool clsEZAGTransfer::Transfer(const QString& vstrTyped, int32_t vlOrderId,
         return false;
     }
     if (!OpenEZAGFile(rstrFilename)) {
-        handOver.End();
+        handOver.Abandon(true);
         closeRecordsets();
         if (window)
             window->close();
@@ -926,7 +926,7 @@ bool clsEZAGTransfer::Transfer(const QString& vstrTyped, int32_t vlOrderId,
 
     if (!m_db.BeginTrans()) {
         fail(m_db.LastErrorDescription());
-        handOver.End(m_file->abandon());
+        handOver.Abandon(m_file->abandon());
         closeRecordsets();
         if (window)
             window->close();
@@ -1167,7 +1167,7 @@ bool clsEZAGTransfer::Transfer(const QString& vstrTyped, int32_t vlOrderId,
     } else {
         if (!committed)
             m_db.Rollback();
-        handOver.End(m_file->abandon());
+        handOver.Abandon(m_file->abandon());
     }
     closeRecordsets();
     if (!result) {
