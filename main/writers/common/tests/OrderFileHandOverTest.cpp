@@ -191,3 +191,43 @@ TEST_F(HandOverTest, NothingToDoWithoutTheJournal) {
     EXPECT_TRUE(OrderFileHandOver::Recover(db));
     EXPECT_EQ(count(), u"<no table>"_qs);
 }
+
+// An abandoned write's entry goes only once its folder shows nothing of the write left; else a
+// later recovery removes what is left, whatever name the next file has.
+TEST_F(HandOverTest, AnAbandonedWriteLeavesItsEntryUntilNothingOfItIsLeft) {
+    const struct {
+        const char* name;
+        bool filesRemoved;   // what the writer told of its own files
+        bool temporaryLeft;  // a temporary of the write's on the disk all the same
+        bool folderAtBegin;  // the folder was there when the write began
+        bool folderAtAbandon;
+        const char* kept;
+    } cases[] = {
+        {"removed", true, false, true, true, "0"},
+        {"the writer could not remove its files", false, false, true, true, "1"},
+        {"a temporary of the write is left", true, true, true, true, "1"},
+        {"the folder went away while it wrote", true, false, true, false, "1"},
+        {"the folder was never there", true, false, false, false, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        if (c.folderAtBegin)
+            ASSERT_TRUE(QDir().mkpath(folder));
+        const QString target = folder + u"/order.dta"_qs;
+        OrderFileHandOver handOver(db);
+        ASSERT_TRUE(handOver.Begin(1, target));
+        if (c.temporaryLeft)
+            ASSERT_FALSE(work_files::leaveKilledTemporary(target).isEmpty());
+        if (!c.folderAtAbandon)
+            QDir(folder).removeRecursively();
+        handOver.Abandon(c.filesRemoved);
+        EXPECT_EQ(count().toStdString(), c.kept);
+        // Once the folder is back, the recovery removes what is left and the entry with it.
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QString problem;
+        EXPECT_TRUE(OrderFileHandOver::Recover(db, &problem)) << problem.toStdString();
+        EXPECT_EQ(count().toStdString(), "0");
+        EXPECT_EQ(handOverEntries(folder).join(u' ').toStdString(), "");
+    }
+}
