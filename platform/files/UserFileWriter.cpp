@@ -1013,33 +1013,10 @@ UserFileWriter::Leftovers UserFileWriter::leftoversOf(const QByteArray& resolved
     const QByteArray base = nameOf(resolved);
     const QByteArray stem = temporaryStem(base, folder);
     const QByteArray pendingName = nameOf(besideName(resolved, ".pending"));
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir) {
-        found.error = errno;
-        return found;
-    }
     const QByteArray prefix = folder == "/" ? folder : folder + '/';
-    QList<QByteArray> companions;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
-            // A listing cut short (a stick pulled) is no proof that nothing is left.
-            found.error = errno;
-            break;
-        }
-        const QByteArray name(entry->d_name);
-        const bool pending = name == pendingName;
-        const QByteArray companion = pending ? QByteArray() : companionOf(name, stem);
-        if (!companion.isEmpty()) {
-            companions.append(prefix + name);
-            continue;
-        }
-        if (!pending && !isTemporaryOf(name, stem))
-            continue;
-        const QByteArray path = prefix + name;
-        // Only what a writer of ours made and no writer holds; a pending file where the file
-        // system keeps no marks too, as the caller's own record names it.
+    // Only what a writer of ours made and no writer holds; a pending file where the file
+    // system keeps no marks too, as the caller's own record names it.
+    const auto take = [&](const QByteArray& path, bool pending) {
         switch (probeWorkFile(path, nullptr, pending)) {
         case WorkFile::Held:
             if (rinUse)
@@ -1056,6 +1033,34 @@ UserFileWriter::Leftovers UserFileWriter::leftoversOf(const QByteArray& resolved
                 found.temporaries.append(path);
             break;
         }
+    };
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) {
+        found.error = errno;
+        // A folder the user may write but not list (a drop folder): the pending file is still
+        // found by its name.
+        if (found.error == EACCES)
+            take(prefix + pendingName, true);
+        return found;
+    }
+    QList<QByteArray> companions;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            // A listing cut short (a stick pulled) is no proof that nothing is left.
+            found.error = errno;
+            break;
+        }
+        const QByteArray name(entry->d_name);
+        const bool pending = name == pendingName;
+        const QByteArray companion = pending ? QByteArray() : companionOf(name, stem);
+        if (!companion.isEmpty()) {
+            companions.append(prefix + name);
+            continue;
+        }
+        if (pending || isTemporaryOf(name, stem))
+            take(prefix + name, pending);
     }
     ::closedir(dir);
     // A dead temporary's companions go with it, put before it; any other's stay.

@@ -152,7 +152,8 @@ public:
     // keeps no marks, a stick's FAT or exFAT), never by the look of its name alone. A pending
     // file without its mark is found where the file system keeps no marks, as the caller's own
     // record names it.
-    // error: the folder could not be read (errno); nothing is known of what it holds.
+    // error: the folder could not be read (errno); nothing is known of what it holds, but for
+    // a pending file of a folder the user may write and not list (EACCES).
     struct Leftovers {
         QByteArray pending;
         QList<QByteArray> temporaries;

@@ -121,7 +121,8 @@ void OrderFileHandOver::Abandon(bool filesRemoved) {
     if (m_id == 0)
         return;
     const UserFileWriter::Leftovers left = UserFileWriter::leftovers(m_target);
-    if (!filesRemoved || (left.error != 0 && m_folderWasThere) || !left.temporaries.isEmpty()) {
+    const bool unseen = left.error != 0 && left.error != EACCES && m_folderWasThere;
+    if (!filesRemoved || unseen || !left.temporaries.isEmpty()) {
         MLog::WriteLog(QStringLiteral("Order file hand-over %1 left for recovery: the files of "
                                       "the abandoned write could not be removed")
                            .arg(m_id));
@@ -185,8 +186,9 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
             bool inUse = false;
             // Beside the file the name leads to, as the writer put them, by their bytes.
             UserFileWriter::Leftovers left = UserFileWriter::leftovers(entry.target, &inUse);
-            // A folder that could not be read whole (a stick pulled) may hold the file.
-            if (left.error != 0) {
+            // A folder that could not be read whole (a stick pulled) may hold the file; one the
+            // user may not list (a drop folder) showed its pending file by name.
+            if (left.error != 0 && left.error != EACCES) {
                 problems << writerText(20029, "The folder %1 cannot be read: %2",
                                        {QFileInfo(entry.target).absolutePath(),
                                         QString::fromLocal8Bit(std::strerror(left.error))});

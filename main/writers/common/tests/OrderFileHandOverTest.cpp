@@ -10,9 +10,14 @@
 #include "clsDatabase.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <cstdlib>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -230,4 +235,60 @@ TEST_F(HandOverTest, AnAbandonedWriteLeavesItsEntryUntilNothingOfItIsLeft) {
         EXPECT_EQ(count().toStdString(), "0");
         EXPECT_EQ(handOverEntries(folder).join(u' ').toStdString(), "");
     }
+}
+
+// A folder the user may write into but not list (a drop folder another user empties): the
+// recovery finds a crash's pending file by its name and puts it in place, and an abandoned
+// write's entry goes, as elsewhere. The user is a real one: the test runs as root to become him.
+TEST_F(HandOverTest, InAFolderTheUserMayNotListTheRecoveryFindsThePendingFileByName) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder the user may not list needs root to be made and a user to be "
+                        "become";
+    constexpr uid_t kUser = 42331;
+    constexpr gid_t kGroup = 42330;
+    // His home, database included; the drop folder is root's, open to others to write only.
+    QDirIterator it(testDb.home().path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QStringList paths{testDb.home().path()};
+    while (it.hasNext())
+        paths << it.next();
+    for (const QString& path : paths)
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), kUser, kGroup), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0733), 0);
+    const QString written = folder + u"/written.dta"_qs;
+    const QString abandoned = folder + u"/abandoned.dta"_qs;
+    QString problem;
+    bool recovered = false;
+    {
+        struct AsUser {
+            bool ok = ::setegid(kGroup) == 0 && ::seteuid(kUser) == 0;
+            ~AsUser() {
+                if (::seteuid(0) != 0 || ::setegid(0) != 0)
+                    std::abort();
+            }
+        } user;
+        ASSERT_TRUE(user.ok);
+        ASSERT_EQ(::opendir(QFile::encodeName(folder).constData()), nullptr);
+        // Killed after the commit: the complete file waits under its pending name.
+        OrderFileHandOver a(db);
+        ASSERT_TRUE(a.Begin(1, written));
+        {
+            UserFileWriter writer;
+            ASSERT_TRUE(writer.open(written) && writer.write("complete") &&
+                        writer.commitPending());
+            writer.keepPending();
+        }
+        ASSERT_TRUE(db.BeginTrans());
+        ASSERT_TRUE(a.MarkWritten());
+        ASSERT_TRUE(db.CommitTrans());
+        OrderFileHandOver b(db);
+        ASSERT_TRUE(b.Begin(2, abandoned));
+        b.Abandon(true);
+        recovered = OrderFileHandOver::Recover(db, &problem);
+    }
+    EXPECT_TRUE(recovered) << problem.toStdString();
+    EXPECT_EQ(handOverReadAll(written), "complete");
+    EXPECT_EQ(handOverEntries(folder).join(u' ').toStdString(), "written.dta");
+    EXPECT_EQ(count().toStdString(), "0");
 }
