@@ -101,7 +101,9 @@ public:
     // Completes the file under pendingName() beside the file the target names; the target is
     // not touched. It stays locked while the writer holds it.
     bool commitPending();
-    // Renames the pending file over the target. Final.
+    // Puts the pending file in place over the target. Final. Where the disk keeps no hard links
+    // (a stick's FAT or exFAT, whose rename a pull can cut in two halves that lose the file) a
+    // whole copy is renamed into place and the pending file removed after it.
     bool publish();
     // Lets go of the pending file without removing it (a recovery puts it in place).
     void keepPending();
@@ -141,7 +143,7 @@ public:
     static bool syncFolderOf(const QByteArray& file);
     // "<file the target names>.pending".
     static QByteArray pendingName(const QString& target);
-    // Renames the pending file of the target into place and syncs the folder; 0 or errno.
+    // Puts the pending file of the target in place as publish() does; 0 or errno.
     static int publishPending(const QString& target);
     // What killed writers left beside the file the target names: its pending file and its
     // temporaries that no living writer holds, with what a library kept beside a named one

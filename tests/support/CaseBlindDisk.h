@@ -15,8 +15,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <future>
 #include <sys/mount.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
+#include <sys/wait.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +52,7 @@ public:
         mount();
     }
     ~CaseBlindDisk() {
+        cutInARename();
         if (m_mounted) {
             const QByteArray mount = QFile::encodeName(m_mount);
             if (::umount2(mount.constData(), 0) != 0)
@@ -74,8 +83,45 @@ public:
         m_cut = true;
         return true;
     }
+    // The stick cut off in the middle of the next rename it serves: its server is killed right
+    // after its first write to the disk for it, where a rename on FAT or exFAT has taken the
+    // old name away and not yet written the new one. Returns once it watches; the rename's
+    // caller waits on the server, so the watch runs in a thread of its own. False where the
+    // kernel serves the disk or the server cannot be watched (no x86-64).
+    bool cutInTheNextRename() {
+#if defined(__x86_64__)
+        if (!m_mounted || !m_fuse || m_cut || m_watch.joinable())
+            return false;
+        const pid_t server = fuseServer();
+        if (server <= 0)
+            return false;
+        std::promise<bool> watching;
+        std::future<bool> started = watching.get_future();
+        m_cutInARename = false;
+        m_watch = std::thread([this, server, &watching] { watchRenames(server, watching); });
+        if (!started.get()) {
+            m_watch.join();
+            return false;
+        }
+        return true;
+#else
+        return false;
+#endif
+    }
+    // Whether the watched rename came and the stick was cut off in its middle; a watch still
+    // waiting ends, and the stick is cut off all the same.
+    bool cutInARename() {
+        if (m_watch.joinable()) {
+            if (const pid_t server = fuseServer(); server > 0 && !m_cutInARename)
+                ::kill(server, SIGKILL);
+            m_watch.join();
+            m_cut = true;
+        }
+        return m_cutInARename;
+    }
     // The stick pulled while in use: cut off, and the mount taken away.
     bool pull() {
+        cutInARename();
         if (!m_mounted || !m_fuse || (!m_cut && !cutOff()))
             return false;
         ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
@@ -106,6 +152,7 @@ private:
         // The kernel's own file system where it has one; FUSE otherwise.
         m_fuse = false;
         m_cut = false;
+        m_cutInARename = false;
         if (tool("mount", {QStringLiteral("-t"), type, QStringLiteral("-o"), QStringLiteral("loop"),
                            m_image, m_mount})) {
             m_mounted = true;
@@ -133,6 +180,57 @@ private:
         if (m_mounted)
             m_why.clear();
     }
+
+#if defined(__x86_64__)
+    // Follows the server's system calls: after it read a rename request from the kernel, its
+    // first write to the disk is the last thing it does.
+    void watchRenames(pid_t server, std::promise<bool>& watching) {
+        int status = 0;
+        if (::ptrace(PTRACE_SEIZE, server, nullptr, PTRACE_O_TRACESYSGOOD) != 0 ||
+            ::ptrace(PTRACE_INTERRUPT, server, nullptr, nullptr) != 0 ||
+            ::waitpid(server, &status, __WALL) != server) {
+            watching.set_value(false);
+            return;
+        }
+        watching.set_value(true);
+        bool inRename = false;
+        int signal = 0;
+        for (;;) {
+            if (::ptrace(PTRACE_SYSCALL, server, nullptr, signal) != 0 ||
+                ::waitpid(server, &status, __WALL) != server || !WIFSTOPPED(status))
+                return;
+            signal = 0;
+            if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+                // Its own signals go on to it; the stop of the interrupt does not.
+                if (status >> 16 == 0 && WSTOPSIG(status) != SIGTRAP)
+                    signal = WSTOPSIG(status);
+                continue;
+            }
+            user_regs_struct regs{};
+            if (::ptrace(PTRACE_GETREGS, server, nullptr, &regs) != 0)
+                return;
+            // At a call's entry the kernel shows -ENOSYS as its result.
+            if (regs.rax == static_cast<unsigned long long>(-ENOSYS))
+                continue;
+            if (regs.orig_rax == SYS_read && !inRename && static_cast<long long>(regs.rax) >= 8) {
+                // A request begins with its length and its operation (12 rename, 45 rename2).
+                errno = 0;
+                const long word = ::ptrace(PTRACE_PEEKDATA, server,
+                                           reinterpret_cast<void*>(regs.rsi), nullptr);
+                const unsigned operation = static_cast<unsigned long>(word) >> 32;
+                inRename = errno == 0 && (operation == 12 || operation == 45);
+            } else if (inRename && (regs.orig_rax == SYS_pwrite64 || regs.orig_rax == SYS_write ||
+                                    regs.orig_rax == SYS_pwritev)) {
+                m_cutInARename = true;
+                ::kill(server, SIGKILL);
+                while (::waitpid(server, &status, __WALL) == server && !WIFEXITED(status) &&
+                       !WIFSIGNALED(status)) {
+                }
+                return;
+            }
+        }
+    }
+#endif
 
     // The FUSE server this object started for its mount: the process whose arguments end in
     // the mount's folder.
@@ -196,4 +294,6 @@ private:
     QString m_why;
     bool m_mounted = false;
     bool m_cut = false; // its FUSE server killed, the mount still there
+    std::thread m_watch;
+    std::atomic<bool> m_cutInARename{false};
 };

@@ -41,7 +41,7 @@ public:
     // Flushes and syncs the temporary file and renames it to pendingName(target); the folder
     // is synced. The target is not touched yet.
     bool finishPending();
-    // Renames the pending file over the target (replacing an earlier file) and syncs the
+    // Puts the pending file in place over the target (replacing an earlier file) and syncs the
     // folder. Final: abandon() does nothing afterwards.
     bool publish();
     // The new file stays; the previous one is removed.
@@ -66,7 +66,7 @@ public:
     // Pending and temporary files of the target that no living writer holds; rinUse tells
     // whether a living writer holds one. As text, for a message.
     static QStringList leftovers(const QString& target, bool* rinUse = nullptr);
-    // Renames a pending file into place and syncs the folder (the recovery's step).
+    // Puts a pending file in place as publish() does (the recovery's step).
     static bool publishPending(const QString& target, QString* error = nullptr);
 
 private:

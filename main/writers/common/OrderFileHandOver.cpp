@@ -117,24 +117,38 @@ bool OrderFileHandOver::MarkWritten() {
     return false;
 }
 
+bool OrderFileHandOver::nothingLeft(bool pendingToo) const {
+    const UserFileWriter::Leftovers left = UserFileWriter::leftovers(m_target);
+    const bool unseen = left.error != 0 && left.error != EACCES && m_folderWasThere;
+    return !unseen && left.temporaries.isEmpty() && (!pendingToo || left.pending.isEmpty());
+}
+
+void OrderFileHandOver::keepForRecovery(const char* why) {
+    MLog::WriteLog(QStringLiteral("Order file hand-over %1 left for recovery: %2")
+                       .arg(m_id)
+                       .arg(QLatin1String(why)));
+    m_id = 0;
+}
+
 void OrderFileHandOver::Abandon(bool filesRemoved) {
     if (m_id == 0)
         return;
-    const UserFileWriter::Leftovers left = UserFileWriter::leftovers(m_target);
-    const bool unseen = left.error != 0 && left.error != EACCES && m_folderWasThere;
-    if (!filesRemoved || unseen || !left.temporaries.isEmpty()) {
-        MLog::WriteLog(QStringLiteral("Order file hand-over %1 left for recovery: the files of "
-                                      "the abandoned write could not be removed")
-                           .arg(m_id));
-        m_id = 0;
-        return;
-    }
-    End();
+    if (!filesRemoved || !nothingLeft(false))
+        return keepForRecovery("the files of the abandoned write could not be removed");
+    dropOwnEntry();
 }
 
 void OrderFileHandOver::End() {
     if (m_id == 0)
         return;
+    // The file in place, the pending one may still stand beside it (a stick pulled before it
+    // was removed).
+    if (!nothingLeft(true))
+        return keepForRecovery("its folder still holds the pending file or cannot be read");
+    dropOwnEntry();
+}
+
+void OrderFileHandOver::dropOwnEntry() {
     try {
         const auto database = m_db.Database();
         database->prepareForWrite();

@@ -28,8 +28,9 @@ public:
     static constexpr qsizetype kLongestFileName = 255;
     // Inside the writer's transaction: once it commits, the file belongs to the order.
     bool MarkWritten();
-    // Drops the entry, after the file is in place. A failure is harmless: the next recovery
-    // finds the entry and does the same.
+    // Drops the entry, after the file is in place, once its folder shows nothing of the write
+    // left beside it. A failure is harmless: the next recovery finds the entry and does the
+    // same.
     void End();
     // After the write was abandoned: drops the entry once the folder shows nothing of the write
     // left. Where the writer could not remove what it made (filesRemoved false), or the folder
@@ -49,6 +50,12 @@ public:
     static void setStepHookForTesting(void (*hook)(Step));
 
 private:
+    // Whether the folder shows none of the write's temporaries (and, pendingToo, its pending
+    // file) and could be read whole, or was not there when the write began.
+    bool nothingLeft(bool pendingToo) const;
+    void keepForRecovery(const char* why);
+    void dropOwnEntry();
+
     clsDatabase& m_db;
     int64_t m_id = 0;
     QString m_target;

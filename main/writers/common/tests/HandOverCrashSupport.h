@@ -132,16 +132,19 @@ inline QString orderStateAfterStart(const QString& database) {
 }
 
 // Runs write() (an order file's write in this process) with the stick cut off at the step of
-// the hand-over given: its server killed, the mount still there.
-inline bool writeCutOffAt(CaseBlindDisk& disk, OrderFileHandOver::Step step,
+// the hand-over given (its server killed, the mount still there), or in the middle of the first
+// rename the stick serves after that step.
+inline bool writeCutOffAt(CaseBlindDisk& disk, OrderFileHandOver::Step step, bool inARename,
                           const std::function<bool()>& write) {
     static CaseBlindDisk* stick = nullptr;
     static OrderFileHandOver::Step cutAt;
+    static bool cutInARename = false;
     stick = &disk;
     cutAt = step;
+    cutInARename = inARename;
     OrderFileHandOver::setStepHookForTesting(+[](OrderFileHandOver::Step reached) {
         if (reached == cutAt)
-            stick->cutOff();
+            cutInARename ? stick->cutInTheNextRename() : stick->cutOff();
     });
     const bool written = write();
     OrderFileHandOver::setStepHookForTesting(nullptr);

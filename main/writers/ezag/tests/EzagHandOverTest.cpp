@@ -236,17 +236,20 @@ TEST_F(EzagCrashTest, AStickCutOffAtAStepOfTheHandOverKeepsTheOrderFileForTheNex
     complete = readAll(file);
     const struct {
         OrderFileHandOver::Step step;
+        bool inARename; // in the middle of the next rename the stick serves
         const char* name;
         bool told;
     } cases[] = {
-        {OrderFileHandOver::Step::Committed, "committed", true},
-        {OrderFileHandOver::Step::Published, "published", false},
+        {OrderFileHandOver::Step::Committed, false, "committed", true},
+        {OrderFileHandOver::Step::Committed, true, "in the rename that puts the file in place",
+         true},
+        {OrderFileHandOver::Step::Published, false, "published", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         freshTrial();
         ScopedMessageAnswers answers;
-        const bool written = handover_crash::writeCutOffAt(disk, c.step, [&] {
+        const bool written = handover_crash::writeCutOffAt(disk, c.step, c.inARename, [&] {
             clsDatabase db;
             if (!db.Initialize(trialDb, QString(), u"admin"_qs, QString(), true, false) ||
                 !db.OpenDatabase(true, false, true))
@@ -262,6 +265,7 @@ TEST_F(EzagCrashTest, AStickCutOffAtAStepOfTheHandOverKeepsTheOrderFileForTheNex
                 writerText(20028, "", {file, QString()}).section(u':', 0, 0)))
                 << answers.last().prompt.toStdString();
         }
+        EXPECT_EQ(disk.cutInARename(), c.inARename);
         ASSERT_TRUE(disk.pull());
         ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
         EXPECT_EQ(handover_crash::orderStateAfterStart(trialDb), u"3"_qs);
