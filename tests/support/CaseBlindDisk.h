@@ -83,6 +83,17 @@ public:
         m_cut = true;
         return true;
     }
+    // Whether cutInTheNextRename() can watch a server here; else why not.
+    static QString whyNoWatchOfRenames() {
+#if defined(__x86_64__)
+        QFile scope(QStringLiteral("/proc/sys/kernel/yama/ptrace_scope"));
+        if (scope.open(QIODevice::ReadOnly) && scope.readAll().trimmed() == "3")
+            return QStringLiteral("the system lets no process follow another (ptrace_scope 3)");
+        return QString();
+#else
+        return QStringLiteral("the server's calls are read on x86-64 only");
+#endif
+    }
     // The stick cut off in the middle of the next rename it serves: its server is killed right
     // after its first write to the disk for it, where a rename on FAT or exFAT has taken the
     // old name away and not yet written the new one. Returns once it watches; the rename's

@@ -515,6 +515,49 @@ TEST_F(UserFileWriterTest, AFileSystemWithoutHardLinks) {
     }
 }
 
+// Where the disk keeps no hard links (a stick's FAT or exFAT, whose rename a pull can cut in
+// two) a pending file goes in place as a whole copy that keeps what the pending file was given
+// of the earlier one (mode, ACL), and the pending file goes after it; on a disk with no room
+// for the copy the pending file itself is renamed.
+TEST_F(UserFileWriterTest, WithoutHardLinksAPendingFileGoesInPlaceAsAWholeCopy) {
+    struct Hook {
+        Hook() { UserFileWriter::setFileSystemForTesting(false, true); }
+        ~Hook() { UserFileWriter::setFileSystemForTesting(true, true); }
+    } hook;
+    const QString target = path(QStringLiteral("Auftrag.dta"));
+    ASSERT_TRUE(writeBytes(target, kEarlier));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    ASSERT_TRUE(setAcl(target, QStringLiteral("u:nobody:---,g::r--,m::rw-,o::r--")));
+    const QString acl = aclOf(target);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    const mode_t mode = st.st_mode & 07777;
+    {
+        UserFileWriter writer;
+        ASSERT_TRUE(writer.open(target) && writer.write("order") && writer.commitPending());
+        ASSERT_TRUE(writer.publish()) << writer.errorString().toStdString();
+    }
+    EXPECT_EQ(readBytes(target), "order");
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_EQ(aclOf(target).toStdString(), acl.toStdString());
+    EXPECT_EQ(namesIn(QFileInfo(target).path()).join(u' ').toStdString(), "Auftrag.dta");
+
+    SmallDisk disk(path(QStringLiteral("disk")), 512 * 1024);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString onDisk = QDir(disk.folder()).filePath(QStringLiteral("Auftrag.dta"));
+    const QByteArray order = contentOf(300 * 1024);
+    {
+        UserFileWriter writer;
+        ASSERT_TRUE(writer.open(onDisk) && writer.write(order) && writer.commitPending());
+        ASSERT_TRUE(disk.fill(QStringLiteral("filler")));
+        ASSERT_TRUE(writer.publish()) << writer.errorString().toStdString();
+    }
+    EXPECT_EQ(readBytes(onDisk), order);
+    EXPECT_EQ(namesIn(disk.folder()).join(u' ').toStdString(), "Auftrag.dta filler");
+}
+
 // The earlier file kept aside while the caller's transaction decides: undo puts it back,
 // confirm lets it go; without an earlier file undo removes the new one.
 TEST_F(UserFileWriterTest, EarlierFileKeptAsideUntilConfirmedOrUndone) {

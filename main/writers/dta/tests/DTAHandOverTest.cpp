@@ -434,6 +434,11 @@ TEST_F(DTACrashTest, AStickCutOffAtAStepOfTheHandOverKeepsTheOrderFileForTheNext
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.inARename && !CaseBlindDisk::whyNoWatchOfRenames().isEmpty()) {
+            std::printf("%s: not tried, %s\n", c.name,
+                        qPrintable(CaseBlindDisk::whyNoWatchOfRenames()));
+            continue;
+        }
         freshTrial();
         ScopedMessageAnswers answers;
         const bool written = handover_crash::writeCutOffAt(disk, c.step, c.inARename, [&] {

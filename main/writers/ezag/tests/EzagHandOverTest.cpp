@@ -247,6 +247,11 @@ TEST_F(EzagCrashTest, AStickCutOffAtAStepOfTheHandOverKeepsTheOrderFileForTheNex
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.inARename && !CaseBlindDisk::whyNoWatchOfRenames().isEmpty()) {
+            std::printf("%s: not tried, %s\n", c.name,
+                        qPrintable(CaseBlindDisk::whyNoWatchOfRenames()));
+            continue;
+        }
         freshTrial();
         ScopedMessageAnswers answers;
         const bool written = handover_crash::writeCutOffAt(disk, c.step, c.inARename, [&] {
