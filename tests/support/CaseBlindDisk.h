@@ -16,12 +16,16 @@
 #include <QStringList>
 
 #include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <future>
 #include <sys/mount.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/user.h>
 #include <sys/wait.h>
 #include <thread>
@@ -94,12 +98,12 @@ public:
         return QStringLiteral("the server's calls are read on x86-64 only");
 #endif
     }
-    // The stick cut off in the middle of the next rename it serves: its server is killed right
-    // after its first write to the disk for it, where a rename on FAT or exFAT has taken the
-    // old name away and not yet written the new one. Returns once it watches; the rename's
-    // caller waits on the server, so the watch runs in a thread of its own. False where the
-    // kernel serves the disk or the server cannot be watched (no x86-64).
-    bool cutInTheNextRename() {
+    // The stick cut off in the middle of the next rename it serves (to the name given, when one
+    // is): its server is killed right after its first write to the disk for it, where a rename
+    // on FAT or exFAT has taken the old name away and not yet written the new one. Returns once
+    // it watches; the rename's caller waits on the server, so the watch runs in a thread of its
+    // own. False where the kernel serves the disk or the server cannot be watched (no x86-64).
+    bool cutInTheNextRename(const QByteArray& toName = QByteArray()) {
 #if defined(__x86_64__)
         if (!m_mounted || !m_fuse || m_cut || m_watch.joinable())
             return false;
@@ -109,7 +113,8 @@ public:
         std::promise<bool> watching;
         std::future<bool> started = watching.get_future();
         m_cutInARename = false;
-        m_watch = std::thread([this, server, &watching] { watchRenames(server, watching); });
+        m_watch = std::thread(
+            [this, server, toName, &watching] { watchRenames(server, toName, watching); });
         if (!started.get()) {
             m_watch.join();
             return false;
@@ -195,7 +200,7 @@ private:
 #if defined(__x86_64__)
     // Follows the server's system calls: after it read a rename request from the kernel, its
     // first write to the disk is the last thing it does.
-    void watchRenames(pid_t server, std::promise<bool>& watching) {
+    void watchRenames(pid_t server, const QByteArray& toName, std::promise<bool>& watching) {
         int status = 0;
         if (::ptrace(PTRACE_SEIZE, server, nullptr, PTRACE_O_TRACESYSGOOD) != 0 ||
             ::ptrace(PTRACE_INTERRUPT, server, nullptr, nullptr) != 0 ||
@@ -224,12 +229,20 @@ private:
             if (regs.rax == static_cast<unsigned long long>(-ENOSYS))
                 continue;
             if (regs.orig_rax == SYS_read && !inRename && static_cast<long long>(regs.rax) >= 8) {
-                // A request begins with its length and its operation (12 rename, 45 rename2).
-                errno = 0;
-                const long word = ::ptrace(PTRACE_PEEKDATA, server,
-                                           reinterpret_cast<void*>(regs.rsi), nullptr);
-                const unsigned operation = static_cast<unsigned long>(word) >> 32;
-                inRename = errno == 0 && (operation == 12 || operation == 45);
+                // A request: its length and operation (12 rename, 45 rename2), the rest of its
+                // 40-byte head, the new folder (and rename2's flags), the old name and the new.
+                char request[1024] = {};
+                const iovec local{request, std::min<size_t>(sizeof request - 1, regs.rax)};
+                const iovec remote{reinterpret_cast<void*>(regs.rsi), local.iov_len};
+                if (::process_vm_readv(server, &local, 1, &remote, 1, 0) < 8)
+                    continue;
+                std::uint32_t operation = 0;
+                std::memcpy(&operation, request + 4, sizeof operation);
+                if (operation != 12 && operation != 45)
+                    continue;
+                const char* names = request + 40 + (operation == 12 ? 8 : 16);
+                const QByteArray newName(names + std::strlen(names) + 1);
+                inRename = toName.isEmpty() || newName == toName;
             } else if (inRename && (regs.orig_rax == SYS_pwrite64 || regs.orig_rax == SYS_write ||
                                     regs.orig_rax == SYS_pwritev)) {
                 m_cutInARename = true;

@@ -1517,6 +1517,22 @@ void CBackupRestore::CleanUpInterrupted(const QString& vstrDatabase) {
         // writer left beside it goes, known by the writer's mark.
         if (!note->set.isEmpty())
             UserFileWriter::removeLeftovers(QFile::decodeName(note->set));
+        // A restore cut off while it put the restored database in place (a stick pulled in the
+        // middle of the rename, which on FAT or exFAT takes the old name away before it writes
+        // the new one) leaves no database: the earlier one comes back from the safety copy.
+        for (const auto& [kind, name] : note->made) {
+            struct stat st {};
+            struct stat database {};
+            if (kind == "TMP" && workingName(kind, name) &&
+                ::lstat(real.constData(), &database) != 0 && errno == ENOENT &&
+                ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+                UserFileWriter::renameWithoutReplacing(name, real) == 0) {
+                UserFileWriter::syncFolderOf(real);
+                MLog::WriteLog(QStringLiteral("The database was put back from the safety copy of "
+                                              "an interrupted restore: ") +
+                               QFile::decodeName(real));
+            }
+        }
         for (const auto& [kind, name] : note->made) {
             struct stat st {};
             if (!workingName(kind, name) || isTheDatabase(name, vstrDatabase) ||

@@ -2806,6 +2806,33 @@ TEST_F(BackupCrashTest, AFullHardDiskEndsTheBackupWithoutAHalfSet) {
     EXPECT_EQ(afterRestart("full disk"), QStringLiteral("ALT"));
 }
 
+// A restore on a stick cut off in the middle of the rename that puts the restored database in
+// place (exFAT: the old name is taken away before the new one is written, so the stick holds
+// no database at all): the next start puts the earlier database back from the restore's safety
+// copy, whole, and leaves nothing else of the restore.
+TEST_F(BackupCrashTest, ARestoreCutInTheRenameOfTheDatabaseLeavesTheEarlierOneToTheNextStart) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString stickDb = disk.folder() + QStringLiteral("/quillora.db");
+    ASSERT_TRUE(QFile::copy(pristine, stickDb));
+    ASSERT_TRUE(disk.cutInTheNextRename("quillora.db"));
+    EXPECT_NE(runTrial({QStringLiteral("restore"), stickDb, set}, {}).exitCode, 0);
+    ASSERT_TRUE(disk.cutInARename());
+    ASSERT_TRUE(disk.pull());
+    ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+    EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}).exitCode, 0);
+    EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
+    EXPECT_EQ(queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
+    QStringList stray = QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    stray.removeAll(QStringLiteral("quillora.db"));
+    stray.removeAll(QStringLiteral("quillora.db.lock"));
+    EXPECT_EQ(stray.join(u' ').toStdString(), "");
+}
+
 // On a stick (exFAT or FAT through FUSE, as a desktop mounts one: no unnamed temporary, no
 // marks on files) a backup to it or a restore of a database on it, killed at any point of its
 // work, may leave its working file there: the next start takes it. Cut by the stick pulled
