@@ -411,13 +411,25 @@ QByteArray writeNote(const QString& database, const Note& note) {
     const QByteArray name = freeWorkingName(QFile::encodeName(database), "OPS");
     if (name.isEmpty())
         return name;
-    const int fd = MQLFile::CreateNewFile(QFile::decodeName(name), 0600);
+    // Whole or not there: written under a writer's temporary name beside the database (the
+    // start's sweep takes it after a kill) and then given the note's name. A note cut short by
+    // a kill would be no note the start could trust, and would stay for ever.
+    QByteArray temporary;
+    const int fd =
+        UserFileWriter::createTemporaryBeside(QFile::encodeName(database), 0600, &temporary);
     if (fd < 0)
         return QByteArray();
     const QByteArray bytes = noteBytes(note);
-    if (::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size())
-        ::fsync(fd);
+    // Held through the rename: a sweep never takes it for a dead one.
+    const bool placed =
+        ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
+        ::fsync(fd) == 0 && UserFileWriter::renameWithoutReplacing(temporary, name) == 0;
+    if (!placed)
+        ::unlink(temporary.constData());
     ::close(fd);
+    if (!placed)
+        return QByteArray();
+    UserFileWriter::syncFolderOf(name);
     return name;
 }
 
