@@ -12,6 +12,8 @@
 #include "JetDatabase.h"
 #include "KilledChild.h"
 #include "OrderFileHandOver.h"
+#include "ScopedMessageAnswers.h"
+#include "WriterTexts.h"
 #include "clsDatabase.h"
 
 #include <QByteArray>
@@ -22,6 +24,7 @@
 #include <QString>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
@@ -149,6 +152,83 @@ inline bool writeCutOffAt(CaseBlindDisk& disk, OrderFileHandOver::Step step, boo
     const bool written = write();
     OrderFileHandOver::setStepHookForTesting(nullptr);
     return written;
+}
+
+// What a crash test of an order file on a stick needs of its writer.
+struct StickTrial {
+    CaseBlindDisk& disk;
+    QString database;
+    std::function<void()> fresh;                  // a fresh database and an empty folder
+    std::function<bool()> writeHere;              // writes the order in this process
+    std::function<ChildResult(const killed_child::Instant&, const std::function<void()>&)>
+        writeInAChild;                            // the same in a child, with a pull at the instant
+    std::function<QString(const char*)> check;    // "written" or "unwritten", after a recovery
+};
+
+// The stick cut off at a step of the hand-over (or in the middle of the rename that puts the
+// file in place), then pulled and put back: the next run's start leaves the order written with
+// its one whole file. Cut after the commit, the program says that the file is not yet in place.
+inline void cutAtEachStep(StickTrial& t, const QString& file) {
+    const struct {
+        OrderFileHandOver::Step step;
+        bool inARename; // in the middle of the next rename the stick serves
+        const char* name;
+        bool told;
+    } cases[] = {
+        {OrderFileHandOver::Step::Committed, false, "committed", true},
+        {OrderFileHandOver::Step::Committed, true, "in the rename that puts the file in place",
+         true},
+        {OrderFileHandOver::Step::Published, false, "published", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.inARename && !CaseBlindDisk::whyNoWatchOfRenames().isEmpty()) {
+            std::printf("%s: not tried, %s\n", c.name,
+                        qPrintable(CaseBlindDisk::whyNoWatchOfRenames()));
+            continue;
+        }
+        t.fresh();
+        ScopedMessageAnswers answers;
+        const bool written = writeCutOffAt(t.disk, c.step, c.inARename, t.writeHere);
+        EXPECT_EQ(written, !c.told);
+        if (c.told) {
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_TRUE(answers.last().prompt.contains(
+                writerText(20028, "", {file, QString()}).section(u':', 0, 0)))
+                << answers.last().prompt.toStdString();
+        }
+        EXPECT_EQ(t.disk.cutInARename(), c.inARename);
+        ASSERT_TRUE(t.disk.pull());
+        ASSERT_TRUE(t.disk.plugIn()) << t.disk.why().toStdString();
+        EXPECT_EQ(orderStateAfterStart(t.database), QStringLiteral("3"));
+        EXPECT_EQ(t.check(c.name), QStringLiteral("written"));
+    }
+}
+
+// The stick pulled at points across the write (reference: an undisturbed write's work) and
+// put back: the next run's start finishes what the write began, and an order it leaves
+// unwritten the user writes again under another name (retry() names it): then the order is
+// written with its one whole file and nothing else is left.
+inline void pullAcrossTheWrite(StickTrial& t, const killed_child::Progress& reference,
+                               quint32 seedOffset, const std::function<void()>& retry) {
+    for (const double at : pullPoints(seedOffset)) {
+        t.fresh();
+        bool pulled = false;
+        const ChildResult cut = t.writeInAChild({at, reference}, [&] { pulled = t.disk.pull(); });
+        ASSERT_TRUE(t.disk.plugIn()) << t.disk.why().toStdString();
+        const std::string trial = QStringLiteral("pulled at %1 % of the write%2, exit %3")
+                                      .arg(at * 100, 0, 'f', 1)
+                                      .arg(pulled ? QString() : QStringLiteral(" (it had ended)"))
+                                      .arg(cut.exitCode)
+                                      .toStdString();
+        if (orderStateAfterStart(t.database) != QStringLiteral("3")) {
+            retry();
+            EXPECT_EQ(t.writeInAChild({}, {}).exitCode, 0) << trial;
+        }
+        EXPECT_EQ(t.check(trial.c_str()), QStringLiteral("written")) << trial;
+        if (::testing::Test::HasFailure())
+            break;
+    }
 }
 
 } // namespace handover_crash

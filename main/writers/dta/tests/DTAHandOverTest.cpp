@@ -410,38 +410,19 @@ TEST_F(DTACrashTest, OnAStickWhatAKilledWriteLeftIsTakenByTheNextRun) {
         GTEST_SKIP() << skipped.join(u"; "_qs).toStdString();
 }
 
-// The stick cut off at a step of the hand-over, still mounted (a system answers from what it
-// keeps of the folder until the desktop takes the mount away), then pulled and put back: the
-// next run's start leaves the order written with its one whole file. Cut after the commit, the
-// program says that the file is not yet in place.
-TEST_F(DTACrashTest, AStickCutOffAtAStepOfTheHandOverKeepsTheOrderFileForTheNextRun) {
+// An order file on a stick (exFAT through FUSE, as a desktop mounts one; a killed FAT server
+// damages its folders) cut off at a step of the hand-over, or pulled at points across the
+// write: put back, the next run's start leaves the order written with its one whole file, or
+// unwritten with nothing left once the user has written it again, under another name.
+class DTAStickTest : public DTACrashTest {
+protected:
     QTemporaryDir place;
-    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
-    if (!disk.available())
-        GTEST_SKIP() << disk.why().toStdString();
-    folder = disk.folder() + u"/orders"_qs;
-    file = folder + u"/24031201.dta"_qs;
-    const struct {
-        OrderFileHandOver::Step step;
-        bool inARename; // in the middle of the next rename the stick serves
-        const char* name;
-        bool told;
-    } cases[] = {
-        {OrderFileHandOver::Step::Committed, false, "committed", true},
-        {OrderFileHandOver::Step::Committed, true, "in the rename that puts the file in place",
-         true},
-        {OrderFileHandOver::Step::Published, false, "published", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.inARename && !CaseBlindDisk::whyNoWatchOfRenames().isEmpty()) {
-            std::printf("%s: not tried, %s\n", c.name,
-                        qPrintable(CaseBlindDisk::whyNoWatchOfRenames()));
-            continue;
-        }
-        freshTrial();
-        ScopedMessageAnswers answers;
-        const bool written = handover_crash::writeCutOffAt(disk, c.step, c.inARename, [&] {
+    CaseBlindDisk disk{place.path(), CaseBlindDisk::Kind::Exfat};
+    handover_crash::StickTrial trial{
+        disk,
+        QString(), // the database, once set up
+        [this] { freshTrial(); },
+        [this] {
             clsDatabase db;
             if (!db.Initialize(trialDb, QString(), u"admin"_qs, QString(), true, false) ||
                 !db.OpenDatabase(true, false, true))
@@ -453,61 +434,36 @@ TEST_F(DTACrashTest, AStickCutOffAtAStepOfTheHandOverKeepsTheOrderFileForTheNext
             const bool ok = writer.Transfer(file, u"MUSTR"_qs, u"ORD01"_qs, 10, QDateTime());
             modGlobal::SetDatabase(nullptr);
             return ok;
-        });
-        EXPECT_EQ(written, !c.told);
-        if (c.told) {
-            ASSERT_EQ(answers.count(), 1);
-            EXPECT_TRUE(answers.last().prompt.contains(
-                writerText(20028, "", {file, QString()}).section(u':', 0, 0)))
-                << answers.last().prompt.toStdString();
-        }
-        EXPECT_EQ(disk.cutInARename(), c.inARename);
-        ASSERT_TRUE(disk.pull());
-        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
-        EXPECT_EQ(handover_crash::orderStateAfterStart(trialDb), u"3"_qs);
-        EXPECT_EQ(checkAfterRecovery(c.name), u"written"_qs);
+        },
+        [this](const killed_child::Instant& at, const std::function<void()>& pull) {
+            return handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "",
+                                            at, pull);
+        },
+        [this](const char* name) { return checkAfterRecovery(name); }};
+
+    void SetUp() override {
+        DTACrashTest::SetUp();
+        trial.database = trialDb;
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        folder = disk.folder() + u"/orders"_qs;
+        file = folder + u"/24031201.dta"_qs;
     }
+};
+
+TEST_F(DTAStickTest, CutOffAtAStepOfTheHandOverTheOrderFileIsKeptForTheNextRun) {
+    handover_crash::cutAtEachStep(trial, file);
 }
 
-// The stick pulled at points across an order file's write (exFAT through FUSE, as a desktop
-// mounts one; a killed FAT server damages its folders). Put back, the next run's start finishes
-// what the write began: the order written with its one whole file, or unwritten with nothing
-// left once the user has written it again, under another name.
-TEST_F(DTACrashTest, OnAStickPulledWhileTheOrderFileIsWrittenTheNextRunFinishesIt) {
-    QTemporaryDir place;
-    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
-    if (!disk.available())
-        GTEST_SKIP() << disk.why().toStdString();
-    folder = disk.folder() + u"/orders"_qs;
-    const QString first = folder + u"/24031201.dta"_qs;
-    file = first;
+TEST_F(DTAStickTest, PulledWhileTheOrderFileIsWrittenTheNextRunFinishesIt) {
     freshTrial();
-    const auto reference =
-        handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "", {});
+    const auto reference = trial.writeInAChild({}, {});
     ASSERT_EQ(reference.exitCode, 0);
-    for (const double at : handover_crash::pullPoints(5)) {
+    const QString first = file;
+    trial.fresh = [&] {
         freshTrial();
         file = first;
-        bool pulled = false;
-        const auto cut = handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file,
-                                                  "", {at, reference.work},
-                                                  [&] { pulled = disk.pull(); });
-        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
-        const std::string trial = QStringLiteral("pulled at %1 % of the write%2, exit %3")
-                                      .arg(at * 100, 0, 'f', 1)
-                                      .arg(pulled ? QString() : u" (it had ended)"_qs)
-                                      .arg(cut.exitCode)
-                                      .toStdString();
-        if (handover_crash::orderStateAfterStart(trialDb) != u"3"_qs) {
-            file = folder + u"/24031202.dta"_qs;
-            EXPECT_EQ(handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file,
-                                               "", {})
-                          .exitCode,
-                      0)
-                << trial;
-        }
-        EXPECT_EQ(checkAfterRecovery(trial.c_str()), u"written"_qs) << trial;
-        if (HasFailure())
-            break;
-    }
+    };
+    handover_crash::pullAcrossTheWrite(trial, reference.work, 5,
+                                       [&] { file = folder + u"/24031202.dta"_qs; });
 }
