@@ -205,16 +205,22 @@ inline void cutAtEachStep(StickTrial& t, const QString& file) {
     }
 }
 
-// The stick pulled at points across the write (reference: an undisturbed write's work) and
-// put back: the next run's start finishes what the write began, and an order it leaves
-// unwritten the user writes again under another name (retry() names it): then the order is
-// written with its one whole file and nothing else is left.
-inline void pullAcrossTheWrite(StickTrial& t, const killed_child::Progress& reference,
-                               quint32 seedOffset, const std::function<void()>& retry) {
+// The stick pulled at points across the write of file (spread over an undisturbed write's
+// work) and put back: the next run's start finishes what the write began, and an order it
+// leaves unwritten the user writes again, under the name retry: then the order is written
+// with its one whole file and nothing else is left.
+inline void pullAcrossTheWrite(StickTrial& t, QString& file, const QString& retry,
+                               quint32 seedOffset) {
+    t.fresh();
+    const ChildResult reference = t.writeInAChild({}, {});
+    ASSERT_EQ(reference.exitCode, 0);
+    const QString first = file;
     for (const double at : pullPoints(seedOffset)) {
         t.fresh();
+        file = first;
         bool pulled = false;
-        const ChildResult cut = t.writeInAChild({at, reference}, [&] { pulled = t.disk.pull(); });
+        const ChildResult cut =
+            t.writeInAChild({at, reference.work}, [&] { pulled = t.disk.pull(); });
         ASSERT_TRUE(t.disk.plugIn()) << t.disk.why().toStdString();
         const std::string trial = QStringLiteral("pulled at %1 % of the write%2, exit %3")
                                       .arg(at * 100, 0, 'f', 1)
@@ -222,13 +228,14 @@ inline void pullAcrossTheWrite(StickTrial& t, const killed_child::Progress& refe
                                       .arg(cut.exitCode)
                                       .toStdString();
         if (orderStateAfterStart(t.database) != QStringLiteral("3")) {
-            retry();
+            file = retry;
             EXPECT_EQ(t.writeInAChild({}, {}).exitCode, 0) << trial;
         }
         EXPECT_EQ(t.check(trial.c_str()), QStringLiteral("written")) << trial;
         if (::testing::Test::HasFailure())
             break;
     }
+    file = first;
 }
 
 } // namespace handover_crash

@@ -456,14 +456,5 @@ TEST_F(DTAStickTest, CutOffAtAStepOfTheHandOverTheOrderFileIsKeptForTheNextRun) 
 }
 
 TEST_F(DTAStickTest, PulledWhileTheOrderFileIsWrittenTheNextRunFinishesIt) {
-    freshTrial();
-    const auto reference = trial.writeInAChild({}, {});
-    ASSERT_EQ(reference.exitCode, 0);
-    const QString first = file;
-    trial.fresh = [&] {
-        freshTrial();
-        file = first;
-    };
-    handover_crash::pullAcrossTheWrite(trial, reference.work, 5,
-                                       [&] { file = folder + u"/24031202.dta"_qs; });
+    handover_crash::pullAcrossTheWrite(trial, file, folder + u"/24031202.dta"_qs, 5);
 }

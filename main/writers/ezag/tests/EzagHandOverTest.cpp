@@ -266,14 +266,5 @@ TEST_F(EzagStickTest, CutOffAtAStepOfTheHandOverTheOrderFileIsKeptForTheNextRun)
 }
 
 TEST_F(EzagStickTest, PulledWhileTheOrderFileIsWrittenTheNextRunFinishesIt) {
-    freshTrial();
-    const auto reference = trial.writeInAChild({}, {});
-    ASSERT_EQ(reference.exitCode, 0);
-    const QString first = file;
-    trial.fresh = [&] {
-        freshTrial();
-        file = first;
-    };
-    handover_crash::pullAcrossTheWrite(trial, reference.work, 7,
-                                       [&] { file = folder + u"/o10b.txt"_qs; });
+    handover_crash::pullAcrossTheWrite(trial, file, folder + u"/o10b.txt"_qs, 7);
 }
