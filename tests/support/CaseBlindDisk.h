@@ -14,22 +14,25 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <future>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/user.h>
 #include <sys/wait.h>
 #include <thread>
-#include <sys/stat.h>
 #include <unistd.h>
 
 class CaseBlindDisk {
@@ -69,6 +72,8 @@ public:
     CaseBlindDisk& operator=(const CaseBlindDisk&) = delete;
 
     bool available() const { return m_mounted; }
+    Kind kind() const { return m_exfat ? Kind::Exfat : Kind::Vfat; }
+    const char* kindName() const { return m_exfat ? "exfat" : "vfat"; }
     // The stick cut off while in use, still mounted, as a system leaves it until the desktop
     // takes the mount away: where FUSE serves it, its server is killed (what was written and
     // not yet on the image is lost; what the system keeps of names it looked up lately still
@@ -321,3 +326,24 @@ private:
     std::thread m_watch;
     std::atomic<bool> m_cutInARename{false};
 };
+
+// Runs body on a new stick of each kind this machine can mount (exFAT, then FAT), under a trace
+// naming the kind; a fatal failure ends the round. Returns the kinds that could not be mounted,
+// with why, for the caller's skip when none could.
+inline QStringList onEachStick(const std::function<void(CaseBlindDisk&)>& body) {
+    QStringList skipped;
+    for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Vfat}) {
+        const char* kindName = kind == CaseBlindDisk::Kind::Exfat ? "exfat" : "vfat";
+        SCOPED_TRACE(kindName);
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), kind);
+        if (!disk.available()) {
+            skipped << QLatin1String(kindName) + QStringLiteral(": ") + disk.why();
+            continue;
+        }
+        body(disk);
+        if (::testing::Test::HasFatalFailure())
+            break;
+    }
+    return skipped;
+}

@@ -693,16 +693,7 @@ TEST_F(ClsDatabaseTest, AFileThatIsNoDatabaseIsToldInTheUsersLanguage) {
 // is refused under any other, shared holders of two spellings share it, and the lock lies beside
 // the name the folder holds, whichever spelling came.
 TEST_F(ClsDatabaseTest, OnADiskBlindToCaseEverySpellingOfTheDatabaseMeetsOneLock) {
-    QStringList skipped;
-    for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Vfat}) {
-        const char* kindName = kind == CaseBlindDisk::Kind::Exfat ? "exfat" : "vfat";
-        SCOPED_TRACE(kindName);
-        QTemporaryDir dir;
-        CaseBlindDisk disk(dir.path(), kind);
-        if (!disk.available()) {
-            skipped << QLatin1String(kindName) + QStringLiteral(": ") + disk.why();
-            continue;
-        }
+    const QStringList skipped = onEachStick([&](CaseBlindDisk& disk) {
         ASSERT_TRUE(QDir(disk.folder()).mkdir(QStringLiteral("Daten")));
         const QString held = disk.folder() + QStringLiteral("/Daten/Kasse.db");
         ASSERT_TRUE(QFile::copy(path, held));
@@ -757,7 +748,7 @@ TEST_F(ClsDatabaseTest, OnADiskBlindToCaseEverySpellingOfTheDatabaseMeetsOneLock
         EXPECT_EQ(
             QDir(disk.folder() + QStringLiteral("/Daten")).entryList(QDir::Files | QDir::Hidden),
             (QStringList{QStringLiteral("Kasse.db"), QStringLiteral("Kasse.db.lock")}));
-    }
+    });
     if (skipped.size() == 2)
         GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }

@@ -2094,16 +2094,7 @@ TEST_F(BackupRestoreTest, OnADiskBlindToCaseADatabaseNamedLikeAWorkingFileIsNeve
         {"Kasse.tmp", "TMP", false, false, 0}, {"Anna.snp", "SNP", false, false, 0},
         {"Buero.ops", "OPS", false, false, 0}, {"tmp.mdb", "", false, false, 0},
     };
-    QStringList skipped;
-    for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Vfat}) {
-        const char* kindName = kind == CaseBlindDisk::Kind::Exfat ? "exfat" : "vfat";
-        SCOPED_TRACE(kindName);
-        QTemporaryDir dir;
-        CaseBlindDisk disk(dir.path(), kind);
-        if (!disk.available()) {
-            skipped << QLatin1String(kindName) + QStringLiteral(": ") + disk.why();
-            continue;
-        }
+    const QStringList skipped = onEachStick([&](CaseBlindDisk& disk) {
         for (const Case& c : cases) {
             const QString name = disk.folder() + QLatin1Char('/') + QLatin1String(c.file);
             SCOPED_TRACE(c.file);
@@ -2161,7 +2152,7 @@ TEST_F(BackupRestoreTest, OnADiskBlindToCaseADatabaseNamedLikeAWorkingFileIsNeve
                 << "after " << c.file;
             clear();
         }
-    }
+    });
     if (skipped.size() == 2)
         GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
     ASSERT_TRUE(db.OpenDatabase(true, false, true));
@@ -2839,16 +2830,7 @@ TEST_F(BackupCrashTest, ARestoreCutInTheRenameOfTheDatabaseLeavesTheEarlierOneTo
 // while it writes (exFAT), the step cannot remove what it made: the next start, and the next
 // backup to the stick, take it. Nothing of the user's whose name only looks like one goes.
 TEST_F(BackupCrashTest, OnAStickWhatAKilledOrCutStepLeftIsTakenByTheNextRun) {
-    QStringList skipped;
-    for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Vfat}) {
-        const char* kindName = kind == CaseBlindDisk::Kind::Exfat ? "exfat" : "vfat";
-        SCOPED_TRACE(kindName);
-        QTemporaryDir place;
-        CaseBlindDisk disk(place.path(), kind);
-        if (!disk.available()) {
-            skipped << QLatin1String(kindName) + QStringLiteral(": ") + disk.why();
-            continue;
-        }
+    const QStringList skipped = onEachStick([&](CaseBlindDisk& disk) {
         const QString stick = disk.folder();
         const QString stickSet = stick + QStringLiteral("/Sicherung.ql9");
         const QString stickDb = stick + QStringLiteral("/quillora.db");
@@ -2918,13 +2900,13 @@ TEST_F(BackupCrashTest, OnAStickWhatAKilledOrCutStepLeftIsTakenByTheNextRun) {
                 if (HasFailure())
                     break;
             }
-            std::printf("%s %s kills: %s\n", kindName, step.name,
+            std::printf("%s %s kills: %s\n", disk.kindName(), step.name,
                         landings.text(reference).c_str());
             // The stick pulled at points of the step's work: the step fails, and what it could
             // not remove any more stays on the stick. The next run takes it: the start, and
             // the next backup to the stick. (The FAT server, killed, leaves its folders
             // damaged: pulled on exFAT only.)
-            const QList<double> cuts = kind == CaseBlindDisk::Kind::Exfat
+            const QList<double> cuts = disk.kind() == CaseBlindDisk::Kind::Exfat
                                            ? QList<double>{0.3, 0.6, 0.9}
                                            : QList<double>{};
             for (const double at : cuts) {
@@ -2933,7 +2915,7 @@ TEST_F(BackupCrashTest, OnAStickWhatAKilledOrCutStepLeftIsTakenByTheNextRun) {
                 runTrial(step.args, {at, reference.work}, 0, {},
                          [&] { pulled = disk.pull(); });
                 ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
-                std::printf("%s %s cut at %.0f %%: %s\n", kindName, step.name, at * 100,
+                std::printf("%s %s cut at %.0f %%: %s\n", disk.kindName(), step.name, at * 100,
                             pulled ? "the stick pulled" : "the step ended before");
                 if (!restore)
                     EXPECT_EQ(runTrial(step.args, {}).exitCode, 0);
@@ -2944,7 +2926,7 @@ TEST_F(BackupCrashTest, OnAStickWhatAKilledOrCutStepLeftIsTakenByTheNextRun) {
                     break;
             }
         }
-    }
+    });
     if (skipped.size() == 2)
         GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }

@@ -370,16 +370,7 @@ TEST_F(DTACrashTest, RandomKillsLeaveAWholeOrderOrNone) {
 // marks on files) an order file's write killed at any point leaves nothing once the next run
 // has recovered: the order is written with its one whole file, or unwritten with none.
 TEST_F(DTACrashTest, OnAStickWhatAKilledWriteLeftIsTakenByTheNextRun) {
-    QStringList skipped;
-    for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Vfat}) {
-        const char* kindName = kind == CaseBlindDisk::Kind::Exfat ? "exfat" : "vfat";
-        SCOPED_TRACE(kindName);
-        QTemporaryDir place;
-        CaseBlindDisk disk(place.path(), kind);
-        if (!disk.available()) {
-            skipped << QLatin1String(kindName) + u": "_qs + disk.why();
-            continue;
-        }
+    const QStringList skipped = onEachStick([&](CaseBlindDisk& disk) {
         folder = disk.folder() + u"/orders"_qs;
         file = folder + u"/24031201.dta"_qs;
         freshTrial();
@@ -404,8 +395,9 @@ TEST_F(DTACrashTest, OnAStickWhatAKilledWriteLeftIsTakenByTheNextRun) {
             if (HasFailure())
                 break;
         }
-        std::printf("%s DTA kills: %d written, %d unwritten\n", kindName, written, unwritten);
-    }
+        std::printf("%s DTA kills: %d written, %d unwritten\n", disk.kindName(), written,
+                    unwritten);
+    });
     if (skipped.size() == 2)
         GTEST_SKIP() << skipped.join(u"; "_qs).toStdString();
 }
