@@ -850,83 +850,41 @@ bool noRoom(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
-// A whole copy of the pending file beside the target, synced, under a writer's temporary
-// name: its name, or empty with *rerror set.
-QByteArray copyOfPending(const QByteArray& pending, const QByteArray& resolved, int* rerror) {
-    const int in = ::open(pending.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    struct stat st {};
-    if (in < 0 || ::fstat(in, &st) != 0) {
-        *rerror = errno;
-        if (in >= 0)
-            ::close(in);
-        return QByteArray();
-    }
-    QByteArray name;
-    const int out = UserFileWriter::createTemporaryBeside(resolved, 0600, &name);
-    if (out < 0) {
-        *rerror = errno;
-        ::close(in);
-        return QByteArray();
-    }
-    int error = 0;
-    char buffer[65536];
-    for (qint64 done = 0; error == 0;) {
-        const ssize_t n = ::pread(in, buffer, sizeof buffer, done);
-        if (n < 0) {
-            if (errno != EINTR)
-                error = errno;
-            continue;
-        }
-        if (n == 0)
-            break;
-        for (ssize_t put = 0; put < n && error == 0;) {
-            const ssize_t w = ::pwrite(out, buffer + put, size_t(n - put), done + put);
-            if (w < 0 && errno != EINTR)
-                error = errno;
-            else if (w > 0)
-                put += w;
-        }
-        done += n;
-    }
-    // What the pending file was given of the earlier file: its mode, ACL and owner.
-    ::fchmod(out, st.st_mode & 07777);
-    char acl[4096];
-    if (const ssize_t n = ::fgetxattr(in, "system.posix_acl_access", acl, sizeof acl); n > 0)
-        ::fsetxattr(out, "system.posix_acl_access", acl, size_t(n), 0);
-    [[maybe_unused]] const int owned = ::fchown(out, st.st_uid, st.st_gid);
-    if (error == 0 && ::fsync(out) != 0)
-        error = errno;
-    if (error == 0)
-        clearMark(out);
-    else
-        ::unlink(name.constData());
-    ::close(out);
-    ::close(in);
-    *rerror = error;
-    return error == 0 ? name : QByteArray();
-}
-
 // Puts the complete pending file in place: 0 or errno. Where the disk keeps hard links its
 // rename is one step. Where it keeps none (a stick's FAT or exFAT) a rename takes the old
 // name away before it writes the new one, and a stick pulled between loses the file under
-// both: there a whole copy is renamed into place and the pending file goes only after it, so
-// that a whole file always stands under a name the recovery knows. Without room for the copy
-// the pending file itself is renamed.
-int placePending(const QByteArray& pending, const QByteArray& resolved) {
+// both: there a whole copy is written into place the one way a file is written, and the
+// pending file goes only after it, so that a whole file always stands under a name the
+// recovery knows. Without room for the copy the pending file itself is renamed.
+int placePending(const QByteArray& pending, const QByteArray& resolved, const QString& target) {
     if (!keepsHardLinks(pending, resolved)) {
-        int error = 0;
-        const QByteArray copy = copyOfPending(pending, resolved, &error);
-        if (!copy.isEmpty()) {
-            if (::rename(copy.constData(), resolved.constData()) != 0) {
-                error = errno;
-                ::unlink(copy.constData());
-                return error;
-            }
-            syncFolder(UserFileWriter::folderOf(resolved));
+        const int in = ::open(pending.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (in < 0)
+            return errno;
+        UserFileWriter copy;
+        int readError = 0;
+        bool ok = copy.open(target);
+        char buffer[65536];
+        for (qint64 done = 0; ok;) {
+            const ssize_t n = ::pread(in, buffer, sizeof buffer, done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                readError = errno;
+            if (n <= 0)
+                break;
+            ok = copy.write(buffer, n);
+            done += n;
+        }
+        ok = ok && readError == 0 && copy.commit();
+        ::close(in);
+        if (ok) {
             ::unlink(pending.constData());
             syncFolder(UserFileWriter::folderOf(resolved));
             return 0;
         }
+        const int error = readError != 0 ? readError : copy.error() != 0 ? copy.error() : EIO;
+        copy.cancel();
         if (!noRoom(error))
             return error;
     }
@@ -946,7 +904,7 @@ bool UserFileWriter::publish() {
     // name until it is closed, for ever when the disk is pulled between. From here on a
     // recovery elsewhere would put it in place as well, as the order is recorded as written.
     closeHandle();
-    if (const int error = placePending(m_pending, m_resolved); error != 0) {
+    if (const int error = placePending(m_pending, m_resolved, m_target); error != 0) {
         // A recovery run elsewhere may have put it in place already.
         if (!(error == ENOENT && isPlainFile(m_resolved)))
             return failWith(Failure::Replace, error);
@@ -971,7 +929,7 @@ bool UserFileWriter::syncFolderOf(const QByteArray& file) {
 
 int UserFileWriter::publishPending(const QString& target) {
     const QByteArray resolved = resolve(target);
-    return placePending(besideName(resolved, ".pending"), resolved);
+    return placePending(besideName(resolved, ".pending"), resolved, target);
 }
 
 bool UserFileWriter::removeTemporary() {

@@ -26,6 +26,7 @@
 #include <QList>
 #include <QString>
 
+#include <cerrno>
 #include <sys/types.h>
 
 class UserFileWriter {
@@ -160,6 +161,9 @@ public:
         QByteArray pending;
         QList<QByteArray> temporaries;
         int error = 0;
+        // Whether something of a writer's may lie there unseen: a listing that failed, but for
+        // a folder the user may not list, whose pending file was looked up by name.
+        bool unseen() const { return error != 0 && error != EACCES; }
     };
     static Leftovers leftovers(const QString& target, bool* rinUse = nullptr);
     // Removes the temporaries that killed writers left beside the file the target names.

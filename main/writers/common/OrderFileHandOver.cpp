@@ -119,7 +119,7 @@ bool OrderFileHandOver::MarkWritten() {
 
 bool OrderFileHandOver::nothingLeft(bool pendingToo) const {
     const UserFileWriter::Leftovers left = UserFileWriter::leftovers(m_target);
-    const bool unseen = left.error != 0 && left.error != EACCES && m_folderWasThere;
+    const bool unseen = left.unseen() && m_folderWasThere;
     return !unseen && left.temporaries.isEmpty() && (!pendingToo || left.pending.isEmpty());
 }
 
@@ -202,7 +202,7 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
             UserFileWriter::Leftovers left = UserFileWriter::leftovers(entry.target, &inUse);
             // A folder that could not be read whole (a stick pulled) may hold the file; one the
             // user may not list (a drop folder) showed its pending file by name.
-            if (left.error != 0 && left.error != EACCES) {
+            if (left.unseen()) {
                 problems << writerText(20029, "The folder %1 cannot be read: %2",
                                        {QFileInfo(entry.target).absolutePath(),
                                         QString::fromLocal8Bit(std::strerror(left.error))});

@@ -3,10 +3,10 @@
 // an entry (order, final file name) is committed to a small journal table of its own. The
 // complete file waits under its pending name; the writer's transaction marks the entry
 // written together with the payments and the order, and only after that commit is the
-// pending file renamed into place and the entry dropped.
+// pending file put in place and the entry dropped.
 //
-// Recover() finishes what a crash interrupted: for an entry marked written it renames the
-// pending file into place, for any other it removes the pending and temporary files (the
+// Recover() finishes what a crash interrupted: for an entry marked written it puts the
+// pending file in place, for any other it removes the pending and temporary files (the
 // database then still shows the order unwritten). It runs at program start and before any
 // order file is written.
 
