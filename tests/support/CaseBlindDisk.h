@@ -104,11 +104,14 @@ public:
 #endif
     }
     // The stick cut off in the middle of the next rename it serves (to the name given, when one
-    // is): its server is killed right after its first write to the disk for it, where a rename
-    // on FAT or exFAT has taken the old name away and not yet written the new one. Returns once
-    // it watches; the rename's caller waits on the server, so the watch runs in a thread of its
+    // is): its server is killed when it is about to make the disk write after the first
+    // `writesLetThrough` ones for that rename (0: before its first, which on exFAT erases the
+    // name the rename replaces; 1: after it, the old name erased next; 2: after the second, the
+    // new name not yet written). When the rename needs fewer writes, the server is killed as it
+    // is about to answer: the rename is on the disk, its caller is never told. Returns once it
+    // watches; the rename's caller waits on the server, so the watch runs in a thread of its
     // own. False where the kernel serves the disk or the server cannot be watched (no x86-64).
-    bool cutInTheNextRename(const QByteArray& toName = QByteArray()) {
+    bool cutInTheNextRename(const QByteArray& toName = QByteArray(), int writesLetThrough = 0) {
 #if defined(__x86_64__)
         if (!m_mounted || !m_fuse || m_cut || m_watch.joinable())
             return false;
@@ -119,7 +122,9 @@ public:
         std::future<bool> started = watching.get_future();
         m_cutInARename = false;
         m_watch = std::thread(
-            [this, server, toName, &watching] { watchRenames(server, toName, watching); });
+            [this, server, toName, writesLetThrough, &watching] {
+                watchRenames(server, toName, writesLetThrough, watching);
+            });
         if (!started.get()) {
             m_watch.join();
             return false;
@@ -203,9 +208,18 @@ private:
     }
 
 #if defined(__x86_64__)
-    // Follows the server's system calls: after it read a rename request from the kernel, its
-    // first write to the disk is the last thing it does.
-    void watchRenames(pid_t server, const QByteArray& toName, std::promise<bool>& watching) {
+    // Whether the server's descriptor is its channel to the kernel (where answers go), not the
+    // disk.
+    static bool isFuseChannel(pid_t server, unsigned long long fd) {
+        char link[64] = {};
+        const QByteArray path = QStringLiteral("/proc/%1/fd/%2").arg(server).arg(fd).toLatin1();
+        const ssize_t n = ::readlink(path.constData(), link, sizeof link - 1);
+        return n > 0 && std::strcmp(link, "/dev/fuse") == 0;
+    }
+    // Follows the server's system calls: after it read a rename request from the kernel, it is
+    // killed at the entry of the disk write after the ones let through, or of its answer.
+    void watchRenames(pid_t server, const QByteArray& toName, int writesLetThrough,
+                      std::promise<bool>& watching) {
         int status = 0;
         if (::ptrace(PTRACE_SEIZE, server, nullptr, PTRACE_O_TRACESYSGOOD) != 0 ||
             ::ptrace(PTRACE_INTERRUPT, server, nullptr, nullptr) != 0 ||
@@ -215,6 +229,7 @@ private:
         }
         watching.set_value(true);
         bool inRename = false;
+        int writesThrough = 0;
         int signal = 0;
         for (;;) {
             if (::ptrace(PTRACE_SYSCALL, server, nullptr, signal) != 0 ||
@@ -249,7 +264,14 @@ private:
                 const QByteArray newName(names + std::strlen(names) + 1);
                 inRename = toName.isEmpty() || newName == toName;
             } else if (inRename && (regs.orig_rax == SYS_pwrite64 || regs.orig_rax == SYS_write ||
-                                    regs.orig_rax == SYS_pwritev)) {
+                                    regs.orig_rax == SYS_pwritev || regs.orig_rax == SYS_writev)) {
+                const bool answer = isFuseChannel(server, regs.rdi);
+                if (!answer && writesThrough < writesLetThrough) {
+                    ++writesThrough;
+                    continue;
+                }
+                if (answer && writesThrough == 0)
+                    continue; // an answer to something before the rename's first write
                 m_cutInARename = true;
                 ::kill(server, SIGKILL);
                 while (::waitpid(server, &status, __WALL) == server && !WIFEXITED(status) &&
