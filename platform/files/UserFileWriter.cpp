@@ -1159,6 +1159,13 @@ void UserFileWriter::removeLeftovers(const QString& target) {
     sweep(resolve(target));
 }
 
+int UserFileWriter::finishInterrupted(const QString& target, bool* rfinished) {
+    Q_UNUSED(target);
+    if (rfinished)
+        *rfinished = false;
+    return 0;
+}
+
 QString UserFileWriter::errorString() const {
     const QString why = QString::fromLocal8Bit(std::strerror(m_error));
     switch (m_failure) {

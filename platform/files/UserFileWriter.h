@@ -122,6 +122,15 @@ public:
     QString errorString() const;
     // The name a file of someone else's held, for Failure::InTheWay.
     const QByteArray& inTheWay() const { return m_inTheWay; }
+    // After a commit that failed while it put the new file in place on a disk whose rename is
+    // not one step: the name under which the whole new file is kept (empty when the earlier
+    // file was never touched). finishInterrupted() of the target puts it in place.
+    const QByteArray& keptAs() const { return m_keptAs; }
+    // Finishes a commit a cut left unfinished beside the file the target names: a whole new
+    // file kept under its kept name goes in place when the target is missing and goes away
+    // when the target already holds its bytes (or when the replace never began). 0 or errno;
+    // *rfinished (when given) tells whether a kept file was put in place.
+    static int finishInterrupted(const QString& target, bool* rfinished = nullptr);
 
     // The file a path names: links followed, as bytes. A path not there yet is returned as it
     // is; *rerror receives 0, or ELOOP for a loop and ENOENT for a link that leads nowhere.
@@ -226,6 +235,7 @@ private:
     QByteArray m_earlier; // the earlier file kept aside
     QByteArray m_pending;
     QByteArray m_inTheWay;
+    QByteArray m_keptAs;
     Access m_access = Access::Ordinary;
     int m_fd = -1;
     qint64 m_position = 0;
