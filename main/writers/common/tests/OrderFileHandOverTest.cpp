@@ -362,7 +362,10 @@ TEST_F(HandOverTest, AMountTakenAwayFromItsFolderKeepsTheEntriesUntilItIsBack) {
     const QString source = testDb.home().file(u"stick"_qs);
     ASSERT_TRUE(QDir().mkpath(source));
     const QByteArray from = QFile::encodeName(source);
-    const QByteArray on = QFile::encodeName(folder);
+    // A mount folder as a desktop names one after the stick's label, space included.
+    const QString stick = folder + u"/MEIN STICK"_qs;
+    ASSERT_TRUE(QDir().mkpath(stick));
+    const QByteArray on = QFile::encodeName(stick);
     struct Mounted {
         const QByteArray& from;
         const QByteArray& on;
@@ -378,9 +381,9 @@ TEST_F(HandOverTest, AMountTakenAwayFromItsFolderKeepsTheEntriesUntilItIsBack) {
         }
     } mount{from, on};
     ASSERT_TRUE(mount.bind()) << std::strerror(errno);
-    const QString written = folder + u"/written.dta"_qs;
-    const QString unwritten = folder + u"/unwritten.dta"_qs;
-    const QString abandoned = folder + u"/abandoned.dta"_qs;
+    const QString written = stick + u"/written.dta"_qs;
+    const QString unwritten = stick + u"/unwritten.dta"_qs;
+    const QString abandoned = stick + u"/abandoned.dta"_qs;
     // Committed, the file still under its pending name.
     OrderFileHandOver a(db);
     ASSERT_TRUE(a.Begin(1, written));
@@ -402,8 +405,8 @@ TEST_F(HandOverTest, AMountTakenAwayFromItsFolderKeepsTheEntriesUntilItIsBack) {
     ASSERT_FALSE(work_files::leaveKilledTemporary(abandoned).isEmpty());
 
     ASSERT_TRUE(mount.unbind()) << std::strerror(errno);
-    ASSERT_TRUE(QDir(folder).exists());
-    ASSERT_TRUE(handOverEntries(folder).isEmpty());
+    ASSERT_TRUE(QDir(stick).exists());
+    ASSERT_TRUE(handOverEntries(stick).isEmpty());
     c.Abandon(true);
     EXPECT_EQ(count().toStdString(), "3");
     QString problem;
@@ -411,7 +414,9 @@ TEST_F(HandOverTest, AMountTakenAwayFromItsFolderKeepsTheEntriesUntilItIsBack) {
     EXPECT_EQ(count().toStdString(), "3");
     for (const auto& [text, file] :
          {std::pair{20050, written}, {20052, unwritten}, {20052, abandoned}}) {
-        const QString said = writerText(int16_t(text), "", {file, folder}).section(u'%', 0, 0);
+        // The folder, and the mount it lay on: itself.
+        const QString said =
+            writerText(int16_t(text), "", {file, stick, stick}).section(u'%', 0, 0);
         EXPECT_TRUE(!said.isEmpty() && problem.contains(said))
             << problem.toStdString() << "\n  expected: " << said.toStdString();
     }
@@ -419,6 +424,6 @@ TEST_F(HandOverTest, AMountTakenAwayFromItsFolderKeepsTheEntriesUntilItIsBack) {
     ASSERT_TRUE(mount.bind()) << std::strerror(errno);
     EXPECT_TRUE(OrderFileHandOver::Recover(db, &problem)) << problem.toStdString();
     EXPECT_EQ(count().toStdString(), "0");
-    EXPECT_EQ(handOverEntries(folder).join(u' ').toStdString(), "written.dta");
+    EXPECT_EQ(handOverEntries(stick).join(u' ').toStdString(), "written.dta");
     EXPECT_EQ(handOverReadAll(written), "complete");
 }
