@@ -347,6 +347,19 @@ private:
     bool m_cut = false; // its FUSE server killed, the mount still there
     std::thread m_watch;
     std::atomic<bool> m_cutInARename{false};
+
+public:
+    // The stick pulled while in use where its mount folder stays (a mount point of the
+    // system's table, a share's folder): cut off and the mount taken away; the folder is left,
+    // empty, on the disk beneath. plugIn() mounts the stick there again.
+    bool pullKeepingItsFolder() {
+        cutInARename();
+        if (!m_mounted || !m_fuse || (!m_cut && !cutOff()))
+            return false;
+        ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
+        m_mounted = false;
+        return QFileInfo(m_mount).isDir();
+    }
 };
 
 // Runs body on a new stick of each kind this machine can mount (exFAT, then FAT), under a trace

@@ -24,10 +24,12 @@ namespace {
 
 void (*g_stepHook)(OrderFileHandOver::Step) = nullptr;
 
+// OFH_Disk: the disk the folder lay on when the write began (FolderIdentity::toRecord()), Null
+// where it could not be told; an earlier version made the table without it.
 const QString kCreateTable = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS OrderFileHandOvers (OFH_Id INTEGER PRIMARY KEY AUTOINCREMENT, "
     "OFH_OrderId LONG NOT NULL, OFH_FileName LONGTEXT NOT NULL, "
-    "OFH_Written BIT NOT NULL DEFAULT 0)");
+    "OFH_Written BIT NOT NULL DEFAULT 0, OFH_Disk LONGTEXT)");
 
 QString describe(const std::exception& e) {
     if (const auto* jet = dynamic_cast<const JetError*>(&e))
@@ -40,6 +42,27 @@ bool tableExists(sqlite3* handle) {
                        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
                                       "name = 'OrderFileHandOvers'"));
     return st.step();
+}
+
+bool hasDiskColumn(sqlite3* handle) {
+    SqliteStatement st(handle,
+                       QStringLiteral("SELECT 1 FROM pragma_table_info('OrderFileHandOvers') "
+                                      "WHERE name = 'OFH_Disk'"));
+    return st.step();
+}
+
+// A journal an earlier version made gets the column; another program may add it at the same
+// time.
+void addDiskColumn(sqlite3* handle) {
+    if (hasDiskColumn(handle))
+        return;
+    try {
+        execSql(handle,
+                QStringLiteral("ALTER TABLE OrderFileHandOvers ADD COLUMN OFH_Disk LONGTEXT"));
+    } catch (const std::exception&) {
+        if (!hasDiskColumn(handle))
+            throw;
+    }
 }
 
 void dropEntry(sqlite3* handle, int64_t id) {
@@ -67,6 +90,8 @@ bool OrderFileHandOver::Begin(int32_t vlOrderId, const QString& rstrTarget) {
     // Absolute, so that a recovery started from another folder finds the same file.
     m_target = QFileInfo(rstrTarget).absoluteFilePath();
     m_folderWasThere = QFileInfo(rstrTarget).dir().exists();
+    m_disk = m_folderWasThere ? FolderIdentity::of(QFileInfo(m_target).absolutePath())
+                              : FolderIdentity();
     // The order keeps the name in a column of 255 characters: a longer one is refused here,
     // before anything is written, not by the database in the middle of the writer's
     // transaction.
@@ -82,10 +107,17 @@ bool OrderFileHandOver::Begin(int32_t vlOrderId, const QString& rstrTarget) {
         database->prepareForWrite();
         sqlite3* handle = database->handle();
         execSql(handle, kCreateTable);
-        SqliteStatement st(handle, QStringLiteral("INSERT INTO OrderFileHandOvers (OFH_OrderId, "
-                                                  "OFH_FileName, OFH_Written) VALUES (?1, ?2, 0)"));
+        addDiskColumn(handle);
+        SqliteStatement st(handle,
+                           QStringLiteral("INSERT INTO OrderFileHandOvers (OFH_OrderId, "
+                                          "OFH_FileName, OFH_Written, OFH_Disk) VALUES (?1, ?2, "
+                                          "0, ?3)"));
         st.bind(1, Variant(int64_t(vlOrderId)));
         st.bindText(2, m_target);
+        if (m_disk.isEmpty())
+            st.bind(3, Variant());
+        else
+            st.bindText(3, m_disk.toRecord());
         st.step();
         m_id = sqlite3_last_insert_rowid(handle);
         return true;
@@ -118,6 +150,10 @@ bool OrderFileHandOver::MarkWritten() {
 }
 
 bool OrderFileHandOver::nothingLeft(bool pendingToo) const {
+    // On another disk now (its own taken away, the mount folder left): what the write left lies
+    // where it cannot be seen.
+    if (!m_disk.isEmpty() && FolderIdentity::of(QFileInfo(m_target).absolutePath()) != m_disk)
+        return false;
     const UserFileWriter::Leftovers left = UserFileWriter::leftovers(m_target);
     const bool unseen = left.unseen() && m_folderWasThere;
     return !unseen && left.temporaries.isEmpty() && (!pendingToo || left.pending.isEmpty());
@@ -174,17 +210,25 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
             int64_t id;
             QString target;
             bool written;
+            FolderIdentity disk; // empty: not recorded
         };
         std::vector<Entry> entries;
         {
-            SqliteStatement st(handle, QStringLiteral("SELECT OFH_Id, OFH_FileName, OFH_Written "
-                                                      "FROM OrderFileHandOvers ORDER BY OFH_Id"));
-            while (st.step()) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
-                entries.push_back({sqlite3_column_int64(st.get(), 0),
-                                   QString::fromUtf8(text ? text : ""),
-                                   sqlite3_column_int64(st.get(), 2) != 0});
-            }
+            // An earlier version's journal has no disk: its entries are taken as before.
+            SqliteStatement st(handle,
+                               QStringLiteral("SELECT OFH_Id, OFH_FileName, OFH_Written, %1 FROM "
+                                              "OrderFileHandOvers ORDER BY OFH_Id")
+                                   .arg(hasDiskColumn(handle) ? QStringLiteral("OFH_Disk")
+                                                              : QStringLiteral("NULL")));
+            const auto textOf = [&st](int column) {
+                const auto* text =
+                    reinterpret_cast<const char*>(sqlite3_column_text(st.get(), column));
+                return QString::fromUtf8(text ? text : "");
+            };
+            while (st.step())
+                entries.push_back({sqlite3_column_int64(st.get(), 0), textOf(1),
+                                   sqlite3_column_int64(st.get(), 2) != 0,
+                                   FolderIdentity::fromRecord(textOf(3))});
         }
         if (entries.empty())
             return true;
@@ -196,6 +240,35 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
                 problems << writerText(20001, "The folder %1 does not exist.",
                                        {QFileInfo(entry.target).absolutePath()});
                 continue;
+            }
+            // The folder on another disk than when the write began (the disk taken away, its
+            // mount folder left on the disk beneath): what lies on that disk cannot be seen, so
+            // the entry waits for it.
+            if (!entry.disk.isEmpty()) {
+                const QString folder = QFileInfo(entry.target).absolutePath();
+                int error = 0;
+                const FolderIdentity now = FolderIdentity::of(folder, &error);
+                if (now.isEmpty()) {
+                    problems << writerText(20029, "The folder %1 cannot be read: %2",
+                                           {folder, QString::fromLocal8Bit(std::strerror(error))});
+                    continue;
+                }
+                if (now != entry.disk) {
+                    problems << writerText(
+                        entry.written ? 20050 : 20052,
+                        entry.written
+                            ? "When the order file %1 was written, the folder %2 lay on the disk "
+                              "mounted at %3 (%4); now it lies on the disk mounted at %5 (%6). "
+                              "The file is put in place once that disk is mounted at %3 again."
+                            : "When the write of the order file %1 began, the folder %2 lay on "
+                              "the disk mounted at %3 (%4); now it lies on the disk mounted at "
+                              "%5 (%6). What the interrupted write left there is removed once "
+                              "that disk is mounted at %3 again; the order stays recorded as "
+                              "unwritten.",
+                        {entry.target, folder, entry.disk.mountPoint, entry.disk.type,
+                         now.mountPoint, now.type});
+                    continue;
+                }
             }
             bool inUse = false;
             // Beside the file the name leads to, as the writer put them, by their bytes.

@@ -9,6 +9,14 @@
 // pending file in place, for any other it removes the pending and temporary files (the
 // database then still shows the order unwritten). It runs at program start and before any
 // order file is written.
+//
+// The entry also records which disk the folder lay on when the write began. A recovery that
+// finds the folder on another disk (the stick taken away and its mount folder left, empty, on
+// the disk beneath) cannot tell what lies on that disk: it keeps the entry, says why, and
+// finishes it once the disk is mounted there again. Entries without that record (made by an
+// earlier version) are taken as before.
+
+#include "FolderIdentity.h"
 
 #include <QString>
 #include <cstdint>
@@ -50,8 +58,9 @@ public:
     static void setStepHookForTesting(void (*hook)(Step));
 
 private:
-    // Whether the folder shows none of the write's temporaries (and, pendingToo, its pending
-    // file) and could be read whole, or was not there when the write began.
+    // Whether the folder, on the disk it lay on when the write began, shows none of the
+    // write's temporaries (and, pendingToo, its pending file) and could be read whole, or was
+    // not there when the write began.
     bool nothingLeft(bool pendingToo) const;
     void keepForRecovery(const char* why);
     void dropOwnEntry();
@@ -60,5 +69,6 @@ private:
     int64_t m_id = 0;
     QString m_target;
     bool m_folderWasThere = false;
+    FolderIdentity m_disk; // the folder's disk when the write began
     QString m_error;
 };

@@ -13,12 +13,14 @@
 #include "KilledChild.h"
 #include "OrderFileHandOver.h"
 #include "ScopedMessageAnswers.h"
+#include "WorkFiles.h"
 #include "WriterTexts.h"
 #include "clsDatabase.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
@@ -158,11 +160,13 @@ inline bool writeCutOffAt(CaseBlindDisk& disk, OrderFileHandOver::Step step, boo
 struct StickTrial {
     CaseBlindDisk& disk;
     QString database;
-    std::function<void()> fresh;                  // a fresh database and an empty folder
-    std::function<bool()> writeHere;              // writes the order in this process
+    std::function<void()> fresh;     // a fresh database and an empty folder
+    std::function<bool()> writeHere; // writes the order in this process
     std::function<ChildResult(const killed_child::Instant&, const std::function<void()>&)>
-        writeInAChild;                            // the same in a child, with a pull at the instant
-    std::function<QString(const char*)> check;    // "written" or "unwritten", after a recovery
+        writeInAChild;                         // the same in a child, with a pull at the instant
+    std::function<QString(const char*)> check; // "written" or "unwritten", after a recovery
+    std::function<bool()> writeAnotherOrder;   // an order write that runs a recovery first
+                                               // and stops before it writes (no payments)
 };
 
 // The stick cut off at a step of the hand-over (or in the middle of the rename that puts the
@@ -236,6 +240,164 @@ inline void pullAcrossTheWrite(StickTrial& t, QString& file, const QString& retr
             break;
     }
     file = first;
+}
+
+// What the next run's start says of the hand-overs it could not finish (empty when it finished
+// them all).
+inline QString startRecovery(const QString& database) {
+    clsDatabase db;
+    if (!db.Initialize(database, QString(), QStringLiteral("admin"), QString(), true, false) ||
+        !db.OpenDatabase(true, false, true))
+        return QStringLiteral("<not opened>");
+    QString said;
+    return OrderFileHandOver::Recover(db, &said) ? QString() : said;
+}
+
+// How many entries the hand-over journal holds ("<none>" without the journal).
+inline QString journalEntries(const QString& database) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(database.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(handle);
+        return QStringLiteral("<not opened>");
+    }
+    const QString count = queryOne(handle, "SELECT COUNT(*) FROM OrderFileHandOvers");
+    sqlite3_close(handle);
+    return count;
+}
+
+// Runs write() with the stick taken away at the step of the hand-over given, its mount folder
+// left behind: what the write does after that step meets the empty folder.
+inline bool writeTakenAwayAt(CaseBlindDisk& disk, OrderFileHandOver::Step step,
+                             const std::function<bool()>& write) {
+    static CaseBlindDisk* stick = nullptr;
+    static OrderFileHandOver::Step at;
+    stick = &disk;
+    at = step;
+    OrderFileHandOver::setStepHookForTesting(+[](OrderFileHandOver::Step reached) {
+        if (reached == at)
+            stick->pullKeepingItsFolder();
+    });
+    const bool written = write();
+    OrderFileHandOver::setStepHookForTesting(nullptr);
+    return written;
+}
+
+// An order file in the stick's top folder cut off in its write, then the stick taken away while
+// its mount folder stays (a mount point of the system's table, a share's folder): a recovery
+// while it is away (the next start, an order write, the write's own) meets an empty folder on
+// another disk and cannot tell what lies on the stick. It keeps the entry, and the start says
+// why. Once the stick is mounted there again, the next start leaves the order written with its
+// one whole file, or unwritten with nothing left. The controls take the mount folder away with
+// the stick, as a desktop does.
+inline void takenAwayBehindItsMountFolder(StickTrial& t, const QString& file) {
+    enum class Cut {
+        AtTheCommit,     // cut off once committed, then taken away
+        TakenAtCommit,   // taken away once committed: the write's own recovery meets the folder
+        BeforeTheCommit, // cut in the rename that completes its pending file
+        KilledBefore,    // killed before its commit: a partial temporary on the stick
+    };
+    enum class Recovery { Start, OrderWrite };
+    const struct {
+        const char* name;
+        Cut cut;
+        bool folderStays;
+        Recovery recovery;
+        bool written;
+    } cases[] = {
+        {"cut after its commit, then the start", Cut::AtTheCommit, true, Recovery::Start, true},
+        {"cut after its commit, then an order write", Cut::AtTheCommit, true, Recovery::OrderWrite,
+         true},
+        {"taken away at its commit, then the start", Cut::TakenAtCommit, true, Recovery::Start,
+         true},
+        {"cut before its commit, then the start", Cut::BeforeTheCommit, true, Recovery::Start,
+         false},
+        {"cut before its commit, then an order write", Cut::BeforeTheCommit, true,
+         Recovery::OrderWrite, false},
+        {"killed before its commit, then the start", Cut::KilledBefore, true, Recovery::Start,
+         false},
+        {"killed before its commit, then an order write", Cut::KilledBefore, true,
+         Recovery::OrderWrite, false},
+        {"control: cut after its commit, the mount folder taken away", Cut::AtTheCommit, false,
+         Recovery::Start, true},
+        {"control: cut before its commit, the mount folder taken away", Cut::BeforeTheCommit, false,
+         Recovery::Start, false},
+    };
+    const QString folder = QFileInfo(file).absolutePath();
+    const QByteArray pending = QFile::encodeName(QFileInfo(file).fileName()) + ".pending";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.cut == Cut::BeforeTheCommit && !CaseBlindDisk::whyNoWatchOfRenames().isEmpty()) {
+            std::printf("%s: not tried, %s\n", c.name,
+                        qPrintable(CaseBlindDisk::whyNoWatchOfRenames()));
+            continue;
+        }
+        t.fresh();
+        ScopedMessageAnswers answers;
+        bool written = true;
+        switch (c.cut) {
+        case Cut::AtTheCommit:
+            written = writeCutOffAt(t.disk, OrderFileHandOver::Step::Committed, false, t.writeHere);
+            break;
+        case Cut::TakenAtCommit:
+            written = writeTakenAwayAt(t.disk, OrderFileHandOver::Step::Committed, t.writeHere);
+            break;
+        case Cut::BeforeTheCommit:
+            ASSERT_TRUE(t.disk.cutInTheNextRename(pending));
+            written = t.writeHere();
+            EXPECT_TRUE(t.disk.cutInARename());
+            break;
+        case Cut::KilledBefore: {
+            // As such a write leaves it: its entry, and its temporary on the stick.
+            clsDatabase db;
+            ASSERT_TRUE(db.Initialize(t.database, QString(), QStringLiteral("admin"), QString(),
+                                      true, false) &&
+                        db.OpenDatabase(true, false, true));
+            OrderFileHandOver handOver(db);
+            ASSERT_TRUE(handOver.Begin(10, file));
+            ASSERT_FALSE(work_files::leaveKilledTemporary(file).isEmpty());
+            ASSERT_FALSE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+            written = false;
+            break;
+        }
+        }
+        EXPECT_FALSE(written);
+        const int told = c.written ? 20050 : 20052;
+        // The words a recovery gives when the folder lies on another disk than recorded.
+        const QString anotherDisk = writerText(told, "", {file, folder}).section(u'%', 0, 0);
+        if (c.cut == Cut::TakenAtCommit) {
+            ASSERT_GE(answers.count(), 1);
+            EXPECT_TRUE(answers.last().prompt.contains(anotherDisk))
+                << answers.last().prompt.toStdString();
+        }
+        if (c.cut != Cut::TakenAtCommit) {
+            ASSERT_TRUE(c.folderStays ? t.disk.pullKeepingItsFolder() : t.disk.pull());
+        }
+        if (c.recovery == Recovery::Start) {
+            const QString said = startRecovery(t.database);
+            const QString expected = c.folderStays ? anotherDisk : writerText(20001, "", {folder});
+            EXPECT_TRUE(!expected.isEmpty() && said.contains(expected))
+                << said.toStdString() << "\n  expected: " << expected.toStdString();
+        } else {
+            EXPECT_FALSE(t.writeAnotherOrder());
+        }
+        EXPECT_EQ(journalEntries(t.database), QStringLiteral("1"));
+        if (c.folderStays) {
+            EXPECT_EQ(QDir(folder)
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                          .join(u' ')
+                          .toStdString(),
+                      "")
+                << "the empty mount folder";
+        }
+        ASSERT_TRUE(t.disk.plugIn()) << t.disk.why().toStdString();
+        EXPECT_EQ(orderStateAfterStart(t.database),
+                  c.written ? QStringLiteral("3") : QStringLiteral("1"));
+        EXPECT_EQ(t.check(c.name),
+                  c.written ? QStringLiteral("written") : QStringLiteral("unwritten"));
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
 }
 
 } // namespace handover_crash

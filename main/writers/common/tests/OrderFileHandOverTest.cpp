@@ -7,17 +7,23 @@
 #include "TestDatabase.h"
 #include "UserFileWriter.h"
 #include "WorkFiles.h"
+#include "WriterTexts.h"
 #include "clsDatabase.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -202,9 +208,9 @@ TEST_F(HandOverTest, NothingToDoWithoutTheJournal) {
 TEST_F(HandOverTest, AnAbandonedWriteLeavesItsEntryUntilNothingOfItIsLeft) {
     const struct {
         const char* name;
-        bool filesRemoved;   // what the writer told of its own files
-        bool temporaryLeft;  // a temporary of the write's on the disk all the same
-        bool folderAtBegin;  // the folder was there when the write began
+        bool filesRemoved;  // what the writer told of its own files
+        bool temporaryLeft; // a temporary of the write's on the disk all the same
+        bool folderAtBegin; // the folder was there when the write began
         bool folderAtAbandon;
         const char* kept;
     } cases[] = {
@@ -275,8 +281,7 @@ TEST_F(HandOverTest, InAFolderTheUserMayNotListTheRecoveryFindsThePendingFileByN
         ASSERT_TRUE(a.Begin(1, written));
         {
             UserFileWriter writer;
-            ASSERT_TRUE(writer.open(written) && writer.write("complete") &&
-                        writer.commitPending());
+            ASSERT_TRUE(writer.open(written) && writer.write("complete") && writer.commitPending());
             writer.keepPending();
         }
         ASSERT_TRUE(db.BeginTrans());
@@ -291,4 +296,134 @@ TEST_F(HandOverTest, InAFolderTheUserMayNotListTheRecoveryFindsThePendingFileByN
     EXPECT_EQ(handOverReadAll(written), "complete");
     EXPECT_EQ(handOverEntries(folder).join(u' ').toStdString(), "written.dta");
     EXPECT_EQ(count().toStdString(), "0");
+}
+
+// A journal an earlier version made, without the disk of the folder, is read as before; the
+// next write adds what it records.
+TEST_F(HandOverTest, AnEarlierJournalWithoutTheFoldersDiskIsStillFinished) {
+    sqlite3* handle = db.Database()->handle();
+    ASSERT_EQ(sqlite3_exec(handle,
+                           "CREATE TABLE OrderFileHandOvers (OFH_Id INTEGER PRIMARY KEY "
+                           "AUTOINCREMENT, OFH_OrderId LONG NOT NULL, OFH_FileName LONGTEXT NOT "
+                           "NULL, OFH_Written BIT NOT NULL DEFAULT 0)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const QString written = folder + u"/written.dta"_qs;
+    const QString unwritten = folder + u"/unwritten.dta"_qs;
+    {
+        UserFileWriter writer;
+        ASSERT_TRUE(writer.open(written) && writer.write("complete") && writer.commitPending());
+        writer.keepPending();
+    }
+    ASSERT_FALSE(work_files::leaveKilledTemporary(unwritten).isEmpty());
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(handle,
+                                 "INSERT INTO OrderFileHandOvers (OFH_OrderId, OFH_FileName, "
+                                 "OFH_Written) VALUES (?1, ?2, ?3)",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    for (const auto& [order, name, done] : {std::tuple{1, written, 1}, {2, unwritten, 0}}) {
+        const QByteArray path = name.toUtf8();
+        sqlite3_bind_int(st, 1, order);
+        sqlite3_bind_text(st, 2, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 3, done);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+
+    QString problem;
+    ASSERT_TRUE(OrderFileHandOver::Recover(db, &problem)) << problem.toStdString();
+    EXPECT_EQ(handOverReadAll(written), "complete");
+    EXPECT_EQ(handOverEntries(folder).join(u' ').toStdString(), "written.dta");
+    EXPECT_EQ(count().toStdString(), "0");
+    // The next write on that journal, whole.
+    const QString next = folder + u"/next.dta"_qs;
+    OrderFileHandOver handOver(db);
+    ASSERT_TRUE(handOver.Begin(3, next)) << handOver.errorString().toStdString();
+    UserFileWriter writer;
+    ASSERT_TRUE(writer.open(next) && writer.write("next") && writer.commitPending());
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(handOver.MarkWritten());
+    ASSERT_TRUE(db.CommitTrans());
+    ASSERT_TRUE(writer.publish());
+    handOver.End();
+    EXPECT_EQ(handOverReadAll(next), "next");
+    EXPECT_EQ(count().toStdString(), "0");
+}
+
+// The folder is a mount (here another folder bound to it, on the same disk) that is taken away
+// while the folder stays, as a mount point of the system's table does: a recovery, or a write
+// that gives up, meets the empty folder and cannot tell whether the write's files lie there.
+// The entries stay and the recovery says why; once the mount is back they are finished.
+TEST_F(HandOverTest, AMountTakenAwayFromItsFolderKeepsTheEntriesUntilItIsBack) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a mount needs root";
+    const QString source = testDb.home().file(u"stick"_qs);
+    ASSERT_TRUE(QDir().mkpath(source));
+    const QByteArray from = QFile::encodeName(source);
+    // A mount folder as a desktop names one after the stick's label, space included.
+    const QString stick = folder + u"/MEIN STICK"_qs;
+    ASSERT_TRUE(QDir().mkpath(stick));
+    const QByteArray on = QFile::encodeName(stick);
+    struct Mounted {
+        const QByteArray& from;
+        const QByteArray& on;
+        bool bound = false;
+        bool bind() {
+            return bound =
+                       ::mount(from.constData(), on.constData(), nullptr, MS_BIND, nullptr) == 0;
+        }
+        bool unbind() { return !(bound = ::umount2(on.constData(), 0) != 0); }
+        ~Mounted() {
+            if (bound)
+                ::umount2(on.constData(), MNT_DETACH);
+        }
+    } mount{from, on};
+    ASSERT_TRUE(mount.bind()) << std::strerror(errno);
+    const QString written = stick + u"/written.dta"_qs;
+    const QString unwritten = stick + u"/unwritten.dta"_qs;
+    const QString abandoned = stick + u"/abandoned.dta"_qs;
+    // Committed, the file still under its pending name.
+    OrderFileHandOver a(db);
+    ASSERT_TRUE(a.Begin(1, written));
+    {
+        UserFileWriter writer;
+        ASSERT_TRUE(writer.open(written) && writer.write("complete") && writer.commitPending());
+        writer.keepPending();
+    }
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(a.MarkWritten());
+    ASSERT_TRUE(db.CommitTrans());
+    // Killed while it wrote.
+    OrderFileHandOver b(db);
+    ASSERT_TRUE(b.Begin(2, unwritten));
+    ASSERT_FALSE(work_files::leaveKilledTemporary(unwritten).isEmpty());
+    // Given up once the mount was gone, its temporary left on the mount.
+    OrderFileHandOver c(db);
+    ASSERT_TRUE(c.Begin(3, abandoned));
+    ASSERT_FALSE(work_files::leaveKilledTemporary(abandoned).isEmpty());
+
+    ASSERT_TRUE(mount.unbind()) << std::strerror(errno);
+    ASSERT_TRUE(QDir(stick).exists());
+    ASSERT_TRUE(handOverEntries(stick).isEmpty());
+    c.Abandon(true);
+    EXPECT_EQ(count().toStdString(), "3");
+    QString problem;
+    EXPECT_FALSE(OrderFileHandOver::Recover(db, &problem));
+    EXPECT_EQ(count().toStdString(), "3");
+    for (const auto& [text, file] :
+         {std::pair{20050, written}, {20052, unwritten}, {20052, abandoned}}) {
+        // The folder, and the mount it lay on: itself.
+        const QString said =
+            writerText(int16_t(text), "", {file, stick, stick}).section(u'%', 0, 0);
+        EXPECT_TRUE(!said.isEmpty() && problem.contains(said))
+            << problem.toStdString() << "\n  expected: " << said.toStdString();
+    }
+
+    ASSERT_TRUE(mount.bind()) << std::strerror(errno);
+    EXPECT_TRUE(OrderFileHandOver::Recover(db, &problem)) << problem.toStdString();
+    EXPECT_EQ(count().toStdString(), "0");
+    EXPECT_EQ(handOverEntries(stick).join(u' ').toStdString(), "written.dta");
+    EXPECT_EQ(handOverReadAll(written), "complete");
 }

@@ -385,13 +385,12 @@ TEST_F(DTACrashTest, OnAStickWhatAKilledWriteLeftIsTakenByTheNextRun) {
             freshTrial();
             const killed_child::Instant instant{1.2 * (trial + random.generateDouble()) / trials,
                                                 reference.work};
-            handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "",
-                                     instant);
+            handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "", instant);
             const QString name = QStringLiteral("trial %1, kill at %2 % of the write")
                                      .arg(trial)
                                      .arg(instant.at * 100, 0, 'f', 1);
             (checkAfterRecovery(name.toUtf8().constData()) == u"written"_qs ? written
-                                                                             : unwritten)++;
+                                                                            : unwritten)++;
             if (HasFailure())
                 break;
         }
@@ -431,7 +430,21 @@ protected:
             return handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "",
                                             at, pull);
         },
-        [this](const char* name) { return checkAfterRecovery(name); }};
+        [this](const char* name) { return checkAfterRecovery(name); },
+        [this] {
+            clsDatabase db;
+            if (!db.Initialize(trialDb, QString(), u"admin"_qs, QString(), true, false) ||
+                !db.OpenDatabase(true, false, true))
+                return true;
+            modGlobal::SetDatabase(&db);
+            clsDTATransfer writer;
+            writer.setToday(QDate(2024, 3, 12));
+            writer.setShowProgress(false);
+            const bool ok = writer.Transfer(pristine.home().path() + u"/99.dta"_qs, u"MUSTR"_qs,
+                                            u"ORD99"_qs, 99, QDateTime());
+            modGlobal::SetDatabase(nullptr);
+            return ok;
+        }};
 
     void SetUp() override {
         DTACrashTest::SetUp();
@@ -449,4 +462,12 @@ TEST_F(DTAStickTest, CutOffAtAStepOfTheHandOverTheOrderFileIsKeptForTheNextRun) 
 
 TEST_F(DTAStickTest, PulledWhileTheOrderFileIsWrittenTheNextRunFinishesIt) {
     handover_crash::pullAcrossTheWrite(trial, file, folder + u"/24031202.dta"_qs, 5);
+}
+
+// The stick taken away behind a mount folder that stays, the order file in its top folder (the
+// one the empty mount folder stands for once the stick is gone).
+TEST_F(DTAStickTest, TakenAwayBehindAMountFolderThatStaysTheEntryWaitsForTheStick) {
+    folder = disk.folder();
+    file = folder + u"/24031201.dta"_qs;
+    handover_crash::takenAwayBehindItsMountFolder(trial, file);
 }

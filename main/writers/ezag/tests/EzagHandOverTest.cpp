@@ -245,7 +245,17 @@ protected:
             return handover_crash::runChild("EzagHandOverChild.DISABLED_Write", trialDb, file, "",
                                             at, pull);
         },
-        [this](const char* name) { return checkAfterRecovery(name); }};
+        [this](const char* name) { return checkAfterRecovery(name); },
+        [this] {
+            clsDatabase db;
+            if (!db.Initialize(trialDb, QString(), u"admin"_qs, QString(), true, false) ||
+                !db.OpenDatabase(true, false, true))
+                return true;
+            clsEZAGTransfer writer(db);
+            writer.setShowProgress(false);
+            return writer.Transfer(pristine.home().path() + u"/o99.txt"_qs, 99, QDateTime(),
+                                   u"501"_qs, u"\r\n"_qs, true);
+        }};
 
     void SetUp() override {
         EzagCrashTest::SetUp();
@@ -267,4 +277,12 @@ TEST_F(EzagStickTest, CutOffAtAStepOfTheHandOverTheOrderFileIsKeptForTheNextRun)
 
 TEST_F(EzagStickTest, PulledWhileTheOrderFileIsWrittenTheNextRunFinishesIt) {
     handover_crash::pullAcrossTheWrite(trial, file, folder + u"/o10b.txt"_qs, 7);
+}
+
+// The stick taken away behind a mount folder that stays, the order file in its top folder (the
+// one the empty mount folder stands for once the stick is gone).
+TEST_F(EzagStickTest, TakenAwayBehindAMountFolderThatStaysTheEntryWaitsForTheStick) {
+    folder = disk.folder();
+    file = folder + u"/o10.txt"_qs;
+    handover_crash::takenAwayBehindItsMountFolder(trial, file);
 }
