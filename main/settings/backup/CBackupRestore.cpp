@@ -70,6 +70,16 @@ QString lastBackupFolder() {
     return folder;
 }
 
+std::function<void(CBackupRestore::Point)>& pointHook() {
+    static std::function<void(CBackupRestore::Point)> value;
+    return value;
+}
+
+void reached(CBackupRestore::Point point) {
+    if (pointHook())
+        pointHook()(point);
+}
+
 CBackupRestore::DatabaseHolders& holders() {
     static CBackupRestore::DatabaseHolders value;
     return value;
@@ -697,6 +707,10 @@ private:
 
 } // namespace
 
+void CBackupRestore::SetPointHookForTesting(std::function<void(Point)> hook) {
+    pointHook() = std::move(hook);
+}
+
 void CBackupRestore::SetDatabaseHolders(DatabaseHolders value) {
     holders() = std::move(value);
 }
@@ -1305,7 +1319,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             else
                 failureBox(errorNumberOf(error), 1567,
                            cannotCreateIn(real, QString::fromLocal8Bit(std::strerror(error))));
-        } else if (!newFile.openNamed(database)) {
+        } else if (reached(Point::SafetyCopyMade); !newFile.openNamed(database)) {
             failureBox(errorNumberOf(newFile.error()), 1567, MQLFile::WriteFailureText(newFile));
         } else if (const QString tooLong = clsDatabase::PathTooLongText(
                        database, newFile.temporaryName().size() - real.size());
