@@ -23,8 +23,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -547,6 +547,14 @@ QString WriteFailureText(const UserFileWriter& vWriter) {
     const auto file = [&path] {
         return QList<std::pair<QString, Variant>>{{QStringLiteral("%1"), Variant(path)}};
     };
+    if (vWriter.failure() != UserFileWriter::Failure::None && !vWriter.keptAs().isEmpty()) {
+        // A replace cut part way on a disk whose rename is two steps: the earlier file may be
+        // gone, and the new one is kept whole under a name the next run knows.
+        return modResourceString::GetResTextArgs(
+            22084, {{QStringLiteral("%1"), Variant(path)},
+                    {QStringLiteral("%2"), Variant(QString::fromLocal8Bit(std::strerror(error)))},
+                    {QStringLiteral("%3"), Variant(QFile::decodeName(vWriter.keptAs()))}});
+    }
     switch (vWriter.failure()) {
     case UserFileWriter::Failure::None:
         return QString();
@@ -631,11 +639,11 @@ int CreateNewFile(const QString& vstrPath, mode_t vMode, Leftover vLeftover) {
         // program's alone: whatever is left under it goes (its name only, a link is never
         // followed), a folder and a name the program keeps otherwise excepted.
         const bool removable =
-            there && (vLeftover == Leftover::DatabaseWorkFile
-                          ? !S_ISDIR(st.st_mode) && !keptForOtherThanWork(vstrPath)
-                          : S_ISREG(st.st_mode) && KeptFileOf(vstrPath) == KeptFile::None &&
-                                UserFileWriter::probeWorkFile(native) ==
-                                    UserFileWriter::WorkFile::Dead);
+            there &&
+            (vLeftover == Leftover::DatabaseWorkFile
+                 ? !S_ISDIR(st.st_mode) && !keptForOtherThanWork(vstrPath)
+                 : S_ISREG(st.st_mode) && KeptFileOf(vstrPath) == KeptFile::None &&
+                       UserFileWriter::probeWorkFile(native) == UserFileWriter::WorkFile::Dead);
         if (!removable) {
             errno = EEXIST;
             return -1;

@@ -69,18 +69,18 @@ int main(int argc, char** argv) {
     // Every question is answered with its first button (OK, Yes).
     const bool killAtQuestion = qEnvironmentVariableIsSet("QL_TRIAL_KILL_AT_QUESTION");
     const QString messages = qEnvironmentVariable("QL_TRIAL_MESSAGES");
-    MQLGlobal::setMessageHandler([killAtQuestion,
-                                  messages](const MQLGlobal::MessageRequest& request) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(request.prompt.simplified()));
-        if (!messages.isEmpty()) {
-            QFile file(messages);
-            if (file.open(QIODevice::Append))
-                file.write(request.prompt.simplified().toUtf8() + '\n');
-        }
-        if (killAtQuestion && (request.style & 0x70) == MQLGlobal::vbQuestion)
-            ::raise(SIGKILL);
-        return MQLGlobal::buttonsOfStyle(request.style).value(0, MQLGlobal::vbOK);
-    });
+    MQLGlobal::setMessageHandler(
+        [killAtQuestion, messages](const MQLGlobal::MessageRequest& request) {
+            std::fprintf(stderr, "message: %s\n", qPrintable(request.prompt.simplified()));
+            if (!messages.isEmpty()) {
+                QFile file(messages);
+                if (file.open(QIODevice::Append))
+                    file.write(request.prompt.simplified().toUtf8() + '\n');
+            }
+            if (killAtQuestion && (request.style & 0x70) == MQLGlobal::vbQuestion)
+                ::raise(SIGKILL);
+            return MQLGlobal::buttonsOfStyle(request.style).value(0, MQLGlobal::vbOK);
+        });
     if (mode == QStringLiteral("cleanup")) {
         CBackupRestore::CleanUpInterrupted(database);
         return 0;
