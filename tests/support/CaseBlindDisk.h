@@ -85,7 +85,8 @@ public:
         if (server <= 0 || ::kill(server, SIGKILL) != 0)
             return false;
         // Reaped by its parent (init): gone once its /proc entry is.
-        while (QFileInfo::exists(QStringLiteral("/proc/%1").arg(server)) && !isZombie(server)) {
+        while (QFileInfo::exists(QStringLiteral("/proc/%1").arg(server)) &&
+               !isZombie(server)) {
             ::usleep(1000);
         }
         m_cut = true;
@@ -120,9 +121,10 @@ public:
         std::promise<bool> watching;
         std::future<bool> started = watching.get_future();
         m_cutInARename = false;
-        m_watch = std::thread([this, server, toName, writesLetThrough, &watching] {
-            watchRenames(server, toName, writesLetThrough, watching);
-        });
+        m_watch = std::thread(
+            [this, server, toName, writesLetThrough, &watching] {
+                watchRenames(server, toName, writesLetThrough, watching);
+            });
         if (!started.get()) {
             m_watch.join();
             return false;
@@ -177,13 +179,9 @@ public:
         mount();
         return m_mounted;
     }
-    const QString& why() const {
-        return m_why;
-    }
+    const QString& why() const { return m_why; }
     // The disk's top folder.
-    const QString& folder() const {
-        return m_mount;
-    }
+    const QString& folder() const { return m_mount; }
 
 private:
     void mount() {
@@ -198,7 +196,8 @@ private:
         } else if (m_exfat) {
             QString device;
             if (m_loop.isEmpty() &&
-                tool("losetup", {QStringLiteral("-f"), QStringLiteral("--show"), m_image}, &device))
+                tool("losetup", {QStringLiteral("-f"), QStringLiteral("--show"), m_image},
+                     &device))
                 m_loop = device.trimmed();
             m_mounted = !m_loop.isEmpty() && tool("mount.exfat-fuse", {m_loop, m_mount});
             m_fuse = m_mounted;

@@ -23,8 +23,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <optional>
 #include <sys/file.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -639,11 +639,11 @@ int CreateNewFile(const QString& vstrPath, mode_t vMode, Leftover vLeftover) {
         // program's alone: whatever is left under it goes (its name only, a link is never
         // followed), a folder and a name the program keeps otherwise excepted.
         const bool removable =
-            there &&
-            (vLeftover == Leftover::DatabaseWorkFile
-                 ? !S_ISDIR(st.st_mode) && !keptForOtherThanWork(vstrPath)
-                 : S_ISREG(st.st_mode) && KeptFileOf(vstrPath) == KeptFile::None &&
-                       UserFileWriter::probeWorkFile(native) == UserFileWriter::WorkFile::Dead);
+            there && (vLeftover == Leftover::DatabaseWorkFile
+                          ? !S_ISDIR(st.st_mode) && !keptForOtherThanWork(vstrPath)
+                          : S_ISREG(st.st_mode) && KeptFileOf(vstrPath) == KeptFile::None &&
+                                UserFileWriter::probeWorkFile(native) ==
+                                    UserFileWriter::WorkFile::Dead);
         if (!removable) {
             errno = EEXIST;
             return -1;
