@@ -168,6 +168,17 @@ public:
         mount();
         return m_mounted;
     }
+    // The stick put back on another folder, as a desktop mounts it under a new name while the
+    // old one is taken: from then on that is its folder.
+    bool plugInAt(const QString& folder) {
+        if (m_mounted)
+            return false;
+        QDir(m_mount + QStringLiteral(".pulled")).removeRecursively();
+        m_mount = folder;
+        QDir().mkpath(m_mount);
+        mount();
+        return m_mounted;
+    }
     const QString& why() const { return m_why; }
     // The disk's top folder.
     const QString& folder() const { return m_mount; }

@@ -547,6 +547,14 @@ QString WriteFailureText(const UserFileWriter& vWriter) {
     const auto file = [&path] {
         return QList<std::pair<QString, Variant>>{{QStringLiteral("%1"), Variant(path)}};
     };
+    if (vWriter.failure() != UserFileWriter::Failure::None && !vWriter.keptAs().isEmpty()) {
+        // A replace cut part way on a disk whose rename is two steps: the earlier file may be
+        // gone, and the new one is kept whole under a name the next run knows.
+        return modResourceString::GetResTextArgs(
+            22084, {{QStringLiteral("%1"), Variant(path)},
+                    {QStringLiteral("%2"), Variant(QString::fromLocal8Bit(std::strerror(error)))},
+                    {QStringLiteral("%3"), Variant(QFile::decodeName(vWriter.keptAs()))}});
+    }
     switch (vWriter.failure()) {
     case UserFileWriter::Failure::None:
         return QString();

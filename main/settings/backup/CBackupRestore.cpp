@@ -24,6 +24,7 @@
 #include "modResourceString.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,10 +41,12 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 using namespace BackupVolumes;
 
@@ -68,6 +71,16 @@ QString lastBackupFolder() {
         folder.clear();
     }
     return folder;
+}
+
+std::function<void(CBackupRestore::Point)>& pointHook() {
+    static std::function<void(CBackupRestore::Point)> value;
+    return value;
+}
+
+void reached(CBackupRestore::Point point) {
+    if (pointHook())
+        pointHook()(point);
 }
 
 CBackupRestore::DatabaseHolders& holders() {
@@ -340,54 +353,122 @@ QByteArray freeWorkingName(const QByteArray& file, const char* suffix) {
     return QByteArray();
 }
 
-// The note of a running backup or restore: the set it writes and the working files it makes,
-// each named before it is made. A kill leaves it; the next start removes exactly what it names
-// and nothing else that lies under a working name. Paths are percent-encoded, so that no name
-// can make a line of its own.
-const QByteArray kNoteMark = QByteArrayLiteral("QUILLORA WORKING FILES 1");
+// The note of a running backup or restore, beside the file the database's name leads to: the
+// set it writes and the working files it makes, each named before it is made. A kill, or a
+// step that could not remove what it made, leaves it; the next run finishes or removes exactly
+// what it names and nothing else that lies under a working name. A working file is named by its
+// name alone: it lies in the note's folder, whatever path leads there next time (a stick mounted
+// under another folder, a folder reached through a link). A set in another folder keeps its
+// whole path. Names are percent-encoded, so that no name can make a line of its own, and the
+// note ends with the digest of its lines: a note changed by hand is not trusted.
+const QByteArray kNoteMark = QByteArrayLiteral("QUILLORA WORKING FILES ");
+const QByteArray kNoteVersion = QByteArrayLiteral("2");
 
 struct Note {
     QByteArray set;                                // the set a backup writes ("" for none)
     QList<std::pair<QByteArray, QByteArray>> made; // kind ("SNP", "TMP", "OLD"), name
+    bool wholePaths = false; // an earlier version's note: every name a whole path
 };
 
+QByteArray digestHex(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
 QByteArray noteBytes(const Note& note) {
-    QByteArray bytes = kNoteMark + '\n';
+    QByteArray bytes = kNoteMark + kNoteVersion + '\n';
     if (!note.set.isEmpty())
         bytes += "SET " + note.set.toPercentEncoding() + '\n';
     for (const auto& [kind, name] : note.made)
         bytes += "FILE " + kind + ' ' + name.toPercentEncoding() + '\n';
-    return bytes + "END\n";
+    return bytes + "END " + digestHex(bytes) + '\n';
 }
 
-// A note of ours, whole; nothing for anything else (a file of the user's under the note's
-// name, a note cut short, a FIFO).
-std::optional<Note> readNote(const QByteArray& name) {
-    const int fd = MQLFile::OpenRegularFile(name);
-    if (fd < 0)
-        return std::nullopt;
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
+enum class NoteKind {
+    NotANote,  // no note of ours (a file of the user's under the name, a FIFO)
+    Untrusted, // ours, but cut short or changed
+    Whole,
+};
+
+// Reads a note from its descriptor.
+NoteKind readNote(int fd, Note& note) {
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return NoteKind::Untrusted;
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+        if (bytes.size() > (1 << 16))
+            return NoteKind::Untrusted;
     }
-    const QList<QByteArray> lines = file.read(1 << 16).split('\n');
-    file.close();
-    if (lines.size() < 3 || lines.first() != kNoteMark || lines.last() != "" ||
-        lines[lines.size() - 2] != "END")
-        return std::nullopt;
-    Note note;
+    if (!bytes.startsWith(kNoteMark))
+        return NoteKind::NotANote;
+    QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 3 || lines.last() != "")
+        return NoteKind::Untrusted;
+    const QByteArray end = lines[lines.size() - 2];
+    if (lines.first() == kNoteMark + '1') {
+        // An earlier version's note: no digest, whole paths.
+        if (end != "END")
+            return NoteKind::Untrusted;
+        note.wholePaths = true;
+    } else if (lines.first() == kNoteMark + kNoteVersion) {
+        const qsizetype body = bytes.size() - end.size() - 1;
+        if (end != "END " + digestHex(bytes.left(body)))
+            return NoteKind::Untrusted;
+    } else {
+        return NoteKind::Untrusted;
+    }
     for (qsizetype i = 1; i < lines.size() - 2; ++i) {
         const QList<QByteArray> fields = lines[i].split(' ');
-        if (fields.size() == 2 && fields[0] == "SET")
+        if (fields.size() == 2 && fields[0] == "SET" && note.set.isEmpty())
             note.set = QByteArray::fromPercentEncoding(fields[1]);
         else if (fields.size() == 3 && fields[0] == "FILE")
             note.made.append({fields[1], QByteArray::fromPercentEncoding(fields[2])});
         else
-            return std::nullopt;
+            return NoteKind::Untrusted;
     }
-    return note;
+    return NoteKind::Whole;
 }
+
+// The note of the step running now, held (locked) while it runs: a later step finishes only
+// notes that no living step holds.
+class HeldNote {
+public:
+    HeldNote() = default;
+    HeldNote(QByteArray name, int fd) : m_name(std::move(name)), m_fd(fd) {}
+    ~HeldNote() { release(); }
+    HeldNote(const HeldNote&) = delete;
+    HeldNote& operator=(const HeldNote&) = delete;
+    HeldNote& operator=(HeldNote&& other) noexcept {
+        release();
+        m_name = std::exchange(other.m_name, QByteArray());
+        m_fd = std::exchange(other.m_fd, -1);
+        return *this;
+    }
+    bool isEmpty() const { return m_name.isEmpty(); }
+    const QByteArray& name() const { return m_name; }
+    // The step is over: the note stays for the next run, which finishes what it names.
+    void release() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    // Nothing of the step is left.
+    void remove() {
+        if (!m_name.isEmpty())
+            ::unlink(m_name.constData());
+        release();
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+};
 
 // "Cannot create a file in <the file's folder>: <why>", in the user's language.
 QString cannotCreateIn(const QByteArray& file, const QString& why) {
@@ -405,32 +486,32 @@ void removeCompanions(const QByteArray& database) {
         ::unlink((database + side).constData());
 }
 
-// Writes the note of a running operation beside the database, under the first of its names
-// the disk holds nothing under; the name, or "" when none could be made.
-QByteArray writeNote(const QString& database, const Note& note) {
-    const QByteArray name = freeWorkingName(QFile::encodeName(database), "OPS");
+// Writes the note of a running operation beside the file the database's name leads to, under
+// the first of its names the disk holds nothing under; empty when none could be made.
+HeldNote writeNote(const QByteArray& real, const Note& note) {
+    const QByteArray name = freeWorkingName(real, "OPS");
     if (name.isEmpty())
-        return name;
+        return HeldNote();
     // Whole or not there: written under a writer's temporary name beside the database (the
     // start's sweep takes it after a kill) and then given the note's name. A note cut short by
     // a kill would be no note the start could trust, and would stay for ever.
     QByteArray temporary;
-    const int fd =
-        UserFileWriter::createTemporaryBeside(QFile::encodeName(database), 0600, &temporary);
+    const int fd = UserFileWriter::createTemporaryBeside(real, 0600, &temporary);
     if (fd < 0)
-        return QByteArray();
+        return HeldNote();
     const QByteArray bytes = noteBytes(note);
-    // Held through the rename: a sweep never takes it for a dead one.
-    const bool placed =
-        ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
-        ::fsync(fd) == 0 && UserFileWriter::renameWithoutReplacing(temporary, name) == 0;
-    if (!placed)
+    // Held through the rename and the step: a sweep never takes it for a dead one, nor a later
+    // step for the note of a step that ended.
+    const bool placed = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
+                        ::fsync(fd) == 0 &&
+                        UserFileWriter::renameWithoutReplacing(temporary, name) == 0;
+    if (!placed) {
         ::unlink(temporary.constData());
-    ::close(fd);
-    if (!placed)
-        return QByteArray();
+        ::close(fd);
+        return HeldNote();
+    }
     UserFileWriter::syncFolderOf(name);
-    return name;
+    return HeldNote(name, fd);
 }
 
 // Why a database put in place does not read back whole through the engine's full check;
@@ -458,14 +539,16 @@ QString wholenessFailure(const QByteArray& file) {
     return failure;
 }
 
-// The safety copy's bytes when the file system has no hard links: copied into a file made new
-// under a name nothing holds (a link of it is not followed).
+// The safety copy's bytes when the file system has no hard links: copied into a writer's
+// temporary beside the database and given the safety copy's name once whole and synced, so
+// that a safety copy under its name is always whole (a kill during the copy leaves a temporary
+// the start's sweep takes).
 bool copyDatabase(const QByteArray& database, const QByteArray& safety) {
     const int from = ::open(database.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (from < 0)
         return false;
-    const int to = ::open(safety.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    QByteArray temporary;
+    const int to = UserFileWriter::createTemporaryBeside(database, 0600, &temporary);
     bool ok = to >= 0;
     char buffer[1 << 16];
     while (ok) {
@@ -484,15 +567,269 @@ bool copyDatabase(const QByteArray& database, const QByteArray& safety) {
             done += w > 0 ? w : 0;
         }
     }
-    const int error = errno;
-    ok = ok && ::fsync(to) == 0;
+    int error = errno;
+    if (ok && ::fsync(to) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (ok) {
+        error = UserFileWriter::renameWithoutReplacing(temporary, safety);
+        ok = error == 0;
+    }
     ::close(from);
+    if (!ok && to >= 0)
+        ::unlink(temporary.constData());
     if (to >= 0)
         ::close(to);
-    if (!ok && to >= 0)
-        ::unlink(safety.constData());
     errno = error;
     return ok;
+}
+
+// Whether two files hold the same bytes.
+bool sameBytes(const QByteArray& a, const QByteArray& b) {
+    const int fa = ::open(a.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fb = ::open(b.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat sa {};
+    struct stat sb {};
+    bool same = fa >= 0 && fb >= 0 && ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 &&
+                sa.st_size == sb.st_size;
+    QByteArray ba(1 << 16, '\0');
+    QByteArray bb(1 << 16, '\0');
+    for (off_t at = 0; same && at < sa.st_size;) {
+        const ssize_t na = ::pread(fa, ba.data(), size_t(ba.size()), at);
+        const ssize_t nb = ::pread(fb, bb.data(), size_t(bb.size()), at);
+        same = na > 0 && na == nb && std::memcmp(ba.constData(), bb.constData(), size_t(na)) == 0;
+        at += na > 0 ? na : 0;
+    }
+    if (fa >= 0)
+        ::close(fa);
+    if (fb >= 0)
+        ::close(fb);
+    return same;
+}
+
+// Whether the folder of a file keeps hard links (its rename is one step).
+bool keepsHardLinks(const QByteArray& file) {
+    const QByteArray probe = UserFileWriter::temporaryNameBeside(file);
+    if (::link(file.constData(), probe.constData()) != 0)
+        return false;
+    ::unlink(probe.constData());
+    return true;
+}
+
+// After a restore that did not end as told (cut or killed while or after it put the restored
+// file in place): the database is the earlier one again, from the safety copy, and the safety
+// copy is gone. A safety copy under its name is whole, and it is there only while the restore
+// has not told the user it is done. True when the database is the earlier one (or nothing is
+// known to put back); false leaves everything for the next run.
+bool putBackEarlier(const QString& database, const QByteArray& real, const QByteArray& safety) {
+    struct stat saved {};
+    if (::lstat(safety.constData(), &saved) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(saved.st_mode))
+        return true;
+    // A restored file a cut replace kept whole under its kept name goes in place first, so
+    // that no later run puts it back over the earlier database.
+    if (UserFileWriter::finishInterrupted(database) != 0)
+        return false;
+    struct stat now {};
+    const bool there = ::lstat(real.constData(), &now) == 0;
+    if (!there && errno != ENOENT)
+        return false;
+    if (there && S_ISREG(now.st_mode) &&
+        ((now.st_dev == saved.st_dev && now.st_ino == saved.st_ino) || sameBytes(real, safety)))
+        return ::unlink(safety.constData()) == 0 || errno == ENOENT;
+    // The journal of the file that goes must not be played into the earlier one.
+    removeCompanions(real);
+    int error = 0;
+    if (keepsHardLinks(safety)) {
+        error = ::rename(safety.constData(), real.constData()) == 0 ? 0 : errno;
+    } else {
+        // A rename that is two steps could lose both names: a whole copy goes in place the one
+        // way a file is written, and the safety copy only after it.
+        UserFileWriter copy;
+        const int in = ::open(safety.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        bool ok = in >= 0 && copy.open(database);
+        char buffer[1 << 16];
+        while (ok) {
+            const ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n >= 0;
+            if (n <= 0)
+                break;
+            ok = copy.write(buffer, n);
+        }
+        error = in < 0 ? errno : 0;
+        if (in >= 0)
+            ::close(in);
+        if (ok && copy.commit())
+            error = ::unlink(safety.constData()) == 0 ? 0 : errno;
+        else if (error == 0)
+            error = copy.error() != 0 ? copy.error() : EIO;
+        copy.cancel();
+    }
+    if (error != 0) {
+        MLog::WriteLog(QStringLiteral("The earlier database could not be put back from the "
+                                      "safety copy of an interrupted restore: ") +
+                       QString::fromLocal8Bit(std::strerror(error)));
+        return false;
+    }
+    UserFileWriter::syncFolderOf(real);
+    MLog::WriteLog(
+        QStringLiteral("The database was put back from the safety copy of an interrupted "
+                       "restore: ") +
+        QFile::decodeName(real));
+    return true;
+}
+
+// Lets the safety copy go once the restore is done: it takes a writer's temporary name (the
+// start's sweep takes it after a kill) and is removed in the background; false when it keeps
+// its name.
+bool letGo(const QByteArray& safety, const QByteArray& real, QByteArray& dropped) {
+    dropped.clear();
+    if (safety.isEmpty())
+        return true;
+    const QByteArray name = UserFileWriter::temporaryNameBeside(real);
+    if (::rename(safety.constData(), name.constData()) == 0) {
+        dropped = name;
+        return true;
+    }
+    return ::unlink(safety.constData()) == 0 || errno == ENOENT;
+}
+
+// What a step's note names, as files on the disk: its set and its working files.
+struct NotedFiles {
+    QByteArray set;
+    QList<std::pair<QByteArray, QByteArray>> made; // kind, path
+    bool restore = false;                          // a restore's (a safety copy, an older set)
+};
+
+// The files a note names, each a name a step of ours gives a file of that kind beside the
+// database; nothing when a name is none of them (the note is not trusted).
+std::optional<NotedFiles> filesOfNote(const QByteArray& noteName, const Note& note,
+                                      const QString& database, const QByteArray& real) {
+    const QByteArray named = QFile::encodeName(database);
+    const QByteArray folder = UserFileWriter::folderOf(noteName);
+    const auto inFolder = [](const QByteArray& place, const QByteArray& name) {
+        return place == "/" ? place + name : place + '/' + name;
+    };
+    const auto working = [&](const QByteArray& kind, const QByteArray& path) {
+        return workingNamesOf(real, kind.constData()).contains(path) ||
+               workingNamesOf(named, kind.constData()).contains(path);
+    };
+    NotedFiles files;
+    for (const auto& [kind, name] : note.made) {
+        if (kind != "SNP" && kind != "TMP" && kind != "OLD")
+            return std::nullopt;
+        QByteArray path;
+        if (!note.wholePaths) {
+            if (name.isEmpty() || name.contains('/'))
+                return std::nullopt;
+            path = inFolder(folder, name);
+        } else if (working(kind, name)) {
+            path = name;
+        } else {
+            // An earlier version named the files by the path of its day: they lie beside the
+            // database, whatever path leads there now.
+            const QByteArray base = name.mid(name.lastIndexOf('/') + 1);
+            path = inFolder(UserFileWriter::folderOf(real), base);
+            if (!working(kind, path))
+                path = inFolder(UserFileWriter::folderOf(named), base);
+        }
+        if (!working(kind, path) || isTheDatabase(path, database))
+            return std::nullopt;
+        files.made.append({kind, path});
+        files.restore = files.restore || kind != "SNP";
+    }
+    if (!note.set.isEmpty()) {
+        if (note.set.startsWith('/'))
+            files.set = note.set;
+        else if (!note.wholePaths && !note.set.contains('/'))
+            files.set = inFolder(folder, note.set);
+        else
+            return std::nullopt;
+    }
+    return files;
+}
+
+// Finishes what a step left and removes its working files; true when nothing of it is left.
+bool settle(const NotedFiles& files, const QString& database, const QByteArray& real) {
+    bool settled = true;
+    if (!files.set.isEmpty()) {
+        // A set in another folder is finished only where its path leads to a folder (a stick
+        // not put back yet keeps the note for a later run): a new set a cut replace kept whole
+        // goes in place, and the temporaries a dead writer left beside it go.
+        const QString set = QFile::decodeName(files.set);
+        struct stat folder {};
+        if (::stat(UserFileWriter::folderOf(files.set).constData(), &folder) != 0 ||
+            !S_ISDIR(folder.st_mode) || UserFileWriter::finishInterrupted(set) != 0) {
+            settled = false;
+        } else {
+            UserFileWriter::removeLeftovers(set);
+            const UserFileWriter::Leftovers left = UserFileWriter::leftovers(set);
+            settled = left.temporaries.isEmpty() && !left.unseen();
+        }
+        if (!settled)
+            MLog::WriteLog(QStringLiteral("What a backup left beside its set is kept for a later "
+                                          "run: ") +
+                           set);
+    }
+    for (const auto& [kind, name] : files.made)
+        if (kind == "TMP" && !putBackEarlier(database, real, name))
+            return false;
+    for (const auto& [kind, name] : files.made) {
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        removeCompanions(name);
+        // The lock the conversion takes on the older set's file goes with it.
+        if (struct stat lockSt{};
+            ::lstat((name + ".lock").constData(), &lockSt) == 0 && S_ISREG(lockSt.st_mode))
+            ::unlink((name + ".lock").constData());
+        if (::unlink(name.constData()) != 0 && errno != ENOENT)
+            settled = false;
+    }
+    return settled;
+}
+
+// Finishes the steps whose notes lie beside the database and that no living step holds (with
+// backupsOnly, only backups': a restore's goes to the start, which holds the database alone).
+// A note is removed once nothing it names is left. Returns the notes that cannot be trusted,
+// which are kept with all they name.
+QStringList finishNotes(const QString& database, bool backupsOnly) {
+    const QByteArray named = QFile::encodeName(database);
+    const QByteArray real = UserFileWriter::resolve(database);
+    // Beside the file the name leads to; an earlier version wrote it beside the name.
+    QList<QByteArray> names = workingNamesOf(real, "OPS");
+    for (const QByteArray& name : workingNamesOf(named, "OPS"))
+        if (!names.contains(name))
+            names.append(name);
+    QStringList untrusted;
+    for (const QByteArray& noteName : names) {
+        struct stat st {};
+        if (::lstat(noteName.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            isTheDatabase(noteName, database))
+            continue;
+        const int fd = ::open(noteName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        Note note;
+        NoteKind kind = NoteKind::NotANote;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            kind = readNote(fd, note);
+        std::optional<NotedFiles> files;
+        if (kind == NoteKind::Whole)
+            files = filesOfNote(noteName, note, database, real);
+        if (kind == NoteKind::Untrusted || (kind == NoteKind::Whole && !files)) {
+            untrusted << QFile::decodeName(noteName);
+        } else if (files && !(backupsOnly && files->restore) && settle(*files, database, real)) {
+            ::unlink(noteName.constData());
+            MLog::WriteLog(QStringLiteral("Files of an interrupted backup or restore removed"));
+        }
+        ::close(fd);
+    }
+    return untrusted;
 }
 
 // Copies the database through SQLite's backup interface into snapshot (replaced when it
@@ -697,6 +1034,10 @@ private:
 
 } // namespace
 
+void CBackupRestore::SetPointHookForTesting(std::function<void(Point)> hook) {
+    pointHook() = std::move(hook);
+}
+
 void CBackupRestore::SetDatabaseHolders(DatabaseHolders value) {
     holders() = std::move(value);
 }
@@ -845,11 +1186,25 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
     releaseDatabase();
     // Keeps a restore in another program away while the set is written.
     FileLock lock;
-    lock.tryLock(database, FileLock::Mode::Shared);
-    // The snapshot, where one is needed, takes a name nothing holds beside the database.
-    const QByteArray snapshotName = freeWorkingName(QFile::encodeName(database), "SNP");
-    const QByteArray note = writeNote(
-        database, {QFile::encodeName(target), {{QByteArrayLiteral("SNP"), snapshotName}}});
+    // What an earlier backup left to a later run (a set on a stick that was pulled) is
+    // finished first, whatever the set's name.
+    if (lock.tryLock(database, FileLock::Mode::Shared))
+        finishNotes(database, true);
+    // The snapshot, where one is needed, takes a name nothing holds beside the file the
+    // database's name leads to; the note lies there too.
+    const QByteArray real = UserFileWriter::resolve(database);
+    const QByteArray snapshotName = freeWorkingName(real, "SNP");
+    QByteArray setEntry = QFile::encodeName(QFileInfo(target).absoluteFilePath());
+    if (const QByteArray set = UserFileWriter::resolve(target);
+        UserFileWriter::folderOf(set) == UserFileWriter::folderOf(real))
+        setEntry = set.mid(set.lastIndexOf('/') + 1);
+    Note planned{setEntry, {}};
+    if (!snapshotName.isEmpty())
+        planned.made.append(
+            {QByteArrayLiteral("SNP"), snapshotName.mid(snapshotName.lastIndexOf('/') + 1)});
+    HeldNote note = writeNote(real, planned);
+    // Whether something of the backup may be left that the next run must finish.
+    bool leftBehind = false;
     const QString snapshot = QFile::decodeName(snapshotName);
     bool snapshotMade = false;
     bool ok = false;
@@ -981,7 +1336,12 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         const QString words = volumeFile && volumeFile->error() != 0
                                   ? MQLFile::WriteFailureText(*volumeFile)
                                   : target;
-        // What was not put in place goes with its writer; an earlier set stays as it was.
+        // What was not put in place goes with its writer; an earlier set stays as it was. A
+        // writer that could not remove its file (its disk taken away), or that kept the new set
+        // whole under a name of its own, leaves it to the next run, which the note tells.
+        for (const std::shared_ptr<UserFileWriter>& file : {setFile, volumeFile})
+            if (file && (!file->keptAs().isEmpty() || !file->cancel()))
+                leftBehind = true;
         setFile.reset();
         volumeFile.reset();
         if (result == 1566)
@@ -993,10 +1353,12 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
     }
     locked.close();
     snapshotPayload.reset();
-    if (snapshotMade)
-        QFile::remove(snapshot);
-    if (!note.isEmpty())
-        ::unlink(note.constData());
+    if (snapshotMade && !QFile::remove(snapshot))
+        leftBehind = true;
+    if (leftBehind)
+        note.release();
+    else
+        note.remove();
     lock.unlock();
     const bool reopened = reopenDatabase();
     m_succeeded = ok && reopened;
@@ -1260,7 +1622,14 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     QByteArray safety;
     QString oldFile;
     bool oldMade = false;
-    QByteArray note;
+    HeldNote note;
+    // What the note names, for a clean-up here.
+    NotedFiles made;
+    made.restore = true;
+    // The database may no longer be the earlier one; after a failure, nothing of the restore
+    // is left.
+    bool touched = false;
+    bool settled = false;
     UserFileWriter newFile;
     QString convertVersion;
     releaseDatabase();
@@ -1280,10 +1649,12 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         safety = freeWorkingName(real, "TMP");
         const QByteArray oldName = freeWorkingName(real, "OLD");
         oldFile = QFile::decodeName(oldName);
+        made.made = {{QByteArrayLiteral("TMP"), safety}, {QByteArrayLiteral("OLD"), oldName}};
         if (!safety.isEmpty() && !oldName.isEmpty())
-            note = writeNote(database, {QByteArray(),
-                                        {{QByteArrayLiteral("TMP"), safety},
-                                         {QByteArrayLiteral("OLD"), oldName}}});
+            note = writeNote(
+                real, {QByteArray(),
+                       {{QByteArrayLiteral("TMP"), safety.mid(safety.lastIndexOf('/') + 1)},
+                        {QByteArrayLiteral("OLD"), oldName.mid(oldName.lastIndexOf('/') + 1)}}});
         // The safety copy: the database's own bytes under a second name. The database file is
         // not written here (the restored file is renamed over it), so a link is enough where
         // the file system has them. link() makes the new name and never follows one.
@@ -1305,7 +1676,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             else
                 failureBox(errorNumberOf(error), 1567,
                            cannotCreateIn(real, QString::fromLocal8Bit(std::strerror(error))));
-        } else if (!newFile.openNamed(database)) {
+        } else if (reached(Point::SafetyCopyMade); !newFile.openNamed(database)) {
             failureBox(errorNumberOf(newFile.error()), 1567, MQLFile::WriteFailureText(newFile));
         } else if (const QString tooLong = clsDatabase::PathTooLongText(
                        database, newFile.temporaryName().size() - real.size());
@@ -1341,6 +1712,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                 removeCompanions(real);
                 removeCompanions(restored);
                 // In place with the database's mode, ACL and owner.
+                touched = true;
                 replaced = newFile.commit();
                 if (!replaced)
                     failureBox(errorNumberOf(newFile.error()), 1567,
@@ -1351,6 +1723,11 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         newFile.cancel();
         if (oldMade && convertVersion.isEmpty())
             QFile::remove(oldFile);
+        // A replace that failed part way may have put the restored file in place, or kept it
+        // whole under a name of its own: the earlier database goes back now where the disk
+        // answers, else at the next start, as the note tells.
+        if (touched && !replaced)
+            settled = settle(made, database, real);
     }
     lock.unlock();
     if (!convertVersion.isEmpty()) {
@@ -1361,6 +1738,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         QFile::remove(FileLock::lockPathFor(oldFile)); // left by the conversion's open
         // What the conversion put in place is restored only when it reads back whole.
         replaced = ok;
+        touched = touched || replaced;
         if (ok) {
             if (const QString failure = wholenessFailure(real); !failure.isEmpty()) {
                 MLog::WriteLog(QStringLiteral("Converted database damaged: ") + failure);
@@ -1370,23 +1748,39 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         }
     }
     bool reopened = (ok || !replaced) && reopenDatabase();
+    // The restore is told done only once its safety copy has let go of its name: a safety copy
+    // under its name tells the next start that the restore did not end as told, and the start
+    // puts the earlier database back.
+    QByteArray dropped;
+    if (ok && reopened && !letGo(safety, real, dropped)) {
+        releaseDatabase();
+        reopened = false;
+    }
     if (!reopened && replaced) {
         // The restored file is damaged or does not open: the database goes back as it was.
-        if (::rename(safety.constData(), real.constData()) == 0)
-            UserFileWriter::syncFolderOf(real);
         ok = false;
+        FileLock again;
+        if (again.tryLock(database, FileLock::Mode::Exclusive))
+            settled = settle(made, database, real);
+        again.unlock();
         reopened = reopenDatabase();
     }
     if (reopened)
         modGlobal::CheckDataVersion();
     // The note goes last, once nothing it names is left.
-    if (replaced && ok && !safety.isEmpty()) {
-        backgroundRemoval().start({safety, note});
-    } else {
-        if (!safety.isEmpty())
-            ::unlink(safety.constData());
+    if (ok) {
+        QList<QByteArray> names;
+        if (!dropped.isEmpty())
+            names << dropped;
         if (!note.isEmpty())
-            ::unlink(note.constData());
+            names << note.name();
+        note.release();
+        backgroundRemoval().start(names);
+    } else if (touched) {
+        if (settled)
+            note.remove();
+    } else if (safety.isEmpty() || ::unlink(safety.constData()) == 0 || errno == ENOENT) {
+        note.remove();
     }
     m_keepWhy = false;
     if (!ok) {
@@ -1508,62 +1902,26 @@ void CBackupRestore::CleanUpInterrupted(const QString& vstrDatabase) {
     FileLock lock;
     if (!lock.tryLock(vstrDatabase, FileLock::Mode::Exclusive))
         return;
-    const QByteArray named = QFile::encodeName(vstrDatabase);
-    // A restore's working files lie beside the file a link of the database's name leads to.
-    const QByteArray real = UserFileWriter::resolve(vstrDatabase);
-    // Only a name a step of ours may have given a working file of that kind.
-    const auto workingName = [&](const QByteArray& kind, const QByteArray& name) {
-        if (kind != "SNP" && kind != "TMP" && kind != "OLD")
-            return false;
-        return workingNamesOf(named, kind.constData()).contains(name) ||
-               workingNamesOf(real, kind.constData()).contains(name);
-    };
+    // What a killed or cut step made is known by its note: a file of the user's that lies
+    // under a working name, or under the note's, is not the program's and stays.
+    const QStringList untrusted = finishNotes(vstrDatabase, false);
     bool any = false;
-    // What a killed step made is known by its note: a file of the user's that lies under a
-    // working name, or under the note's, is not the program's and stays.
-    for (const QByteArray& noteName : workingNamesOf(named, "OPS")) {
-        const std::optional<Note> note = readNote(noteName);
-        if (!note)
-            continue;
-        // The set a killed backup wrote is the user's whatever its name: only what the killed
-        // writer left beside it goes, known by the writer's mark.
-        if (!note->set.isEmpty())
-            UserFileWriter::removeLeftovers(QFile::decodeName(note->set));
-        // A restore cut off while it put the restored database in place (a stick pulled in the
-        // middle of the rename, which on FAT or exFAT takes the old name away before it writes
-        // the new one) leaves no database: the earlier one comes back from the safety copy.
-        for (const auto& [kind, name] : note->made) {
-            struct stat st {};
-            struct stat database {};
-            if (kind == "TMP" && workingName(kind, name) &&
-                ::lstat(real.constData(), &database) != 0 && errno == ENOENT &&
-                ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-                UserFileWriter::renameWithoutReplacing(name, real) == 0) {
-                UserFileWriter::syncFolderOf(real);
-                MLog::WriteLog(QStringLiteral("The database was put back from the safety copy of "
-                                              "an interrupted restore: ") +
-                               QFile::decodeName(real));
-            }
-        }
-        for (const auto& [kind, name] : note->made) {
-            struct stat st {};
-            if (!workingName(kind, name) || isTheDatabase(name, vstrDatabase) ||
-                ::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-                continue;
-            removeCompanions(name);
-            // The lock the conversion takes on the older set's file goes with it.
-            if (struct stat lockSt{};
-                ::lstat((name + ".lock").constData(), &lockSt) == 0 && S_ISREG(lockSt.st_mode))
-                ::unlink((name + ".lock").constData());
-            any = ::unlink(name.constData()) == 0 || any;
-        }
-        any = ::unlink(noteName.constData()) == 0 || any;
-    }
     const UserFileWriter::Leftovers left = UserFileWriter::leftovers(vstrDatabase);
     for (const QByteArray& temporary : left.temporaries) {
         removeCompanions(temporary);
         any = ::unlink(temporary.constData()) == 0 || any;
     }
     if (any)
-        MLog::WriteLog(QStringLiteral("Files of an interrupted backup or restore removed"));
+        MLog::WriteLog(QStringLiteral("Temporaries of an interrupted step removed"));
+    if (!untrusted.isEmpty()) {
+        // Nothing a note names is removed unless the note is whole and as the step wrote it:
+        // the user decides.
+        const QString folder =
+            QFile::decodeName(UserFileWriter::folderOf(UserFileWriter::resolve(vstrDatabase)));
+        MLog::WriteLog(QStringLiteral("Note of an interrupted step not trusted, kept: ") +
+                       untrusted.join(QStringLiteral(", ")));
+        MQLGlobal::ShowMessage(QString(),
+                               resArgs(22086, {untrusted.join(QLatin1Char('\n')), folder}),
+                               MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+    }
 }

@@ -52,6 +52,10 @@ public:
     // Waits until the old database a restore replaced is removed from the disk.
     static void WaitForBackgroundWork();
 
+    // Test hook: runs at points of a restore where a trial kills itself.
+    enum class Point { SafetyCopyMade };
+    static void SetPointHookForTesting(std::function<void(Point)> hook);
+
     // Files beside the database: the Part's safety copy ("TMP"), the receiving file of an
     // older set ("OLD"), the restored file before it goes into place ("NEW"), the backup's
     // snapshot ("SNP") and the note of a running operation ("OPS").

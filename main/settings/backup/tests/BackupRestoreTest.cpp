@@ -2619,11 +2619,51 @@ protected:
         return queryOne(trialDb, "SELECT CLI_Name FROM Clients");
     }
 
+    // The environment of a trial run that writes what it shows to messagesFile().
+    std::vector<std::string> telling() const {
+        QFile::remove(messagesFile());
+        return {"QL_TRIAL_MESSAGES=" + messagesFile().toStdString()};
+    }
+    QString messagesFile() const { return dir.filePath(QStringLiteral("messages.txt")); }
+    // What the last telling run showed, one message each.
+    QStringList shown() const {
+        return QString::fromUtf8(fileBytes(messagesFile())).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // The client a set file holds, read back whole; "<damaged>" when it does not read whole.
+    QString clientOfSet(const QString& path) {
+        const QString copy = dir.filePath(QStringLiteral("check.db"));
+        QFile::remove(copy);
+        int result = -1;
+        {
+            FilePayload out(copy, true);
+            SetReader reader;
+            result =
+                reader.Read([&](int) { return std::make_unique<FileVolumeSource>(path); }, out);
+        }
+        if (result != 0 || queryOne(copy, "PRAGMA integrity_check") != QStringLiteral("ok"))
+            return QStringLiteral("<damaged>");
+        return queryOne(copy, "SELECT CLI_Name FROM Clients");
+    }
+
     QTemporaryDir dir;
     QString pristine;
     QString set;
     QString trialDb;
 };
+
+// The files of a folder (hidden ones too), sorted.
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// A message in German, as the trial program shows it, with its %1, %2, ... filled in.
+QString germanText(int number, const QStringList& args = {}) {
+    const int16_t before = modResourceString::GetLanguage();
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    const QString text = resText(number, args);
+    modResourceString::SetLanguage(before);
+    return text;
+}
 
 } // namespace
 
@@ -2798,30 +2838,42 @@ TEST_F(BackupCrashTest, AFullHardDiskEndsTheBackupWithoutAHalfSet) {
 }
 
 // A restore on a stick cut off in the middle of the rename that puts the restored database in
-// place (exFAT: the old name is taken away before the new one is written, so the stick holds
-// no database at all): the next start puts the earlier database back from the restore's safety
-// copy, whole, and leaves nothing else of the restore.
+// place (exFAT: the old name is taken away before the new one is written, so the stick may hold
+// no database at all), or right after it as the server is about to answer (the restored file is
+// in place, the restore never told): the restore says it was aborted and the database is
+// unchanged, and the next start makes that true, putting the earlier database back from the
+// restore's safety copy, whole, and leaving nothing else of the restore.
 TEST_F(BackupCrashTest, ARestoreCutInTheRenameOfTheDatabaseLeavesTheEarlierOneToTheNextStart) {
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
-    QTemporaryDir place;
-    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
-    if (!disk.available())
-        GTEST_SKIP() << disk.why().toStdString();
-    const QString stickDb = disk.folder() + QStringLiteral("/quillora.db");
-    ASSERT_TRUE(QFile::copy(pristine, stickDb));
-    ASSERT_TRUE(disk.cutInTheNextRename("quillora.db"));
-    EXPECT_NE(runTrial({QStringLiteral("restore"), stickDb, set}, {}).exitCode, 0);
-    ASSERT_TRUE(disk.cutInARename());
-    ASSERT_TRUE(disk.pull());
-    ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
-    EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}).exitCode, 0);
-    EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
-    EXPECT_EQ(queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
-    QStringList stray = QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    stray.removeAll(QStringLiteral("quillora.db"));
-    stray.removeAll(QStringLiteral("quillora.db.lock"));
-    EXPECT_EQ(stray.join(u' ').toStdString(), "");
+    const QString aborted = germanText(22164);
+    // The disk writes let through before the cut; 9: more than the rename needs, so the cut
+    // comes as the server is about to answer.
+    for (const int writes : {0, 1, 2, 9}) {
+        SCOPED_TRACE(writes == 9 ? std::string("cut at the answer")
+                                 : "cut after " + std::to_string(writes) + " disk writes");
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        const QString stickDb = disk.folder() + QStringLiteral("/quillora.db");
+        ASSERT_TRUE(QFile::copy(pristine, stickDb));
+        ASSERT_TRUE(disk.cutInTheNextRename("quillora.db", writes));
+        EXPECT_NE(runTrial({QStringLiteral("restore"), stickDb, set}, {}, 0, telling()).exitCode,
+                  0);
+        ASSERT_TRUE(disk.cutInARename());
+        // Told as not done, the database as it was.
+        EXPECT_TRUE(shown().join(u' ').contains(aborted)) << shown().join(u'|').toStdString();
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}).exitCode, 0);
+        EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
+        EXPECT_EQ(queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
+        QStringList stray = filesIn(disk.folder());
+        stray.removeAll(QStringLiteral("quillora.db"));
+        stray.removeAll(QStringLiteral("quillora.db.lock"));
+        EXPECT_EQ(stray.join(u' ').toStdString(), "");
+    }
 }
 
 // On a stick (exFAT or FAT through FUSE, as a desktop mounts one: no unnamed temporary, no
@@ -2854,19 +2906,24 @@ TEST_F(BackupCrashTest, OnAStickWhatAKilledOrCutStepLeftIsTakenByTheNextRun) {
                 if (!users.contains(name) && !kept.contains(name))
                     stray << name;
             for (const QString& name : users)
-                EXPECT_EQ(fileBytes(stick + u'/' + name), QByteArray("the user's own")) << name.toStdString();
+                EXPECT_EQ(fileBytes(stick + u'/' + name), QByteArray("the user's own"))
+                    << name.toStdString();
             return stray.join(u' ');
         };
         struct Step {
             const char* name;
-            QStringList args;   // the trial program's
-            QString database;   // the one the start cleans up after
-            QStringList kept;   // what may stay on the stick
+            QStringList args; // the trial program's
+            QString database; // the one the start cleans up after
+            QStringList kept; // what may stay on the stick
         };
         const Step steps[] = {
-            {"backup", {QStringLiteral("backup"), trialDb, stickSet}, trialDb,
+            {"backup",
+             {QStringLiteral("backup"), trialDb, stickSet},
+             trialDb,
              {QStringLiteral("Sicherung.ql9")}},
-            {"restore", {QStringLiteral("restore"), stickDb, set}, stickDb,
+            {"restore",
+             {QStringLiteral("restore"), stickDb, set},
+             stickDb,
              {QStringLiteral("quillora.db"), QStringLiteral("quillora.db.lock")}},
         };
         for (const Step& step : steps) {
@@ -2912,8 +2969,7 @@ TEST_F(BackupCrashTest, OnAStickWhatAKilledOrCutStepLeftIsTakenByTheNextRun) {
             for (const double at : cuts) {
                 fresh();
                 bool pulled = false;
-                runTrial(step.args, {at, reference.work}, 0, {},
-                         [&] { pulled = disk.pull(); });
+                runTrial(step.args, {at, reference.work}, 0, {}, [&] { pulled = disk.pull(); });
                 ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
                 std::printf("%s %s cut at %.0f %%: %s\n", disk.kindName(), step.name, at * 100,
                             pulled ? "the stick pulled" : "the step ended before");
@@ -2929,4 +2985,285 @@ TEST_F(BackupCrashTest, OnAStickWhatAKilledOrCutStepLeftIsTakenByTheNextRun) {
     });
     if (skipped.size() == 2)
         GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
+}
+
+// A backup over an earlier set of the same name on a stick whose rename is two steps (exFAT:
+// the old name erased first, the new one written after), cut in the middle of a rename of its
+// commit: the first it makes, or the one onto the set's name, before its first disk write, after
+// its first or second, or as the server is about to answer. After the next run (the start, or a
+// backup under another name) one whole set lies under the name, the earlier one or the new one,
+// with nothing of the backup beside it, and what the failed backup said is true: a backup that
+// said the earlier set is unchanged left it so.
+TEST_F(BackupCrashTest, ABackupOverASetCutInItsRenameLeavesOneWholeSetAndTrueWords) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString unchanged = [] {
+        const QString text = germanText(22106);
+        return text.mid(text.indexOf(QStringLiteral("). ")) + 3);
+    }();
+    const QString notComplete = germanText(1562);
+    const QString complete = germanText(1563);
+    struct Row {
+        const char* rename; // "": the first rename of the commit
+        int writes;         // 9: at the answer
+        bool nextIsBackup;  // the next run: a backup under another name, else the start
+    };
+    const Row rows[] = {
+        {"", 0, false},
+        {"", 1, false},
+        {"", 2, false},
+        {"", 9, false},
+        {"Sicherung.ql9", 0, false},
+        {"Sicherung.ql9", 1, false},
+        {"Sicherung.ql9", 2, false},
+        {"Sicherung.ql9", 9, false},
+        {"Sicherung.ql9", 1, true},
+        {"Sicherung.ql9", 9, true},
+    };
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    for (const Row& row : rows) {
+        const std::string name =
+            QStringLiteral("the rename %1, cut %2, then %3")
+                .arg(*row.rename ? QLatin1String(row.rename) : QLatin1String("first"),
+                     row.writes == 9 ? QStringLiteral("at the answer")
+                                     : QStringLiteral("after %1 writes").arg(row.writes),
+                     row.nextIsBackup ? QStringLiteral("a backup") : QStringLiteral("the start"))
+                .toStdString();
+        SCOPED_TRACE(name);
+        const QString stickSet = disk.folder() + QStringLiteral("/Sicherung.ql9");
+        const QString other = disk.folder() + QStringLiteral("/Andere.ql9");
+        for (const QString& file : filesIn(disk.folder()))
+            QFile::remove(disk.folder() + u'/' + file);
+        freshTrial();
+        // The earlier set (NEU) under the name; the database (ALT) on the local disk.
+        ASSERT_TRUE(QFile::copy(set, stickSet));
+        ASSERT_TRUE(disk.cutInTheNextRename(row.rename, row.writes));
+        const int exitCode =
+            runTrial({QStringLiteral("backup"), trialDb, stickSet}, {}, 0, telling()).exitCode;
+        EXPECT_TRUE(disk.cutInARename());
+        // Told either way (a cut the server makes after it answered ends no step of the
+        // backup's).
+        const QString words = shown().join(u'|');
+        EXPECT_TRUE(words.contains(exitCode == 0 ? complete : notComplete)) << words.toStdString();
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        if (row.nextIsBackup)
+            EXPECT_EQ(runTrial({QStringLiteral("backup"), trialDb, other}, {}).exitCode, 0);
+        EXPECT_EQ(afterRestart(name.c_str()), QStringLiteral("ALT"));
+        EXPECT_EQ(filesIn(disk.folder()).join(u' ').toStdString(),
+                  row.nextIsBackup ? "Andere.ql9 Sicherung.ql9" : "Sicherung.ql9");
+        const QString client =
+            QFileInfo::exists(stickSet) ? clientOfSet(stickSet) : QStringLiteral("<no set>");
+        if (exitCode == 0)
+            EXPECT_EQ(client.toStdString(), "ALT") << "told done: " << words.toStdString();
+        else if (words.contains(unchanged))
+            EXPECT_EQ(client.toStdString(), "NEU") << "told unchanged: " << words.toStdString();
+        else
+            EXPECT_TRUE(client == QStringLiteral("NEU") || client == QStringLiteral("ALT"))
+                << client.toStdString();
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// A restore killed once its safety copy is made, or cut in the rename that puts the restored
+// database in place (the database's name lost), and the next start through another path to the
+// same folder: a link to the folder (either way round, on the local disk), the stick mounted
+// again under another folder. The start takes the step's files as the ones beside the database
+// it finds: the database is whole, the earlier one, and nothing of the restore is left.
+TEST_F(BackupCrashTest, TheStartThroughAnotherPathToTheFolderFinishesAnInterruptedRestore) {
+    struct Row {
+        const char* name;
+        bool stick;
+        bool restoreThroughLink; // on the local disk: which path the restore took
+        int cutWrites;           // on the stick: -1 killed at the safety copy, else a rename cut
+    };
+    const Row rows[] = {
+        {"local, restored through the folder, started through a link", false, false, -1},
+        {"local, restored through a link, started through the folder", false, true, -1},
+        {"stick killed at the safety copy, mounted again elsewhere", true, false, -1},
+        {"stick cut in the rename, mounted again elsewhere", true, false, 1},
+    };
+    const std::vector<std::string> killAtSafety{"QL_TRIAL_KILL_AT_SAFETY_COPY=1"};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!row.stick) {
+            freshTrial();
+            const QString link = dir.filePath(QStringLiteral("link"));
+            QFile::remove(link);
+            ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("trial")), link));
+            const QString viaLink = link + QStringLiteral("/quillora.db");
+            const TrialRun run = runTrial(
+                {QStringLiteral("restore"), row.restoreThroughLink ? viaLink : trialDb, set}, {}, 0,
+                killAtSafety);
+            EXPECT_TRUE(run.killed);
+            EXPECT_GT(filesIn(dir.filePath(QStringLiteral("trial"))).size(), 2);
+            EXPECT_EQ(
+                runTrial({QStringLiteral("cleanup"), row.restoreThroughLink ? trialDb : viaLink},
+                         {})
+                    .exitCode,
+                0);
+            QFile::remove(link);
+            EXPECT_EQ(afterRestart(row.name), QStringLiteral("ALT"));
+            continue;
+        }
+        if (row.cutWrites >= 0)
+            if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty()) {
+                std::printf("%s: skipped, %s\n", row.name, qPrintable(why));
+                continue;
+            }
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+        if (!disk.available()) {
+            std::printf("%s: skipped, %s\n", row.name, qPrintable(disk.why()));
+            continue;
+        }
+        const QString stickDb = disk.folder() + QStringLiteral("/quillora.db");
+        ASSERT_TRUE(QFile::copy(pristine, stickDb));
+        if (row.cutWrites >= 0) {
+            ASSERT_TRUE(disk.cutInTheNextRename("quillora.db", row.cutWrites));
+            EXPECT_NE(runTrial({QStringLiteral("restore"), stickDb, set}, {}).exitCode, 0);
+            ASSERT_TRUE(disk.cutInARename());
+        } else {
+            EXPECT_TRUE(
+                runTrial({QStringLiteral("restore"), stickDb, set}, {}, 0, killAtSafety).killed);
+        }
+        ASSERT_TRUE(disk.pull());
+        const QString elsewhere = place.path() + QStringLiteral("/STICK1");
+        ASSERT_TRUE(disk.plugInAt(elsewhere)) << disk.why().toStdString();
+        const QString movedDb = elsewhere + QStringLiteral("/quillora.db");
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), movedDb}, {}).exitCode, 0);
+        EXPECT_EQ(queryOne(movedDb, "PRAGMA integrity_check").toStdString(), "ok");
+        EXPECT_EQ(queryOne(movedDb, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
+        QStringList stray = filesIn(elsewhere);
+        stray.removeAll(QStringLiteral("quillora.db"));
+        stray.removeAll(QStringLiteral("quillora.db.lock"));
+        EXPECT_EQ(stray.join(u' ').toStdString(), "");
+    }
+}
+
+// A backup of a database on the local disk to a stick (exFAT) that is pulled while the set is
+// written, and put back: the backup fails and cannot remove its working file on the stick. The
+// next start takes it, and so does a later backup under any name, to the stick or elsewhere.
+TEST_F(BackupCrashTest, ABackupFailedOnAPulledStickLeavesItsWorkingFileToTheNextRun) {
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString stickSet = disk.folder() + QStringLiteral("/Sicherung.ql9");
+    freshTrial();
+    const TrialRun reference = runTrial({QStringLiteral("backup"), trialDb, stickSet}, {});
+    ASSERT_EQ(reference.exitCode, 0);
+    enum class Next { Start, BackupToTheStick, BackupElsewhere };
+    struct Row {
+        const char* name;
+        double at;
+        Next next;
+    };
+    const Row rows[] = {
+        {"pulled at 30 %, then the start", 0.3, Next::Start},
+        {"pulled at 60 %, then the start", 0.6, Next::Start},
+        {"pulled at 30 %, then a dated backup to the stick", 0.3, Next::BackupToTheStick},
+        {"pulled at 30 %, then a backup to the local disk", 0.3, Next::BackupElsewhere},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString& file : filesIn(disk.folder()))
+            QFile::remove(disk.folder() + u'/' + file);
+        freshTrial();
+        bool pulled = false;
+        const TrialRun run =
+            runTrial({QStringLiteral("backup"), trialDb, stickSet}, {row.at, reference.work}, 0, {},
+                     [&] { pulled = disk.pull(); });
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        if (!pulled || run.exitCode == 0) {
+            std::printf("%s: the backup ended before the pull\n", row.name);
+            continue;
+        }
+        // What the failed backup could not remove (a pull before the stick got its name
+        // leaves nothing).
+        std::printf("%s: left on the stick: %s\n", row.name,
+                    qPrintable(filesIn(disk.folder()).join(u' ')));
+        QString kept;
+        switch (row.next) {
+        case Next::Start:
+            EXPECT_EQ(runTrial({QStringLiteral("cleanup"), trialDb}, {}).exitCode, 0);
+            break;
+        case Next::BackupToTheStick:
+            kept = QStringLiteral("Sicherung-2024-12-01.ql9");
+            EXPECT_EQ(runTrial({QStringLiteral("backup"), trialDb, disk.folder() + u'/' + kept}, {})
+                          .exitCode,
+                      0);
+            break;
+        case Next::BackupElsewhere:
+            EXPECT_EQ(runTrial({QStringLiteral("backup"), trialDb,
+                                dir.filePath(QStringLiteral("trial/backup.ql9"))},
+                               {})
+                          .exitCode,
+                      0);
+            break;
+        }
+        EXPECT_EQ(filesIn(disk.folder()).join(u' '), kept);
+        EXPECT_EQ(afterRestart(row.name), QStringLiteral("ALT"));
+        QFile::remove(dir.filePath(QStringLiteral("trial/backup.ql9")));
+    }
+}
+
+// A note of an interrupted restore that was changed by hand (one line), or cut short, is not
+// trusted: the start removes nothing it names nor the note itself, leaves the database as it
+// is, and says so once, naming the note.
+TEST_F(BackupCrashTest, ANoteTheStartCannotTrustIsKeptWithItsFilesAndTold) {
+    struct Row {
+        const char* name;
+        std::function<QByteArray(const QByteArray&)> change;
+    };
+    const Row rows[] = {
+        {"the safety copy's line names another working name",
+         [](const QByteArray& note) {
+             QByteArray changed = note;
+             return changed.replace("quilloraTMP", "quillora.db.TMP");
+         }},
+        {"the older set's line names the safety copy",
+         [](const QByteArray& note) {
+             QByteArray changed = note;
+             return changed.replace("quilloraOLD", "quilloraTMP");
+         }},
+        {"cut short", [](const QByteArray& note) { return note.left(note.size() - 5); }},
+        {"a line of an unknown kind",
+         [](const QByteArray& note) {
+             QByteArray changed = note;
+             return changed.replace("FILE OLD", "FILE XYZ");
+         }},
+    };
+    modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        freshTrial();
+        EXPECT_TRUE(runTrial({QStringLiteral("restore"), trialDb, set}, {}, 0,
+                             {"QL_TRIAL_KILL_AT_SAFETY_COPY=1"})
+                        .killed);
+        const QString note = CBackupRestore::SideFile(trialDb, QStringLiteral("OPS"));
+        const QString safety = CBackupRestore::SideFile(trialDb, QStringLiteral("TMP"));
+        ASSERT_TRUE(QFileInfo::exists(note));
+        ASSERT_TRUE(QFileInfo::exists(safety));
+        const QByteArray changed = row.change(fileBytes(note));
+        ASSERT_NE(changed, fileBytes(note));
+        writeFile(note, changed);
+        const QByteArray database = fileBytes(trialDb);
+        const QStringList before = filesIn(dir.filePath(QStringLiteral("trial")));
+        for (int start = 0; start < 2; ++start) {
+            ScopedMessageAnswers answers;
+            CBackupRestore::CleanUpInterrupted(trialDb);
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_EQ(answers.last().prompt,
+                      resText(22086, {note, QFileInfo(trialDb).absolutePath()}));
+            EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("trial"))), before);
+            EXPECT_EQ(fileBytes(note), changed);
+            EXPECT_EQ(fileBytes(trialDb), database);
+        }
+        EXPECT_EQ(queryOne(trialDb, "SELECT CLI_Name FROM Clients"), QStringLiteral("ALT"));
+    }
 }

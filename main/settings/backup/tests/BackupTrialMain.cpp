@@ -16,6 +16,8 @@
 // it starts and how much processor time it has spent so far (the kills follow its progress).
 // QL_TRIAL_KILL_AT_QUESTION set: the run kills itself when it asks its first question (a
 // backup's "overwrite?", asked once its note is written and before the set is touched).
+// QL_TRIAL_KILL_AT_SAFETY_COPY set: a restore kills itself once its safety copy is made.
+// QL_TRIAL_MESSAGES names a file each message is added to, one line each.
 // Exit code 0 when the operation succeeded.
 
 #include "CBackupRestore.h"
@@ -27,6 +29,7 @@
 #include "modGlobal.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <csignal>
 #include <cstdio>
@@ -59,21 +62,34 @@ int main(int argc, char** argv) {
     }
     const QString mode = args[1];
     const QString database = args[2];
-    if (mode == QStringLiteral("cleanup")) {
-        CBackupRestore::CleanUpInterrupted(database);
-        return 0;
-    }
-    const bool alone = mode == QStringLiteral("open") || mode == QStringLiteral("start");
+    const bool alone = mode == QStringLiteral("open") || mode == QStringLiteral("start") ||
+                       mode == QStringLiteral("cleanup");
     if (args.size() < 4 && !alone)
         return 2;
     // Every question is answered with its first button (OK, Yes).
     const bool killAtQuestion = qEnvironmentVariableIsSet("QL_TRIAL_KILL_AT_QUESTION");
-    MQLGlobal::setMessageHandler([killAtQuestion](const MQLGlobal::MessageRequest& request) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(request.prompt.simplified()));
-        if (killAtQuestion && (request.style & 0x70) == MQLGlobal::vbQuestion)
-            ::raise(SIGKILL);
-        return MQLGlobal::buttonsOfStyle(request.style).value(0, MQLGlobal::vbOK);
-    });
+    const QString messages = qEnvironmentVariable("QL_TRIAL_MESSAGES");
+    MQLGlobal::setMessageHandler(
+        [killAtQuestion, messages](const MQLGlobal::MessageRequest& request) {
+            std::fprintf(stderr, "message: %s\n", qPrintable(request.prompt.simplified()));
+            if (!messages.isEmpty()) {
+                QFile file(messages);
+                if (file.open(QIODevice::Append))
+                    file.write(request.prompt.simplified().toUtf8() + '\n');
+            }
+            if (killAtQuestion && (request.style & 0x70) == MQLGlobal::vbQuestion)
+                ::raise(SIGKILL);
+            return MQLGlobal::buttonsOfStyle(request.style).value(0, MQLGlobal::vbOK);
+        });
+    if (mode == QStringLiteral("cleanup")) {
+        CBackupRestore::CleanUpInterrupted(database);
+        return 0;
+    }
+    if (qEnvironmentVariableIsSet("QL_TRIAL_KILL_AT_SAFETY_COPY"))
+        CBackupRestore::SetPointHookForTesting([](CBackupRestore::Point point) {
+            if (point == CBackupRestore::Point::SafetyCopyMade)
+                ::raise(SIGKILL);
+        });
     const bool killAtCopy = qEnvironmentVariableIsSet("QL_TRIAL_KILL_AT_COPY");
     JetEngine::instance().setCompactFaultHook([killAtCopy](JetEngine::CompactStep step) {
         if (step == JetEngine::CompactStep::WaitingForCopy)
