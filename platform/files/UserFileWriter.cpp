@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -103,6 +105,100 @@ QByteArray temporaryNameFor(const QByteArray& resolved) {
            tokenOf(random);
 }
 
+// Whether the folder of a file keeps hard links: a second name made and taken away again.
+bool keepsHardLinks(const QByteArray& file, const QByteArray& beside) {
+    if (g_noHardLinks)
+        return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray probe = temporaryNameFor(beside);
+        if (::link(file.constData(), probe.constData()) == 0) {
+            ::unlink(probe.constData());
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool noRoom(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// Reads a whole file from the start and hands each piece to put: 0, or the read's errno, or
+// put's when it fails.
+template <typename Put> int copyFrom(int in, Put&& put) {
+    char buffer[65536];
+    for (off_t done = 0;;) {
+        const ssize_t n = ::pread(in, buffer, sizeof buffer, done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        if (const int error = put(buffer, n); error != 0)
+            return error;
+        done += n;
+    }
+}
+
+int copyBytes(int in, int out) {
+    return copyFrom(in, [out](const char* data, ssize_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(out, data, size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? errno : ENOSPC;
+            data += n;
+            size -= n;
+        }
+        return 0;
+    });
+}
+
+// 0, the read's errno, or -1 when the writer failed (its error() tells).
+int copyBytes(int in, UserFileWriter& out) {
+    return copyFrom(
+        in, [&out](const char* data, ssize_t size) { return out.write(data, size) ? 0 : -1; });
+}
+
+// Whether two files hold the same bytes; false when either cannot be read.
+bool sameBytes(const QByteArray& a, const QByteArray& b) {
+    const int one = ::open(a.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int other = ::open(b.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    bool same = one >= 0 && other >= 0;
+    struct stat first {};
+    struct stat second {};
+    same = same && ::fstat(one, &first) == 0 && ::fstat(other, &second) == 0 &&
+           S_ISREG(first.st_mode) && S_ISREG(second.st_mode) && first.st_size == second.st_size;
+    static constexpr size_t kPiece = 65536;
+    std::unique_ptr<char[]> x(new char[kPiece]);
+    std::unique_ptr<char[]> y(new char[kPiece]);
+    for (off_t at = 0; same && at < first.st_size;) {
+        const ssize_t n = ::pread(one, x.get(), kPiece, at);
+        if (n <= 0) {
+            same = n < 0 && errno == EINTR;
+            continue;
+        }
+        for (ssize_t got = 0; same && got < n;) {
+            const ssize_t m = ::pread(other, y.get() + got, size_t(n - got), at + got);
+            if (m < 0 && errno == EINTR)
+                continue;
+            same = m > 0;
+            got += m > 0 ? m : 0;
+        }
+        same = same && std::memcmp(x.get(), y.get(), size_t(n)) == 0;
+        at += n;
+    }
+    if (one >= 0)
+        ::close(one);
+    if (other >= 0)
+        ::close(other);
+    return same;
+}
+
 // The name the writers give their temporaries: "<stem>.tmp.XXXXXXTTTTTT", the random part and
 // its token (earlier versions: "<stem>.tmp.XXXXXX"). The look of the name proves nothing:
 // only a file that also carries the mark, or the token that goes with its random part, is
@@ -122,6 +218,40 @@ bool carriesToken(const QByteArray& name) {
     const QByteArray tail = name.right(17);
     return tail.startsWith(".tmp.") && allOf(tail.mid(5), isAlnum) &&
            tokenOf(tail.mid(5, 6)) == tail.mid(11);
+}
+
+// A kept file's name: "<stem>.kept.XXXXXXKKKKKK", its random part and a token of another kind
+// than a temporary's, so that no sweep ever takes it for a dead writer's file.
+QByteArray keptTokenOf(const QByteArray& random) {
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayLiteral("Quillora kept file ") + random, QCryptographicHash::Sha256);
+    QByteArray token(6, '0');
+    for (int i = 0; i < 6; ++i)
+        token[i] = kDigits[uchar(digest[i]) % 62];
+    return token;
+}
+
+constexpr qsizetype kKeptTail = 18; // ".kept." and twelve
+
+QByteArray keptStem(const QByteArray& base, const QByteArray& folder) {
+    return stemOf(base, kKeptTail, nameMaxOf(folder));
+}
+
+bool isKeptOf(const QByteArray& name, const QByteArray& stem) {
+    if (name.size() != stem.size() + kKeptTail || !name.startsWith(stem))
+        return false;
+    const QByteArray rest = name.mid(stem.size());
+    return rest.startsWith(".kept.") && allOf(rest.mid(6), isAlnum) &&
+           keptTokenOf(rest.mid(6, 6)) == rest.mid(12);
+}
+
+// A new kept name beside the file a path names.
+QByteArray keptNameFor(const QByteArray& resolved) {
+    const QByteArray base = nameOf(resolved);
+    const QByteArray random = randomTail();
+    return resolved.left(resolved.size() - base.size()) +
+           keptStem(base, UserFileWriter::folderOf(resolved)) + ".kept." + random +
+           keptTokenOf(random);
 }
 
 // The files a library that writes a named temporary keeps beside it (SQLite's journal, log
@@ -426,6 +556,10 @@ bool UserFileWriter::resolveTarget(const QString& target, Access access, bool* r
     m_earlier.clear();
     m_pending.clear();
     m_temporary.clear();
+    m_keptAs.clear();
+    m_left = Left::Earlier;
+    m_viaKept = false;
+    m_earlierCopied = false;
     m_adopted = false;
     int error = 0;
     m_resolved = resolve(target, &error);
@@ -435,6 +569,10 @@ bool UserFileWriter::resolveTarget(const QString& target, Access access, bool* r
         return failWith(Failure::DanglingLink, ENOENT);
     if (error != 0)
         return failWith(Failure::NotRegular, error);
+    // A replace a cut left unfinished is finished first, so that a newer file kept whole never
+    // comes in place after this one. One that cannot be finished now stays for a later run.
+    if (!m_placing)
+        finishInterrupted(target);
     struct stat st {};
     const bool there = ::stat(m_resolved.constData(), &st) == 0;
     if (there && !S_ISREG(st.st_mode))
@@ -577,8 +715,10 @@ bool UserFileWriter::rewindTo(qint64 length) {
 }
 
 bool UserFileWriter::giveAttributes() {
+    // A whole copy put in place takes what the file it copies was given.
+    const QByteArray& model = m_model.isEmpty() ? m_resolved : m_model;
     struct stat earlier {};
-    if (::stat(m_resolved.constData(), &earlier) != 0 || !S_ISREG(earlier.st_mode))
+    if (::stat(model.constData(), &earlier) != 0 || !S_ISREG(earlier.st_mode))
         return true; // a new file keeps what it was made with
     struct stat own {};
     if (::fstat(m_fd, &own) != 0)
@@ -598,7 +738,7 @@ bool UserFileWriter::giveAttributes() {
             return failWith(Failure::Attributes, errno);
         return true;
     }
-    if (!readAccessAcl(m_resolved, acl))
+    if (!readAccessAcl(model, acl))
         return failWith(Failure::Attributes, errno);
     const mode_t wanted = earlier.st_mode & 0777;
     // An ACL the folder's default gave the temporary is not the earlier file's.
@@ -717,6 +857,21 @@ bool UserFileWriter::putInPlace(bool keepEarlier) {
     // What stands under the name now (a colleague may have written it meanwhile).
     if (const int refused = isPlainFile(m_resolved) ? mayNotWrite(m_resolved) : 0)
         return failWith(Failure::Replace, refused);
+    // A rename over the earlier file that is not one step could lose both: the new file is
+    // kept whole under a name of its own first, and a copy of it goes in place.
+    if (!m_placing && isPlainFile(m_resolved) && !keepsHardLinks(m_temporary, m_resolved)) {
+        if (keepEarlier && !keepEarlierAsCopy())
+            return false;
+        if (!replaceThroughKeptFile()) {
+            if (m_earlierCopied && !m_earlier.isEmpty())
+                ::unlink(m_earlier.constData());
+            m_earlier.clear();
+            m_earlierCopied = false;
+            return false;
+        }
+        m_state = keepEarlier ? State::Committed : State::Done;
+        return true;
+    }
     bool movedAside = false;
     if (keepEarlier && isPlainFile(m_resolved)) {
         // A second name keeps the earlier file while the new one takes its place in one step;
@@ -775,6 +930,79 @@ bool UserFileWriter::commitKeepingEarlier() {
     return putInPlace(true);
 }
 
+bool UserFileWriter::keepEarlierAsCopy() {
+    // Moved aside by a rename, the earlier file could be lost in it: a whole copy is kept.
+    const int in = ::open(m_resolved.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (in < 0)
+        return failWith(Failure::Replace, errno);
+    int out = -1;
+    QByteArray name;
+    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+        name = besideName(m_resolved, ".old." + randomTail());
+        out = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
+    int error = out < 0 ? errno : copyBytes(in, out);
+    ::close(in);
+    if (out >= 0) {
+        if (error == 0 && ::fsync(out) != 0)
+            error = errno;
+        if (::close(out) != 0 && error == 0)
+            error = errno;
+        if (error != 0)
+            ::unlink(name.constData());
+    }
+    if (error != 0)
+        return failWith(Failure::Replace, error);
+    m_earlier = name;
+    m_earlierCopied = true;
+    return true;
+}
+
+bool UserFileWriter::replaceThroughKeptFile() {
+    m_viaKept = true;
+    // The complete temporary takes a kept name: a cut here never touches the earlier file.
+    QByteArray kept;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        kept = keptNameFor(m_resolved);
+        error = renameWithoutReplacing(m_temporary, kept);
+    }
+    if (error != 0) {
+        struct stat st {};
+        const bool keptThere = ::lstat(kept.constData(), &st) == 0;
+        const int keptError = keptThere ? 0 : errno;
+        const bool temporaryThere = ::lstat(m_temporary.constData(), &st) == 0;
+        if (!keptThere && keptError == ENOENT && temporaryThere)
+            return failWith(Failure::Replace, error); // refused; the disk tells nothing changed
+        if (!(keptThere && !temporaryThere)) {
+            // The disk stopped answering: the new file is whole under the kept name, or lost.
+            m_temporary.clear();
+            m_keptAs = kept;
+            m_left = Left::KeptOrEarlier;
+            return failWith(Failure::Replace, error);
+        }
+        // Renamed, its answer lost.
+    }
+    m_temporary.clear();
+    m_keptAs = kept;
+    syncFolder(UserFileWriter::folderOf(m_resolved));
+    // Held until the copy is in place: a finish run elsewhere leaves it to this writer.
+    if (const int placed = placeWhole(kept, m_resolved, m_target, &m_fd); placed != 0) {
+        m_left = Left::Kept;
+        return failWith(Failure::Replace, placed);
+    }
+    m_keptAs.clear();
+    struct stat st {};
+    if (::lstat(m_resolved.constData(), &st) == 0) {
+        m_device = st.st_dev;
+        m_inode = st.st_ino;
+    }
+    closeHandle();
+    return true;
+}
+
 void UserFileWriter::confirm() {
     if (m_state != State::Committed)
         return;
@@ -787,7 +1015,11 @@ void UserFileWriter::confirm() {
 void UserFileWriter::undo() {
     if (m_state != State::Committed)
         return;
-    if (!m_earlier.isEmpty()) {
+    if (m_earlierCopied && !m_earlier.isEmpty()) {
+        // The copy goes back the way any whole file is put in place there.
+        placeWhole(m_earlier, m_resolved, m_target);
+        m_earlierCopied = false;
+    } else if (!m_earlier.isEmpty()) {
         ::rename(m_earlier.constData(), m_resolved.constData());
     } else {
         // Only the file this writer put there goes.
@@ -828,74 +1060,51 @@ bool UserFileWriter::commitPending() {
     return true;
 }
 
-namespace {
-
-// Whether the folder of a file keeps hard links: a second name made and taken away again.
-bool keepsHardLinks(const QByteArray& file, const QByteArray& beside) {
-    if (g_noHardLinks)
-        return false;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray probe = temporaryNameFor(beside);
-        if (::link(file.constData(), probe.constData()) == 0) {
-            ::unlink(probe.constData());
-            return true;
+// Puts a whole file that lies under a name the next run knows (a pending or kept file) in place
+// over the file the target names: 0 or errno. Where the disk keeps hard links its rename is one
+// step. Where it keeps none (a stick's FAT or exFAT) a rename takes the old name away before it
+// writes the new one, and a stick pulled between loses the file under both: there a whole copy
+// is written into place the one way a file is written, with what the whole file was given of
+// the earlier one, and the whole file goes only after it. Without room for the copy the whole
+// file itself is renamed. rheld: a descriptor of the whole file's, closed before it is
+// removed (a file still open when it is removed stays on a FUSE disk under a hidden name).
+int UserFileWriter::placeWhole(const QByteArray& whole, const QByteArray& resolved,
+                               const QString& target, int* rheld) {
+    const auto letGo = [rheld] {
+        if (rheld && *rheld >= 0) {
+            ::close(*rheld);
+            *rheld = -1;
         }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
-}
-
-bool noRoom(int error) {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG;
-}
-
-// Puts the complete pending file in place: 0 or errno. Where the disk keeps hard links its
-// rename is one step. Where it keeps none (a stick's FAT or exFAT) a rename takes the old
-// name away before it writes the new one, and a stick pulled between loses the file under
-// both: there a whole copy is written into place the one way a file is written, and the
-// pending file goes only after it, so that a whole file always stands under a name the
-// recovery knows. Without room for the copy the pending file itself is renamed.
-int placePending(const QByteArray& pending, const QByteArray& resolved, const QString& target) {
-    if (!keepsHardLinks(pending, resolved)) {
-        const int in = ::open(pending.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    };
+    if (!keepsHardLinks(whole, resolved)) {
+        const int in = ::open(whole.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
         if (in < 0)
             return errno;
         UserFileWriter copy;
-        int readError = 0;
+        copy.m_placing = true;
+        copy.m_model = whole;
         bool ok = copy.open(target);
-        char buffer[65536];
-        for (qint64 done = 0; ok;) {
-            const ssize_t n = ::pread(in, buffer, sizeof buffer, done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                readError = errno;
-            if (n <= 0)
-                break;
-            ok = copy.write(buffer, n);
-            done += n;
-        }
+        const int readError = ok ? copyBytes(in, copy) : 0;
         ok = ok && readError == 0 && copy.commit();
         ::close(in);
         if (ok) {
-            ::unlink(pending.constData());
+            letGo();
+            ::unlink(whole.constData());
             syncFolder(UserFileWriter::folderOf(resolved));
             return 0;
         }
-        const int error = readError != 0 ? readError : copy.error() != 0 ? copy.error() : EIO;
+        const int error = readError > 0 ? readError : copy.error() != 0 ? copy.error() : EIO;
         copy.cancel();
         if (!noRoom(error))
             return error;
     }
-    if (::rename(pending.constData(), resolved.constData()) != 0)
+    letGo();
+    if (::rename(whole.constData(), resolved.constData()) != 0)
         return errno;
     ::removexattr(resolved.constData(), kWorkMark);
     syncFolder(UserFileWriter::folderOf(resolved));
     return 0;
 }
-
-} // namespace
 
 bool UserFileWriter::publish() {
     if (m_state != State::Pending)
@@ -904,7 +1113,7 @@ bool UserFileWriter::publish() {
     // name until it is closed, for ever when the disk is pulled between. From here on a
     // recovery elsewhere would put it in place as well, as the order is recorded as written.
     closeHandle();
-    if (const int error = placePending(m_pending, m_resolved, m_target); error != 0) {
+    if (const int error = placeWhole(m_pending, m_resolved, m_target); error != 0) {
         // A recovery run elsewhere may have put it in place already.
         if (!(error == ENOENT && isPlainFile(m_resolved)))
             return failWith(Failure::Replace, error);
@@ -929,7 +1138,7 @@ bool UserFileWriter::syncFolderOf(const QByteArray& file) {
 
 int UserFileWriter::publishPending(const QString& target) {
     const QByteArray resolved = resolve(target);
-    return placePending(besideName(resolved, ".pending"), resolved, target);
+    return placeWhole(besideName(resolved, ".pending"), resolved, target);
 }
 
 bool UserFileWriter::removeTemporary() {
@@ -1016,8 +1225,7 @@ QByteArray UserFileWriter::temporaryNameBeside(const QByteArray& file) {
     return temporaryNameFor(file);
 }
 
-int UserFileWriter::createTemporaryBeside(const QByteArray& file, mode_t mode,
-                                          QByteArray* rname) {
+int UserFileWriter::createTemporaryBeside(const QByteArray& file, mode_t mode, QByteArray* rname) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = temporaryNameFor(file);
         const int fd = ::open(name.constData(),
@@ -1160,10 +1368,81 @@ void UserFileWriter::removeLeftovers(const QString& target) {
 }
 
 int UserFileWriter::finishInterrupted(const QString& target, bool* rfinished) {
-    Q_UNUSED(target);
     if (rfinished)
         *rfinished = false;
-    return 0;
+    const QByteArray resolved = resolve(target);
+    const QByteArray folder = UserFileWriter::folderOf(resolved);
+    const QByteArray stem = keptStem(nameOf(resolved), folder);
+    const QByteArray prefix = folder == "/" ? folder : folder + '/';
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+    struct Kept {
+        QByteArray path;
+        struct timespec changed;
+    };
+    QList<Kept> found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        struct stat st {};
+        if (isKeptOf(name, stem) && ::lstat((prefix + name).constData(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+            found.append({prefix + name, st.st_mtim});
+    }
+    ::closedir(dir);
+    // Oldest first: the newest ends in place.
+    std::sort(found.begin(), found.end(), [](const Kept& a, const Kept& b) {
+        if (a.changed.tv_sec != b.changed.tv_sec)
+            return a.changed.tv_sec < b.changed.tv_sec;
+        if (a.changed.tv_nsec != b.changed.tv_nsec)
+            return a.changed.tv_nsec < b.changed.tv_nsec;
+        return a.path < b.path;
+    });
+    int result = 0;
+    for (const Kept& kept : found) {
+        int fd = ::open(kept.path.constData(),
+                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                continue;
+            result = errno;
+            break;
+        }
+        // A living writer holds its own until its copy is in place.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        int error = 0;
+        if (isPlainFile(resolved) && sameBytes(kept.path, resolved)) {
+            ::close(fd);
+            fd = -1;
+            if (::unlink(kept.path.constData()) != 0 && errno != ENOENT)
+                error = errno;
+            syncFolder(folder);
+        } else {
+            error = placeWhole(kept.path, resolved, target, &fd);
+            if (error == 0 && rfinished)
+                *rfinished = true;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        // An older one never goes in place after a newer one.
+        if (error != 0) {
+            result = error;
+            break;
+        }
+    }
+    sweep(resolved);
+    return result;
+}
+
+QByteArray UserFileWriter::keptNameBeside(const QByteArray& file) {
+    return keptNameFor(file);
+}
+
+bool UserFileWriter::isKeptNameOf(const QByteArray& name, const QByteArray& file) {
+    return isKeptOf(nameOf(name), keptStem(nameOf(file), UserFileWriter::folderOf(file)));
 }
 
 QString UserFileWriter::errorString() const {
@@ -1187,6 +1466,25 @@ QString UserFileWriter::errorString() const {
         return QStringLiteral("Cannot give %1 the permissions of the file it replaces: %2")
             .arg(m_target, why);
     case Failure::Replace:
+        switch (m_left) {
+        case Left::Kept:
+            return QStringLiteral("Cannot replace %1: %2. The new file is kept whole as %3; the "
+                                  "program puts it in place at its next step on this file.")
+                .arg(m_target, why, QFile::decodeName(m_keptAs));
+        case Left::KeptOrEarlier:
+            return QStringLiteral(
+                       "Cannot replace %1: %2. The disk stopped answering while the new file was "
+                       "being kept whole as %3: if it was, the program puts it in place at its "
+                       "next step on this file; otherwise the earlier file of this name is "
+                       "unchanged.")
+                .arg(m_target, why, QFile::decodeName(m_keptAs));
+        case Left::Earlier:
+            break;
+        }
+        if (m_viaKept)
+            return QStringLiteral("Cannot replace %1: %2. The earlier file of this name is "
+                                  "unchanged.")
+                .arg(m_target, why);
         return QStringLiteral("Cannot replace %1: %2").arg(m_target, why);
     case Failure::InTheWay:
         return QStringLiteral(

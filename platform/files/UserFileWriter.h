@@ -122,15 +122,37 @@ public:
     QString errorString() const;
     // The name a file of someone else's held, for Failure::InTheWay.
     const QByteArray& inTheWay() const { return m_inTheWay; }
+    // Where the disk keeps no hard links (a stick's FAT or exFAT, whose rename erases the old
+    // name before it writes the new one, so that a cut between loses the file) commit() never
+    // renames over the earlier file what it has no other whole copy of: the new file is first
+    // renamed to a kept name of its own beside the target (keptNameBeside()), then a whole copy
+    // of it is written and renamed into place, and the kept file goes after it. A run that
+    // meets a kept file finishes the replace (finishInterrupted()).
+    //
+    // What a failed commit left there, for the words of a message:
+    enum class Left {
+        Earlier,       // the earlier file as it was (or none); nothing of the new one
+        KeptOrEarlier, // the disk stopped answering as the new file was being kept: under
+                       // keptAs() if it was, and the next run puts it in place; else the
+                       // earlier file as it was
+        Kept,          // the new file whole under keptAs(); the next run puts it in place
+    };
+    Left left() const { return m_left; }
     // After a commit that failed while it put the new file in place on a disk whose rename is
     // not one step: the name under which the whole new file is kept (empty when the earlier
     // file was never touched). finishInterrupted() of the target puts it in place.
     const QByteArray& keptAs() const { return m_keptAs; }
-    // Finishes a commit a cut left unfinished beside the file the target names: a whole new
-    // file kept under its kept name goes in place when the target is missing and goes away
-    // when the target already holds its bytes (or when the replace never began). 0 or errno;
+    // Finishes a replace a cut left unfinished beside the file the target names: a kept file
+    // that no living writer holds goes in place (a whole copy renamed over the target, the
+    // kept file removed after it) when the target is missing or holds other bytes, and is
+    // removed when the target already holds its bytes; the dead writers' temporaries go. Run
+    // by every open() of a writer for the target. 0 or errno (the kept file then stays);
     // *rfinished (when given) tells whether a kept file was put in place.
     static int finishInterrupted(const QString& target, bool* rfinished = nullptr);
+    // A new kept name beside a file (named as the system spells it), and whether a name is
+    // one beside that file: known by its name alone, on any disk, and never taken by a sweep.
+    static QByteArray keptNameBeside(const QByteArray& file);
+    static bool isKeptNameOf(const QByteArray& name, const QByteArray& file);
 
     // The file a path names: links followed, as bytes. A path not there yet is returned as it
     // is; *rerror receives 0, or ELOOP for a loop and ENOENT for a link that leads nowhere.
@@ -223,6 +245,10 @@ private:
     bool nameTemporary();
     bool closeChecked();
     bool putInPlace(bool keepEarlier);
+    bool replaceThroughKeptFile();
+    bool keepEarlierAsCopy();
+    static int placeWhole(const QByteArray& whole, const QByteArray& resolved,
+                          const QString& target, int* rheld = nullptr);
     bool removeTemporary();
     void closeHandle();
     static Leftovers leftoversOf(const QByteArray& resolved, bool* rinUse = nullptr);
@@ -236,6 +262,11 @@ private:
     QByteArray m_pending;
     QByteArray m_inTheWay;
     QByteArray m_keptAs;
+    QByteArray m_model; // whose mode, ACL and owner the file gets (empty: the target's)
+    Left m_left = Left::Earlier;
+    bool m_placing = false;       // a whole copy put in place: a plain rename, nothing finished
+    bool m_earlierCopied = false; // the earlier file kept aside is a copy of it
+    bool m_viaKept = false;       // the commit went through a kept file
     Access m_access = Access::Ordinary;
     int m_fd = -1;
     qint64 m_position = 0;

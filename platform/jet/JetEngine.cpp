@@ -196,13 +196,17 @@ void JetEngine::CompactDatabase(const QString& source, const QString& destinatio
     compact(source, QFile::encodeName(destination), false);
 }
 
-void JetEngine::CompactDatabaseInPlace(const QString& source, const QString& temp) {
-    compact(source, QFile::encodeName(temp), true);
+void JetEngine::CompactDatabaseInPlace(const QString& source, FileLock* hold) {
+    compact(source, QByteArray(), true, hold);
 }
 
-void JetEngine::CompactDatabaseInPlace(const QString& source, const QByteArray& temp,
-                                       FileLock* hold) {
-    compact(source, temp, true, hold);
+void JetEngine::FinishInterruptedReplace(const QString& database) {
+    // Only while nobody has it open: a file replaced under an open connection is not the one
+    // it goes on using.
+    FileLock lock;
+    if (!lock.tryLock(database, FileLock::Mode::Exclusive))
+        return;
+    UserFileWriter::finishInterrupted(database);
 }
 
 void JetEngine::compact(const QString& given, const QByteArray& copyName, bool replaceSource,
@@ -210,22 +214,18 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
     // Compacted and put back under the name its folder lists, whatever spelling came.
     const QString source =
         QFile::decodeName(UserFileWriter::spelledAsListed(QFile::encodeName(given)));
-    // The name the copy is written under: copyName, unless a file that is not an earlier
-    // compaction's copy lies there.
-    QByteArray dst = copyName;
-    QString destination = QFile::decodeName(dst);
     CheckPathLength(source);
-    if (!QFileInfo::exists(source))
-        JetFailure::raise(3024, {source});
+    const QByteArray real = UserFileWriter::resolve(source);
+    // A compaction in place writes its copy under a writer's temporary name of its own beside
+    // the database: no other program's file (a database called TMP.MDB) is waited for, taken
+    // or removed, and a copy a cut left is swept as any dead writer's temporary.
+    QByteArray dst = replaceSource ? UserFileWriter::temporaryNameBeside(real) : copyName;
+    QString destination = QFile::decodeName(dst);
     if (replaceSource) {
-        const QByteArray real = UserFileWriter::resolve(source);
-        // A database named like its copy (on a disk that compares names without regard to
-        // case, "tmp.mdb") would be removed as a copy an earlier run left.
-        if (UserFileWriter::sameEntry(dst, real))
-            JetFailure::raise(3045, {destination},
-                              QStringLiteral("it is the database %1 itself").arg(source));
         if (const QString why = replaceRefusal(real); !why.isEmpty())
             JetFailure::raise(kCompactionNotPermitted, {source}, why);
+    } else if (!QFileInfo::exists(source)) {
+        JetFailure::raise(3024, {source});
     }
     const auto hook = [this](CompactStep step) {
         if (m_compactHook)
@@ -253,39 +253,18 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
                                                 FileLock::lockPathOf(QFile::encodeName(source)))),
                           {source}, lockError);
     }
-    // The copy's name is shared by every compaction in its folder (several databases may lie
-    // there): one at a time, the next waits for the one that holds it.
-    FileLock copyLock;
     QByteArray journal = dst + "-journal";
     const QByteArray src = QFile::encodeName(source);
     if (replaceSource) {
-        QString copyError;
-        if (!copyLock.lockWorkingFile(
-                dst, src, FileLock::Mode::Exclusive, true,
-                [&] { hook(CompactStep::WaitingForCopy); }, &copyError)) {
-            const int error = errno;
-            JetFailure::raise(compactionFailure(error, 3043, UserFileWriter::folderOf(dst)),
+        // A replace a cut left (a compaction or a restore on a stick) is finished before the
+        // database is read: its newer file kept whole goes in place first.
+        if (const int error = UserFileWriter::finishInterrupted(source); error != 0)
+            JetFailure::raise(compactionFailure(error, 3043, UserFileWriter::folderOf(real)),
                               {source},
-                              QStringLiteral("The compacted copy of %1 cannot be written to %2: %3")
-                                  .arg(source, destination, copyError));
-        }
-        // Under that lock a copy an earlier run left (it carries the mark this compaction
-        // gives its copy, and nobody holds it) goes, its journal first, which would otherwise
-        // be played into the new one. Anything else under the name, or a journal without its
-        // copy, is not ours (a closed database of the user's called so, on a stick in any
-        // spelling): it stays, and the copy is made under a new name of its own beside the
-        // database, one the writers' sweep knows by the same mark.
-        const auto there = [](const QByteArray& name) {
-            struct stat st {};
-            return ::lstat(name.constData(), &st) == 0;
-        };
-        if ((there(dst) || there(journal)) &&
-            !(UserFileWriter::removeDeadWorkFile(dst, {journal}) && !there(dst) &&
-              !there(journal))) {
-            dst = UserFileWriter::temporaryNameBeside(UserFileWriter::resolve(source));
-            journal = dst + "-journal";
-            destination = QFile::decodeName(dst);
-        }
+                              QStringLiteral("An interrupted replace of %1 cannot be finished: %2")
+                                  .arg(source, QString::fromLocal8Bit(strerror(error))));
+        if (!QFileInfo::exists(source))
+            JetFailure::raise(3024, {source});
     } else {
         struct stat existing {};
         if (::lstat(dst.constData(), &existing) == 0)
@@ -294,7 +273,7 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
     struct stat sourceStat {};
     if (::stat(src.constData(), &sourceStat) != 0)
         JetFailure::raise(3043, {}, QString::fromLocal8Bit(strerror(errno)));
-    const int copyFd = createCopyFor(dst, sourceStat);
+    int copyFd = createCopyFor(dst, sourceStat);
     if (copyFd < 0) {
         const int error = errno;
         if (error == EEXIST)
@@ -375,6 +354,11 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
             struct stat adopted {};
             if (::fstat(copy.handle(), &adopted) != 0 || !sameFile(adopted, copyStat))
                 JetFailure::raise(3043, {}, copyFailure(EEXIST));
+            // The writer holds it from here: a file still open when it is removed stays on a
+            // FUSE disk under a hidden name.
+            ::close(copyFd);
+            copyFd = -1;
+            ::flock(copy.handle(), LOCK_EX | LOCK_NB);
             hook(CompactStep::CopyWritten);
             hook(CompactStep::BeforeReplace);
             if (!copy.commit())
@@ -390,10 +374,12 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
     } catch (...) {
         closeDb();
         removeCopy();
-        ::close(copyFd);
+        if (copyFd >= 0)
+            ::close(copyFd);
         throw;
     }
-    ::close(copyFd);
+    if (copyFd >= 0)
+        ::close(copyFd);
     // Still held for the open that follows: no other program comes in between.
     if (hold)
         hold->takeOver(lock, FileLock::Mode::Exclusive);

@@ -38,21 +38,22 @@ public:
     // A compaction whose copy (or a working file beside the database) finds no room on the disk
     // (full, or the user's quota spent): refused with this number, the database as it was.
     static constexpr long kCompactionNoRoom = 3026;
-    // Compacts source through the temporary file temp and puts the copy in place with one
-    // atomic rename; the original is untouched until the copy is complete and on disk. The
-    // database is held exclusively before temp is touched; temp is shared by the compactions
-    // of its folder: a second one waits, then removes a copy an earlier run left under it (one
-    // that carries the mark of the program's working files). Anything else under that name
-    // stays, and the copy is made under a new marked name beside the database.
-    void CompactDatabaseInPlace(const QString& source, const QString& temp);
-    // The same with the temporary named as the system spells it. With hold, the database stays
-    // held exclusively after a compaction that succeeded, in hold, until its holder opens it
+    // Compacts source through a copy under a writer's temporary name of its own beside the file
+    // the name leads to, and puts the copy in place the one way a user's file is replaced
+    // (UserFileWriter::adopt and commit); the original is untouched until the copy is complete
+    // and on disk. The database is held exclusively before anything beside it is touched, and
+    // a replace a cut left unfinished (its newer file kept whole) is finished first. No other
+    // file beside the database is waited for, taken or removed; a copy a killed or cut run
+    // left is swept as a dead writer's temporary. With hold, the database stays held
+    // exclusively after a compaction that succeeded, in hold, until its holder opens it
     // (JetWorkspace::OpenDatabase) or lets it go.
-    void CompactDatabaseInPlace(const QString& source, const QByteArray& temp,
-                                FileLock* hold = nullptr);
+    void CompactDatabaseInPlace(const QString& source, FileLock* hold = nullptr);
+    // What a start runs before it opens the database: a replace of it that a cut left
+    // unfinished is finished (UserFileWriter::finishInterrupted), when nobody has it open.
+    static void FinishInterruptedReplace(const QString& database);
 
-    // Tests: called at each step of a compaction; throwing there aborts it. WaitingForCopy:
-    // another compaction in the folder holds the copy's name, and this one waits for it.
+    // Tests: called at each step of a compaction; throwing there aborts it. WaitingForCopy is
+    // no longer reached: no compaction waits for another's copy.
     enum class CompactStep { CopyWritten, BeforeReplace, WaitingForCopy };
     void setCompactFaultHook(std::function<void(CompactStep)> hook) {
         m_compactHook = std::move(hook);

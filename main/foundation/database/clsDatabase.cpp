@@ -308,27 +308,16 @@ bool clsDatabase::Compact(const Variant& rvntDatabase) {
         const QString file = rvntDatabase.isEmpty() ? m_databaseName : rvntDatabase.toString();
         m_compacting = file;
         // The copy is made beside the file the name leads to (a link of the database's name
-        // may lead into another file system, where the copy could not be renamed over it).
-        // A bare file name is compacted in the current folder (there is no drive root to
-        // write to, and nothing is written outside the database's own folder).
-        const QByteArray real = UserFileWriter::resolve(file);
-        const qsizetype cut = std::max(real.lastIndexOf('/'), real.lastIndexOf('\\'));
-        const QByteArray folder = cut < 0 ? QByteArray() : real.left(cut + 1);
-        QByteArray temp = folder + "TMP.MDB";
-        // A database that itself bears that name (by the disk's rules for names) is copied
-        // under a name of its own.
-        if (UserFileWriter::sameEntry(temp, real))
-            temp = folder + "TMP2.MDB";
-        // The copy's path may pass the engine's limit where the database's does not (a name
-        // shorter than the copy's): told naming the copy, before anything is touched.
-        if (const QString tooLong = PathTooLongText(QFile::decodeName(temp)); !tooLong.isEmpty())
+        // may lead into another file system, where the copy could not be renamed over it),
+        // under a writer's temporary name: its path is the database's and a tail, which must
+        // fit the engine's limit too. Told naming the database before anything is touched.
+        constexpr long kCopyTail = 17;
+        if (const QString tooLong = PathTooLongText(file, kCopyTail); !tooLong.isEmpty())
             throw JetError(3044, tooLong);
-        // The engine removes a copy an earlier run left only once it holds the database and
-        // the copy's name: another program's compaction keeps its copy. The stored database
-        // stays held for the open that follows.
+        // The stored database stays held for the open that follows.
         m_hold->unlock();
-        JetEngine::instance().CompactDatabaseInPlace(
-            file, temp, file == m_databaseName ? m_hold.get() : nullptr);
+        JetEngine::instance().CompactDatabaseInPlace(file, file == m_databaseName ? m_hold.get()
+                                                                                  : nullptr);
     });
 }
 

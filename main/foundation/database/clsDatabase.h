@@ -50,9 +50,10 @@ public:
     bool Initialize(const QString& rstrDatabase, const QString& rstrSystemDatabase,
                     const QString& rstrUser, const QString& rstrPassword, bool vbExclusive,
                     bool vbReadOnly);
-    // Compacts the file (the stored database name when rvntDatabase is Empty) through
-    // "TMP.MDB" in the folder of the file the name leads to (where a file of the user's bears
-    // that name, through a name of its own beside the database). The stored database stays held
+    // Compacts the file (the stored database name when rvntDatabase is Empty) through a copy
+    // under a writer's temporary name of its own beside the file the name leads to (no file of
+    // another's there is waited for or touched; JetEngine::CompactDatabaseInPlace). The stored
+    // database stays held
     // after its compaction until OpenDatabase takes it over (or CloseDataBase, Initialize or
     // the end of the object let it go): no other program opens it in between.
     bool Compact(const Variant& rvntDatabase = Variant());

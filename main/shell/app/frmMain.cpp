@@ -503,6 +503,9 @@ bool frmMain::Load() {
     clsDatabase* db = modGlobal::Database();
     // What a backup or restore that was interrupted left beside the database goes first.
     CBackupRestore::CleanUpInterrupted(db->DatabaseName());
+    // A replace of the database that a cut left (its compaction on a stick pulled in the
+    // middle of the rename) is finished before anything reads it.
+    JetEngine::FinishInterruptedReplace(db->DatabaseName());
 
     if (IsCompactionDue(today())) {
         frmProcessing wait(this);

@@ -365,8 +365,8 @@ TEST_F(UserFileWriterTest, NextWriterRemovesWhatKilledWritersLeftAndNothingOfThe
             EXPECT_EQ(readBytes(target), "new content");
             // The file in place carries no mark of ours.
             char mark[256];
-            EXPECT_LT(::getxattr(QFile::encodeName(target).constData(), "user.quillora.work",
-                                 mark, sizeof mark),
+            EXPECT_LT(::getxattr(QFile::encodeName(target).constData(), "user.quillora.work", mark,
+                                 sizeof mark),
                       0);
             living.end();
         }
@@ -487,7 +487,9 @@ TEST_F(UserFileWriterTest, APendingFileNeverReplacesAUsersFileOfItsName) {
 // a file is written, and a name that is there is never replaced by a new file.
 TEST_F(UserFileWriterTest, AFileSystemWithoutHardLinks) {
     struct Hook {
-        Hook(bool links, bool exclusive) { UserFileWriter::setFileSystemForTesting(links, exclusive); }
+        Hook(bool links, bool exclusive) {
+            UserFileWriter::setFileSystemForTesting(links, exclusive);
+        }
         ~Hook() { UserFileWriter::setFileSystemForTesting(true, true); }
     };
     for (const bool exclusive : {true, false}) {
@@ -556,6 +558,188 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAPendingFileGoesInPlaceAsAWholeCopy) 
     }
     EXPECT_EQ(readBytes(onDisk), order);
     EXPECT_EQ(namesIn(disk.folder()).join(u' ').toStdString(), "Auftrag.dta filler");
+}
+
+// A replace on a stick cut off in the middle of a rename (before the rename's first disk write,
+// after its first, after its second, or as the server is about to answer), the rename that
+// puts the file in place or the first one of the commit; the stick is put back and the next run
+// finishes (finishInterrupted(), or the next writer's open): the earlier or the new file is
+// whole under the target's name and nothing else is left, and the words of the failed commit
+// say which. Uncut, the replace leaves the new file alone.
+TEST_F(UserFileWriterTest, AReplaceCutInARenameLeavesOneWholeFile) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QByteArray earlier = kEarlier + contentOf(96 * 1024);
+    const QByteArray next = "the new file\n" + contentOf(160 * 1024);
+    struct Row {
+        bool toTarget; // the rename to the target's name, else the commit's first rename
+        int writes;    // -1: not cut; 9: cut as the server answers
+        bool byOpen;   // finished by the next writer's open
+    };
+    QList<Row> rows;
+    for (const bool toTarget : {true, false})
+        for (const int writes : {0, 1, 2, 9})
+            for (const bool byOpen : {false, true})
+                rows.append({toTarget, writes, byOpen});
+    rows.append({true, -1, false});
+    const QStringList skipped = onEachStick([&](CaseBlindDisk& disk) {
+        int n = 0;
+        for (const Row& row : rows) {
+            // fusefat's server writes a rename in a way the watch does not follow.
+            if (row.writes >= 0 && disk.kind() != CaseBlindDisk::Kind::Exfat)
+                continue;
+            SCOPED_TRACE(std::string(row.toTarget ? "rename to the target" : "first rename") +
+                         ", writes " + std::to_string(row.writes) +
+                         (row.byOpen ? ", finished by an open" : ", finished"));
+            const QString folder = disk.folder() + QStringLiteral("/row%1").arg(++n);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString target = folder + QStringLiteral("/Sicherung.ql9");
+            ASSERT_TRUE(writeWhole(target, earlier));
+            bool committed = false;
+            QString words;
+            {
+                UserFileWriter writer;
+                ASSERT_TRUE(writer.open(target) && writer.write(next));
+                if (row.writes >= 0) {
+                    ASSERT_TRUE(disk.cutInTheNextRename(
+                        row.toTarget ? QByteArray("Sicherung.ql9") : QByteArray(), row.writes));
+                }
+                committed = writer.commit();
+                words = writer.errorString();
+            }
+            if (row.writes >= 0) {
+                EXPECT_TRUE(disk.cutInARename());
+                ASSERT_TRUE(disk.pull());
+                ASSERT_TRUE(disk.plugIn());
+            }
+            if (row.byOpen) {
+                UserFileWriter writer;
+                ASSERT_TRUE(writer.open(target)) << writer.errorString().toStdString();
+            } else {
+                EXPECT_EQ(UserFileWriter::finishInterrupted(target), 0);
+            }
+            EXPECT_EQ(namesIn(folder).join(u' ').toStdString(), "Sicherung.ql9");
+            const QByteArray now = readBytes(target);
+            EXPECT_TRUE(now == earlier || now == next) << now.left(40).toStdString();
+            if (committed) {
+                EXPECT_EQ(now, next);
+                continue;
+            }
+            EXPECT_NE(row.writes, -1) << words.toStdString();
+            // The words say what is on the disk.
+            const bool either = words.contains(QLatin1String("if it was"));
+            const bool kept = words.contains(QLatin1String("kept whole as"));
+            const bool unchanged = words.contains(QLatin1String("earlier file of this name is "
+                                                                "unchanged"));
+            EXPECT_TRUE(kept || unchanged) << words.toStdString();
+            if (!either && kept) {
+                EXPECT_EQ(now, next) << words.toStdString();
+            }
+            if (!either && unchanged) {
+                EXPECT_EQ(now, earlier) << words.toStdString();
+            }
+        }
+    });
+    if (skipped.size() == 2)
+        GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
+}
+
+// Where the disk keeps no hard links, a replace leaves the new file alone with the earlier
+// file's mode and ACL; a kept file a cut left is finished by the next run whatever the cut left
+// beside it (the earlier file, the new one in place, nothing, a dead writer's copy), and a kept
+// file a living writer holds, a user's file named like one and a sweep of the writers'
+// temporaries leave each other alone.
+TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
+    struct Hook {
+        Hook() { UserFileWriter::setFileSystemForTesting(false, true); }
+        ~Hook() { UserFileWriter::setFileSystemForTesting(true, true); }
+    } hook;
+    const QString target = path(QStringLiteral("Sicherung.ql9"));
+    const QByteArray native = QFile::encodeName(target);
+    ASSERT_TRUE(writeBytes(target, kEarlier));
+    ASSERT_EQ(::chmod(native.constData(), 0640), 0);
+    ASSERT_TRUE(setAcl(target, QStringLiteral("u:nobody:---,g::r--,m::rw-,o::r--")));
+    const QString acl = aclOf(target);
+    const mode_t mode = modeOf(target);
+    ASSERT_TRUE(writeWhole(target, "the new file"));
+    EXPECT_EQ(readBytes(target), "the new file");
+    EXPECT_EQ(modeOf(target), mode);
+    EXPECT_EQ(aclOf(target).toStdString(), acl.toStdString());
+    EXPECT_EQ(namesIn(dir.path()).join(u' ').toStdString(), "Sicherung.ql9");
+
+    enum class Cut { EarlierInPlace, NewInPlace, NothingInPlace, CopyHalfWritten };
+    const QString lookalike = path(QStringLiteral("Sicherung.ql9.kept.a1B2c3d4E5f6"));
+    for (const Cut cut :
+         {Cut::EarlierInPlace, Cut::NewInPlace, Cut::NothingInPlace, Cut::CopyHalfWritten}) {
+        for (const bool byOpen : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(cut)) + (byOpen ? " by an open" : ""));
+            QDir(dir.path()).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(dir.path()));
+            ASSERT_TRUE(writeBytes(lookalike, "the user's own"));
+            // A writer's own start would finish the kept file: the killed one comes first.
+            if (cut == Cut::CopyHalfWritten) {
+                ASSERT_FALSE(work_files::leaveKilledTemporary(target).isEmpty());
+            }
+            const QByteArray kept = UserFileWriter::keptNameBeside(native);
+            ASSERT_TRUE(UserFileWriter::isKeptNameOf(kept, native));
+            ASSERT_FALSE(UserFileWriter::isKeptNameOf(QFile::encodeName(lookalike), native));
+            ASSERT_TRUE(writeBytes(QFile::decodeName(kept), "the new file"));
+            ASSERT_EQ(::chmod(kept.constData(), 0640), 0);
+            if (cut == Cut::EarlierInPlace || cut == Cut::CopyHalfWritten) {
+                ASSERT_TRUE(writeBytes(target, kEarlier));
+            }
+            if (cut == Cut::NewInPlace) {
+                ASSERT_TRUE(writeBytes(target, "the new file"));
+            }
+            // The writers' sweep never takes a kept file.
+            UserFileWriter::removeLeftovers(target);
+            EXPECT_TRUE(QFile::exists(QFile::decodeName(kept)));
+            bool finished = false;
+            if (byOpen) {
+                UserFileWriter writer;
+                ASSERT_TRUE(writer.open(target));
+            } else {
+                EXPECT_EQ(UserFileWriter::finishInterrupted(target, &finished), 0);
+                EXPECT_EQ(finished, cut != Cut::NewInPlace);
+            }
+            EXPECT_EQ(readBytes(target), "the new file");
+            if (cut != Cut::NewInPlace) {
+                EXPECT_EQ(modeOf(target), mode_t(0640));
+            }
+            EXPECT_EQ(readBytes(lookalike), "the user's own");
+            EXPECT_EQ(namesIn(dir.path()).join(u' ').toStdString(),
+                      "Sicherung.ql9 Sicherung.ql9.kept.a1B2c3d4E5f6");
+        }
+    }
+
+    // A kept file its writer still holds is that writer's to put in place.
+    const QByteArray kept = UserFileWriter::keptNameBeside(native);
+    ASSERT_TRUE(writeBytes(QFile::decodeName(kept), "held"));
+    const int held = ::open(kept.constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::flock(held, LOCK_EX);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(held);
+    for (int wait = 0; wait < 1000; ++wait) {
+        const int probe = ::open(kept.constData(), O_RDONLY | O_CLOEXEC);
+        const bool locked = ::flock(probe, LOCK_EX | LOCK_NB) != 0;
+        ::close(probe);
+        if (locked)
+            break;
+        ::usleep(1000);
+    }
+    EXPECT_EQ(UserFileWriter::finishInterrupted(target), 0);
+    EXPECT_EQ(readBytes(target), "the new file");
+    EXPECT_EQ(readBytes(QFile::decodeName(kept)), "held");
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(UserFileWriter::finishInterrupted(target), 0);
+    EXPECT_EQ(readBytes(target), "held");
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(kept)));
 }
 
 // The earlier file kept aside while the caller's transaction decides: undo puts it back,

@@ -71,8 +71,7 @@ TEST(CompactedWorkingCopy, AKillBeforeTheWriterTakesTheCompactedCopyLeavesWhatIt
             if (writer.openNamed(target) && makeDatabase(writer.temporaryName())) {
                 try {
                     JetEngine::instance().CompactDatabaseInPlace(
-                        QFile::decodeName(writer.temporaryName()),
-                        QFile::encodeName(folder + QStringLiteral("/TMP.MDB")));
+                        QFile::decodeName(writer.temporaryName()));
                     c = 'c';
                 } catch (...) {
                 }

@@ -30,6 +30,12 @@ protected:
                               "INSERT INTO QL_DatabaseProperties VALUES "
                               "('KR_QLVersion', 10, '090000');");
     }
+    // The compaction's copies beside a database: its own working names ("<name>.tmp.…").
+    static QStringList copiesBeside(const QString& file) {
+        const QFileInfo info(file);
+        return info.absoluteDir().entryList({info.fileName() + QStringLiteral(".tmp.*")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    }
     int64_t payments(const QString& file) {
         Session s = open(file, false, true);
         return s.db
@@ -198,16 +204,15 @@ TEST_F(DatabaseTest, InsertIntoAnotherFile) {
 
 TEST_F(DatabaseTest, CompactionKeepsTheDataAndNeverLosesTheOriginal) {
     JetEngine& engine = JetEngine::instance();
-    const QString temp = home.file(QStringLiteral("TMP.MDB"));
     {
         Session s = open(path);
         s.db->Execute(QStringLiteral("DELETE FROM Payments WHERE PAY_Id = 4"), Jet::dbFailOnError);
         // Open (by us) means in use.
-        EXPECT_EQ(errorOf([&] { engine.CompactDatabaseInPlace(path, temp); }), 3356);
+        EXPECT_EQ(errorOf([&] { engine.CompactDatabaseInPlace(path); }), 3356);
     }
     {
         OtherProcess other(path, true);
-        EXPECT_EQ(errorOf([&] { engine.CompactDatabaseInPlace(path, temp); }), 3356);
+        EXPECT_EQ(errorOf([&] { engine.CompactDatabaseInPlace(path); }), 3356);
     }
     const QByteArray before = [&] {
         QFile f(path);
@@ -219,15 +224,15 @@ TEST_F(DatabaseTest, CompactionKeepsTheDataAndNeverLosesTheOriginal) {
             if (at == step)
                 throw JetError(3043, QStringLiteral("injected"));
         });
-        EXPECT_EQ(errorOf([&] { engine.CompactDatabaseInPlace(path, temp); }), 3043);
+        EXPECT_EQ(errorOf([&] { engine.CompactDatabaseInPlace(path); }), 3043);
         engine.setCompactFaultHook({});
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), before);
-        EXPECT_FALSE(QFileInfo::exists(temp));
+        EXPECT_EQ(copiesBeside(path), QStringList());
     }
-    engine.CompactDatabaseInPlace(path, temp);
-    EXPECT_FALSE(QFileInfo::exists(temp));
+    engine.CompactDatabaseInPlace(path);
+    EXPECT_EQ(copiesBeside(path), QStringList());
     EXPECT_EQ(payments(path), 3);
     // A copy elsewhere needs a free destination.
     const QString copy = home.file(QStringLiteral("copy.db"));
@@ -249,11 +254,10 @@ TEST_F(DatabaseTest, CompactionKeepsALinkAnAclAndASecondName) {
         Scene scene(c, home.file(QStringLiteral("scene%1").arg(int(c))),
                     QStringLiteral("quillora.db"), bytes);
         ASSERT_TRUE(scene.prepare());
-        const QString temp = QFileInfo(scene.target()).absolutePath() + QStringLiteral("/TMP.MDB");
         scene.alsoThere({QStringLiteral("quillora.db.lock")});
         bool compacted = true;
         try {
-            JetEngine::instance().CompactDatabaseInPlace(scene.target(), temp);
+            JetEngine::instance().CompactDatabaseInPlace(scene.target());
         } catch (const JetError& e) {
             compacted = false;
             ADD_FAILURE() << e.Description.toStdString();
@@ -265,7 +269,6 @@ TEST_F(DatabaseTest, CompactionKeepsALinkAnAclAndASecondName) {
 
 TEST_F(DatabaseTest, CompactionKeepsTheFilesPermissionsAndOwner) {
     JetEngine& engine = JetEngine::instance();
-    const QString temp = home.file(QStringLiteral("TMP.MDB"));
     const QByteArray native = QFile::encodeName(path);
     auto statOf = [](const QByteArray& file) {
         struct stat st {};
@@ -275,18 +278,24 @@ TEST_F(DatabaseTest, CompactionKeepsTheFilesPermissionsAndOwner) {
     // The copy must never be readable by more people than the database while it is written.
     mode_t copyMode = 0;
     engine.setCompactFaultHook([&](JetEngine::CompactStep at) {
-        if (at == JetEngine::CompactStep::CopyWritten)
-            copyMode = statOf(QFile::encodeName(temp)).st_mode & 07777;
+        if (at == JetEngine::CompactStep::CopyWritten) {
+            const QStringList copies = copiesBeside(path);
+            ASSERT_EQ(copies.size(), 1);
+            copyMode =
+                statOf(QFile::encodeName(QFileInfo(path).absoluteDir().filePath(copies.first())))
+                    .st_mode &
+                07777;
+        }
     });
     for (const mode_t mode :
          {mode_t(0600), mode_t(0640), mode_t(0660), mode_t(0644), mode_t(0400)}) {
         SCOPED_TRACE(mode);
         ASSERT_EQ(::chmod(native.constData(), mode), 0);
-        engine.CompactDatabaseInPlace(path, temp);
+        engine.CompactDatabaseInPlace(path);
         EXPECT_EQ(statOf(native).st_mode & 07777, mode);
         // Owner-only while it is written, then the database's own.
         EXPECT_EQ(copyMode & 077 & ~mode, mode_t(0)) << std::oct << copyMode;
-        EXPECT_FALSE(QFileInfo::exists(temp));
+        EXPECT_EQ(copiesBeside(path), QStringList());
         EXPECT_EQ(payments(path), 4);
     }
     engine.setCompactFaultHook({});
@@ -298,14 +307,14 @@ TEST_F(DatabaseTest, CompactionKeepsTheFilesPermissionsAndOwner) {
     // Owner and group are kept where the process may set them.
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(native.constData(), 4321, 4322), 0);
-        engine.CompactDatabaseInPlace(path, temp);
+        engine.CompactDatabaseInPlace(path);
         const struct stat st = statOf(native);
         EXPECT_EQ(st.st_uid, uid_t(4321));
         EXPECT_EQ(st.st_gid, gid_t(4322));
         EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
     } else {
         const struct stat before = statOf(native);
-        engine.CompactDatabaseInPlace(path, temp);
+        engine.CompactDatabaseInPlace(path);
         EXPECT_EQ(statOf(native).st_uid, before.st_uid);
         EXPECT_EQ(statOf(native).st_gid, before.st_gid);
     }
@@ -314,7 +323,7 @@ TEST_F(DatabaseTest, CompactionKeepsTheFilesPermissionsAndOwner) {
 TEST_F(DatabaseTest, CompactionOfAFileInUseSaysItWasNotCompacted) {
     Session s = open(path);
     try {
-        JetEngine::instance().CompactDatabaseInPlace(path, home.file(QStringLiteral("TMP.MDB")));
+        JetEngine::instance().CompactDatabaseInPlace(path);
         FAIL() << "compacted a database in use";
     } catch (const JetError& e) {
         EXPECT_EQ(e.Number, 3356);
@@ -322,35 +331,40 @@ TEST_F(DatabaseTest, CompactionOfAFileInUseSaysItWasNotCompacted) {
             << e.Description.toStdString();
         EXPECT_FALSE(e.Description.contains(QStringLiteral("open a database")));
     }
-    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("TMP.MDB"))));
+    EXPECT_EQ(copiesBeside(path), QStringList());
 }
 
-// A compaction through a copy that is the database itself (a database named "TMP.MDB") is
-// refused in words: it never waits for its own lock and never removes the database as a
-// leftover copy.
-TEST_F(DatabaseTest, CompactionThroughTheDatabasesOwnNameIsRefusedInWords) {
+// A database named "TMP.MDB" is compacted as any other, and one of another program's under
+// that name beside the database, held open there, is neither waited for nor touched: the copy's
+// name is each compaction's own.
+TEST_F(DatabaseTest, ACompactionWaitsForNoFileOfAnotherProgramsName) {
     JetEngine& engine = JetEngine::instance();
-    const QString database = home.file(QStringLiteral("TMP.MDB"));
-    ASSERT_TRUE(QFile::copy(path, database));
+    const QString named = home.file(QStringLiteral("TMP.MDB"));
+    ASSERT_TRUE(QFile::copy(path, named));
     bool waited = false;
     engine.setCompactFaultHook([&](JetEngine::CompactStep step) {
         if (step == JetEngine::CompactStep::WaitingForCopy) {
             waited = true;
-            throw JetError(3043, QStringLiteral("waits for its own lock"));
+            throw JetError(3043, QStringLiteral("waits for another's copy"));
         }
     });
-    try {
-        engine.CompactDatabaseInPlace(database, database);
-        ADD_FAILURE() << "compacted into itself";
-    } catch (const JetError& e) {
-        EXPECT_EQ(e.Number, 3045);
-        EXPECT_TRUE(e.Description.contains(database)) << e.Description.toStdString();
-        EXPECT_TRUE(e.Description.contains(QStringLiteral("itself")))
-            << e.Description.toStdString();
+    engine.CompactDatabaseInPlace(named);
+    EXPECT_EQ(payments(named), 4);
+    {
+        OtherProcess other(named, true);
+        const QByteArray before = [&] {
+            QFile f(named);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        engine.CompactDatabaseInPlace(path);
+        QFile f(named);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == before) << "another program's database changed";
     }
     engine.setCompactFaultHook({});
     EXPECT_FALSE(waited);
-    EXPECT_EQ(payments(database), 4);
+    EXPECT_EQ(payments(path), 4);
+    EXPECT_EQ(copiesBeside(path), QStringList());
 }
 
 TEST_F(DatabaseTest, UserDefinedProperties) {

@@ -198,9 +198,10 @@ protected:
 
 } // namespace
 
-// Two databases of one office folder (each colleague's own) compacted at once: the second
-// compaction waits for the first, which holds the copy's name, and each database ends with
-// its own rows. The first is held with its copy written, and just before its rename.
+// Two databases of one office folder (each colleague's own) compacted at once: each copy has a
+// name of its compaction's own, so the second waits for nothing of the first's, and each
+// database ends with its own rows. The first is held with its copy written, and just before
+// its rename.
 TEST_F(SharedPlacesTest, TwoCompactionsInOneFolderEachKeepTheirOwnDatabase) {
     using Step = JetEngine::CompactStep;
     struct Row {
@@ -236,11 +237,10 @@ TEST_F(SharedPlacesTest, TwoCompactionsInOneFolderEachKeepTheirOwnDatabase) {
             }
             ASSERT_EQ(event, stepName(row.holdAt));
             Program second(compaction(beatsName, std::nullopt));
-            // The second meets the first's copy: it waits for it, and touches nothing.
+            // The second meets the first's copy: it neither waits for it nor touches it.
             const std::string secondFirst = second.next();
-            if (secondFirst != "waiting")
-                faults << QStringLiteral("the second went on: ") +
-                              QString::fromStdString(secondFirst);
+            if (secondFirst == "waiting")
+                faults << QStringLiteral("the second waited for the first's copy");
             first.give('g');
             std::string firstEnd;
             while ((firstEnd = first.next()) == "copy written" || firstEnd == "before replace") {
@@ -275,9 +275,8 @@ TEST_F(SharedPlacesTest, TwoCompactionsInOneFolderEachKeepTheirOwnDatabase) {
     EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
 }
 
-// Started together, twenty times: each compaction ends with its own database's rows; the
-// one that meets the other's copy waits for it, and is never told success with another's data
-// nor refused by words about the other's copy.
+// Started together, twenty times: each compaction ends with its own database's rows, and is
+// never told success with another's data nor refused by words about the other's copy.
 TEST_F(SharedPlacesTest, TwoCompactionsStartedTogetherNeverMixTheirCopies) {
     QStringList failedTrials;
     const int trials = 20;
@@ -313,7 +312,7 @@ TEST_F(SharedPlacesTest, TwoCompactionsStartedTogetherNeverMixTheirCopies) {
             if (content != expected[i].second)
                 faults << QFileInfo(expected[i].first).fileName() + QStringLiteral(" holds ") +
                               content + QStringLiteral(" after ") + result;
-            // The second waits for the first: both compact their own database.
+            // Both compact their own database.
             if (result != QLatin1String("done"))
                 faults << QFileInfo(expected[i].first).fileName() + QStringLiteral(" told ") +
                               result;
@@ -375,7 +374,9 @@ TEST_F(SharedPlacesTest, ASecondProgramsCompactionLeavesTheFirstsCopyAlone) {
                               .arg(compacted ? QStringLiteral("done")
                                              : QString::number(second.LastError()),
                                    second.LastErrorDescription());
-            if (!QFileInfo::exists(office + QStringLiteral("/TMP.MDB")))
+            if (QDir(office)
+                    .entryList({QStringLiteral("quillora.db.tmp.*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty())
                 faults << QStringLiteral("the first's copy is gone");
             first.give('g');
             std::string firstEnd;

@@ -105,18 +105,33 @@ TEST_F(ClsDatabaseTest, FailedExecuteLeavesTheCallersTransactionToRollBack) {
     EXPECT_EQ(db.LastError(), 6);
 }
 
-TEST_F(ClsDatabaseTest, CompactGoesThroughTmpMdbBesideTheDatabase) {
+// The copy is made under a writer's temporary name of the compaction's own beside the database:
+// a copy a killed compaction left there (with its journal) is swept, and a file named TMP.MDB,
+// even one an earlier version of the program marked as its copy, is never taken: it may be the
+// only whole copy of a database.
+TEST_F(ClsDatabaseTest, CompactSweepsAKilledCompactionsCopyAndKeepsTmpMdb) {
     clsDatabase db;
     ASSERT_TRUE(db.Initialize(path, QString(), QStringLiteral("admin"), QString(), true, false));
     const QString temp = home.file(QStringLiteral("TMP.MDB"));
-    // A copy a killed compaction left: it carries the mark of the program's working files.
-    QFile leftover(temp);
-    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
-    leftover.write("left from an earlier run");
-    ASSERT_TRUE(UserFileWriter::markWorkFile(leftover.handle(), QFile::encodeName(temp)));
-    leftover.close();
+    QFile earlier(temp);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("left from an earlier version");
+    ASSERT_TRUE(UserFileWriter::markWorkFile(earlier.handle(), QFile::encodeName(temp)));
+    earlier.close();
+    QByteArray killed;
+    const int fd =
+        UserFileWriter::createTemporaryBeside(UserFileWriter::resolve(path), 0600, &killed);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "half a copy", 11), 11);
+    ::close(fd);
+    QFile journal(QFile::decodeName(killed + "-journal"));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.close();
     EXPECT_TRUE(db.Compact()) << db.LastError();
-    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(killed)));
+    EXPECT_FALSE(journal.exists());
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("left from an earlier version"));
     ASSERT_TRUE(db.OpenDatabase(true, false, true));
     EXPECT_EQ(db.UserDefined(QStringLiteral("KR_QLVersion")),
               QString::fromLatin1(DbResources::kDataVersion));
@@ -178,7 +193,8 @@ TEST_F(ClsDatabaseTest, CompactOfABareFileNameStaysInTheCurrentFolder) {
     const bool ok = db.Compact(Variant(QStringLiteral("quillora.db")));
     QDir::setCurrent(previous);
     EXPECT_TRUE(ok) << db.LastError();
-    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("TMP.MDB"))));
+    EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("quillora.db.tmp.*")}, QDir::Files),
+              QStringList());
     EXPECT_TRUE(QFileInfo::exists(path));
 }
 
@@ -240,10 +256,10 @@ TEST_F(ClsDatabaseTest, ACompactionOnAFullDiskNamesTheDatabaseAndKeepsIt) {
     EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
 }
 
-// A closed database of the user's that lies beside one being compacted under the name of the
-// compaction's copy ("TMP.MDB", or "TMP2.MDB" beside a database of that name; in any spelling
-// on a stick) is kept, with its journal; the compaction is made all the same and leaves
-// nothing behind.
+// A closed database of the user's that lies beside one being compacted under a name an earlier
+// version gave its copy ("TMP.MDB", or "TMP2.MDB" beside a database of that name; in any
+// spelling on a stick) is kept, with its journal; the compaction is made all the same and
+// leaves nothing behind.
 TEST_F(ClsDatabaseTest, ACompactionKeepsANeighbourDatabaseNamedLikeItsCopy) {
     struct Row {
         const char* name;

@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "JetDatabase.h"
 #include "JetEngine.h"
+#include "JetError.h"
 #include "JetRecordset.h"
 #include "OrderFileHandOver.h"
 #include "ScopedMessageAnswers.h"
@@ -371,8 +372,8 @@ TEST(Startup, ACompactionTheUsersRightsCannotMakeIsPassedOverAndTheStartGoesOn) 
         sqlite3* reader = nullptr;
         sqlite3_stmt* st = nullptr;
         QString text = QStringLiteral("<not read>");
-        if (sqlite3_open_v2(QFile::encodeName(database).constData(), &reader,
-                            SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        if (sqlite3_open_v2(QFile::encodeName(database).constData(), &reader, SQLITE_OPEN_READONLY,
+                            nullptr) == SQLITE_OK &&
             sqlite3_prepare_v2(reader, "SELECT COUNT(*) FROM Payments", -1, &st, nullptr) ==
                 SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW)
@@ -398,7 +399,9 @@ TEST(Startup, ACompactionTheUsersRightsCannotMakeIsPassedOverAndTheStartGoesOn) 
             ::_exit(99);
     });
     const QString log = home.path() + QStringLiteral("/Quillora.log");
-    const auto loaded = [&] { return home.logLines(log).contains(QStringLiteral("Main window loaded")); };
+    const auto loaded = [&] {
+        return home.logLines(log).contains(QStringLiteral("Main window loaded"));
+    };
     program.start(QStringLiteral(QL_QUILLORA_PATH), {});
     // Until the main window is there, or the program ended; the limit only keeps a broken
     // start from holding the test.
@@ -417,7 +420,8 @@ TEST(Startup, ACompactionTheUsersRightsCannotMakeIsPassedOverAndTheStartGoesOn) 
     EXPECT_EQ(is.st_ino, was.st_ino);
     EXPECT_EQ(is.st_uid, ann);
     EXPECT_EQ(payments(), before);
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/TMP.MDB")));
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.tmp.*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 // Fills a disk up with one file of that name, to its last byte.
@@ -572,7 +576,12 @@ TEST(Startup, ASecondProgramsStartDuringTheFirstsCompactionLeavesItsCopy) {
         AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("01/01/2025"));
         frmMain::setCommandLine({"Quillora", "-dbshare"});
         const QString database = home.database();
-        const QString copy = QFileInfo(database).absoluteDir().filePath(QStringLiteral("TMP.MDB"));
+        // The first's copy: a working name of its own beside the database.
+        const auto copies = [&] {
+            const QFileInfo info(database);
+            return info.absoluteDir().entryList({info.fileName() + QStringLiteral(".tmp.*")},
+                                                QDir::Files | QDir::Hidden);
+        };
         int events[2], orders[2];
         ASSERT_EQ(::pipe(events), 0);
         ASSERT_EQ(::pipe(orders), 0);
@@ -601,7 +610,7 @@ TEST(Startup, ASecondProgramsStartDuringTheFirstsCompactionLeavesItsCopy) {
         ScopedMessageAnswers answers;
         ASSERT_TRUE(AppHome::start());
         EXPECT_EQ(modMain::MainWindow(), nullptr);
-        EXPECT_TRUE(QFileInfo::exists(copy)) << "the first's copy was removed";
+        EXPECT_EQ(copies().size(), 1) << "the first's copy was removed";
         ASSERT_GE(answers.count(), 1);
         EXPECT_TRUE(answers.last().prompt.startsWith(modResourceString::GetResText(1521)))
             << answers.last().prompt.toStdString();
@@ -613,7 +622,7 @@ TEST(Startup, ASecondProgramsStartDuringTheFirstsCompactionLeavesItsCopy) {
         ::close(orders[1]);
         ::close(events[0]);
         ::waitpid(first, nullptr, 0);
-        EXPECT_FALSE(QFileInfo::exists(copy));
+        EXPECT_EQ(copies(), QStringList());
         clsDatabase after;
         ASSERT_TRUE(after.Initialize(database, QString(), QString(), QString(), false, false));
         ASSERT_TRUE(after.OpenDatabase(false, true, true));
@@ -626,6 +635,194 @@ TEST(Startup, ASecondProgramsStartDuringTheFirstsCompactionLeavesItsCopy) {
         sqlite3_finalize(st);
         after.CloseDataBase();
     }
+}
+
+// Every row of every table of a database as one text, each table's rows sorted (a compaction
+// may number rows anew); read as SQLite reads it, with its journal.
+static QString everyRowOf(const QString& database) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return QStringLiteral("<cannot be opened>");
+    }
+    const auto rowsOf = [db](const QByteArray& sql) {
+        QStringList rows;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            return QStringList{QStringLiteral("<cannot be read>")};
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QStringList values;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                values << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            rows << values.join(u'|');
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            rows << QStringLiteral("<cut short>");
+        return rows;
+    };
+    QStringList text;
+    for (const QString& table :
+         rowsOf("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name")) {
+        QStringList rows = rowsOf("SELECT * FROM \"" + table.toUtf8().replace('"', "\"\"") + '"');
+        rows.sort();
+        text << table + QStringLiteral(": ") + rows.join(u'\n');
+    }
+    sqlite3_close(db);
+    return text.join(u'\n');
+}
+
+// A start's compaction of a database on an exFAT stick, cut off in the middle of the rename that
+// puts its copy in place (before the rename's first disk write, after its first, after its
+// second, as the server answers) or once its copy is written, with and without a closed
+// database of the user's called TMP.MDB beside it: the stick is put back, and the next start
+// opens the database whole with every row; nothing of the compaction is left, and TMP.MDB is
+// kept byte for byte.
+TEST(Startup, AStartsCompactionCutOnAStickIsFinishedByTheNextStart) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a disk needs root";
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    struct Row {
+        int writes;     // -1: cut once the copy is written
+        bool neighbour; // a database of the user's called TMP.MDB lies beside it
+    };
+    QList<Row> rows;
+    for (const bool neighbour : {false, true})
+        for (const int writes : {-1, 0, 1, 2, 9})
+            rows.append({writes, neighbour});
+    QStringList failedRows;
+    for (const Row& row : rows) {
+        const QString name =
+            (row.writes < 0 ? QStringLiteral("cut once the copy is written")
+                            : QStringLiteral("cut in the rename, writes %1").arg(row.writes)) +
+            (row.neighbour ? QStringLiteral(", beside TMP.MDB") : QString());
+        SCOPED_TRACE(name.toStdString());
+        AppHome home;
+        CaseBlindDisk stick(home.path(), CaseBlindDisk::Kind::Exfat);
+        if (!stick.available())
+            GTEST_SKIP() << stick.why().toStdString();
+        const QString folder = stick.folder();
+        const QString database = folder + QStringLiteral("/Firma.mdb");
+        const QString neighbour = folder + QStringLiteral("/TMP.MDB");
+        ASSERT_TRUE(QFile::copy(home.database(), database));
+        if (row.neighbour) {
+            ASSERT_TRUE(QFile::copy(home.database(), neighbour));
+        }
+        const QByteArray neighbourBytes = file_conditions::readBytes(neighbour);
+        const QString before = everyRowOf(database);
+        ASSERT_TRUE(before.size() > 100) << before.toStdString();
+        AppHome::setMachine(QStringLiteral("NAME"), database);
+        AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("01/01/2025"));
+        frmMain::setTodaySource([] { return QDate(2025, 6, 15); });
+        QStringList faults;
+        if (row.writes < 0) {
+            JetEngine::instance().setCompactFaultHook([&](JetEngine::CompactStep step) {
+                if (step == JetEngine::CompactStep::CopyWritten)
+                    stick.cutOff();
+            });
+        } else {
+            ASSERT_TRUE(stick.cutInTheNextRename("Firma.mdb", row.writes));
+        }
+        {
+            ScopedMessageAnswers answers;
+            ASSERT_TRUE(AppHome::start());
+            modMain::Shutdown();
+        }
+        JetEngine::instance().setCompactFaultHook({});
+        if (row.writes >= 0 && !stick.cutInARename())
+            faults << QStringLiteral("the compaction renamed nothing to Firma.mdb");
+        ASSERT_TRUE(stick.pull());
+        ASSERT_TRUE(stick.plugIn());
+        {
+            ScopedMessageAnswers answers;
+            ASSERT_TRUE(AppHome::start());
+            if (!modMain::MainWindow())
+                faults << QStringLiteral("the next start ended: ") +
+                              (answers.count() ? answers.last().title + u' ' + answers.last().prompt
+                                               : home.logLines().join(u' ').right(300));
+            modMain::Shutdown();
+        }
+        if (everyRowOf(database) != before)
+            faults << QStringLiteral("the database is not whole: ") + everyRowOf(database).left(80);
+        if (row.neighbour && file_conditions::readBytes(neighbour) != neighbourBytes)
+            faults << QStringLiteral("TMP.MDB is gone or changed");
+        QStringList expected{QStringLiteral("Firma.mdb"), QStringLiteral("Firma.mdb.lock")};
+        if (row.neighbour)
+            expected << QStringLiteral("TMP.MDB") << QStringLiteral("TMP.MDB.lock");
+        QStringList left = file_conditions::namesIn(folder);
+        for (const QString& kept : expected)
+            left.removeAll(kept);
+        if (!left.isEmpty())
+            faults << QStringLiteral("left: ") + left.join(u' ');
+        if (!faults.isEmpty())
+            failedRows << name + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+    }
+    std::printf("%lld of %lld rows failed\n", qlonglong(failedRows.size()), qlonglong(rows.size()));
+    EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
+}
+
+// A start beside a database called TMP.MDB that another program holds open, with a compaction
+// due: the database is compacted without waiting for the other program's file, which stays
+// as it was.
+TEST(Startup, AStartBesideAnOpenTmpMdbCompactsWithoutWaiting) {
+    AppHome home;
+    const QString neighbour =
+        QFileInfo(home.database()).absoluteDir().filePath(QStringLiteral("TMP.MDB"));
+    ASSERT_TRUE(QFile::copy(home.database(), neighbour));
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        clsDatabase held;
+        char c = held.Initialize(neighbour, QString(), QString(), QString(), true, false) &&
+                         held.OpenDatabase(true, false, true)
+                     ? 'o'
+                     : 'x';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'o');
+    const QByteArray neighbourBytes = file_conditions::readBytes(neighbour);
+    frmMain::setTodaySource([] { return QDate(2025, 6, 15); });
+    AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("01/01/2025"));
+    bool waited = false;
+    // A start that would wait is stopped there and fails the test, rather than hanging it.
+    JetEngine::instance().setCompactFaultHook([&](JetEngine::CompactStep step) {
+        if (step == JetEngine::CompactStep::WaitingForCopy) {
+            waited = true;
+            throw JetError(3043, QStringLiteral("waits for another program's database"));
+        }
+    });
+    {
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(AppHome::start());
+        EXPECT_NE(modMain::MainWindow(), nullptr);
+        EXPECT_TRUE(home.logLines().contains(QStringLiteral("Database compacted")))
+            << home.logLines().join(u'\n').toStdString();
+        if (modMain::MainWindow())
+            modMain::Shutdown();
+    }
+    JetEngine::instance().setCompactFaultHook({});
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(AppHome::machine(QStringLiteral("Last Compact")), QStringLiteral("15/06/2025"));
+    (void)!::write(release[1], "g", 1);
+    ::close(release[1]);
+    ::close(ready[0]);
+    ::waitpid(other, nullptr, 0);
+    EXPECT_TRUE(file_conditions::readBytes(neighbour) == neighbourBytes)
+        << "another program's database changed";
 }
 
 TEST(Startup, AnOldDataVersionIsReportedAndTheStartGoesOn) {
@@ -817,9 +1014,9 @@ TEST(Startup, TheStartFinishesOrderFileHandOversACrashInterrupted) {
     }
     ASSERT_TRUE(AppHome::start());
     ASSERT_NE(modMain::MainWindow(), nullptr);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("unwritten.dta.tmp.x1Y2z3"),
-                           QStringLiteral("written.dta")}));
+    EXPECT_EQ(
+        QDir(folder).entryList(QDir::Files | QDir::Hidden),
+        (QStringList{QStringLiteral("unwritten.dta.tmp.x1Y2z3"), QStringLiteral("written.dta")}));
 }
 
 TEST(Startup, MoneyIsAvailableWhenTheOfcCommandCanBeRead) {
