@@ -387,30 +387,20 @@ bool ImportRecord::IsBankBySWIFT() const {
     switch (GetTransactionType()) {
     case 27:
     case 37:
-        return MeantAsBIC(TrimmedView(raw(73, 15)));
+        // The field names the bank by its BIC or by a code of its own (a Swiss clearing number,
+        // a foreign national code such as an IFSC), as the one rule tells them apart.
+        return modCheck::BankCodeIsBIC(trimmed(73, 15));
     default:
         return false;
     }
 }
 
-bool ImportRecord::MeantAsBIC(QByteArrayView vbytField) {
-    // A BIC begins with four letters for the bank and two for its country (ISO 9362): a code
-    // whose bank letters are there is meant as one (and must then have a BIC's whole shape);
-    // digits there are a clearing number or no bank identification at all, never a BIC. A
-    // foreign bank's code of letters and digits ("SC123456") is no BIC either.
-    if (vbytField.size() < 4)
-        return false;
-    for (char c : vbytField.first(4))
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-            return false;
-    return true;
-}
-
 QString ImportRecord::GetBankSWIFT() const {
     if (m_layout != LayoutDTA)
         return QString();
-    // A bank named by its BIC: the code as CheckFields checked it, wherever it stands.
-    return IsBankBySWIFT() ? dtaBIC() : trimmed(284, 11);
+    // A bank named by its BIC: the code as CheckFields checked it, wherever it stands, in the
+    // one form a BIC is stored in.
+    return IsBankBySWIFT() ? modCheck::PlainBIC(dtaBIC()) : trimmed(284, 11);
 }
 
 QString ImportRecord::dtaBIC() const {
@@ -443,7 +433,7 @@ std::optional<QString> ImportRecord::GetBankClearingNr() const {
                 clearing = trimmed(263, 21);
             if (clearing.isEmpty())
                 return std::nullopt;
-            return clearing;
+            return modCheck::StoredBankCode(clearing);
         }
         return std::nullopt;
     }
@@ -451,9 +441,9 @@ std::optional<QString> ImportRecord::GetBankClearingNr() const {
         const QString field = trimmed(73, 15);
         if (field.isEmpty())
             return std::nullopt;
-        // A BIC as CheckFields checked it, whatever blanks stand before it.
+        // A BIC in the one form it is stored in, whatever blanks stand before it.
         if (IsBankBySWIFT())
-            return field;
+            return modCheck::PlainBIC(field);
         // A foreign bank's own code, as the writer writes it: the Swiss clearing number's
         // "07"/"08" head and trailing zeros mean nothing abroad (Liechtenstein's 08810).
         if (GetTransactionType() == 37)
@@ -1217,26 +1207,24 @@ ImportRecord::ForeignBankCode ImportRecord::sadForeignBankCode() const {
         code.readable = false;
         return code;
     }
-    // Letters are an identification as written; a number is its digits. A code of four letters
-    // first is a BIC as the EZAG file names a bank (which reads it back only as one): stored in
-    // capitals without its blanks, and refused when it has no BIC's shape, unless it is just the
-    // bank's letters of the IBAN beside it ("ABNA"), which then names the bank alone.
-    const bool bic = letters && modCheck::MeantAsBIC(compact);
-    code.stored = bic ? modCheck::PlainBIC(compact) : letters ? code.written : compact;
-    const auto inIBAN = codeInIBAN(GetCreditorBankAccountNr(true), groups, letters);
-    if (inIBAN) {
+    // A BIC in the one form it is stored in (the EZAG and DTA files name the bank by it); any
+    // other identification of letters, a national code ("SBIN0005943", "MALT 01100"), as
+    // written; a number is its digits.
+    code.stored = letters ? modCheck::StoredBankCode(code.written) : compact;
+    if (const auto inIBAN = codeInIBAN(GetCreditorBankAccountNr(true), groups, letters)) {
         if (inIBAN->isEmpty())
             code.otherBank = true;
         else if (digits)
             code.stored = *inIBAN;
     }
-    if (bic && !code.otherBank && !modCheck::IsBIC(code.stored)) {
-        if (inIBAN && code.stored.size() == 4)
-            code.stored.clear();
-        else
-            code.readable = false;
-    }
     return code;
+}
+
+bool ImportRecord::swiftOnly27() const {
+    // A Swiss clearing number is digits: a code that begins with a letter can only be a BIC.
+    const QByteArrayView field = TrimmedView(raw(73, 15));
+    return !field.isEmpty() && ((field.front() >= 'A' && field.front() <= 'Z') ||
+                                (field.front() >= 'a' && field.front() <= 'z'));
 }
 
 ImportRecord::FieldFault ImportRecord::CheckNumbers() const {
@@ -1280,11 +1268,11 @@ ImportRecord::FieldFault ImportRecord::CheckNumbers() const {
             return unreadable(ImportFileCheck::FieldReference, shown(TrimmedView(reference)));
     }
     // Clearing numbers: a Swiss bank's is digits (a foreign bank's code of EZAG 37 may hold
-    // letters, and a BIC is checked as one).
+    // letters).
     QByteArrayView clearing;
     if (m_layout == LayoutDTA)
         clearing = raw(9, 12);
-    else if (m_layout == LayoutEZAG && type == 27 && !IsBankBySWIFT())
+    else if (m_layout == LayoutEZAG && type == 27 && !IsBankBySWIFT() && !swiftOnly27())
         clearing = raw(73, 15);
     else if (isSAD() && type == 5) {
         const QByteArrayView head = raw(sad(62, 64), 2);
@@ -1374,13 +1362,18 @@ ImportRecord::FieldFault ImportRecord::CheckFields() const {
     constexpr int16_t bad = ImportFileCheck::MsgAccountCheck;
     constexpr int16_t notAsWritten = ImportFileCheck::MsgNotAsWritten;
     const int16_t type = GetTransactionType();
-    // A bank named by its BIC becomes a bank row: the code must have a BIC's shape, in
-    // capitals as the bank writes it (digits, a lower-case or a cut code name no bank).
-    if (((m_layout == LayoutDTA && type == 830) || m_layout == LayoutEZAG) && IsBankBySWIFT()) {
-        const QString bic = m_layout == LayoutDTA ? dtaBIC() : trimmed(73, 15);
-        if (!modCheck::IsBIC(bic))
-            return refuse(notAsWritten, ImportFileCheck::FieldSwift, bic);
-    }
+    // A bank named by its BIC becomes a bank row: the code is written in capitals, as a bank
+    // writes it. A DTA payment abroad that says so ("A") holds nothing but a BIC there, and an
+    // EZAG payment at home a Swiss clearing number (digits) or a BIC: any other code (digits, a
+    // cut code, letters that are none) names no bank. An EZAG payment abroad names its bank by
+    // a BIC or by a national code of the bank's country, which may be any code.
+    QString bic;
+    if (m_layout == LayoutDTA && type == 830 && IsBankBySWIFT())
+        bic = dtaBIC();
+    else if (m_layout == LayoutEZAG && (IsBankBySWIFT() || (type == 27 && swiftOnly27())))
+        bic = trimmed(73, 15);
+    if (!bic.isNull() && (!modCheck::BankCodeIsBIC(bic) || modCheck::PlainBIC(bic) != bic))
+        return refuse(notAsWritten, ImportFileCheck::FieldSwift, bic);
     if (m_layout == LayoutDTA) {
         if (type == 826 || type == 827) {
             // These types carry francs only; a file that names none means them.

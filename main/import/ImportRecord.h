@@ -53,12 +53,9 @@ public:
     QString GetESRParticipantNr() const;
     QString GetPostAccountNr() const;
     QString GetCreditorBankAccountNr(bool vblnNoSearch) const;
-    // EZAG 27 and 37: the bank identification is meant as a BIC (MeantAsBIC); DTA 830: the record
-    // says so ("A").
+    // EZAG 27 and 37: the bank identification is a BIC (modCheck::BankCodeIsBIC); DTA 830: the
+    // record says so ("A").
     bool IsBankBySWIFT() const;
-    // Letters in the first four places, as a BIC's bank code has them: anything else (digits, a
-    // clearing number) is never taken for a BIC.
-    static bool MeantAsBIC(QByteArrayView vbytField);
     QString GetBankSWIFT() const;
     // Null (nullopt) when the record has none. A Swiss clearing number loses its "07"/"08" head
     // or its trailing zeros as the layouts write it; a foreign bank's code (EZAG 37) is read as
@@ -199,6 +196,8 @@ private:
         bool otherBank = false; // the IBAN names another bank
     };
     ForeignBankCode sadForeignBankCode() const;
+    // EZAG 27: the bank's code begins with a letter, so the field can hold only a BIC there.
+    bool swiftOnly27() const;
     QList<int> zipFields() const;                // the ZIPs of Swiss addresses
     QString text(int from, int length) const;    // as it is
     QString trimmed(int from, int length) const; // [T]

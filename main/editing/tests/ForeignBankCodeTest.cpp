@@ -1,9 +1,13 @@
 // The bank's code of a postal payment abroad to a bank account, as the user copies it from a
 // letter, a PDF or a spreadsheet: a BIC with blanks, no-break blanks, in small letters or with a
-// cell's tab is stored in capitals without them, and the order's EZAG file is written (the writer
-// reads every record back as the import does). Entered through the editing window's Add....
+// cell's tab is stored in capitals without them; a national code (an Indian IFSC, a German bank
+// code, a sort code, an American routing number) as written. The order's EZAG file is written
+// (the writer reads every record back as the import does) and its record reads back with the same
+// code. Entered through the editing window's Add....
 
 #include "DemoEntry.h"
+#include "ImportRecord.h"
+#include "PasteByMenu.h"
 #include "clsEZAGTransfer.h"
 #include "ctlAUS.h"
 
@@ -52,12 +56,29 @@ protected:
 };
 
 TEST_F(ForeignBankCodeTest, ABicCopiedIntoTheClearingBoxIsStoredAsABicAndWritten) {
-    enum How { Typed, Pasted };
+    enum How { Typed, Pasted, PastedByMenu };
     const struct {
         How how;
         const char* entered;
         const char* stored;
+        bool bic = true; // read back as a bank named by its BIC
     } cases[] = {
+        // Indian IFSCs: the bank's letters, "0" and the branch's code; no BIC.
+        {Typed, "SBIN0005943", "SBIN0005943", false},
+        {Pasted, "SBIN0005943", "SBIN0005943", false},
+        {PastedByMenu, "SBIN0005943", "SBIN0005943", false},
+        {Typed, "HDFC0000240", "HDFC0000240", false},
+        {Pasted, "HDFC0000240", "HDFC0000240", false},
+        {PastedByMenu, "HDFC0000240", "HDFC0000240", false},
+        // National codes as banks write them.
+        {Pasted, "BLZ 37040044", "BLZ 37040044", false},
+        {Pasted, "370 400 44", "370 400 44", false},
+        {Pasted, "20-00-00", "20-00-00", false},
+        {Pasted, "021000021", "021000021", false},
+        {PastedByMenu, "MALT 01100", "MALT 01100", false},
+        // BICs of eight and eleven characters.
+        {Typed, "COBADEFF", "COBADEFF"},
+        {PastedByMenu, "COBADEFFXXX", "COBADEFFXXX"},
         {Pasted, "COBA DEFF XXX", "COBADEFFXXX"},
         {Pasted, "COBA\u00A0DEFF\u00A0XXX", "COBADEFFXXX"},
         {Pasted, "\u00A0COBA\u202FDEFF\u202FXXX ", "COBADEFFXXX"},
@@ -67,11 +88,14 @@ TEST_F(ForeignBankCodeTest, ABicCopiedIntoTheClearingBoxIsStoredAsABicAndWritten
         {Typed, "cobadeffxxx", "COBADEFFXXX"},
         {Typed, "coba deff xxx", "COBADEFFXXX"},
         // A bank's number stays as it is.
-        {Pasted, "37040044", "37040044"},
+        {Pasted, "37040044", "37040044", false},
     };
     for (const auto& c : cases) {
         const QString entered = QString::fromUtf8(c.entered);
-        SCOPED_TRACE(std::string(c.how == Typed ? "typed " : "pasted ") + c.entered);
+        SCOPED_TRACE(std::string(c.how == Typed    ? "typed "
+                                 : c.how == Pasted ? "pasted "
+                                                   : "pasted by the menu ") +
+                     c.entered);
         ScopedMessageAnswers answers;
         QString shown;
         const long id = add("AUS", PostAccount, [&](FPayFrame&, QWidget* slip) {
@@ -95,7 +119,10 @@ TEST_F(ForeignBankCodeTest, ABicCopiedIntoTheClearingBoxIsStoredAsABicAndWritten
                 QTest::keyClicks(box, entered);
             } else {
                 QGuiApplication::clipboard()->setText(entered);
-                QTest::keySequence(box, QKeySequence::Paste);
+                if (c.how == Pasted)
+                    QTest::keySequence(box, QKeySequence::Paste);
+                else
+                    pasteByMenu(box);
             }
             shown = box->text();
         });
@@ -117,6 +144,12 @@ TEST_F(ForeignBankCodeTest, ABicCopiedIntoTheClearingBoxIsStoredAsABicAndWritten
         const QByteArray payment = file.mid(702, 700);
         EXPECT_EQ(payment.mid(35, 2), QByteArray("37"));
         EXPECT_EQ(payment.mid(72, 15), QByteArray(c.stored).leftJustified(15, ' '));
+        // Read back: a BIC names the bank by its SWIFT code, any other code as the bank's own.
+        const ImportRecord record(ImportLayout::LayoutEZAG, payment);
+        int16_t subType = 0;
+        EXPECT_EQ(record.MapTransactionType(subType), 4);
+        EXPECT_EQ(subType, c.bic ? 144 : 141);
+        EXPECT_EQ(record.GetBankClearingNr().value_or(QString()), QLatin1String(c.stored));
     }
 }
 

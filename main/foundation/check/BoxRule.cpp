@@ -112,17 +112,17 @@ int16_t NameIdOfColumn(const QString& vstrColumn) {
 }
 
 QString StoredForm(Kind kind, const QString& vstrText) {
-    if (kind == Kind::Code || (kind == Kind::BankCode && modCheck::MeantAsBIC(vstrText)))
+    if (kind == Kind::Code)
         return modCheck::PlainBIC(vstrText);
-    return vstrText;
+    return kind == Kind::BankCode ? modCheck::StoredBankCode(vstrText) : vstrText;
 }
 
 Finding Check(const QString& vstrText, const Spec& givenSpec) {
     Finding f;
-    // A bank's code is judged as a BIC once it is meant as one, else as any text.
+    // A bank's code is judged as a BIC when it is one, else as any text.
     Spec spec = givenSpec;
     if (spec.kind == Kind::BankCode)
-        spec.kind = modCheck::MeantAsBIC(vstrText) ? Kind::Code : Kind::Text;
+        spec.kind = modCheck::BankCodeIsBIC(vstrText) ? Kind::Code : Kind::Text;
     // An account, a BIC or a reference is judged as it is stored: the blanks a document or a web
     // page puts between its groups (modCheck::IsGroupBlank) are plain blanks there, or none.
     const bool blankless = spec.kind == Kind::Account || spec.kind == Kind::Code;

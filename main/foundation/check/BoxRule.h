@@ -19,7 +19,7 @@ enum class Kind {
     DigitGroups, // a reference: digits, in groups separated by blanks
     Account,     // an account or IBAN: stored without the blanks between its groups
     Code,        // a BIC: letters and digits, stored without any blank, however it was grouped
-    BankCode,    // a foreign bank's code: a BIC when meant as one (modCheck::MeantAsBIC), else text
+    BankCode,    // a foreign bank's code: a BIC when it is one (modCheck::BankCodeIsBIC), else text
 };
 
 struct Spec {
@@ -53,8 +53,9 @@ struct Finding {
 // the lengths.
 Finding Check(const QString& vstrText, const Spec& spec);
 
-// The form in which a box of the kind holds and stores a text: a BIC (of a Code box, or meant as
-// one in a BankCode box) in capitals without blanks (modCheck::PlainBIC); any other text as it is.
+// The form in which a box of the kind holds and stores a text: a BIC (of a Code box, or one in a
+// BankCode box, modCheck::StoredBankCode) in capitals without blanks (modCheck::PlainBIC); any
+// other text as it is.
 QString StoredForm(Kind kind, const QString& vstrText);
 
 // A paste's text as a box takes it: one line end at its end (LF, CR LF or CR, as a cell copied

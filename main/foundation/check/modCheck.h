@@ -108,9 +108,15 @@ bool IsBIC(const QString& vstrText);
 // with (IsGroupBlank, anywhere) and without a tab or line end around it ("coba deff xxx\t" gives
 // "COBADEFFXXX"). Only a to z are made capitals.
 QString PlainBIC(const QString& vstrText);
-// Four letters (either case) first, blanks ignored: a bank's letters, so the code is meant as a
-// BIC and must have its whole shape; a code of digits or "SC123456" is some other bank code.
-bool MeantAsBIC(const QString& vstrText);
+// The one rule that decides whether a bank's code, as typed, pasted or read from a file, is a
+// BIC: no number, nor a number in its characters 5 and 6 or its first four (as the order files
+// tell a SWIFT code from a national one), and in its stored form (PlainBIC) a BIC's whole shape
+// (IsBIC). "COBA DEFF XXX" and "cobadeff" are BICs; "SBIN0005943", "MALT", "NWBK 601613",
+// "BLZ 37040044" and "370 400 44" are national codes.
+bool BankCodeIsBIC(const QString& vstrCode);
+// The form in which a bank's code is stored: a BIC (BankCodeIsBIC) in its plain form, any other
+// code as it is written.
+QString StoredBankCode(const QString& vstrCode);
 // "PP-N-C" as a postal account is written: exactly two dashes, two characters before the
 // first, at most six between, one after the last. The shape decides: a letter, blank or sign
 // where a digit stands makes a postal account that fails its check, not another kind of account.

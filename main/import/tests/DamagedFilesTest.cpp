@@ -1273,7 +1273,8 @@ TEST_F(DamagedFilesTest, EveryPairReadAsWrittenIsStoredAsWrittenInOneFile) {
 }
 
 // A bank named by its BIC in a DTA payment abroad (option A) or an EZAG payment to a bank account
-// at home (27) or abroad (37): a code of another shape would be stored as a bank.
+// at home (27) or abroad (37): a code of another shape would be stored as a bank. An EZAG payment
+// abroad names its bank by a national code where the code is no BIC.
 TEST_F(DamagedFilesTest, ABankNamedByItsBICHasTheShapeOfABIC) {
     const auto dta = [](int n, const QByteArray& bic) -> QByteArray {
         return withFields(euro830(n, "100,00"), {{259, "A"}, {260, "/C/"}, {284, bic}});
@@ -1299,15 +1300,13 @@ TEST_F(DamagedFilesTest, ABankNamedByItsBICHasTheShapeOfABIC) {
            {"DTA: country only", closedDTA(p1 + dta(2, "BNPAFR")), bicRefused(2, "BNPAFR")},
            {"DTA: a code beyond eleven characters", closedDTA(p1 + dta(2, "DEUTDEFF500XY")),
             bicRefused(2, "DEUTDEFF500XY")}});
-    check(
-        closedGroup({e1, ezag(2, "27", "UBSWCHZH80A"), ezag(3, "37", "DEUTDEFF")}),
-        {{"EZAG 27: a digit in the country", closedGroup({e1, ezag(2, "27", "DEUT1EFF")}),
-          bicRefused(3, "DEUT1EFF")},
-         {"EZAG 27: country only", closedGroup({e1, ezag(2, "27", "BNPAFR")}),
-          bicRefused(3, "BNPAFR")},
-         {"EZAG 37: no place", closedGroup({e1, ezag(2, "37", "DEUTDE")}), bicRefused(3, "DEUTDE")},
-         {"EZAG 37: a digit in the country, with a branch",
-          closedGroup({e1, ezag(2, "37", "BNPA1RPPXXX")}), bicRefused(3, "BNPA1RPPXXX")}});
+    check(closedGroup({e1, ezag(2, "27", "UBSWCHZH80A"), ezag(3, "37", "DEUTDEFF")}),
+          {{"EZAG 27: a digit in the country", closedGroup({e1, ezag(2, "27", "DEUT1EFF")}),
+            bicRefused(3, "DEUT1EFF")},
+           {"EZAG 27: country only", closedGroup({e1, ezag(2, "27", "BNPAFR")}),
+            bicRefused(3, "BNPAFR")},
+           {"EZAG 37: a BIC in small letters", closedGroup({e1, ezag(2, "37", "deutdeff")}),
+            bicRefused(3, "deutdeff")}});
     // The sound codes of the EZAG file became banks as they were written (a DTA payment names
     // a bank it knows by its code; it adds none without a name).
     sqlite3* c = testDb.openConnection();
@@ -1320,6 +1319,16 @@ TEST_F(DamagedFilesTest, ABankNamedByItsBICHasTheShapeOfABIC) {
         sqlite3_finalize(st);
     }
     sqlite3_close(c);
+    // Codes of letters an EZAG payment abroad holds that are no BIC are its bank's own codes.
+    const QByteArray national =
+        closedGroup({e1, ezag(2, "37", "DEUTDE"), ezag(3, "37", "BNPA1RPPXXX")});
+    ImportFileCheck file(ImportLayout::LayoutEZAG, 700);
+    ImportLayout::RecordReader reader(national, 700);
+    QByteArray record;
+    bool ok = true;
+    while (ok && reader.Next(record))
+        ok = file.Add(record);
+    EXPECT_TRUE(ok && file.Finish()) << file.FaultText().toStdString();
 }
 
 // Every numeric field of DTA, EZAG and SAD is read by the one parser (digits only): a letter,

@@ -6,6 +6,7 @@
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
+#include "clsDTATransfer.h"
 #include "clsDatabase.h"
 #include "clsEZAGTransfer.h"
 #include "clsRegistry.h"
@@ -561,8 +562,8 @@ TEST_F(SADImportTest, AForeignBankCodeIsReadAsPeopleWriteItAndComparedByItsValue
         {"a BIC in groups", "COBA DEFF XXX", de, "COBADEFFXXX"},
         {"a BIC in small letters", "cobadeffxxx", de, "COBADEFFXXX"},
         {"a BIC of eight in small letters and groups", "coba deff", de, "COBADEFF"},
-        {"a Dutch bank's letters", "ABNA", nl, "<null>"},
-        {"a Dutch bank's letters in small letters", "abna", nl, "<null>"},
+        {"a Dutch bank's letters", "ABNA", nl, "ABNA"},
+        {"a Dutch bank's letters in small letters", "abna", nl, "abna"},
         {"a Dutch bank's BIC", "ABNANL2A", nl, "ABNANL2A"},
         {"a Dutch bank's BIC in small letters", "abna nl 2a", nl, "ABNANL2A"},
         {"German code in groups, a digit changed", "370 400 45", de, nullptr},
@@ -575,9 +576,10 @@ TEST_F(SADImportTest, AForeignBankCodeIsReadAsPeopleWriteItAndComparedByItsValue
         {"a BIC of another Dutch bank", "RABONL2U", nl, nullptr},
         {"a sign that sets no groups apart", "370+400+44", de, nullptr, true},
         {"a letter among the digits", "3704 A044", de, nullptr, true},
-        {"a bank's letters and no BIC", "COBA", de, nullptr, true},
-        {"a BIC cut short", "COBA DEF", de, nullptr, true},
-        {"a BIC with a digit in its country", "COBAD1FF", de, nullptr, true},
+        // Codes of letters that are no BIC: the bank's own codes, as written.
+        {"a bank's letters and no BIC", "COBA", de, "COBA"},
+        {"a BIC cut short", "COBA DEF", de, "COBA DEF"},
+        {"a BIC with a digit in its country", "COBAD1FF", de, "COBAD1FF"},
     };
     for (const bool of128 : {false, true})
         for (const auto& c : cases) {
@@ -651,7 +653,7 @@ TEST_F(SADImportTest, AForeignBankCodeImportedIsWrittenToEZAGAndReadBack) {
         QByteArray country;
         const char* stored; // the clearing number the import stores; the file's field holds it
     } cases[] = {
-        {"ABNA", "NL91ABNA0417164300", "528", ""},
+        {"ABNA", "NL91ABNA0417164300", "528", "ABNA"},
         {"COBA DEFF XXX", "DE89370400440532013000", "054", "COBADEFFXXX"},
         {"cobadeffxxx", "DE89370400440532013000", "054", "COBADEFFXXX"},
         {"370 400 44", "DE89370400440532013000", "054", "37040044"},
@@ -714,5 +716,155 @@ TEST_F(SADImportTest, AForeignBankCodeImportedIsWrittenToEZAGAndReadBack) {
                           .arg(written))),
                   QStringList{(bic ? QStringLiteral("144|") : QStringLiteral("141|")) + account +
                               u'|' + c.stored});
+    }
+}
+
+// A foreign bank's national code written with letters, as banks and IBANs give it (an Indian
+// IFSC, Malta's and Bulgaria's codes with or without the branch's number, the IBAN's bank letters
+// of Latvia or Gibraltar, a British or Irish bank with its sort code, a Dutch bank's letters
+// beside an account that is no IBAN), is no BIC: it is imported as written. The payment's order
+// is written to an EZAG file (type 37) and, from a bank account, to a DTA file; each reads back,
+// into a database that knows neither the creditor nor the bank, with the same code. A BIC,
+// however written, is stored and read back as one.
+TEST_F(SADImportTest, ANationalBankCodeOfLettersIsImportedAsWrittenAndReadBackFromBothWriters) {
+    const struct {
+        QByteArray written;
+        QByteArray account;
+        const char* country; // ISO code; its SAD number is set below
+        const char* stored;  // what the import stores; the files carry it
+        bool bic;            // read back from EZAG as a bank named by its BIC
+    } cases[] = {
+        {"SBIN0005943", "50100012345678", "IN", "SBIN0005943", false},
+        {"HDFC0000240", "50100012345678", "IN", "HDFC0000240", false},
+        {"MALT", "MT84MALT011000012345MTLCAST001S", "MT", "MALT", false},
+        {"MALT 01100", "MT84MALT011000012345MTLCAST001S", "MT", "MALT 01100", false},
+        {"BNBG", "BG80BNBG96611020345678", "BG", "BNBG", false},
+        {"BNBG 9661", "BG80BNBG96611020345678", "BG", "BNBG 9661", false},
+        {"BANK", "LV80BANK0000435195001", "LV", "BANK", false},
+        {"NWBK", "GI75NWBK000000007099453", "GI", "NWBK", false},
+        {"NWBK 601613", "GB29NWBK60161331926819", "GB", "NWBK 601613", false},
+        {"AIBK 931152", "IE29AIBK93115212345678", "IE", "AIBK 931152", false},
+        {"ABNA", "417164300", "NL", "ABNA", false},
+        {"ABNA", "NL91ABNA0417164300", "NL", "ABNA", false},
+        {"BLZ 37040044", "DE89370400440532013000", "DE", "BLZ 37040044", false},
+        {"370 400 44", "DE89370400440532013000", "DE", "37040044", false},
+        {"COBADEFF", "DE89370400440532013000", "DE", "COBADEFF", true},
+        {"COBA DEFF XXX", "DE89370400440532013000", "DE", "COBADEFFXXX", true},
+        {"cobadeffxxx", "DE89370400440532013000", "DE", "COBADEFFXXX", true},
+        // Accounts the DTA record's field holds.
+        {"BLZ 37040044", "0532013000", "DE", "BLZ 37040044", false},
+        {"coba deff", "AT611904300234573201", "AT", "COBADEFF", true},
+        {"COBADEFFXXX", "AT611904300234573201", "AT", "COBADEFFXXX", true},
+    };
+    const struct {
+        const char* iso;
+        const char* sad;
+    } numbers[] = {{"IN", "356"}, {"MT", "470"}, {"BG", "100"}, {"LV", "428"}, {"GI", "292"},
+                   {"GB", "826"}, {"IE", "372"}, {"NL", "528"}, {"AT", "040"}};
+    for (const auto& n : numbers)
+        exec(QStringLiteral("UPDATE Countries SET CTY_SADCode=%1 WHERE CTY_Code='%2'")
+                 .arg(QLatin1String(n.sad), QLatin1String(n.iso)));
+    const auto sadNumber = [&numbers](const char* iso) {
+        for (const auto& n : numbers)
+            if (qstrcmp(n.iso, iso) == 0)
+                return QByteArray(n.sad);
+        return QByteArray("054");
+    };
+    // Neither the creditor nor the bank of an earlier row or of the file written is found, by
+    // its account or by its name.
+    const auto forget = [this] {
+        exec(QStringLiteral("UPDATE Creditors SET CRE_BankAccountNr=NULL, CRE_Name=CRE_Name & '.' "
+                            "WHERE CRE_Foreign"));
+        exec(QStringLiteral("UPDATE Banks SET BNK_Invalid=1 WHERE BNK_Foreign"));
+    };
+    const auto bankOf = [this](int64_t after) {
+        return rows(QStringLiteral("SELECT PAY_SubType, CRE_BankAccountNr, BNK_ClearingNr, "
+                                   "BNK_SWIFT FROM (Payments INNER JOIN Creditors ON "
+                                   "PAY_CreditorId=CRE_Id) LEFT JOIN Banks ON CRE_BankId=BNK_Id "
+                                   "WHERE PAY_Id>%1")
+                        .arg(after));
+    };
+    // Each row on its own: a row that fails stops only itself.
+    const auto trial = [&](const auto& c) {
+        const QString account = QString::fromLatin1(c.account);
+        const QString stored = QString::fromLatin1(c.stored);
+        forget();
+        int64_t before = maxPayment();
+        QStringList prompts;
+        ASSERT_TRUE(import(joined({sadHeader(),
+                                   sadForeign(1, "11", sadNumber(c.country))
+                                       .put({{82, c.written.leftJustified(15)},
+                                             {97, c.account.leftJustified(35)},
+                                             {133, "Bank of the payment"},
+                                             {273, "Fornitore"}}),
+                                   sadTotal(2)}),
+                           &prompts))
+            << prompts.join(u'\n').toStdString();
+        EXPECT_EQ(prompts, QStringList());
+        EXPECT_EQ(bankOf(before), QStringList{QStringLiteral("141|") + account + u'|' + stored +
+                                              QStringLiteral("|<null>")});
+        const int64_t payment = maxPayment();
+        const int order = rows(QStringLiteral("SELECT MAX(ORD_Id) FROM Orders")).value(0).toInt();
+
+        // The postal order: EZAG, the bank's code in positions 73 to 87 of the type 37 record.
+        const QString ezagPath = testDb.home().file(QStringLiteral("ezag%1.txt").arg(++m_files));
+        {
+            ScopedMessageAnswers answers;
+            clsEZAGTransfer writer(db);
+            writer.setShowProgress(false);
+            ASSERT_TRUE(writer.Transfer(ezagPath, order, QDateTime(), QStringLiteral("501"),
+                                        QStringLiteral("\r\n"), true))
+                << writer.LastErrorDescription().toStdString();
+        }
+        QFile ezag(ezagPath);
+        ASSERT_TRUE(ezag.open(QIODevice::ReadOnly));
+        const QByteArray ezagBytes = ezag.readAll();
+        const QByteArray record = ezagBytes.mid(702, 700);
+        EXPECT_EQ(record.mid(35, 2), QByteArray("37"));
+        EXPECT_EQ(record.mid(72, 15), QByteArray(c.stored).leftJustified(15, ' '));
+
+        // The same payment from the bank account in euros: DTA 830, where the record's account
+        // field of 21 characters holds the account.
+        QByteArray dtaBytes;
+        if (c.account.size() <= 21) {
+            exec(QStringLiteral("UPDATE Payments SET PAY_DebitorId=3, PAY_State=4 WHERE PAY_Id=%1")
+                     .arg(payment));
+            const QString dtaPath = testDb.home().file(QStringLiteral("dta%1.txt").arg(++m_files));
+            ScopedMessageAnswers answers;
+            clsDTATransfer writer(&db);
+            writer.setToday(QDate(2024, 3, 12));
+            writer.setShowProgress(false);
+            ASSERT_TRUE(writer.Transfer(dtaPath, QStringLiteral("MUSTR"), QStringLiteral("ORD01"),
+                                        order, QDateTime()))
+                << writer.lastFailure().toStdString();
+            QFile dta(dtaPath);
+            ASSERT_TRUE(dta.open(QIODevice::ReadOnly));
+            dtaBytes = dta.readAll();
+        }
+
+        // Each file read back: a BIC names the bank by its SWIFT code, any other code is the
+        // bank's own, as written.
+        forget();
+        before = maxPayment();
+        prompts.clear();
+        ASSERT_TRUE(import(ezagBytes, &prompts)) << prompts.join(u'\n').toStdString();
+        EXPECT_EQ(bankOf(before), QStringList{c.bic ? QStringLiteral("144|") + account +
+                                                          QStringLiteral("|<null>|") + stored
+                                                    : QStringLiteral("141|") + account + u'|' +
+                                                          stored + QStringLiteral("|<null>")});
+        if (dtaBytes.isEmpty())
+            return;
+        forget();
+        before = maxPayment();
+        prompts.clear();
+        ASSERT_TRUE(import(dtaBytes, &prompts)) << prompts.join(u'\n').toStdString();
+        EXPECT_EQ(bankOf(before), QStringList{c.bic ? QStringLiteral("244|") + account + u'|' +
+                                                          stored + u'|' + stored
+                                                    : QStringLiteral("241|") + account + u'|' +
+                                                          stored + QStringLiteral("|<null>")});
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written.toStdString() + " beside " + c.account.toStdString());
+        trial(c);
     }
 }

@@ -350,17 +350,24 @@ bool clsDTATransfer::TransferForeignPayment() {
     const bool inChf = column(PAY_AmountInCHF).toBool();
     SetMoney(dueDate(), column(inChf ? PAY_AmountCHF : PAY_AmountFC).toCurrency());
     m_builder->ProcessingDay(QDateTime());
-    const bool bankByAddress = column(PAY_SubType).toLong() == 241;
+    // The record names the bank by its BIC where the payment has one (its SWIFT code, or a
+    // bank code that is a BIC); a bank named by a national code or by its address is named by
+    // that code and its address, as the import reads it back.
+    const QString code = text(BNK_ClearingNr);
+    QString bic = text(BNK_SWIFT);
+    if (bic.trimmed().isEmpty() && modCheck::BankCodeIsBIC(code))
+        bic = modCheck::PlainBIC(code);
+    const bool bankByAddress = column(PAY_SubType).toLong() == 241 || bic.trimmed().isEmpty();
     m_builder->AccountType(bankByAddress ? QStringLiteral("D") : QStringLiteral("A"));
     setDebitorAndBookingText();
     m_builder->FinalCreditor(
         RequireFits(account(CRE_BankAccountNr), OrderFileFields::DTAForeignAccount), text(CRE_Name),
         text(CRE_Address1), text(CRE_Address2), placeLine(CRE_ZIP, CRE_City));
     if (bankByAddress)
-        m_builder->Creditor(text(BNK_ClearingNr), text(BNK_Name), text(BNK_Address1),
-                            text(BNK_Address2), placeLine(BNK_ZIP, BNK_City));
+        m_builder->Creditor(code, text(BNK_Name), text(BNK_Address1), text(BNK_Address2),
+                            placeLine(BNK_ZIP, BNK_City));
     else
-        m_builder->Creditor(text(BNK_ClearingNr), text(BNK_SWIFT), QString(), QString(), QString());
+        m_builder->Creditor(code, bic, QString(), QString(), QString());
     m_builder->Message(text(PAY_Communication1), text(PAY_Communication2), text(PAY_Communication3),
                        text(PAY_Communication4));
     m_builder->Instruction(text(PAY_Instruction1), text(PAY_Instruction2), text(PAY_Instruction3),

@@ -534,10 +534,14 @@ bool clsEZAGTransfer::WriteTransactionForeign() {
     paymentHead(type, false, text("PAY_CurrencyCode"), shown, text("PAY_CurrencyCodeRecipient"),
                 text("PAY_CountryCode"));
     if (type == 37) {
+        // The bank's code in the form the import reads back by the same rule: a BIC as one, any
+        // other code as the bank's national code, as written.
         if (subType == 144)
-            ident(text("BNK_SWIFT"), 15, QStringLiteral(" "), 1, 20034, "SWIFT address");
+            ident(modCheck::StoredBankCode(text("BNK_SWIFT")), 15, QStringLiteral(" "), 1, 20034,
+                  "SWIFT address");
         else
-            ident(RequireFits(text("BNK_ClearingNr"), OrderFileFields::EZAGForeignClearingNr),
+            ident(RequireFits(modCheck::StoredBankCode(text("BNK_ClearingNr")),
+                              OrderFileFields::EZAGForeignClearingNr),
                   OrderFileFields::EZAGForeignClearingNr.Width, QStringLiteral(" "), 1, 20023,
                   "clearing number");
     } else {

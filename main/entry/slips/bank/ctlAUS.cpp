@@ -467,17 +467,18 @@ void ctlAUS::bindAccountBox() {
 
 void ctlAUS::bindClearingBox() {
     // A stored postal payment to a bank named by its SWIFT code holds the code in the
-    // clearing-number box: the box then takes a BIC as its column stores it. On the postal
-    // service the bank's code goes where the EZAG file names a bank by its BIC or its code,
-    // which reads a code of four letters first as a BIC: such a code is held as a BIC.
+    // clearing-number box: the box then takes a BIC as its column stores it. A payment to a bank
+    // account abroad names the bank by its code: a BIC goes in as one, a national code as it is
+    // written (modCheck::BankCodeIsBIC decides which).
     const bool swift = m_subType == 144;
+    const bool bankCode = m_subType == 141 || m_subType == 241 || m_subType == 244;
     setCaption(lblBNK_ClearingNr, swift ? AusTxtSwiftCaption : AusTxtClearingCaption);
     txtBNK_ClearingNr->setProperty(BoxGuard::ColumnProperty,
                                    swift ? QVariant(QStringLiteral("BNK_SWIFT")) : QVariant());
     txtBNK_ClearingNr->setProperty(BoxGuard::KindProperty,
-                                   swift              ? QVariant()
-                                   : m_subType == 141 ? QVariant(QStringLiteral("bankcode"))
-                                                      : QVariant(QStringLiteral("text")));
+                                   swift      ? QVariant()
+                                   : bankCode ? QVariant(QStringLiteral("bankcode"))
+                                              : QVariant(QStringLiteral("text")));
 }
 
 void ctlAUS::SetSwift(bool ticked) {
@@ -680,10 +681,10 @@ bool ctlAUS::ValidatePayment() {
                     throw AppError(modBankSlips::ErrAccountNr);
                 if (empty)
                     LookupCreditor(true);
-                // On the postal service the clearing-number box holds the bank's SWIFT code, or
-                // a code the EZAG file reads as one when it begins with four letters.
+                // The clearing-number box holds the bank's SWIFT code on a payment named by
+                // it; any other code is the bank's, a BIC or a national code as written.
                 const QString code = txtBNK_ClearingNr->text().trimmed();
-                if (!code.isEmpty() && (m_subType == 144 || modCheck::MeantAsBIC(code)))
+                if (!code.isEmpty() && m_subType == 144)
                     SlipValidationError::RequireBIC(code, txtBNK_ClearingNr);
                 if (txtBNK_Name->text().trimmed().isEmpty())
                     throw AppError(modBankSlips::ErrBankName);

@@ -441,8 +441,9 @@ TEST(BoxGuardEntry, PastedCellsAndGroupsAreTakenAsMeant) {
 }
 
 // A value comes into its box in the one form it is stored in, however it comes: a BIC in capitals
-// without blanks (a cell's tab dropped too), a foreign bank's code so once it begins as a BIC
-// (four letters) and else as written, a clearing number pasted without the blanks around it.
+// without blanks (a cell's tab dropped too), a foreign bank's code so once it is a BIC
+// (modCheck::BankCodeIsBIC) and else as written, a clearing number pasted without the blanks
+// around it.
 // Typed key by key, composed by an input method, pasted and dropped alike; the cursor stands
 // after what went in.
 TEST(BoxGuardEntry, AValueGoesInInItsStoredForm) {
@@ -475,16 +476,21 @@ TEST(BoxGuardEntry, AValueGoesInInItsStoredForm) {
         {bic, Pasted, "", "coba\u00A0deff\u202Fxxx\t", "COBADEFFXXX", 11},
         {bic, Dropped, "", " coba deff ", "COBADEFF", 8},
         {code, Typed, "", "coba deff xxx", "COBADEFFXXX", 11},
-        {code, Typed, "cob", "a", "COBA", 4},
+        {code, Typed, "cobadef", "f", "COBADEFF", 8},
         {code, Composed, "", "cobadeff", "COBADEFF", 8},
         {code, Pasted, "", "COBA DEFF XXX", "COBADEFFXXX", 11},
         {code, Pasted, "", "coba\u00A0deff\u00A0xxx", "COBADEFFXXX", 11},
         {code, Pasted, "", "cobadeffxxx\t\r\n", "COBADEFFXXX", 11},
         {code, Pasted, "coba", " deff", "COBADEFF", 8},
         {code, Dropped, "", "coba deff", "COBADEFF", 8},
-        // Another bank's code is taken as written.
+        // Another bank's code is taken as written: a bank's letters, an IFSC, a sort code.
         {code, Pasted, "", "370 400 44", "370 400 44", 10},
         {code, Typed, "", "sc 12-34-56", "sc 12-34-56", 11},
+        {code, Typed, "cob", "a", "coba", 4},
+        {code, Typed, "", "SBIN0005943", "SBIN0005943", 11},
+        {code, Pasted, "", "HDFC0000240", "HDFC0000240", 11},
+        {code, Pasted, "", "MALT 01100", "MALT 01100", 10},
+        {code, Pasted, "", "NWBK 601613", "NWBK 601613", 11},
         {clearing, Pasted, "", "230 ", "230", 3},
         {clearing, Pasted, "", " 230", "230", 3},
         {clearing, Pasted, "", "\u00A0230\t\r\n", "230", 3},

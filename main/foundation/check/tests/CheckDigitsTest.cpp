@@ -517,3 +517,53 @@ TEST(BIC, FourLettersBankTwoLettersCountryTwoPlaceAndAnOptionalBranch) {
     for (const auto& c : cases)
         EXPECT_EQ(IsBIC(QString::fromLatin1(c.in)), c.valid) << c.in;
 }
+
+// A bank's code is a BIC only where the order files read it as a SWIFT code (no number, nor a
+// number in characters 5 and 6 or in the first four) and it has a BIC's whole shape once stored;
+// every other code is a national code, stored as written.
+TEST(BIC, ABankCodeIsABicOnlyWhereTheFilesReadOneAndItHasTheShape) {
+    const struct {
+        const char* code;
+        bool bic;
+        const char* stored;
+    } cases[] = {
+        {"COBADEFF", true, "COBADEFF"},
+        {"COBADEFFXXX", true, "COBADEFFXXX"},
+        {"COBA DEFF XXX", true, "COBADEFFXXX"},
+        {"cobadeffxxx", true, "COBADEFFXXX"},
+        {" coba deff ", true, "COBADEFF"},
+        {"ABNANL2A", true, "ABNANL2A"},
+        // Indian IFSCs: characters 5 and 6 are "00".
+        {"SBIN0005943", false, "SBIN0005943"},
+        {"HDFC0000240", false, "HDFC0000240"},
+        // A bank's letters, alone or with a branch's or sort code.
+        {"MALT", false, "MALT"},
+        {"MALT 01100", false, "MALT 01100"},
+        {"BNBG", false, "BNBG"},
+        {"BNBG 9661", false, "BNBG 9661"},
+        {"BANK", false, "BANK"},
+        {"NWBK", false, "NWBK"},
+        {"NWBK 601613", false, "NWBK 601613"},
+        {"AIBK 931152", false, "AIBK 931152"},
+        {"ABNA", false, "ABNA"},
+        {"abna", false, "abna"},
+        // Numbers and codes of digits as banks write them.
+        {"BLZ 37040044", false, "BLZ 37040044"},
+        {"370 400 44", false, "370 400 44"},
+        {"37040044", false, "37040044"},
+        {"20-00-00", false, "20-00-00"},
+        {"021000021", false, "021000021"},
+        {"SC123456", false, "SC123456"},
+        // Codes the files would read as SWIFT codes but of no BIC's shape.
+        {"COBADEF", false, "COBADEF"},
+        {"COBAD1FF", false, "COBAD1FF"},
+        {"DEUTDE", false, "DEUTDE"},
+        {"ABCD12XY", false, "ABCD12XY"},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        const QString code = QString::fromLatin1(c.code);
+        EXPECT_EQ(BankCodeIsBIC(code), c.bic) << c.code;
+        EXPECT_EQ(StoredBankCode(code), QString::fromLatin1(c.stored)) << c.code;
+    }
+}

@@ -193,19 +193,17 @@ TEST(ForeignSaveTest, SwiftCodeNeedsEightCharactersAndThenNoBankAddress) {
 }
 
 // On the postal service to a bank account the bank's code goes where the EZAG file names a bank
-// by its BIC or its code, and the file reads a code of four letters first as a BIC: such a code
-// put into the box (a stored row, a template) is saved only when it is one, else refused as the
-// SWIFT box refuses it; a bank's number or another code is taken as it is.
-TEST(ForeignSaveTest, APostalBankPaymentsCodeBeginningAsABicMustBeOne) {
+// by its BIC or by a national code: a code put into the box (a stored row, a template) is saved
+// whether it is a BIC or the bank's own code (an IFSC, a bank's letters with or without a branch's
+// or sort code, a cut BIC), which the file reads back as written.
+TEST(ForeignSaveTest, APostalBankPaymentsCodeIsItsBicOrANationalCode) {
     SlipSession s;
-    const struct {
-        const char* code;
-        bool passes;
-    } cases[] = {{"COBADEFFXXX", true}, {"COBADEFF", true},   {"37040044", true},
-                 {"SC123456", true},    {"COBADEF", false},   {"ABNA", false},
-                 {"COBAD1FF", false},   {"COBADEFFXX", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
+    const char* const codes[] = {"COBADEFFXXX", "COBADEFF",     "37040044",   "SC123456",
+                                 "COBADEF",     "ABNA",         "COBAD1FF",   "COBADEFFXX",
+                                 "SBIN0005943", "HDFC0000240",  "MALT 01100", "NWBK 601613",
+                                 "BNBG",        "BLZ 37040044", "20-00-00",   "021000021"};
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
         auto slip = newSlip(true);
         fillBeneficiary(*slip);
         slip->ChooseService(u'B');
@@ -216,17 +214,12 @@ TEST(ForeignSaveTest, APostalBankPaymentsCodeBeginningAsABicMustBeOne) {
         type(*slip, "txtCRE_AccountNr", QStringLiteral("DE89370400440532013000"));
         type(*slip, "txtBNK_Name", QStringLiteral("Commerzbank"));
         type(*slip, "txtBNK_Location", QStringLiteral("Frankfurt"));
-        type(*slip, "txtBNK_ClearingNr", QLatin1String(c.code));
+        type(*slip, "txtBNK_ClearingNr", QLatin1String(code));
         ASSERT_EQ(slip->subType(), 141);
         ScopedMessageAnswers answers;
-        EXPECT_EQ(slip->ValidatePayment(), c.passes);
-        if (c.passes) {
-            EXPECT_EQ(answers.count(), 0) << answers.last().prompt.toStdString();
-        } else {
-            ASSERT_EQ(answers.count(), 1);
-            EXPECT_EQ(answers.last().prompt.toStdString(),
-                      modResourceString::GetResText(22169).toStdString());
-        }
+        EXPECT_TRUE(slip->ValidatePayment());
+        EXPECT_EQ(answers.count(), 0)
+            << (answers.count() ? answers.last().prompt.toStdString() : std::string());
     }
 }
 
