@@ -450,7 +450,7 @@ std::optional<QString> ImportRecord::GetBankClearingNr() const {
             return field;
         if (field.startsWith(QLatin1String("07")) || field.startsWith(QLatin1String("08")))
             return modCheck::TrimLeadingChar(field.mid(2, 5), u'0');
-        if (isBlank(raw(73, 2)))
+        if (ezagClearingZeroFilled())
             return modCheck::TrimTrailingChar(field, u'0');
         return field;
     }
@@ -476,6 +476,20 @@ std::optional<QString> ImportRecord::GetBankClearingNr() const {
         }
     }
     return std::nullopt;
+}
+
+bool ImportRecord::ezagClearingZeroFilled() const {
+    // Blanks, then the number filled with zeros to its six places: the zeros may be the
+    // number's own too. With blanks after the number, its zeros are its own.
+    const QByteArrayView last = raw(80, 1);
+    return isBlank(raw(73, 2)) && !last.isEmpty() && last.front() >= '0' && last.front() <= '9';
+}
+
+bool ImportRecord::ClearingNrMayLackZeros() const {
+    // Only where blanks stand before the number and after it.
+    if (m_layout == LayoutEZAG && GetTransactionType() == 27 && isBlank(raw(73, 2)))
+        return ezagClearingZeroFilled();
+    return true;
 }
 
 QString ImportRecord::GetDTACreditorLine(int16_t vintLine) const {

@@ -58,9 +58,13 @@ public:
     bool IsBankBySWIFT() const;
     QString GetBankSWIFT() const;
     // Null (nullopt) when the record has none. A Swiss clearing number loses its "07"/"08" head
-    // or its trailing zeros as the layouts write it; a foreign bank's code (EZAG 37) is read as
-    // written.
+    // or the zeros that fill its field as the layouts write it; a foreign bank's code (EZAG 37)
+    // is read as written.
     std::optional<QString> GetBankClearingNr() const;
+    // The clearing number may have lost trailing zeros of its own with those of its field's fill
+    // ("235" may be 235, 2350 or 23500); false for a number read whole, as an EZAG 27 record
+    // written with blanks after its number holds it.
+    bool ClearingNrMayLackZeros() const;
     QString GetBankName() const;
     QString GetBankAddress1() const;
     QString GetBankAddress2() const;
@@ -165,6 +169,8 @@ public:
 
 private:
     QByteArrayView raw(int from, int length) const;
+    // EZAG 27: the clearing number after blanks fills its six places with zeros.
+    bool ezagClearingZeroFilled() const;
     // Notes a text field for TextFieldEnds.
     void textField(int from, int length) const;
     QByteArrayView dueDateField() const;

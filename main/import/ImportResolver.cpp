@@ -590,8 +590,11 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
     };
     if (subType == 112) {
         // Postal records cut the trailing zeros of a clearing number: "235" is tried as 235,
-        // 2350 and 23500.
-        if (!candidate.isEmpty() && candidate.size() <= 5) {
+        // 2350 and 23500. A number read whole is the bank's.
+        if (!record.ClearingNrMayLackZeros()) {
+            if (!candidate.isEmpty())
+                bankId = byClearing(candidate);
+        } else if (!candidate.isEmpty() && candidate.size() <= 5) {
             const QString base = candidate;
             for (int n = 0; n <= 5 - base.size(); ++n) {
                 candidate = base + QString(n, u'0');

@@ -113,6 +113,9 @@ TEST(BankApiEsrDownload, AFileFromTheGatewayIsReadAndStoredAsTheFileServed) {
     const Fixture fixtures[] = {
         {"several groups, LF", severalGroups(), 3, 6},
         {"CR LF and a trailing end-of-file byte", notesVector("\r\n") + '\x1A', 1, 2},
+        // Saved as it came, read up to its end-of-file mark.
+        {"further groups after a line with the end-of-file mark",
+         notesVector("\r\n") + "\x1A\r\n" + severalGroups(), 1, 2},
     };
     // Both files are listed for the credit account and come down in one session.
     std::vector<bankapitest::ServedEsrFile> served;

@@ -3,6 +3,7 @@
 // downloads them, and the words the connectors answer with (in English).
 
 #include "HttpsTestServer.h"
+#include "V11File.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -51,22 +52,38 @@ struct Row {
     QString name;
     ScriptedReply reply;
     QString said;
+    int credits = -1; // a saved row: the credits its file reads as (-1: not looked at)
 };
 
 // The rows every connector meets alike, for a file of three credits (ending in CR LF): nothing
 // at all, a total record that disagrees (record 4), the last record without its line end and
-// an end-of-file mark after it (saved as it came), bytes after that mark (record 4), and the
-// credits under labels that must not matter. A row that is saved is saved as its reply's body.
-inline QList<Row> fileRows(const QByteArray& credits) {
+// an end-of-file mark after it, what may follow that mark (bytes, a further group, NUL or zero
+// filler; saved as it came, read up to the mark), and the credits under labels that must not
+// matter. A row that is saved is saved as its reply's body. further: a whole credit file that
+// a bank might append after the mark.
+inline QList<Row> fileRows(const QByteArray& credits, const QByteArray& further) {
     const QByteArray marked = credits.chopped(2) + '\x1a';
     QList<Row> rows{
         {QStringLiteral("an empty reply"), labelled({}, "text/plain"), noFile()},
         {QStringLiteral("a total record that disagrees"),
          labelled(miscounted(credits), "text/plain"), notWhole(4)},
         {QStringLiteral("an end-of-file mark after the last record"),
-         labelled(marked, "text/plain"), QString()},
+         labelled(marked, "text/plain"), QString(), 3},
         {QStringLiteral("bytes after the end-of-file mark"),
-         labelled(marked + "\r\n99", "application/octet-stream"), notWhole(4)},
+         labelled(marked + "\r\n99", "application/octet-stream"), QString(), 3},
+        {QStringLiteral("a further group after a line with the end-of-file mark"),
+         labelled(credits + "\x1a\r\n" + further, "text/plain"), QString(), 3},
+        {QStringLiteral("NUL filler after the end-of-file mark"),
+         labelled(credits + '\x1a' + QByteArray(509, '\0'), "application/octet-stream"), QString(),
+         3},
+        {QStringLiteral("NUL filler straight after the last record's mark"),
+         labelled(marked + QByteArray(511, '\0'), "application/octet-stream"), QString(), 3},
+        {QStringLiteral("zero filler after the end-of-file mark"),
+         labelled(credits + '\x1a' + QByteArray(509, '0'), "text/plain"), QString(), 3},
+        {QStringLiteral("zero filler straight after the last record's mark"),
+         labelled(marked + QByteArray(511, '0'), "text/plain"), QString(), 3},
+        {QStringLiteral("blanks after the end-of-file mark"),
+         labelled(credits + '\x1a' + QByteArray(509, ' '), "text/plain"), QString(), 3},
     };
     for (const char* type : {"text/plain; charset=utf-16", "", "text/plain; charset=utf-8",
                              "application/octet-stream"})
@@ -102,6 +119,18 @@ inline void expectPageBeginning(const QString& message, const QString& start) {
         << message.right(400).toStdString();
     EXPECT_LT(message.size(), 3000);
     EXPECT_LT(message.count(u'\n'), 45);
+}
+
+// How many credits (total records not counted) a saved file reads as by the program's own
+// reader; -1 when it does not read.
+inline int creditsRead(const QByteArray& bytes) {
+    V11File file;
+    if (!file.Read(bytes))
+        return -1;
+    int n = 0;
+    for (const V11Record& record : file.Records())
+        n += record.total ? 0 : 1;
+    return n;
 }
 
 // The earlier file a download must leave as it is or replace whole.

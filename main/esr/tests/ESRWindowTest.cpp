@@ -450,16 +450,27 @@ TEST_F(ESRWindow, ReadingAFileSwitchesToItsDate) {
 
 // A file whose last record lacks its line end and is followed by an end-of-file mark, as old
 // DOS programs end a file, is read from disk whole: every credit stored as its record says, and
-// the file left as it was.
+// the file left as it was. The mark ends the file: a further group or filler after it is not
+// read.
 TEST_F(ESRWindow, AFileEndingInAnEndOfFileMarkIsReadWhole) {
+    const QByteArray further =
+        V11Fixtures::file({V11Fixtures::credit("002", "010001628", "79", 100),
+                           V11Fixtures::credit("002", "010001628", "80", 200),
+                           V11Fixtures::credit("002", "010001628", "81", 300),
+                           V11Fixtures::total("010001628", 600, 3, "240320")});
     const struct {
         const char* what;
         const char* lineEnd;
         const char* date;
         const char* stored; // the file date as stored
+        QByteArray after;   // what follows the mark
     } shapes[] = {
-        {"CR LF", "\r\n", "240311", "2024-03-11 00:00:00"},
-        {"LF", "\n", "240312", "2024-03-12 00:00:00"},
+        {"CR LF", "\r\n", "240311", "2024-03-11 00:00:00", {}},
+        {"LF", "\n", "240312", "2024-03-12 00:00:00", {}},
+        {"a further group after a line with the mark", "\r\n", "240313", "2024-03-13 00:00:00",
+         "\r\n" + further},
+        {"NUL filler", "\r\n", "240314", "2024-03-14 00:00:00", QByteArray(300, '\0')},
+        {"zero filler", "\n", "240315", "2024-03-15 00:00:00", QByteArray(300, '0')},
     };
     for (const auto& shape : shapes) {
         SCOPED_TRACE(shape.what);
@@ -470,7 +481,7 @@ TEST_F(ESRWindow, AFileEndingInAnEndOfFileMarkIsReadWhole) {
                                V11Fixtures::total("010001628", 7500, 2, shape.date, 40)},
                               lineEnd)
                 .chopped(lineEnd.size()) +
-            '\x1a';
+            '\x1a' + shape.after;
         const QString path = testDb.home().file(QStringLiteral("marked.v11"));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -495,6 +506,9 @@ TEST_F(ESRWindow, AFileEndingInAnEndOfFileMarkIsReadWhole) {
         EXPECT_EQ(text(QStringLiteral("SELECT printf('%.2f', ESR_CostAmount)") + ofDate +
                        QStringLiteral(" AND ESR_TransactionType = 'AC'")),
                   QStringLiteral("0.40"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ESRPayments WHERE ESR_ReferenceNr "
+                                        "IN ('79', '80', '81') OR ESR_FileDate >= '2024-03-20'")),
+                  0);
         QFile after(path);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), bytes);

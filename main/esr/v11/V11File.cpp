@@ -10,35 +10,29 @@ bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-// Blanks, end-of-file bytes and line ends: what editors and transfers leave behind.
+// Blanks and line ends: what editors and transfers leave behind.
 bool isFiller(char c) {
-    return c == ' ' || c == '\x1a' || c == '\t' || isLineEnd(c);
+    return c == ' ' || c == '\t' || isLineEnd(c);
 }
 
 bool isFragment(const QByteArray& record) {
     return std::all_of(record.begin(), record.end(), isFiller);
 }
 
-// Where a file's records end: at an end-of-file mark (0x1A) that only filler follows, also one
-// straight after a last record without its line end, as old DOS programs end a file. A mark
-// with anything else after it is no end: it stays in its record, which is then refused.
-qsizetype recordsEnd(const QByteArray& bytes) {
-    qsizetype end = bytes.size();
-    qsizetype mark = -1;
-    while (end > 0 && isFiller(bytes.at(end - 1))) {
-        --end;
-        if (bytes.at(end) == '\x1a')
-            mark = end;
-    }
-    return mark >= 0 ? mark : bytes.size();
+// A credit file is read as text, which its first end-of-file mark (0x1A) ends: whatever a
+// transfer or a program put after it (filler, another group) is no part of the file.
+QByteArray textOf(const QByteArray& bytes) {
+    const qsizetype mark = bytes.indexOf('\x1a');
+    return mark < 0 ? bytes : bytes.left(mark);
 }
 
 } // namespace
 
 bool V11File::IsESRFile(const QByteArray& bytes) {
-    if (bytes.size() < kMaxRecord)
+    const QByteArray text = textOf(bytes);
+    if (text.size() < kMaxRecord)
         return false;
-    const QByteArray head = bytes.left(kMaxRecord).trimmed();
+    const QByteArray head = text.left(kMaxRecord).trimmed();
     static const char* const kinds[] = {"00", "01", "02", "03", "10", "11", "13"};
     bool known = false;
     for (const char* kind : kinds)
@@ -54,15 +48,16 @@ bool V11File::IsESRFile(const QByteArray& bytes) {
 
 QList<QByteArray> V11File::FrameRecords(const QByteArray& bytes) {
     QList<QByteArray> records;
-    records.reserve(bytes.size() / 102 + 1);
-    const char* data = bytes.constData();
-    const qsizetype n = recordsEnd(bytes);
+    const QByteArray text = textOf(bytes);
+    records.reserve(text.size() / 102 + 1);
+    const char* data = text.constData();
+    const qsizetype n = text.size();
     qsizetype pos = 0;
     while (pos < n) {
         const qsizetype start = pos;
         while (pos < n && pos - start < kMaxRecord && !isLineEnd(data[pos]))
             ++pos;
-        records.append(bytes.mid(start, pos - start));
+        records.append(text.mid(start, pos - start));
         if (pos < n && pos - start < kMaxRecord)
             ++pos; // the CR or LF that ended the record
         // One more character: a digit begins the next record, anything else is dropped.
@@ -148,8 +143,8 @@ bool V11File::CheckGroups(const QList<V11Record>& records, V11Fault& rFault) {
         rFault.record = records[first].number;
         rFault.participant = records[first].participant;
         rFault.foundCount = records.size() - first;
-        rFault.reason = QStringLiteral("%1 credits after the last total record")
-                            .arg(records.size() - first);
+        rFault.reason =
+            QStringLiteral("%1 credits after the last total record").arg(records.size() - first);
         return false;
     }
     rFault.participant.clear();

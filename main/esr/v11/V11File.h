@@ -3,10 +3,10 @@
 // character at a time. A record ends at CR or LF (not part of it), at 128 characters or at the
 // end of the file; after each record one more character is read, kept when it is a digit
 // (the first of the next record) and dropped otherwise, so CR LF, LF-only and CR-only files
-// read alike. An end-of-file mark (0x1A) followed by nothing but blanks, CR or LF ends the
-// file, also right after a last record without its line end; anywhere else it is a byte of
-// its record. Fragments made only of blanks, end-of-file bytes, CR or LF are no records. Any
-// other record that does not take apart refuses the whole file.
+// read alike. The file is read as text: its first end-of-file mark (0x1A) ends it, after a
+// line end or right after a last record without one, and nothing after the mark is read (a
+// mark inside a record cuts that record short). Fragments made only of blanks, CR or LF are no
+// records. Any other record that does not take apart refuses the whole file.
 
 #include "V11Record.h"
 
@@ -40,9 +40,9 @@ struct V11Fault {
 
 class V11File {
 public:
-    // The file check on the file's first 128 characters: the first two characters (after
-    // trimming blanks) are a receipt type, the characters before the first CR or LF are
-    // exactly 100 and the 100th is "0" or "5".
+    // The file check on the file's first 128 characters (before an end-of-file mark): the first two
+    // characters (after trimming blanks) are a receipt type, the characters before the first CR or
+    // LF are exactly 100 and the 100th is "0" or "5".
     static bool IsESRFile(const QByteArray& bytes);
     // The framed records of the whole file, fragments included.
     static QList<QByteArray> FrameRecords(const QByteArray& bytes);

@@ -235,8 +235,15 @@ TEST(ImportRecordTest, EZAGFieldsAtTheirPositions) {
         {"clearing 73-87", LayoutEZAG, ezagRecord("27").put(73, "AB230"), 0, clearing, "AB230"},
         {"clearing 07", LayoutEZAG, ezagRecord("27").put(73, "0700230"), 0, clearing, "230"},
         {"clearing 08", LayoutEZAG, ezagRecord("27").put(73, "0800700999"), 0, clearing, "700"},
-        {"clearing blank at 73-74: trailing zeros go", LayoutEZAG,
-         ezagRecord("27").put(75, "23000"), 0, clearing, "23"},
+        {"clearing blank at 73-74, zero-filled to 80: trailing zeros go", LayoutEZAG,
+         ezagRecord("27").put(75, "230000"), 0, clearing, "23"},
+        // Filled with blanks, as the program writes it: the number's zeros are its own.
+        {"clearing 230 blank-filled", LayoutEZAG, ezagRecord("27").put(75, "230"), 0, clearing,
+         "230"},
+        {"clearing 9000 blank-filled", LayoutEZAG, ezagRecord("27").put(75, "9000"), 0, clearing,
+         "9000"},
+        {"clearing 23000 blank-filled", LayoutEZAG, ezagRecord("27").put(75, "23000"), 0, clearing,
+         "23000"},
         {"no clearing", LayoutEZAG, ezagRecord("27"), 0, clearing, "<null>"},
         // A foreign bank's code is no Swiss clearing number: as written, whatever it begins with.
         {"37 code beginning with 08", LayoutEZAG, ezagRecord("37").put(73, "08810"), 0, clearing,

@@ -237,6 +237,48 @@ TEST_F(ImportResolverTest, ClearingNumberCandidatesAreTriedWithZerosUntilABankHa
     }
 }
 
+// EZAG 27: a clearing number filled with zeros to its six places may have lost zeros of its
+// own and is tried with them; one filled with blanks is the bank's number as it stands.
+TEST_F(ImportResolverTest, AnEZAGClearingNumberFilledWithBlanksIsTakenAsItStands) {
+    const struct {
+        const char* what;
+        QByteArray field; // from position 73
+        int bank;         // 0: the dialog is asked
+        QString asked;
+    } cases[] = {
+        {"235 zero-filled finds 2350", "  235000", 20, QString()},
+        {"236 zero-filled tries 236, 2360, 23600", "  236000", 0, QStringLiteral("23600")},
+        {"235 blank-filled is no 2350", "  235   ", 0, QStringLiteral("235")},
+        {"2350 blank-filled finds 2350", "  2350  ", 20, QString()},
+        {"23500 blank-filled is no 2350", "  23500 ", 0, QStringLiteral("23500")},
+        {"700 blank-filled finds 700", "  700   ", 1, QString()},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resolver->asked.clear();
+        resolver->answer.reset();
+        RecordBytes r = ezagRecord("27");
+        r.put({{73, c.field},
+               {88, "CH55" + QByteArray::number(++n)},
+               {123, "Bank Name"},
+               {263, "Hans Muster"}});
+        const int32_t id = creditor(ImportLayout::LayoutEZAG, r);
+        if (c.bank) {
+            EXPECT_TRUE(resolver->asked.isEmpty());
+            EXPECT_EQ(
+                one(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id=%1").arg(id)),
+                QString::number(c.bank));
+        } else {
+            EXPECT_EQ(id, 0);
+            QStringList asked;
+            for (const ImportResolver::BankQuestion& q : resolver->asked)
+                asked << q.clearingNr;
+            EXPECT_EQ(asked, QStringList{c.asked});
+        }
+    }
+}
+
 TEST_F(ImportResolverTest, ABankSearchThatMissedFindsTheBankTheImportAddedSince) {
     // Added for a foreign payment: the next payment naming it finds it.
     const int banks = count("Banks");

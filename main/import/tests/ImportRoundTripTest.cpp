@@ -3,10 +3,13 @@
 
 #include "CExternalOrders.h"
 #include "DbResources.h"
+#include "FExtOrdGetBank.h"
 #include "FileText.h"
+#include "ImportDialogResolver.h"
 #include "ImportTestSupport.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
+#include "ShownWindows.h"
 #include "TestDatabase.h"
 #include "clsConvertECM6.h"
 #include "clsDTATransfer.h"
@@ -18,6 +21,9 @@
 #include "modResourceString.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <functional>
 
@@ -595,4 +601,106 @@ TEST_F(NamesRoundTrip, DTAOrderWithPaymentsWithoutADueDateImportsAsWritten) {
     for (const Row& n : m_imported)
         without += n.text("PAY_DueDate").isEmpty() ? 1 : 0;
     EXPECT_EQ(without, 4);
+}
+
+// A payment to a Swiss bank account (EZAG 27) names its bank by the clearing number the bank
+// list holds, and the import reads that very number back whatever the bank list it is read
+// into holds: where the bank is missing, the bank dialog offers the number and taking it
+// stores it; where the bank is there, the payment goes to it and to no bank whose number is
+// that one followed by zeros.
+TEST_F(NamesRoundTrip, EZAGBankPaymentIsReadBackToTheClearingNumberWritten) {
+    const QStringList numbers{"100", "230", "700", "8390", "9000", "23000", "81234"};
+    const struct {
+        const char* clearing; // the bank's number in the database written from
+        QStringList present;  // the banks of these numbers the database read into holds
+    } rows[] = {
+        {"100", {}},          {"230", {}},
+        {"700", {}},          {"8390", {}},
+        {"9000", {}},         {"23000", {}},
+        {"81234", {}},        {"230", {"23000"}},
+        {"8390", {"83900"}},  {"230", {"230", "23000"}},
+        {"9000", {"9000"}},   {"23000", {"230", "23000"}},
+        {"81234", {"81234"}},
+    };
+    for (const auto& row : rows) {
+        const QString clearing = QString::fromLatin1(row.clearing);
+        SCOPED_TRACE(QStringLiteral("%1 into a bank list of %2")
+                         .arg(clearing, row.present.join(u','))
+                         .toStdString());
+        // Order 10 with its payment to Bank Thalwil (1/112) alone, the bank's number changed.
+        open(readText(QStringLiteral(QL_EZAG_FIXTURE)));
+        exec(QStringLiteral(
+            "INSERT INTO Contracts (CON_Id, CON_ClientId, CON_ContractNr, CON_Institute, CON_Type) "
+            "VALUES (10, 1, '777777', 'POST', 'LIGHT');"));
+        exec(QStringLiteral(
+            "UPDATE UserDebitors SET USD_ContractId=10 WHERE USD_DebitorId IN (10, 11);"));
+        exec(QStringLiteral("DELETE FROM Payments WHERE PAY_Id <> 107"));
+        exec(QStringLiteral("DELETE FROM SubOrders WHERE SOD_Id <> 12"));
+        exec(QStringLiteral("UPDATE Banks SET BNK_ClearingNr = '%1' WHERE BNK_Id = 11")
+                 .arg(clearing));
+        const QString path = testDb->home().file(QStringLiteral("order10.txt"));
+        {
+            clsEZAGTransfer writer(db);
+            writer.setShowProgress(false);
+            ASSERT_TRUE(writer.Transfer(path, 10, QDateTime(), QStringLiteral("501"),
+                                        QStringLiteral("\r\n"), true))
+                << writer.LastErrorDescription().toStdString();
+        }
+        openTarget(QStringLiteral(
+            "INSERT INTO Clients (CLI_Id, CLI_Name, CLI_Description, CLI_BookkeepingId) VALUES "
+            "(1, 'Muster AG', '', 1);"
+            "INSERT INTO Contracts (CON_Id, CON_ClientId, CON_ContractNr, CON_Institute, CON_Type) "
+            "VALUES (10, 1, '777777', 'POST', 'LIGHT');"
+            "INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_AccountNr, DEB_Name, "
+            "DEB_CurrencyCode) VALUES (10, 1, 10, '12-3456-0', 'Käserei Muster AG', 'CHF');"));
+        // The bank list read into: none of the numbers nor any of them followed by zeros, but
+        // for the banks the row names.
+        QStringList gone;
+        for (const QString& n : numbers) {
+            QString base = n;
+            while (base.endsWith(u'0'))
+                base.chop(1);
+            for (QString c = base; c.size() <= 5; c += u'0')
+                gone << u'\'' + c + u'\'';
+        }
+        ASSERT_TRUE(target.Execute(
+            QStringLiteral("DELETE FROM Banks WHERE BNK_ClearingNr IN (%1)").arg(gone.join(u','))));
+        for (const QString& n : row.present)
+            ASSERT_TRUE(target.Execute(
+                QStringLiteral("INSERT INTO Banks (BNK_ClearingNr, BNK_Name, BNK_ZIP, BNK_City, "
+                               "BNK_Foreign, BNK_Invalid) VALUES ('%1', 'Bank %1', 8000, "
+                               "'Zürich', 0, 0)")
+                    .arg(n)));
+        const int64_t before = maxPaymentId();
+
+        // The user takes the number the dialog offers.
+        QStringList offered;
+        ShownWindows dialogs([&offered](QWidget* window) {
+            auto* d = qobject_cast<FExtOrdGetBank*>(window);
+            if (!d)
+                return;
+            offered << d->lbltxtBNK_OrgClearingNr->text();
+            d->txtBNK_ClearingNr->setText(d->lbltxtBNK_OrgClearingNr->text());
+            d->cmdOk->click();
+            if (d->isVisible())
+                d->reject();
+        });
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&target, std::make_unique<ImportDialogResolver>(target, nullptr));
+        const bool read = importer.ReadOrder(path);
+        QStringList prompts;
+        for (const auto& r : answers.requests())
+            prompts << r.prompt;
+        ASSERT_TRUE(read) << prompts.join(u'\n').toStdString();
+        EXPECT_EQ(prompts, QStringList());
+        EXPECT_EQ(offered, row.present.contains(clearing) ? QStringList() : QStringList{clearing});
+        const QList<Row> imported =
+            payments(QStringLiteral("PAY_Id>%1").arg(before), QStringLiteral("PAY_Id"));
+        ASSERT_EQ(imported.size(), 1);
+        EXPECT_EQ(imported[0].text("PAY_SubType"), QStringLiteral("112"));
+        EXPECT_EQ(imported[0].text("BNK_ClearingNr"), clearing);
+        EXPECT_EQ(imported[0].text("BNK_Name"),
+                  row.present.contains(clearing) ? QStringLiteral("Bank ") + clearing
+                                                 : QStringLiteral("Bank Thalwil Genossenschaft"));
+    }
 }

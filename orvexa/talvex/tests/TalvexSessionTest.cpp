@@ -864,7 +864,7 @@ TEST_F(TalvexSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
     }
     rows.append({QStringLiteral("a page without a status, no label"), reply(page(-1), {}),
                  noFile + QStringLiteral("\r\n\r\n") + QString::fromLatin1(page(-1))});
-    rows << creditreplies::fileRows(credits);
+    rows << creditreplies::fileRows(credits, V11Fixtures::creditFile(2));
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name.toStdString());
@@ -877,7 +877,11 @@ TEST_F(TalvexSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
         ASSERT_GE(boxes.count(), 1);
         if (row.said.isEmpty()) {
             EXPECT_EQ(result, 1);
-            EXPECT_EQ(saved.readAll(), row.reply.body);
+            const QByteArray body = saved.readAll();
+            EXPECT_EQ(body, row.reply.body);
+            // Read up to the end-of-file mark, whatever follows it.
+            if (row.credits >= 0)
+                EXPECT_EQ(creditreplies::creditsRead(body), row.credits);
             EXPECT_EQ(boxes.last().prompt, outcomewords::words(Lead::ESRDone, 9, target));
         } else {
             EXPECT_EQ(result, 10);

@@ -525,7 +525,7 @@ TEST_F(XRBSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
                              .arg(status),
                          reply(TalvexBankDouble::wide(page(status), width, big), {}),
                          noFile + QStringLiteral("\r\n\r\n") + QString::fromLatin1(page(status))});
-    rows << creditreplies::fileRows(credits);
+    rows << creditreplies::fileRows(credits, V11Fixtures::creditFile(2));
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name.toStdString());
@@ -541,7 +541,11 @@ TEST_F(XRBSessionTest, OnlyCreditDataReplaceTheEarlierFile) {
         if (row.said.isEmpty()) {
             EXPECT_EQ(result, 1);
             EXPECT_EQ(files, target);
-            EXPECT_EQ(saved.readAll(), row.reply.body);
+            const QByteArray body = saved.readAll();
+            EXPECT_EQ(body, row.reply.body);
+            // Read up to the end-of-file mark, whatever follows it.
+            if (row.credits >= 0)
+                EXPECT_EQ(creditreplies::creditsRead(body), row.credits);
             EXPECT_EQ(prompts(boxes), QStringList());
             EXPECT_EQ(op.successList, target + u'\n');
         } else {

@@ -140,7 +140,8 @@ TEST(V11File, EveryLineEndReadsAlike) {
         {"end-of-file byte after LF", file(records, "\n") + "\x1a"},
         // The last record without its line end, the end-of-file mark straight after it.
         {"end-of-file byte after the last record", file(records, "\r\n").chopped(2) + "\x1a"},
-        {"LF file, end-of-file byte after the last record", file(records, "\n").chopped(1) + "\x1a"},
+        {"LF file, end-of-file byte after the last record",
+         file(records, "\n").chopped(1) + "\x1a"},
         {"end-of-file byte, then a line end", file(records, "\r\n").chopped(2) + "\x1a\r\n"},
         {"blank lines", file(records, "\r\n\r\n")},
         {"trailing blanks and lines", file(records, "\r\n") + "   \r\n\r\n"},
@@ -153,6 +154,50 @@ TEST(V11File, EveryLineEndReadsAlike) {
         for (qsizetype i = 0; i < f.Records().size(); ++i)
             EXPECT_EQ(f.Records()[i].raw, reference.Records()[i].raw) << i;
     }
+}
+
+// A credit file is read as text: its first end-of-file mark (0x1A) ends it, and nothing after
+// the mark is read, neither a further group nor the filler a transfer pads a file with.
+TEST(V11File, TheEndOfFileMarkEndsTheFile) {
+    const QList<QByteArray> first = {credit("002", "010001628", "100", 12345),
+                                     credit("005", "010001628", "101", 1000, "240305", 120),
+                                     total("010001628", 11345, 2, "240304")};
+    const QByteArray second =
+        file({credit("102", "010002002", "7", 99), credit("002", "010002002", "8", 1),
+              credit("002", "010002002", "9", 100), total("010002002", 200, 3, "240304")});
+    const QByteArray lines = file(first), open = file(first).chopped(2);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"a second group after a line of its own with the mark", lines + "\x1a\r\n" + second},
+        {"a second group straight after the mark", open + "\x1a" + second},
+        {"a damaged group after the mark", lines + "\x1a\r\n" + second.left(150)},
+        {"digits after the mark", open + "\x1a" + "99"},
+        {"NUL filler after the line end", lines + "\x1a" + QByteArray(382, '\0')},
+        {"NUL filler after the last record", open + "\x1a" + QByteArray(383, '\0')},
+        {"zero filler after the line end", lines + "\x1a" + QByteArray(382, '0')},
+        {"zero filler after the last record", open + "\x1a" + QByteArray(383, '0')},
+        {"zero filler in lines after the mark", lines + "\x1a\r\n" + QByteArray(100, '0') + "\r\n"},
+        {"blanks after the mark", lines + "\x1a" + QByteArray(382, ' ')},
+        {"blanks after the last record's mark", open + "\x1a  \r\n"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_TRUE(V11File::IsESRFile(k.bytes));
+        EXPECT_EQ(V11File::FrameRecords(k.bytes).size(), 3);
+        V11File f;
+        const bool read = f.Read(k.bytes);
+        EXPECT_TRUE(read) << "record " << f.BadRecord() << ": " << f.BadReason().toStdString();
+        QList<QByteArray> raws;
+        for (const V11Record& r : f.Records())
+            raws << r.raw;
+        EXPECT_TRUE(raws == first) << raws.size() << " records";
+    }
+    // A mark inside the file's first record leaves no credit file.
+    V11File cut;
+    EXPECT_FALSE(cut.Read(withByte(lines, 50, '\x1a')));
+    EXPECT_FALSE(cut.Checked());
 }
 
 TEST(V11File, DamagedRecordsRefuseTheWholeFile) {
@@ -189,11 +234,9 @@ TEST(V11File, DamagedRecordsRefuseTheWholeFile) {
         {"letters in an amount", file({c, c.left(41) + "AB" + c.mid(43), t}), V11Fault::BadRecord,
          2},
         {"stray text at the end", file({c, c, t}) + "END", V11Fault::BadRecord, 4},
-        // An end-of-file mark ends the file only where nothing but filler follows it.
-        {"bytes after the end-of-file mark", file({c, c, t}).chopped(2) + "\x1a" + "99",
-         V11Fault::BadRecord, 3},
-        {"a record after the end-of-file mark", file({c, c}).chopped(2) + "\x1a\r\n" + file({t}),
-         V11Fault::BadRecord, 2},
+        // The end-of-file mark ends the file: a group it cuts off has lost its total record.
+        {"the total record after the end-of-file mark",
+         file({c, c}).chopped(2) + "\x1a\r\n" + file({t}), V11Fault::NoTotal, 1},
         {"end-of-file mark inside a credit", file({c, withByte(c, 55, '\x1a'), t}),
          V11Fault::BadRecord, 2},
         {"last record cut short before the end-of-file mark", file({c, c}) + t.left(60) + "\x1a",
