@@ -565,7 +565,10 @@ bool frmMain::Load() {
         {[this] { releaseDatabaseHolders(); }, [this] { return reopenDatabase(); }});
     // An order file whose hand-over a crash interrupted is put in place (or removed) before
     // anything can send it.
-    OrderFileHandOver::Recover(*db);
+    // One that must wait (its stick not in, its folder not readable) is told: the order is
+    // marked written while its file is not in place yet.
+    if (QString why; !OrderFileHandOver::Recover(*db, &why) && !why.isEmpty())
+        MQLGlobal::ShowMessage(res(1430), why, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
     modGlobal::CheckDataVersion();
     PurgeSADArchive(today());
     const int16_t language = modResourceString::GetLanguage();

@@ -1019,6 +1019,42 @@ TEST(Startup, TheStartFinishesOrderFileHandOversACrashInterrupted) {
         (QStringList{QStringLiteral("unwritten.dta.tmp.x1Y2z3"), QStringLiteral("written.dta")}));
 }
 
+// An order marked written whose folder lies on another disk than the one the write began on
+// (its stick taken away, the mount folder left): the start keeps the entry and tells the user,
+// who would otherwise send nothing and not know why.
+TEST(Startup, TheStartTellsOfAnOrderFileThatWaitsForItsDisk) {
+    AppHome home;
+    const QString folder = QFileInfo(home.database()).absolutePath() + QStringLiteral("/orders");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString written = folder + QStringLiteral("/written.dta");
+    {
+        clsDatabase db;
+        ASSERT_TRUE(db.Initialize(home.database(), QString(), QString(), QString(), true, false));
+        ASSERT_TRUE(db.OpenDatabase(true, false, true));
+        OrderFileHandOver done(db);
+        ASSERT_TRUE(done.Begin(1, written));
+        UserFileWriter writer;
+        ASSERT_TRUE(writer.open(written) && writer.write("complete") && writer.commitPending());
+        writer.keepPending();
+        ASSERT_TRUE(db.BeginTrans());
+        ASSERT_TRUE(done.MarkWritten());
+        ASSERT_TRUE(db.CommitTrans());
+        // As recorded on a stick mounted at a folder that now holds the disk beneath.
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE OrderFileHandOvers SET OFH_Disk = "
+                                              "'exfat /media/stick';")));
+    }
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(AppHome::start());
+    ASSERT_NE(modMain::MainWindow(), nullptr);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().style & MQLGlobal::vbExclamation);
+    EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral("/media/stick")))
+        << answers.last().prompt.toStdString();
+    // Nothing is put in place on the disk beneath: the pending file waits for its own.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("written.dta.pending")});
+}
+
 TEST(Startup, MoneyIsAvailableWhenTheOfcCommandCanBeRead) {
     const struct {
         const char* name;
