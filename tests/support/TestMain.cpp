@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
     // as a child: a child killed in a crash trial removes nothing itself, and its parent's
     // folder goes with everything in it when the parent ends.
     const QString parentFolder = qEnvironmentVariable("QUILLORA_TEST_FOLDER");
-    std::optional<QTemporaryDir> own;
+    // Static: it goes after what the program's own statics write into the home folder as the
+    // process ends.
+    static std::optional<QTemporaryDir> own;
     if (!parentFolder.isEmpty())
         own.emplace(parentFolder + QStringLiteral("/child-XXXXXX"));
     if (!own || !own->isValid()) // a child that may not write in its parent's folder
