@@ -1,6 +1,7 @@
 #include "MExportTarget.h"
 
 #include "ExportWriter.h"
+#include "SystemErrorText.h"
 #include "UserFileWriter.h"
 
 #include <QDir>
@@ -58,8 +59,9 @@ int32_t TestWritable(const QString& vstrPath, QString& rstrDescription) {
         if (S_ISDIR(st.st_mode))
             return 75;
         if (::access(path.constData(), W_OK) != 0) {
-            rstrDescription = QString::fromLocal8Bit(std::strerror(errno));
-            return errno == EACCES || errno == EPERM || errno == EROFS ? 75 : mapErrno(errno);
+            const int error = errno;
+            rstrDescription = systemErrorText(error);
+            return error == EACCES || error == EPERM || error == EROFS ? 75 : mapErrno(error);
         }
     }
     // The folder must take a new file: the run writes there first.
@@ -71,7 +73,7 @@ int32_t TestWritable(const QString& vstrPath, QString& rstrDescription) {
     const int fd = ::open(scratchPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int error = errno;
-        rstrDescription = QString::fromLocal8Bit(std::strerror(error));
+        rstrDescription = systemErrorText(error);
         return mapErrno(error);
     }
     ::close(fd);

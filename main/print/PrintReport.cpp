@@ -12,6 +12,7 @@
 #include "ReportDefinition.h"
 #include "ReportOutput.h"
 #include "SqliteStatement.h"
+#include "SystemErrorText.h"
 #include "UserFileWriter.h"
 #include "modCheck.h"
 #include "modGlobal.h"
@@ -121,7 +122,7 @@ ReportOptions Options() {
 namespace {
 
 QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return systemErrorText(error);
 }
 
 } // namespace

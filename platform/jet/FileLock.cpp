@@ -1,5 +1,6 @@
 #include "FileLock.h"
 
+#include "SystemErrorText.h"
 #include "UserFileWriter.h"
 
 #include <QFile>
@@ -32,8 +33,7 @@ Model modelOf(const QByteArray& database) {
 
 // Why a lock file could not be taken, naming it with its folder.
 QString failureText(const QByteArray& path, int error) {
-    return QFile::decodeName(path) + QStringLiteral(": ") +
-           QString::fromLocal8Bit(std::strerror(error));
+    return QFile::decodeName(path) + QStringLiteral(": ") + systemErrorText(error);
 }
 
 // A lock file gets the database's group and bits on every take where its owner (or root)

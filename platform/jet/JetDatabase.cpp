@@ -11,6 +11,7 @@
 #include "JetWorkspace.h"
 #include "RecordsetRows.h"
 #include "SqliteStatement.h"
+#include "SystemErrorText.h"
 #include "UserFileWriter.h"
 
 #include <QFile>
@@ -64,9 +65,7 @@ void JetDatabase::open(FileLock* hold) {
     // it again.
     if (::faccessat(AT_FDCWD, UserFileWriter::resolve(m_path).constData(), R_OK, AT_EACCESS) != 0 &&
         errno == EACCES)
-        JetFailure::raise(3051, {m_path},
-                          m_path + QStringLiteral(": ") +
-                              QString::fromLocal8Bit(std::strerror(EACCES)));
+        JetFailure::raise(3051, {m_path}, m_path + QStringLiteral(": ") + systemErrorText(EACCES));
     QString lockError;
     const FileLock::Mode mode = m_exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared;
     if (hold && hold->isLocked()) {

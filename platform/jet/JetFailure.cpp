@@ -2,9 +2,36 @@
 
 #include "JetError.h"
 
+#include <QByteArray>
+
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <sys/statvfs.h>
+
 namespace JetFailure {
+
+namespace {
+
+constexpr long kDiskFull = 3026; // not enough space on disk
+constexpr long kIoError = 3043;  // disk or network error
+
+// Whether a failed read or write of the database met a full disk: the system says so, or the
+// disk has not a block left (the file systems of some sticks tell a full disk as an I/O error).
+bool diskOfDatabaseFull(sqlite3* db) {
+    const int error = sqlite3_system_errno(db);
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return true;
+    const char* file = sqlite3_db_filename(db, "main");
+    QByteArray folder(file ? file : "");
+    folder.truncate(std::max<qsizetype>(folder.lastIndexOf('/'), 0));
+    struct statvfs disk {};
+    return !folder.isEmpty() && ::statvfs(folder.constData(), &disk) == 0 && disk.f_frsize > 0 &&
+           disk.f_bavail == 0;
+}
+
+} // namespace
 
 void raise(long number, const QStringList& args, const QString& detail) {
     QString text = jetErrorText(number, args);
@@ -45,9 +72,9 @@ long numberForSqlite(int extendedRc, const QString& message, Context context) {
     case SQLITE_CORRUPT:
         return 3049;
     case SQLITE_FULL:
-        return 3035; // system resource exceeded
+        return kDiskFull;
     case SQLITE_IOERR:
-        return 3043;
+        return kIoError;
     case SQLITE_CONSTRAINT:
         return 3022;
     case SQLITE_ABORT:
@@ -80,7 +107,9 @@ void raiseSqlite(sqlite3* db, int rc, Context context) {
     if ((extended & 0xff) == SQLITE_ERROR)
         if (const long number = jetExpressionErrorNumber(message))
             raise(number);
-    const long number = numberForSqlite(extended ? extended : rc, message, context);
+    long number = numberForSqlite(extended ? extended : rc, message, context);
+    if (number == kIoError && db && diskOfDatabaseFull(db))
+        number = kDiskFull;
     // The SQLite message names the object ("no such table: X"); fill the text's places with it.
     QString object = message.section(QLatin1Char(':'), 1).trimmed();
     if (object.isEmpty())

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AtomicFileWrite.h"
+#include "SystemErrorText.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -187,10 +188,8 @@ bool IniFile::load(Document& doc) const {
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        m_error =
-            fd < 0
-                ? QStringLiteral("%1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)))
-                : QStringLiteral("%1 is not a regular file").arg(m_path);
+        m_error = fd < 0 ? QStringLiteral("%1: %2").arg(m_path, systemErrorText(errno))
+                         : QStringLiteral("%1 is not a regular file").arg(m_path);
         if (fd >= 0)
             ::close(fd);
         return false;
@@ -253,8 +252,7 @@ bool IniFile::save(const Document& doc) {
     }
     const int error = writeFileAtomically(m_path, bytes, 0644);
     if (error != 0) {
-        m_error =
-            QStringLiteral("%1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(error)));
+        m_error = QStringLiteral("%1: %2").arg(m_path, systemErrorText(error));
         return false;
     }
     return true;

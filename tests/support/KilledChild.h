@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
+#include <sched.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -64,11 +65,16 @@ struct Child {
 struct Instant {
     double at = -1; // < 0: never
     Progress whole; // the reference run's work (End::work)
+    // Counted by the bytes written alone: kills paced by bytes fall within every stretch of
+    // writing longer than their spacing, however little processor time it takes (a copy).
+    bool byBytes = false;
     static Instant never() { return {}; }
     static Instant atOnce() { return {0, {}}; }
 };
 
-inline double shareOf(const Progress& done, const Progress& whole) {
+inline double shareOf(const Progress& done, const Progress& whole, bool byBytes = false) {
+    if (byBytes && whole.written > 0)
+        return double(done.written) / double(whole.written);
     double sum = 0;
     int measures = 0;
     if (whole.cpuNanos > 0) {
@@ -186,15 +192,29 @@ inline End Run(const Child& c, const Instant& kill, const std::function<void()>&
     End end;
     if (started && kill.at >= 0) {
         const bool measured = clocked && io >= 0 && base.written >= 0;
+        // Paced by bytes, the watch runs ahead of every other process while it watches (where
+        // the system lets it): on a busy machine the child would otherwise write a whole copy
+        // between two looks.
+        int policy = -1;
+        sched_param priority{};
+        if (kill.byBytes && measured) {
+            policy = ::sched_getscheduler(0);
+            ::sched_getparam(0, &priority);
+            const sched_param first{::sched_get_priority_min(SCHED_FIFO)};
+            if (::sched_setscheduler(0, SCHED_FIFO, &first) != 0)
+                policy = -1;
+        }
         while (measured && !ended()) {
-            const double share = shareOf(done(), kill.whole);
+            const double share = shareOf(done(), kill.whole, kill.byBytes);
             if (share >= kill.at) {
                 end.killedAt = share;
                 break;
             }
-            // Finely near the instant, further off a part of what is left.
+            // Finely near the instant (always, paced by bytes: a copy goes at the disk's speed),
+            // further off a part of what is left.
             const double left = (kill.at - share) * double(kill.whole.cpuNanos);
-            const timespec t{0, long(std::clamp(left / 4, 10000.0, 250000.0))};
+            const timespec t{
+                0, long(kill.byBytes ? 20000.0 : std::clamp(left / 4, 10000.0, 250000.0))};
             ::nanosleep(&t, nullptr);
         }
         if (!measured || end.killedAt >= 0) {
@@ -203,6 +223,8 @@ inline End Run(const Child& c, const Instant& kill, const std::function<void()>&
             else
                 ::kill(pid, SIGKILL);
         }
+        if (policy >= 0)
+            ::sched_setscheduler(0, policy, &priority);
     }
     ::close(ready[0]);
     siginfo_t info{};

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 // Between one action of the user and the next the program's event loop runs: what an earlier
 // test left queued (a message's hand-back of the focus, a box shown from its start) has run
@@ -21,14 +23,26 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Library code uses this to refuse what would block or touch real data in a test.
     qputenv("QUILLORA_TEST_MODE", "1");
-    QTemporaryDir fallbackHome;
+    // The test's own folders lie in one folder, made inside its parent's when a test runs it
+    // as a child: a child killed in a crash trial removes nothing itself, and its parent's
+    // folder goes with everything in it when the parent ends.
+    const QString parentFolder = qEnvironmentVariable("QUILLORA_TEST_FOLDER");
+    // Static: it goes after what the program's own statics write into the home folder as the
+    // process ends.
+    static std::optional<QTemporaryDir> own;
+    if (!parentFolder.isEmpty())
+        own.emplace(parentFolder + QStringLiteral("/child-XXXXXX"));
+    if (!own || !own->isValid()) // a child that may not write in its parent's folder
+        own.emplace(QDir::tempPath() + QStringLiteral("/ql-test-XXXXXX"));
+    qputenv("QUILLORA_TEST_FOLDER", own->path().toLocal8Bit());
+    QDir(own->path()).mkdir(QStringLiteral("home"));
     if (qEnvironmentVariableIsEmpty("QUILLORA_HOME"))
-        qputenv("QUILLORA_HOME", fallbackHome.path().toLocal8Bit());
+        qputenv("QUILLORA_HOME", own->filePath(QStringLiteral("home")).toLocal8Bit());
     // What Qt and the desktop keep in the user's folders (the file dialog's remembered columns
     // and places, settings, caches) comes from an empty folder of the test's own, so a test
     // sees what a new user sees and leaves nothing in the real home folder.
-    QTemporaryDir userHome;
-    const QByteArray user = userHome.path().toLocal8Bit();
+    QDir(own->path()).mkdir(QStringLiteral("user"));
+    const QByteArray user = own->filePath(QStringLiteral("user")).toLocal8Bit();
     qputenv("HOME", user);
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         qunsetenv(name);

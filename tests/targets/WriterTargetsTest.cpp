@@ -53,6 +53,7 @@
 #include "ReportOutput.h"
 #include "ReportRenderer.h"
 #include "ShownWindows.h"
+#include "SystemErrorText.h"
 #include "TargetKinds.h"
 #include "V11Fixtures.h"
 #include "WorkgroupFile.h"
@@ -842,7 +843,7 @@ TEST_P(ColleaguesFile, IsReplacedOnlyWhereTheUserMayWriteIt) {
         EXPECT_FALSE(reported) << "a success was reported";
         EXPECT_EQ(file_conditions::readBytes(target), earlier) << "the colleague's file changed";
         EXPECT_EQ(st.st_uid, kColleague) << "the colleague's file became the user's";
-        const QString why = QString::fromLocal8Bit(std::strerror(EACCES));
+        const QString why = systemErrorText(EACCES);
         EXPECT_TRUE(shown.join(u'\n').contains(target) && shown.join(u'\n').contains(why))
             << "not refused in words naming the file: " << shown.join(u'\n').toStdString();
     }

@@ -187,6 +187,15 @@ bool PaymentSave::SaveEntry(const Entry& entry, PayEntryControl& slip, Recordset
         }
 
         const bool slipResult = slip.SavePayment(target);
+        // The slip has said why it could not save: the rest of the save would be undone, and
+        // on a database that cannot be written it would only fail once more, in a second box.
+        if (!slipResult) {
+            target->CancelUpdate();
+            db->Rollback();
+            inTransaction = false;
+            rblnSaveRan = true;
+            return false;
+        }
 
         const Variant subType = target->Value(QStringLiteral("PAY_subType"));
         const int64_t variant = subType.toLong() % 100;
@@ -208,15 +217,11 @@ bool PaymentSave::SaveEntry(const Entry& entry, PayEntryControl& slip, Recordset
                 copyToTemplate(*rs.Payments, *rs.Templates);
         }
 
-        if (slipResult) {
-            if (!db->CommitTrans())
-                throw JetError(db->LastError(), db->LastErrorDescription());
-        } else {
-            db->Rollback();
-        }
+        if (!db->CommitTrans())
+            throw JetError(db->LastError(), db->LastErrorDescription());
         inTransaction = false;
         rblnSaveRan = true;
-        return slipResult;
+        return true;
     } catch (const std::exception& e) {
         long number = 0;
         if (const auto* app = dynamic_cast<const AppError*>(&e))

@@ -17,6 +17,7 @@
 #include "frmExportProgress.h"
 #include "modPayDiversFunctionOfc.h"
 #include "modRegistryApp.h"
+#include "SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -420,7 +421,7 @@ TEST_F(ExportFormats, ADatabaseExportBeyondAFileSizeLimitIsToldNamingTheFile) {
     }
     EXPECT_NE(result, ExportResult::Done);
     EXPECT_TRUE(error.contains(target)) << error.toStdString();
-    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
+    EXPECT_TRUE(error.contains(systemErrorText(EFBIG))) << error.toStdString();
     EXPECT_FALSE(error.contains(QStringLiteral("disk I/O error"))) << error.toStdString();
     QFile now(target);
     ASSERT_TRUE(now.open(QIODevice::ReadOnly));

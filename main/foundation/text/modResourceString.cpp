@@ -2,9 +2,11 @@
 
 #include "AppError.h"
 #include "StringTableData.h"
+#include "SystemErrorText.h"
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 
 namespace modResourceString {
 
@@ -41,7 +43,28 @@ const char* findEntry(int entry) {
     return (it != end && it->id == entry && it->utf8) ? it->utf8 : nullptr;
 }
 
+// The texts of the causes a user meets with files, disks and sticks.
+constexpr std::pair<int, int16_t> kSystemErrorTexts[] = {
+    {ENOSPC, 20070},       {EDQUOT, 20071},       {EACCES, 20072},  {EPERM, 20073},
+    {EROFS, 20074},        {ENOENT, 20075},       {ENOTDIR, 20076}, {EISDIR, 20077},
+    {EEXIST, 20078},       {ENAMETOOLONG, 20079}, {EIO, 20080},     {ENOTCONN, 20081},
+    {ECONNABORTED, 20082}, {ENODEV, 20083},       {ENXIO, 20084},   {ELOOP, 20085},
+    {EBUSY, 20086},        {ETXTBSY, 20087},      {EFBIG, 20088},   {ESTALE, 20089},
+};
+
+// Every message composed from a system error says its cause in the user's language, in the
+// platform's texts too, from the moment this table is linked into a program.
+[[maybe_unused]] const bool g_systemErrorWordsGiven =
+    (setSystemErrorWords(&SystemErrorCause), true);
+
 } // namespace
+
+QString SystemErrorCause(int vintError) {
+    for (const auto& [error, number] : kSystemErrorTexts)
+        if (error == vintError)
+            return GetResText(number);
+    return QString();
+}
 
 const StringTableData* setStringTable(const StringTableData* newTable) {
     const StringTableData* previous = g_table;

@@ -47,4 +47,9 @@ QString GetResTextArgs(int16_t vintNumber, const QList<std::pair<QString, Varian
 // (":/pictures/2135"). Raises AppError 326 (resource not found) when neither exists.
 QIcon GetResPicture(int16_t vintNumber);
 
+// The cause of a failed system call (an errno) in the current language; "" for a cause the
+// table has no text for. Given to systemErrorText (SystemErrorText.h) as its words, so that
+// callers ask systemErrorText, which falls back on the system's text.
+QString SystemErrorCause(int vintError);
+
 } // namespace modResourceString

@@ -1,5 +1,6 @@
 #include "MQLFile.h"
 
+#include "SystemErrorText.h"
 #include "UserFileWriter.h"
 
 #include "AppError.h"
@@ -112,8 +113,9 @@ int16_t ConfirmOverwrite(const QString& vstrPath) {
         const int err = vstrPath.isEmpty() ? ENOENT : errno;
         if (err == ENOENT || err == ENOTDIR)
             return MQLGlobal::vbYes;
-        throw AppError(75, QStringLiteral("Path/File access error: %1 (%2)")
-                               .arg(vstrPath, QString::fromLocal8Bit(std::strerror(err))));
+        throw AppError(
+            75,
+            QStringLiteral("Path/File access error: %1 (%2)").arg(vstrPath, systemErrorText(err)));
     }
     if (S_ISDIR(st.st_mode))
         return MQLGlobal::vbYes;
@@ -580,7 +582,7 @@ QString WriteFailureText(const QString& vstrPath, int vintError) {
         return modResourceString::GetResTextArgs(22107, file);
     return modResourceString::GetResTextArgs(
         22106, {{QStringLiteral("%1"), Variant(vstrPath)},
-                {QStringLiteral("%2"), Variant(QString::fromLocal8Bit(std::strerror(vintError)))}});
+                {QStringLiteral("%2"), Variant(systemErrorText(vintError))}});
 }
 
 QString OutsideNameRefusal(const QString& vstrFolder, const QString& vstrName) {

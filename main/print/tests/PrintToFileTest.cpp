@@ -10,6 +10,7 @@
 #include "PrintTestSupport.h"
 #include "ReportFormulas.h"
 #include "SmallDisk.h"
+#include "SystemErrorText.h"
 #include "WorkFiles.h"
 #include "modResourceString.h"
 
@@ -141,7 +142,7 @@ TEST_F(PrintToFile, AFileThatCannotBeWrittenIsToldByItsName) {
     const auto text = [](int16_t number, const QString& file, int error) {
         return GetResTextArgs(number, {{QStringLiteral("%1"), Variant(file)},
                                        {QStringLiteral("%2"),
-                                        Variant(QString::fromLocal8Bit(std::strerror(error)))}});
+                                        Variant(systemErrorText(error))}});
     };
     const QString onFull = QDir(full).filePath(QStringLiteral("Liste.pdf"));
     const QString onLimited = QDir(limited).filePath(QStringLiteral("Liste.pdf"));

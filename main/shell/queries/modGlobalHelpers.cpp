@@ -40,6 +40,11 @@ const char* const kPostInstitute = "CALVENSTROM";
 // cut and counts as no value.
 constexpr int kUrlBufferChars = 4096;
 
+// The engine's number of a full disk, and the words that name the file on it or say it alone.
+constexpr int32_t kDatabaseDiskFull = 3026;
+constexpr int16_t kCannotWriteDiskFull = 20004;
+constexpr int16_t kDiskFullWords = 21023;
+
 QString urlPostSection() {
     return QString::number(modRegistryApp::GetLanguageSetting(7)) + QStringLiteral("URL");
 }
@@ -64,7 +69,18 @@ template <typename F> void loggedStep(F&& step) {
 } // namespace
 
 int ShowError(int32_t vlngNumber, const QString& vstrPrompt, int16_t vintButtons) {
-    return MQLGlobal::ShowMessage(ErrorTitle(vlngNumber), vstrPrompt, MQLGlobal::vbExclamation,
+    QString prompt = vstrPrompt;
+    // The engine's number alone does not tell the user that the database's disk is full, nor
+    // which disk that is.
+    if (vlngNumber == kDatabaseDiskFull) {
+        const clsDatabase* db = Database();
+        prompt += u'\n' + (db && !db->DatabaseName().isEmpty()
+                               ? modResourceString::GetResTextArgs(
+                                     kCannotWriteDiskFull,
+                                     {{QStringLiteral("%1"), Variant(db->DatabaseName())}})
+                               : modResourceString::GetResText(kDiskFullWords));
+    }
+    return MQLGlobal::ShowMessage(ErrorTitle(vlngNumber), prompt, MQLGlobal::vbExclamation,
                                   vintButtons);
 }
 

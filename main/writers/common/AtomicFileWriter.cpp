@@ -2,6 +2,7 @@
 
 #include "MQLFile.h"
 
+#include "SystemErrorText.h"
 #include "WriterTexts.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ constexpr qsizetype kChunkBytes = 256 * 1024;
 constexpr size_t kMaxQueuedChunks = 32;
 
 QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return systemErrorText(error);
 }
 } // namespace
 
@@ -175,8 +176,7 @@ bool AtomicFileWriter::fail(const QString& message) {
 }
 
 bool AtomicFileWriter::failWrite(int error) {
-    return fail(writerText(20005, "Cannot write %1: %2",
-                           {m_target, QString::fromLocal8Bit(std::strerror(error))}));
+    return fail(writerText(20005, "Cannot write %1: %2", {m_target, systemErrorText(error)}));
 }
 
 bool AtomicFileWriter::startSync() {

@@ -1,5 +1,6 @@
 #include "SqliteFileCreation.h"
 
+#include "SystemErrorText.h"
 #include "UserFileWriter.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ bool createSqliteFileAtomically(const QString& path,
     const QFileInfo target(path);
     const QDir folder = target.absoluteDir();
     const QByteArray native = QFile::encodeName(target.absoluteFilePath());
-    const auto systemError = [](int number) { return QString::fromLocal8Bit(strerror(number)); };
+    const auto systemError = [](int number) { return systemErrorText(number); };
     // Named as the one writer names its temporaries and marked while held, so that what a
     // kill leaves is swept as theirs are, and nothing else ever is.
     QByteArray temp;

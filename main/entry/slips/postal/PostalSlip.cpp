@@ -10,6 +10,7 @@
 #include "SlipKit.h"
 #include "modCheck.h"
 #include "modCheckZipCity.h"
+#include "modGlobalHelpers.h"
 #include "modPayDiversFunction.h"
 #include "modResourceString.h"
 
@@ -61,10 +62,7 @@ bool PostalSlip::runChecks(const std::function<void()>& checks,
 
 bool PostalSlip::reportSaveFailure(long number) {
     QApplication::restoreOverrideCursor();
-    MQLGlobal::ShowMessage(modResourceString::WithColon(modResourceString::GetResText(1070)) +
-                               u' ' + QString::number(number),
-                           modResourceString::GetResText(1872), MQLGlobal::vbExclamation,
-                           MQLGlobal::vbOKOnly);
+    modGlobal::ShowError(int32_t(number), modResourceString::GetResText(1872), MQLGlobal::vbOKOnly);
     return false;
 }
 

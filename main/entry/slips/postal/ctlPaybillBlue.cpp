@@ -1,6 +1,7 @@
 #include "ctlPaybillBlue.h"
 
 #include "AppError.h"
+#include "JetError.h"
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
 #include "PayEntryHost.h"
@@ -405,6 +406,8 @@ bool ctlPaybillBlue::SavePayment(Recordset& rs) {
         QApplication::restoreOverrideCursor();
         return true;
     } catch (const AppError& e) {
+        return reportSaveFailure(e.Number);
+    } catch (const JetError& e) {
         return reportSaveFailure(e.Number);
     } catch (const std::exception&) {
         return reportSaveFailure(0);

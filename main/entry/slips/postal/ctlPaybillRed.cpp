@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "BoxGuard.h"
 #include "Currency.h"
+#include "JetError.h"
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
 #include "PayEntryHost.h"
@@ -614,6 +615,8 @@ bool ctlPaybillRed::SavePayment(Recordset& rrecPayment) {
         QApplication::restoreOverrideCursor();
         return true;
     } catch (const AppError& e) {
+        return reportSaveFailure(e.Number);
+    } catch (const JetError& e) {
         return reportSaveFailure(e.Number);
     } catch (const std::exception&) {
         return reportSaveFailure(0);

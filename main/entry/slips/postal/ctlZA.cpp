@@ -1,6 +1,7 @@
 #include "ctlZA.h"
 
 #include "AppError.h"
+#include "JetError.h"
 #include "JetRecordset.h"
 #include "LineEditKeyFilter.h"
 #include "PayEntryHost.h"
@@ -326,6 +327,8 @@ bool ctlZA::SavePayment(Recordset& rs) {
         QApplication::restoreOverrideCursor();
         return true;
     } catch (const AppError& e) {
+        return reportSaveFailure(e.Number);
+    } catch (const JetError& e) {
         return reportSaveFailure(e.Number);
     } catch (const std::exception&) {
         return reportSaveFailure(0);

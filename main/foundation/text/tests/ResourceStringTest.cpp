@@ -1,14 +1,17 @@
 #include "AppError.h"
 #include "FrenchTypography.h"
 #include "StringTableData.h"
+#include "SystemErrorText.h"
 #include "modResourceString.h"
 
 #include <gtest/gtest.h>
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 
+#include <cerrno>
 #include <cstring>
 
 using namespace modResourceString;
@@ -370,4 +373,36 @@ TEST(ResourceString, EnglishTextsKeepClearOfKnownSlips) {
                 << "\" is meant: " << english.toStdString();
     }
     EXPECT_GT(checked, 1000);
+}
+
+// The causes a user meets with files and disks read in the language of the program; any other
+// cause keeps the system's words rather than none.
+TEST(ResourceString, SystemErrorCausesInTheUsersLanguage) {
+    const int causes[] = {ENOSPC, EDQUOT, EACCES,       EPERM,   EROFS,    ENOENT,       ENOTDIR,
+                          EISDIR, EEXIST, ENAMETOOLONG, EIO,     ENOTCONN, ECONNABORTED, ENODEV,
+                          ENXIO,  ELOOP,  EBUSY,        ETXTBSY, EFBIG,    ESTALE};
+    const struct {
+        int16_t language;
+        const char* full;
+    } languages[] = {
+        {modResourceString::LanguageGerman, "kein Platz mehr auf dem Datenträger"},
+        {modResourceString::LanguageFrench, "plus de place sur le support de données"},
+        {modResourceString::LanguageItalian, "spazio esaurito sul supporto dati"},
+        {modResourceString::LanguageEnglish, "no space left on the disk"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        modResourceString::SetLanguage(l.language);
+        EXPECT_EQ(systemErrorText(ENOSPC), QString::fromUtf8(l.full));
+        QSet<QString> seen;
+        for (const int cause : causes) {
+            const QString text = systemErrorText(cause);
+            EXPECT_FALSE(text.isEmpty()) << cause;
+            EXPECT_NE(text, QString::fromLocal8Bit(std::strerror(cause))) << cause;
+            EXPECT_FALSE(seen.contains(text)) << text.toStdString();
+            seen.insert(text);
+        }
+        EXPECT_EQ(systemErrorText(EPIPE), QString::fromLocal8Bit(std::strerror(EPIPE)));
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
 }

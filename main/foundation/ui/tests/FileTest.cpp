@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "FileDialogFilters.h"
+#include "IniFile.h"
 #include "MLog.h"
 #include "MQLFile.h"
 #include "RegistryHive.h"
@@ -685,3 +686,64 @@ TEST(File, ANameFromOutsideStaysInTheChosenFolder) {
 }
 
 } // namespace
+
+// The cause after a message is in the user's language, whether the message is the program's
+// or the settings writer's: never the system's English words.
+TEST(File, TheCauseOfARefusedWriteIsInTheUsersLanguage) {
+    TempHome home;
+    const QString dir = home.path();
+    writeFile(dir + QStringLiteral("/plain"), "x");
+    ASSERT_EQ(::symlink("nowhere/at/all", QFile::encodeName(dir + QStringLiteral("/dangle"))), 0);
+    ASSERT_EQ(::symlink("loop", QFile::encodeName(dir + QStringLiteral("/loop"))), 0);
+    const struct Case {
+        const char* what;
+        std::function<QString()> refusal;
+        int error;
+        const char* german;
+        const char* french;
+    } cases[] = {
+        {"settings through a dangling link",
+         [&] {
+             IniFile ini(dir + QStringLiteral("/dangle"));
+             return ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"))
+                        ? QString()
+                        : ini.errorString();
+         },
+         ENOENT, "Datei oder Ordner nicht gefunden", "fichier ou dossier introuvable"},
+        {"settings below a file",
+         [&] {
+             IniFile ini(dir + QStringLiteral("/plain/quillora.ini"));
+             return ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"))
+                        ? QString()
+                        : ini.errorString();
+         },
+         ENOTDIR, "ein Teil des Pfades ist kein Ordner",
+         "une partie du chemin n'est pas un dossier"},
+        {"overwrite question through a loop",
+         [&] {
+             try {
+                 MQLFile::ConfirmOverwrite(dir + QStringLiteral("/loop/x.dta"));
+             } catch (const AppError& e) {
+                 return e.Description;
+             }
+             return QString();
+         },
+         ELOOP, "eine Verknüpfung führt im Kreis", "un lien tourne en rond"},
+        {"a file refused by the system",
+         [&] { return MQLFile::WriteFailureText(dir + QStringLiteral("/x.dta"), EACCES); }, EACCES,
+         "(keine Berechtigung)", "(autorisation refusée)"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [language, words] :
+             {std::pair{modResourceString::LanguageGerman, c.german},
+              std::pair{modResourceString::LanguageFrench, c.french}}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(language));
+            modResourceString::SetLanguage(language);
+            const QString text = c.refusal();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QString::fromLocal8Bit(std::strerror(c.error))))
+                << text.toStdString();
+        }
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+}

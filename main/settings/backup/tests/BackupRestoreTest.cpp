@@ -2677,15 +2677,16 @@ TEST_F(BackupCrashTest, KillsDuringARestoreLeaveTheOldOrTheRestoredDatabase) {
     int oldOnes = 0;
     int restored = 0;
     Landings landings;
-    for (int trial = 0; trial < trials(); ++trial) {
+    const auto killAt = [&](const killed_child::Instant& instant, const QString& which) {
         freshTrial();
-        const killed_child::Instant instant = killInstant(random, reference, trial, trials());
         landings.add(runTrial({QStringLiteral("restore"), trialDb, set}, instant));
-        const std::string name = QStringLiteral("trial %1 (seed %2), kill at %3 % of the work")
-                                     .arg(trial)
-                                     .arg(trialSeed())
-                                     .arg(instant.at * 100, 0, 'f', 1)
-                                     .toStdString();
+        const std::string name =
+            QStringLiteral("%1 (seed %2), kill at %3 % of the %4")
+                .arg(which)
+                .arg(trialSeed())
+                .arg(instant.at * 100, 0, 'f', 1)
+                .arg(instant.byBytes ? QStringLiteral("bytes written") : QStringLiteral("work"))
+                .toStdString();
         const QString client = afterRestart(name.c_str());
         if (client == QStringLiteral("ALT")) {
             ++oldOnes;
@@ -2697,9 +2698,18 @@ TEST_F(BackupCrashTest, KillsDuringARestoreLeaveTheOldOrTheRestoredDatabase) {
         } else {
             ADD_FAILURE() << name << ": " << client.toStdString();
         }
-        if (HasFailure())
-            break;
-    }
+    };
+    for (int trial = 0; trial < trials() && !HasFailure(); ++trial)
+        killAt(killInstant(random, reference, trial, trials()), QStringLiteral("trial %1").arg(trial));
+    // Kills paced by the bytes the restore writes, closer together than half the database:
+    // wherever the restore writes as much as the database holds (a copy of it, in place or
+    // not), at least one kill falls inside, however little processor time the copy takes.
+    const qint64 spacing = std::max<qint64>(QFileInfo(pristine).size() / 2, 4096);
+    const qint64 whole = std::max<qint64>(reference.work.written, 1);
+    for (qint64 at = qint64(random.generateDouble() * double(spacing));
+         at < whole && !HasFailure(); at += spacing)
+        killAt({double(at) / double(whole), reference.work, true},
+               QStringLiteral("byte %1 of %2").arg(at).arg(whole));
     std::printf("restore kills: %d old, %d restored; %s\n", oldOnes, restored,
                 landings.text(reference).c_str());
 }

@@ -7,6 +7,7 @@
 #include "BackupTestSupport.h"
 #include "DbResources.h"
 #include "SmallDisk.h"
+#include "SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -384,7 +385,7 @@ TEST_F(SharedOffice, EveryLockRefusalNamesItsFileAndTheCause) {
         if (bob.exitCode == 0)
             faults << QStringLiteral("not refused");
         if (!bob.output.contains(lock) ||
-            !bob.output.contains(QString::fromLocal8Bit(std::strerror(row.error))))
+            !bob.output.contains(systemErrorText(row.error)))
             faults << QStringLiteral("told: ") + bob.output;
         if (holder >= 0) {
             struct stat after {};

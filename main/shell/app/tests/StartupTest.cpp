@@ -15,6 +15,7 @@
 #include "ScopedMessageAnswers.h"
 #include "ShownWindows.h"
 #include "SmallDisk.h"
+#include "SystemErrorText.h"
 #include "TestDatabase.h"
 #include "UserFileWriter.h"
 #include "WorkFiles.h"
@@ -554,7 +555,7 @@ TEST(Startup, ALinkUnderTheLockFilesNameIsToldByTheOpenAsWithoutACompaction) {
                   modResourceString::GetResTextArgs(1350, {{QStringLiteral("%1"), Variant(3050)}})
                       .toStdString());
         EXPECT_TRUE(answers.last().prompt.contains(lock) &&
-                    answers.last().prompt.contains(QString::fromLocal8Bit(std::strerror(ELOOP))))
+                    answers.last().prompt.contains(systemErrorText(ELOOP)))
             << answers.last().prompt.toStdString();
         EXPECT_FALSE(home.logLines().contains(QStringLiteral("Database compacted")));
         EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/elsewhere")));

@@ -2,6 +2,7 @@
 // filled from its coding line, saved by the dialog and shown again from the payments query.
 
 #include "BoxGuard.h"
+#include "CaseBlindDisk.h"
 #include "FPayFrame.h"
 #include "JetRecordset.h"
 #include "PostalSlipSupport.h"
@@ -9,9 +10,11 @@
 #include "QuilloraApplication.h"
 #include "ScopedMessageAnswers.h"
 #include "SlipControls.h"
+#include "SmallDisk.h"
 #include "ctlPaybillBlue.h"
 #include "ctlPaybillRed.h"
 #include "ctlZA.h"
+#include "modGlobalHelpers.h"
 #include "modGlobalPayments.h"
 #include "modGlobalSession.h"
 #include "modRegistryApp.h"
@@ -20,10 +23,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -682,4 +686,91 @@ TEST_F(EntryDialogFlowTest, AWrongParticipantIsRefusedOnceOnOkAndNotAtAllOnClose
         if (ok)
             f.done(0);
     }
+}
+
+// A stick or disk that fills up under the database: one OK gives one box, in the user's
+// language, which says that the database's disk is full; once room is made, OK saves.
+TEST_F(EntryDialogFlowTest, OnAFullDiskOneOkSaysInOneBoxThatTheDatabasesDiskIsFull) {
+    const auto fillUp = [](const QString& folder) {
+        QFile filler(folder + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(64 * 1024, 'x');
+        for (const qsizetype size : {qsizetype(64 * 1024), qsizetype(4096), qsizetype(1)})
+            while (filler.write(block.left(size)) == size)
+                ;
+        return true;
+    };
+    const auto onFullDisk = [&](const QString& folder, int16_t language) {
+        modResourceString::SetLanguage(language);
+        const QString path = folder + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(QFile::copy(data.path(), path));
+        clsDatabase full;
+        ASSERT_TRUE(
+            full.Initialize(path, QString(), QStringLiteral("admin"), QString(), true, false) &&
+            full.OpenDatabase(true, false, true));
+        modGlobal::SetDatabase(&full);
+        modGlobal::forgetDebitAccounts();
+        ASSERT_TRUE(modGlobal::RebuildUserDebitors(0));
+        Recordset rows;
+        modGlobal::OpenPaymentsRecordset(rows, QString(), QString());
+        ASSERT_TRUE(rows);
+        const auto count = [&] {
+            Recordset rs;
+            return full.OpenRecordset(rs, QStringLiteral("SELECT COUNT(*) FROM Payments"), 4)
+                       ? rs->Value(0).toLong()
+                       : -1;
+        };
+        const int64_t before = count();
+        {
+            FPayFrame f;
+            Recordset none;
+            ScopedMessageAnswers answers;
+            ASSERT_TRUE(f.Load(rows, 0, none, false));
+            f.show();
+            f.activateWindow();
+            ASSERT_TRUE(f.SetPayType(QStringLiteral("ES")));
+            ASSERT_TRUE(fillUp(folder));
+            QWidget* slip = f.PayEntry();
+            box(slip, "txtCRE_PostAccountNr")->setText(QStringLiteral("85-4444-2"));
+            box(slip, "txtBNK_Name")->setText(QStringLiteral("Turnverein Bern"));
+            box(slip, "txtBNK_Location")->setText(QStringLiteral("3011 Bern"));
+            box(slip, "txtPAY_AmountCHF")->setText(QStringLiteral("12"));
+            box(slip, "txtAmountCents")->setText(QStringLiteral("50"));
+            QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+            QApplication::processEvents();
+            QStringList shown;
+            for (const auto& r : answers.requests())
+                shown << r.title + QStringLiteral(" | ") + r.prompt;
+            ASSERT_EQ(answers.count(), 1) << shown.join(u'\n').toStdString();
+            EXPECT_EQ(answers.last().title, modGlobal::ErrorTitle(3026));
+            EXPECT_EQ(answers.last().prompt,
+                      modResourceString::GetResText(1872) + u'\n' +
+                          modResourceString::GetResTextArgs(
+                              20004, {{QStringLiteral("%1"), Variant(path)}}));
+            EXPECT_EQ(count(), before);
+            EXPECT_TRUE(f.isVisible());
+            // Room made, the same entries are saved by the next OK.
+            ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/filler")));
+            QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(answers.count(), 1) << answers.last().prompt.toStdString();
+            EXPECT_EQ(count(), before + 1);
+            f.done(0);
+        }
+        modGlobal::SetDatabase(&db);
+    };
+    QTemporaryDir place;
+    SmallDisk disk(place.filePath(QStringLiteral("disk")), 4 * 1024 * 1024);
+    if (disk.available()) {
+        SCOPED_TRACE("tmpfs");
+        onFullDisk(disk.folder(), modResourceString::LanguageGerman);
+    }
+    const QStringList skipped = onEachStick([&](CaseBlindDisk& stick) {
+        onFullDisk(stick.folder(), stick.kind() == CaseBlindDisk::Kind::Exfat
+                                       ? modResourceString::LanguageGerman
+                                       : modResourceString::LanguageFrench);
+    });
+    if (!disk.available() && skipped.size() == 2)
+        GTEST_SKIP() << disk.why().toStdString() << "; " << skipped.join(u';').toStdString();
 }
