@@ -1,6 +1,7 @@
 #include "ImportResolver.h"
 
 #include "AppError.h"
+#include "DbResources.h"
 #include "FileText.h"
 #include "JetDatabase.h"
 #include "JetError.h"
@@ -596,11 +597,18 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
                 bankId = byClearing(candidate);
         } else if (!candidate.isEmpty() && candidate.size() <= 5) {
             const QString base = candidate;
+            QString master;
             for (int n = 0; n <= 5 - base.size(); ++n) {
                 candidate = base + QString(n, u'0');
                 if ((bankId = byClearing(candidate)))
                     break;
+                if (master.isEmpty() && DbResources::isMasterClearingNr(candidate))
+                    master = candidate;
             }
+            // None in the bank list: the clearing master has at most one number of the stem,
+            // the bank's; with none there, the longest is offered.
+            if (!bankId && !master.isEmpty())
+                candidate = master;
         }
     } else if (subType == 212) {
         if (!candidate.isEmpty())

@@ -211,9 +211,12 @@ TEST_F(ImportResolverTest, ClearingNumberCandidatesAreTriedWithZerosUntilABankHa
         {"235 finds 2350", "235", 20, QString()},
         {"700 finds 700", "700", 1, QString()},
         {"23 finds 230", "23", 2, QString()},
-        {"236 tries 236, 2360, 23600", "236", 0, QStringLiteral("23600")},
-        {"4711 only invalid", "4711", 0, QStringLiteral("47110")},
-        {"4712 only foreign", "4712", 0, QStringLiteral("47120")},
+        // None in the bank list: the one the clearing master knows, else the longest.
+        {"236 tries 236, 2360, 23600: the master's 236", "236", 0, QStringLiteral("236")},
+        {"9999 tries 9999, 99990: none the master's", "9999", 0, QStringLiteral("99990")},
+        {"4711 only invalid, none the master's", "4711", 0, QStringLiteral("47110")},
+        {"4712 only foreign: the master's 4712", "4712", 0, QStringLiteral("4712")},
+        {"7612 tries 7612, 76120: the master's 76120", "7612", 0, QStringLiteral("76120")},
     };
     for (const Case& c : cases) {
         resolver->asked.clear();
@@ -238,7 +241,8 @@ TEST_F(ImportResolverTest, ClearingNumberCandidatesAreTriedWithZerosUntilABankHa
 }
 
 // EZAG 27: a clearing number filled with zeros to its six places may have lost zeros of its
-// own and is tried with them; one filled with blanks is the bank's number as it stands.
+// own and is tried with them; one filled with blanks (another program's file) is the bank's
+// number as it stands.
 TEST_F(ImportResolverTest, AnEZAGClearingNumberFilledWithBlanksIsTakenAsItStands) {
     const struct {
         const char* what;
@@ -247,7 +251,10 @@ TEST_F(ImportResolverTest, AnEZAGClearingNumberFilledWithBlanksIsTakenAsItStands
         QString asked;
     } cases[] = {
         {"235 zero-filled finds 2350", "  235000", 20, QString()},
-        {"236 zero-filled tries 236, 2360, 23600", "  236000", 0, QStringLiteral("23600")},
+        {"236 zero-filled tries 236, 2360, 23600: the master's 236", "  236000", 0,
+         QStringLiteral("236")},
+        {"9999 zero-filled tries 9999, 99990: none the master's", "  999900", 0,
+         QStringLiteral("99990")},
         {"235 blank-filled is no 2350", "  235   ", 0, QStringLiteral("235")},
         {"2350 blank-filled finds 2350", "  2350  ", 20, QString()},
         {"23500 blank-filled is no 2350", "  23500 ", 0, QStringLiteral("23500")},

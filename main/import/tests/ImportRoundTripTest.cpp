@@ -603,25 +603,38 @@ TEST_F(NamesRoundTrip, DTAOrderWithPaymentsWithoutADueDateImportsAsWritten) {
     EXPECT_EQ(without, 4);
 }
 
-// A payment to a Swiss bank account (EZAG 27) names its bank by the clearing number the bank
-// list holds, and the import reads that very number back whatever the bank list it is read
-// into holds: where the bank is missing, the bank dialog offers the number and taking it
-// stores it; where the bank is there, the payment goes to it and to no bank whose number is
-// that one followed by zeros.
+// A payment to a Swiss bank account (EZAG 27) names its bank by its clearing number, filled
+// with zeros to six places, and the import reads that very number back whatever the bank list
+// it is read into holds: where the bank is missing, the bank dialog offers the number and
+// taking it stores it; where the bank is there, the payment goes to it. "230000" may be 230,
+// 2300 or 23000: the clearing master knows one of them.
 TEST_F(NamesRoundTrip, EZAGBankPaymentIsReadBackToTheClearingNumberWritten) {
-    const QStringList numbers{"100", "230", "700", "8390", "9000", "23000", "81234"};
+    const QStringList numbers{"100", "230", "700", "8390", "9000", "81234", "76120", "99990"};
     const struct {
         const char* clearing; // the bank's number in the database written from
         QStringList present;  // the banks of these numbers the database read into holds
     } rows[] = {
-        {"100", {}},          {"230", {}},
-        {"700", {}},          {"8390", {}},
-        {"9000", {}},         {"23000", {}},
-        {"81234", {}},        {"230", {"23000"}},
-        {"8390", {"83900"}},  {"230", {"230", "23000"}},
-        {"9000", {"9000"}},   {"23000", {"230", "23000"}},
+        {"100", {}},
+        {"230", {}},
+        {"700", {}},
+        {"8390", {}},
+        {"9000", {}},
+        // Five digits: the master's 76120, and 81234 and 99990 that it lacks.
+        {"81234", {}},
+        {"76120", {}},
+        {"99990", {}},
+        // Present: today's search finds them.
+        {"230", {"230"}},
+        {"9000", {"9000"}},
         {"81234", {"81234"}},
     };
+    // The master this relies on: the short numbers are its own, their zero-filled longer
+    // forms are not; 81234 and 99990 are none of its.
+    for (const char* n : {"100", "230", "700", "8390", "9000", "76120"})
+        EXPECT_TRUE(DbResources::isMasterClearingNr(QString::fromLatin1(n))) << n;
+    for (const char* n : {"10000", "23000", "70000", "83900", "90000", "7612", "81234", "9999",
+                          "99990", " 230", "230 "})
+        EXPECT_FALSE(DbResources::isMasterClearingNr(QString::fromLatin1(n))) << n;
     for (const auto& row : rows) {
         const QString clearing = QString::fromLatin1(row.clearing);
         SCOPED_TRACE(QStringLiteral("%1 into a bank list of %2")
@@ -645,6 +658,16 @@ TEST_F(NamesRoundTrip, EZAGBankPaymentIsReadBackToTheClearingNumberWritten) {
             ASSERT_TRUE(writer.Transfer(path, 10, QDateTime(), QStringLiteral("501"),
                                         QStringLiteral("\r\n"), true))
                 << writer.LastErrorDescription().toStdString();
+        }
+        {
+            // Header, the payment, the total: the number filled with zeros to six places.
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QList<QByteArray> records = file.readAll().split('\n');
+            ASSERT_EQ(records.size(), 4);
+            ASSERT_EQ(records[1].mid(35, 2), "27");
+            EXPECT_EQ(records[1].mid(72, 15),
+                      "  " + QByteArray(row.clearing).leftJustified(6, '0') + "       ");
         }
         openTarget(QStringLiteral(
             "INSERT INTO Clients (CLI_Id, CLI_Name, CLI_Description, CLI_BookkeepingId) VALUES "

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -46,6 +48,14 @@ QString referenceDataSql() {
 }
 QString swissDataSql() {
     return readResource(QStringLiteral("swissdata.sql"));
+}
+bool isMasterClearingNr(const QString& clearing) {
+    static const QSet<QString> numbers = [] {
+        const QStringList lines =
+            readResource(QStringLiteral("swissclearing.txt")).split(u'\n', Qt::SkipEmptyParts);
+        return QSet<QString>(lines.begin(), lines.end());
+    }();
+    return numbers.contains(clearing);
 }
 QString demoDataSql() {
     return swissDataSql() + QLatin1Char('\n') + readResource(QStringLiteral("demodata.sql"));

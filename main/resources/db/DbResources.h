@@ -14,6 +14,9 @@ QString tempTablesSql();
 QString referenceDataSql();
 // Swiss banks and postal codes of a new installation.
 QString swissDataSql();
+// True for a clearing number of the built-in Swiss clearing master ("230"; not "23000", not
+// " 230"). No two of its numbers differ only in trailing zeros.
+bool isMasterClearingNr(const QString& clearing);
 // Swiss banks, postal codes, the demo client and its debit accounts.
 QString demoDataSql();
 

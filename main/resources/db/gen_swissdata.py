@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the Swiss banks and postal codes script of a new installation from the program's own
 copies of the bank clearing master and the postal code directory (data/ch-banks.csv,
-data/ch-zip.csv).
+data/ch-zip.csv), and the master's clearing numbers one a line.
 
-usage: gen_swissdata.py OUTPUT.sql [DATA_DIR]
+usage: gen_swissdata.py OUTPUT.sql [DATA_DIR [CLEARING.txt]]
 """
 import csv
 import os
@@ -44,6 +44,21 @@ def bank_rows(path):
             )
 
 
+def clearing_numbers(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        numbers = sorted({row["clearing"].strip() for row in csv.DictReader(f)})
+    # An order file fills the clearing number with zeros to six places; the reader tells the
+    # number by its stem, so no two may share one.
+    stems = {}
+    for number in numbers:
+        if not number.isdigit() or not 3 <= len(number) <= 5:
+            sys.exit("clearing number %r is not of 3 to 5 digits" % number)
+        other = stems.setdefault(number.rstrip("0"), number)
+        if other != number:
+            sys.exit("clearing numbers %s and %s differ only in trailing zeros" % (other, number))
+    return numbers
+
+
 def zip_rows(path):
     with open(path, encoding="utf-8", newline="") as f:
         for row in csv.DictReader(f):
@@ -65,6 +80,8 @@ def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     data_dir = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "data")
+    # Checked before anything is written: a failed check leaves no script behind.
+    numbers = clearing_numbers(os.path.join(data_dir, "ch-banks.csv"))
     out = ["-- Swiss banks and postal codes of a new installation (generated)."]
     for batch in chunks(bank_rows(os.path.join(data_dir, "ch-banks.csv"))):
         out.append("INSERT INTO Banks (BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, "
@@ -74,6 +91,9 @@ def main():
         out.append("INSERT INTO ZIP (ZIP_ZIP, ZIP_City) VALUES\n" + ",\n".join(batch) + ";")
     with open(sys.argv[1], "w", encoding="utf-8") as f:
         f.write("\n".join(out) + "\n")
+    if len(sys.argv) > 3:
+        with open(sys.argv[3], "w", encoding="ascii") as f:
+            f.write("".join(n + "\n" for n in numbers))
 
 
 if __name__ == "__main__":

@@ -477,12 +477,11 @@ bool clsEZAGTransfer::WriteTransaction27() {
         ident(text("BNK_SWIFT"), 15, QStringLiteral(" "), 1, 20034, "SWIFT address");
     } else {
         blanks(2);
-        // Judged as stored: the file's code page would make a full-width "７" a "?". Filled
-        // with blanks: zeros would make 230, 2300 and 23000 one number.
+        // Judged as stored: the file's code page would make a full-width "７" a "?".
         ident(RequireSwissClearingNr(
                   RequireFits(column("BNK_ClearingNr").toString(), OrderFileFields::EZAGClearingNr),
                   payee()),
-              OrderFileFields::EZAGClearingNr.Width, QStringLiteral(" "), 1, 20023,
+              OrderFileFields::EZAGClearingNr.Width, QStringLiteral("0"), 1, 20023,
               "clearing number");
         blanks(7);
     }

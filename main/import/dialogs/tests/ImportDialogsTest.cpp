@@ -504,7 +504,8 @@ TEST_F(ImportDialogsTest, TheImportAsksThroughTheDialogs) {
     {
         CExternalOrders import(&db, std::make_unique<ImportDialogResolver>(db, nullptr));
         DialogAnswer<FExtOrdGetBank> bank([](FExtOrdGetBank& d) {
-            EXPECT_EQ(d.lbltxtBNK_OrgClearingNr->text(), QStringLiteral("83900"));
+            // 839, 8390 or 83900: the clearing master's 8390.
+            EXPECT_EQ(d.lbltxtBNK_OrgClearingNr->text(), QStringLiteral("8390"));
             d.txtBNK_ClearingNr->setText(QStringLiteral("8390"));
             d.txtBNK_Location->setText(QStringLiteral("3011 Bern"));
             d.cmdOk->click();

@@ -116,9 +116,8 @@ TEST_F(EzagTransfer, EveryRecordIs700CharactersWithCrLf) {
     EXPECT_EQ(recs[4].mid(53, 6), "000003");
     // The zero date: six blanks in the head of the second sub-order.
     EXPECT_EQ(recs[5].mid(3, 6), "      ");
-    // Clearing number 230 left-justified with blanks (zeros would make it 23000 too); an
-    // 11-character SWIFT code in 73-83.
-    EXPECT_EQ(recs[3].mid(72, 15), "  230          ");
+    // Clearing number 230 left-justified with zeros; an 11-character SWIFT code in 73-83.
+    EXPECT_EQ(recs[3].mid(72, 15), "  230000       ");
     EXPECT_EQ(recs[12].mid(72, 15), "UBSWCHZH80A    ");
     // Foreign payment without PAY_AmountInCHF: the foreign amount, rounded to two decimals.
     EXPECT_EQ(recs[7].mid(50, 22), "EUR0000000123457 EURDE");

@@ -183,7 +183,7 @@ def payment_record(so, p, seq):
         if p["sub"] == 172:
             r += L(bnk["swift"], 15)
         else:
-            r += "  " + L(bnk["clearing"], 6) + " " * 7
+            r += "  " + L(bnk["clearing"], 6, "0") + " " * 7
         r += L(cre["bankacc"], 35)
         r += block(bnk["name"], bnk["a2"], bnk["a1"], bnk["zip"], bnk["city"]) + cre_block
         r += comm + " " * 4 + deb_block + " " * 14
