@@ -3,7 +3,6 @@
 // downloads them, and the words the connectors answer with (in English).
 
 #include "HttpsTestServer.h"
-#include "V11File.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -119,18 +118,6 @@ inline void expectPageBeginning(const QString& message, const QString& start) {
         << message.right(400).toStdString();
     EXPECT_LT(message.size(), 3000);
     EXPECT_LT(message.count(u'\n'), 45);
-}
-
-// How many credits (total records not counted) a saved file reads as by the program's own
-// reader; -1 when it does not read.
-inline int creditsRead(const QByteArray& bytes) {
-    V11File file;
-    if (!file.Read(bytes))
-        return -1;
-    int n = 0;
-    for (const V11Record& record : file.Records())
-        n += record.total ? 0 : 1;
-    return n;
 }
 
 // The earlier file a download must leave as it is or replace whole.

@@ -1,6 +1,7 @@
 // The talvex connector as the program meets it (created by ProgID, called by name) against the
 // loopback e-banking double: the login window answered as a user would, the requests the
 // server saw, the messages shown and the result code.
+#include "../../common/tests/CreditsRead.h"
 #include "AppError.h"
 #include "ComRuntime.h"
 #include "CreditReplies.h"

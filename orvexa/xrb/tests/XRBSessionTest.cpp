@@ -1,5 +1,6 @@
 // The XRB connector as the program meets it (created by ProgID, called by name), with the
 // stand-in XRBLink component talking to a loopback telebanking server scripted here.
+#include "../../common/tests/CreditsRead.h"
 #include "ComRuntime.h"
 #include "ConnectProxyServer.h"
 #include "CreditReplies.h"
@@ -574,9 +575,10 @@ TEST_F(XRBSessionTest, ALongPageIsToldByItsBeginning) {
         QString files;
         EXPECT_EQ(esrDownload(files), 0);
         ASSERT_EQ(boxes.count(), 1);
-        creditreplies::expectPageBeginning(
-            boxes.last().prompt, told(Lead::ESRFailed, creditreplies::noFile()) +
-                                     QStringLiteral("\r\n\r\n") + QString::fromLatin1(page.left(200)));
+        creditreplies::expectPageBeginning(boxes.last().prompt,
+                                           told(Lead::ESRFailed, creditreplies::noFile()) +
+                                               QStringLiteral("\r\n\r\n") +
+                                               QString::fromLatin1(page.left(200)));
         QFile saved(target);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), earlier);

@@ -112,6 +112,10 @@ TEST(ResourceString, OwnTextsFrom20001HaveTheirOwnBlock) {
         if (id < 20001 || id >= 20001 + t.blockSize)
             continue;
         ++own;
+        // The second piece of a long German text: a translation may fit in one entry.
+        const char* before = rawEntry(t, id - 1);
+        if (before && *before && before[std::strlen(before) - 1] == '\x1f')
+            continue;
         for (int k = 1; k < 4; ++k)
             EXPECT_NE(rawEntry(t, id + k * t.blockSize), nullptr) << id << " language " << k;
     }
