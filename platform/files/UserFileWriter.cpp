@@ -989,11 +989,15 @@ bool UserFileWriter::replaceThroughKeptFile() {
     m_keptAs = kept;
     syncFolder(UserFileWriter::folderOf(m_resolved));
     // Held until the copy is in place: a finish run elsewhere leaves it to this writer.
-    if (const int placed = placeWhole(kept, m_resolved, m_target, &m_fd); placed != 0) {
+    int keptLeft = 0;
+    if (const int placed = placeWhole(kept, m_resolved, m_target, &m_fd, &keptLeft); placed != 0) {
         m_left = Left::Kept;
         return failWith(Failure::Replace, placed);
     }
-    m_keptAs.clear();
+    // In place; a kept file that could not be removed stays named for the caller's record, so
+    // that a later run takes it (finishInterrupted() removes it: the target holds its bytes).
+    if (keptLeft == 0)
+        m_keptAs.clear();
     struct stat st {};
     if (::lstat(m_resolved.constData(), &st) == 0) {
         m_device = st.st_dev;
@@ -1068,8 +1072,12 @@ bool UserFileWriter::commitPending() {
 // the earlier one, and the whole file goes only after it. Without room for the copy the whole
 // file itself is renamed. rheld: a descriptor of the whole file's, closed before it is
 // removed (a file still open when it is removed stays on a FUSE disk under a hidden name).
+// rleft (when given): the copy is in place but the whole file could not be removed (its disk
+// taken away right after); *rleft then holds the removal's errno, else 0.
 int UserFileWriter::placeWhole(const QByteArray& whole, const QByteArray& resolved,
-                               const QString& target, int* rheld) {
+                               const QString& target, int* rheld, int* rleft) {
+    if (rleft)
+        *rleft = 0;
     const auto letGo = [rheld] {
         if (rheld && *rheld >= 0) {
             ::close(*rheld);
@@ -1089,7 +1097,15 @@ int UserFileWriter::placeWhole(const QByteArray& whole, const QByteArray& resolv
         ::close(in);
         if (ok) {
             letGo();
-            ::unlink(whole.constData());
+            // Once more after a failure: a disk that answers again lets it go now.
+            int removal = 0;
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                removal = ::unlink(whole.constData()) == 0 || errno == ENOENT ? 0 : errno;
+                if (removal == 0)
+                    break;
+            }
+            if (rleft)
+                *rleft = removal;
             syncFolder(UserFileWriter::folderOf(resolved));
             return 0;
         }
@@ -1421,9 +1437,13 @@ int UserFileWriter::finishInterrupted(const QString& target, bool* rfinished) {
                 error = errno;
             syncFolder(folder);
         } else {
-            error = placeWhole(kept.path, resolved, target, &fd);
+            int keptLeft = 0;
+            error = placeWhole(kept.path, resolved, target, &fd, &keptLeft);
             if (error == 0 && rfinished)
                 *rfinished = true;
+            // In place, but the kept file is still there: the caller's record must stay.
+            if (error == 0)
+                error = keptLeft;
         }
         if (fd >= 0)
             ::close(fd);

@@ -140,14 +140,18 @@ public:
     Left left() const { return m_left; }
     // After a commit that failed while it put the new file in place on a disk whose rename is
     // not one step: the name under which the whole new file is kept (empty when the earlier
-    // file was never touched). finishInterrupted() of the target puts it in place.
+    // file was never touched). finishInterrupted() of the target puts it in place. Also set
+    // after a commit that succeeded but could not remove the kept file (its disk taken away
+    // right after): finishInterrupted() of the target removes it, as the target holds its
+    // bytes; a caller that keeps a record of its step keeps it until then.
     const QByteArray& keptAs() const { return m_keptAs; }
     // Finishes a replace a cut left unfinished beside the file the target names: a kept file
     // that no living writer holds goes in place (a whole copy renamed over the target, the
     // kept file removed after it) when the target is missing or holds other bytes, and is
     // removed when the target already holds its bytes; the dead writers' temporaries go. Run
-    // by every open() of a writer for the target. 0 or errno (the kept file then stays);
-    // *rfinished (when given) tells whether a kept file was put in place.
+    // by every open() of a writer for the target. 0 or errno (a kept file then stays, also
+    // one put in place that could not be removed after); *rfinished (when given) tells
+    // whether a kept file was put in place.
     static int finishInterrupted(const QString& target, bool* rfinished = nullptr);
     // A new kept name beside a file (named as the system spells it), and whether a name is
     // one beside that file: known by its name alone, on any disk, and never taken by a sweep.
@@ -248,7 +252,7 @@ private:
     bool replaceThroughKeptFile();
     bool keepEarlierAsCopy();
     static int placeWhole(const QByteArray& whole, const QByteArray& resolved,
-                          const QString& target, int* rheld = nullptr);
+                          const QString& target, int* rheld = nullptr, int* rleft = nullptr);
     bool removeTemporary();
     void closeHandle();
     static Leftovers leftoversOf(const QByteArray& resolved, bool* rinUse = nullptr);

@@ -10,6 +10,7 @@
 #include "ConversionTestSupport.h"
 #include "ConvertText.h"
 #include "FProgress.h"
+#include "JetEngine.h"
 #include "JetRecordset.h"
 #include "OldDatabaseBuilder.h"
 #include "OldDatabaseReadWindow.h"
@@ -38,7 +39,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <numeric>
 
@@ -364,10 +367,27 @@ TEST_F(ConversionRunTest, ACurrentDatabaseWithFurtherBeneficiariesIsEmptiedAndFi
 }
 
 TEST_F(ConversionRunTest, AFailedCompactionShowsItsMessageAndEndsARestoreWithoutHanging) {
-    // The compaction's copy cannot be made: a link that is never followed lies under the name
-    // of its lock (a folder under the copy's own name is the user's and is passed by).
-    ASSERT_TRUE(QFile::link(current.home().file(QStringLiteral("elsewhere")),
-                            current.home().file(QStringLiteral("TMP.MDB.lock"))));
+    // The compaction's copy cannot be put in place: another program puts a file of its own
+    // under the copy's name once it is written, which is never taken for the copy.
+    const QString folder = current.home().path();
+    struct OtherFileUnderTheCopysName {
+        explicit OtherFileUnderTheCopysName(const QString& folder) {
+            JetEngine::instance().setCompactFaultHook([folder](JetEngine::CompactStep step) {
+                if (step != JetEngine::CompactStep::BeforeReplace)
+                    return;
+                // The working copy's compaction copy: "<database>.tmp.<12>.tmp.<12>".
+                for (const QString& name :
+                     QDir(folder).entryList({QStringLiteral("*.tmp.*.tmp.*")}, QDir::Files)) {
+                    const QString path = folder + u'/' + name;
+                    QFile::remove(path);
+                    QFile other(path);
+                    if (other.open(QIODevice::WriteOnly))
+                        other.write("another program's file");
+                }
+            });
+        }
+        ~OtherFileUnderTheCopysName() { JetEngine::instance().setCompactFaultHook({}); }
+    } otherFile(folder);
     const QString old = oldDatabase(QStringLiteral("8.1"), {});
     const QByteArray before = fileDigest(current.path());
     {
@@ -376,10 +396,11 @@ TEST_F(ConversionRunTest, AFailedCompactionShowsItsMessageAndEndsARestoreWithout
         WindowAnswers windows;
         EXPECT_EQ(convert(QStringLiteral("RESTORE8.1"), old), 3);
         ASSERT_EQ(answers.count(), 1);
-        // The step's words, then what failed, naming the copy's place.
+        // The step's words, then what failed, naming the copy's place and the cause.
         EXPECT_TRUE(
             answers.last().prompt.startsWith(ConvertText::GetText(36) + QStringLiteral("\n\n")));
-        EXPECT_TRUE(answers.last().prompt.contains(current.home().file(QStringLiteral("TMP.MDB"))))
+        EXPECT_TRUE(answers.last().prompt.contains(folder + u'/') &&
+                    answers.last().prompt.contains(QString::fromLocal8Bit(std::strerror(EEXIST))))
             << answers.last().prompt.toStdString();
     }
     {

@@ -2415,10 +2415,10 @@ TEST_F(BackupRestoreTest, APathLongerThanTheEngineTakesIsToldAsSuch) {
 }
 
 // Paths a few bytes under the engine's limit: the compaction and the restore of the database
-// run, or are told before anything is touched where the limit is met, naming the working file
-// whose name would pass it (the compaction's copy, the restored file) with its bytes and the
-// engine's limit, never as a missing file; a compaction that cannot be made there is passed
-// over at the start.
+// run, or are told before anything is touched where the limit is met, never as a missing file:
+// the compaction naming the database with the bytes its path may have there (its copy's name
+// is the database's and 17 bytes), the restore naming its working file with its bytes and the
+// engine's limit; a compaction that cannot be made there is passed over at the start.
 TEST_F(BackupRestoreTest, PathsJustUnderTheLimitAreToldWhereTheLimitIsMet) {
     const QString set = backup();
     db.CloseDataBase();
@@ -2426,9 +2426,11 @@ TEST_F(BackupRestoreTest, PathsJustUnderTheLimitAreToldWhereTheLimitIsMet) {
     const qsizetype limit = JetEngine::PathLimit();
     const QString tooLong = modResourceString::GetResText(20973);
     const QString start = tooLong.left(tooLong.indexOf(QStringLiteral("%1")));
-    // The restored file's working name: the database's and ".tmp.XXXXXXTTTTTT".
+    // The working names of the compaction's copy and of the restored file: the database's and
+    // ".tmp.XXXXXXTTTTTT".
+    const qsizetype copyExtra = 17;
     const qsizetype restoredExtra = 17;
-    for (const qsizetype under : {12, 10, 7, 4, 0}) {
+    for (const qsizetype under : {20, 17, 16, 12, 10, 7, 4, 0}) {
         for (const char* name : {"quillora.db", "q.db"}) {
             const QString path =
                 pathOfLength(base + QStringLiteral("/near") + QString::number(under), limit - under,
@@ -2437,8 +2439,7 @@ TEST_F(BackupRestoreTest, PathsJustUnderTheLimitAreToldWhereTheLimitIsMet) {
             SCOPED_TRACE(std::to_string(bytes) + " bytes, " + name);
             QFile::remove(path);
             ASSERT_TRUE(QFile::copy(testDb.path(), path));
-            const QString copy = QFileInfo(path).absolutePath() + QStringLiteral("/TMP.MDB");
-            const qsizetype copyBytes = copy.toUtf8().size();
+            const qsizetype copyBytes = bytes + copyExtra;
             clsDatabase named;
             ASSERT_TRUE(
                 named.Initialize(path, QString(), QStringLiteral("admin"), QString(), true, false));
@@ -2449,9 +2450,12 @@ TEST_F(BackupRestoreTest, PathsJustUnderTheLimitAreToldWhereTheLimitIsMet) {
                 EXPECT_EQ(named.LastError(), 3044);
                 EXPECT_TRUE(clsDatabase::CompactionPassedOver(named.LastError()));
                 EXPECT_EQ(named.LastErrorDescription(),
-                          tooLong.arg(copy).arg(copyBytes).arg(limit));
+                          tooLong.arg(path).arg(bytes).arg(limit - copyExtra));
                 EXPECT_EQ(fileBytes(path), before);
-                EXPECT_FALSE(QFileInfo::exists(copy));
+                EXPECT_TRUE(QFileInfo(path)
+                                .dir()
+                                .entryList({QStringLiteral("*.tmp.*")}, QDir::Files | QDir::Hidden)
+                                .isEmpty());
             }
             ASSERT_TRUE(named.OpenDatabase(true, false, true))
                 << named.LastErrorDescription().toStdString();

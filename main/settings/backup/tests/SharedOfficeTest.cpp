@@ -276,29 +276,49 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Ann's compaction at start is killed (SIGKILL) once its copy is written: what it left beside
-// the database (its copy, the copy's lock file) keeps the colleague's start, whose compaction
-// is due, from nothing. Also when the lock file is private, as an earlier version left it.
+// the database (its copy, under a writer's temporary name) keeps the colleague's start, whose
+// compaction is due, from nothing, and goes with it. Also beside what an earlier version's
+// killed compaction left (its copy TMP.MDB and a lock file of it private to Ann), which may be
+// a database of the user's and is kept as it is.
 TEST_F(SharedOffice, AKilledCompactionKeepsNoColleagueFromHisStart) {
     QStringList failedRows;
-    for (const bool privateLeftover : {false, true}) {
-        const char* row = privateLeftover ? "lock file left private" : "as the kill left it";
+    for (const bool earlierVersion : {false, true}) {
+        const char* row =
+            earlierVersion ? "beside an earlier version's copy and lock" : "as the kill left it";
         const QString folder = office();
         const QString database = annsDatabase(folder);
         const TrialOutcome killed = as(kAnn, 077, {QStringLiteral("start"), database},
                                        {QStringLiteral("QL_TRIAL_KILL_AT_COPY=1")});
         ASSERT_FALSE(killed.ended) << row << ": " << killed.output.toStdString();
-        const QString copyLock = folder + QStringLiteral("/TMP.MDB.lock");
-        ASSERT_TRUE(QFileInfo::exists(copyLock)) << row;
-        if (privateLeftover)
-            ASSERT_TRUE(giveOwner(copyLock, kAnn, kOffice, 0600));
+        const QStringList copies = QDir(folder).entryList({QStringLiteral("quillora.db.tmp.*")},
+                                                          QDir::Files | QDir::Hidden);
+        ASSERT_EQ(copies.size(), 1) << row << ": " << copies.join(u' ').toStdString();
+        const QString earlierCopy = folder + QStringLiteral("/TMP.MDB");
+        const QString earlierLock = earlierCopy + QStringLiteral(".lock");
+        if (earlierVersion) {
+            ASSERT_TRUE(QFile::copy(database, earlierCopy));
+            ASSERT_TRUE(giveOwner(earlierCopy, kAnn, kOffice, 0660));
+            ASSERT_TRUE(QFile(earlierLock).open(QIODevice::WriteOnly));
+            ASSERT_TRUE(giveOwner(earlierLock, kAnn, kOffice, 0600));
+        }
+        const QByteArray earlierBytes = [&] {
+            QFile f(earlierCopy);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
         const TrialOutcome bob = as(kBob, 077, {QStringLiteral("start"), database});
         QStringList faults;
         if (bob.exitCode != 0 || !bob.output.contains(QStringLiteral("compacted")))
             faults << QStringLiteral("the start ended (%1): %2").arg(bob.exitCode).arg(bob.output);
         if (officeContent(database) != QStringLiteral("Ann AG/ok"))
             faults << QStringLiteral("the database holds ") + officeContent(database);
-        if (QFileInfo::exists(folder + QStringLiteral("/TMP.MDB")))
+        if (QFileInfo::exists(folder + u'/' + copies.first()))
             faults << QStringLiteral("the killed compaction's copy is still there");
+        if (earlierVersion) {
+            QFile f(earlierCopy);
+            if (!f.open(QIODevice::ReadOnly) || f.readAll() != earlierBytes ||
+                !QFileInfo::exists(earlierLock) || modeBits(earlierLock) != 0600)
+                faults << QStringLiteral("TMP.MDB or its lock file was touched");
+        }
         if (!faults.isEmpty())
             failedRows << QLatin1String(row) + QStringLiteral(": ") + faults.join(u';');
     }
@@ -322,8 +342,8 @@ TEST_F(SharedOffice, ADatabaseNamedLikeTheCompactionsCopyIsCompactedAndTheStartG
 
 // Every lock that cannot be taken is refused naming its file (and so its folder) and the cause:
 // a private lock file another program of an earlier version holds (never taken from it), a
-// full disk, a link under the lock's name; the database's own lock on open and the copy's lock
-// on a compaction.
+// full disk, a link under the lock's name; the database's own lock on open and on the start's
+// compaction, which takes it alone (its copy has no lock of its own).
 TEST_F(SharedOffice, EveryLockRefusalNamesItsFileAndTheCause) {
     enum class Cause { HeldPrivate, Full, Link };
     struct Row {
@@ -335,11 +355,12 @@ TEST_F(SharedOffice, EveryLockRefusalNamesItsFileAndTheCause) {
     };
     const Row rows[] = {
         {"held private lock file, open", Cause::HeldPrivate, "quillora.db.lock", "open", EACCES},
-        {"held private lock file, compaction", Cause::HeldPrivate, "TMP.MDB.lock", "start", EACCES},
+        {"held private lock file, compaction", Cause::HeldPrivate, "quillora.db.lock", "start",
+         EACCES},
         {"full disk, open", Cause::Full, "quillora.db.lock", "open", ENOSPC},
-        {"full disk, compaction", Cause::Full, "TMP.MDB.lock", "start", ENOSPC},
+        {"full disk, compaction", Cause::Full, "quillora.db.lock", "start", ENOSPC},
         {"link, open", Cause::Link, "quillora.db.lock", "open", ELOOP},
-        {"link, compaction", Cause::Link, "TMP.MDB.lock", "start", ELOOP},
+        {"link, compaction", Cause::Link, "quillora.db.lock", "start", ELOOP},
     };
     QStringList failedRows;
     for (const Row& row : rows) {

@@ -261,10 +261,10 @@ TEST(MainWindow, FileCompactWhileAnotherProgramHoldsTheFileSaysSoAndKeepsTheDate
         modGlobal::Database()->OpenRecordset(rs, QStringLiteral("SELECT CLI_Id FROM Clients;"), 4));
 }
 
-// A database whose own path the engine takes but whose compaction copy's path it does not (a
-// name shorter than "TMP.MDB" at the limit): the start with a compaction due passes it over
-// and goes on, and File > Compact says the database stays as it was, naming the copy, and the
-// program goes on with "Last Compact" kept.
+// A database whose own path the engine takes but whose compaction copy's path it does not (the
+// copy is the database's name and ".tmp.XXXXXXTTTTTT"): the start with a compaction due passes
+// it over and goes on, and File > Compact says the database stays as it was, naming it with
+// the bytes its path may have there, and the program goes on with "Last Compact" kept.
 TEST(MainWindow, ACompactionThatCannotBeMadeWhereTheDatabaseLiesIsPassedOver) {
     AppHome home;
     QString folder = QFileInfo(home.path()).canonicalFilePath();
@@ -284,14 +284,15 @@ TEST(MainWindow, ACompactionThatCannotBeMadeWhereTheDatabaseLiesIsPassedOver) {
     frmMain* main = modMain::MainWindow();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(answers.count(), 0);
-    const QString copy = folder + QStringLiteral("/TMP.MDB");
-    EXPECT_TRUE(home.logLines().contains(QStringLiteral("Database not compacted: ") +
-                                         clsDatabase::PathTooLongText(copy)))
+    // The copy's name is the database's and 17 bytes.
+    const QString tooLong = clsDatabase::PathTooLongText(database, 17);
+    ASSERT_FALSE(tooLong.isEmpty());
+    EXPECT_TRUE(home.logLines().contains(QStringLiteral("Database not compacted: ") + tooLong))
         << home.logLines().join(u'\n').toStdString();
     main->CompactDatabase();
     ASSERT_EQ(answers.count(), 1);
-    EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(20981).replace(
-                                         QStringLiteral("%1"), clsDatabase::PathTooLongText(copy)));
+    EXPECT_EQ(answers.last().prompt,
+              modResourceString::GetResText(20981).replace(QStringLiteral("%1"), tooLong));
     EXPECT_EQ(AppHome::machine(QStringLiteral("Last Compact")), QStringLiteral("02/02/2025"));
     EXPECT_FALSE(main->IsUnloaded());
     std::shared_ptr<JetRecordset> rs;
@@ -532,7 +533,6 @@ TEST(MainWindow, ToolsInternetOpensTheInternetSettings) {
         << seen.toStdString();
 }
 
-
 TEST(MainWindow, MasterDataEntriesOpenTheirWindows) {
     AppHome home;
     ASSERT_TRUE(AppHome::start());
@@ -614,4 +614,3 @@ TEST(MainWindow, ReopenedWindowsKeepTheirPlaceAndStayOnTheScreen) {
         modMain::Shutdown();
     }
 }
-
