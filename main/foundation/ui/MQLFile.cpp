@@ -1,5 +1,6 @@
 #include "MQLFile.h"
 
+#include "DiskNames.h"
 #include "UserFileWriter.h"
 
 #include "AppError.h"
@@ -642,8 +643,7 @@ int CreateNewFile(const QString& vstrPath, mode_t vMode, Leftover vLeftover) {
             there && (vLeftover == Leftover::DatabaseWorkFile
                           ? !S_ISDIR(st.st_mode) && !keptForOtherThanWork(vstrPath)
                           : S_ISREG(st.st_mode) && KeptFileOf(vstrPath) == KeptFile::None &&
-                                UserFileWriter::probeWorkFile(native) ==
-                                    UserFileWriter::WorkFile::Dead);
+                                DiskNames::probeWorkFile(native) == DiskNames::WorkFile::Dead);
         if (!removable) {
             errno = EEXIST;
             return -1;
@@ -659,7 +659,7 @@ int CreateNewFile(const QString& vstrPath, mode_t vMode, Leftover vLeftover) {
         if (vLeftover == Leftover::PlainFileOnly) {
             while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
             }
-            UserFileWriter::markWorkFile(fd, native);
+            DiskNames::markWorkFile(fd, native);
         }
     }
     return fd;
