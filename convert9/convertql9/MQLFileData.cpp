@@ -1,8 +1,8 @@
 #include "MQLFileData.h"
 
 #include "AppError.h"
+#include "DiskNames.h"
 #include "UserData.h"
-#include "UserFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +46,7 @@ int NewTempFile(QString* rstrPath) {
     // mkstemp creates the file: the descriptor holds it whatever its name becomes.
     const int fd = name.isEmpty() ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
     if (fd >= 0)
-        UserFileWriter::markWorkFile(fd, name);
+        DiskNames::markWorkFile(fd, name);
     if (fd >= 0 && rstrPath)
         *rstrPath = QFile::decodeName(name);
     return fd;
@@ -60,7 +60,7 @@ QString NewTempFolder() {
     if (name.isEmpty() || !::mkdtemp(name.data()))
         return {};
     if (const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
-        UserFileWriter::markWorkFile(fd, name);
+        DiskNames::markWorkFile(fd, name);
         ::close(fd);
     }
     return QFile::decodeName(name);
@@ -95,8 +95,8 @@ void RemoveFilesOfEndedRuns() {
         if (pid == ::getpid() || !ProcessEnded(pid))
             continue;
         int held = -1;
-        if (UserFileWriter::probeWorkFile(QFile::encodeName(entry.filePath()), &held) !=
-            UserFileWriter::WorkFile::Dead)
+        if (DiskNames::probeWorkFile(QFile::encodeName(entry.filePath()), &held) !=
+            DiskNames::WorkFile::Dead)
             continue;
         // Side files first: a kill between leaves the marked one for the next start.
         for (const QFileInfo& side : entries) {

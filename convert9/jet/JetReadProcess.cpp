@@ -2,9 +2,9 @@
 
 #include "DescriptorPath.h"
 
+#include "DiskNames.h"
 #include "JetFileReader.h"
 #include "JetImport.h"
-#include "UserFileWriter.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -451,8 +451,8 @@ JetReadProcess::Result JetReadProcess::ImportDatabase(const QString& jetPath,
     if (!r.ok)
         return r;
     // An existing target is never replaced, on a file system without hard links too.
-    if (const int failed = UserFileWriter::renameWithoutReplacing(QFile::encodeName(inWork),
-                                                                  QFile::encodeName(sqlitePath));
+    if (const int failed = DiskNames::renameWithoutReplacing(QFile::encodeName(inWork),
+                                                             QFile::encodeName(sqlitePath));
         failed != 0) {
         r.ok = false;
         r.error = QStringLiteral("Cannot create %1: %2")

@@ -1,5 +1,6 @@
 #include "MExportTarget.h"
 
+#include "DiskNames.h"
 #include "ExportWriter.h"
 #include "SystemErrorText.h"
 #include "UserFileWriter.h"
@@ -52,7 +53,7 @@ int32_t mapErrno(int error) {
 int32_t TestWritable(const QString& vstrPath, QString& rstrDescription) {
     rstrDescription.clear();
     // The file a link names is the one replaced, in its own folder: that folder is tried.
-    const QByteArray path = UserFileWriter::resolve(QFile::encodeName(vstrPath));
+    const QByteArray path = DiskNames::resolve(QFile::encodeName(vstrPath));
     struct stat st {};
     // An existing target must take writing (it is replaced only when the run completes).
     if (::stat(path.constData(), &st) == 0) {

@@ -1,8 +1,8 @@
 #include "UserFileWriter.h"
 
-#include <QCryptographicHash>
+#include "DiskNames.h"
+
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
@@ -17,113 +17,13 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+using namespace DiskNames;
+
 namespace {
 
 std::atomic<qint64> g_writeLimit{-1};
-std::atomic<bool> g_noHardLinks{false};
-std::atomic<bool> g_noRenameNoReplace{false};
 
 const char kAccessAcl[] = "system.posix_acl_access";
-
-QByteArray nameOf(const QByteArray& path) {
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
-const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
-QByteArray randomTail() {
-    QByteArray tail(6, '0');
-    for (char& c : tail)
-        c = kDigits[QRandomGenerator::global()->bounded(62)];
-    return tail;
-}
-
-// The six characters that follow a temporary's random part: a digest of it that no one
-// types by chance (62^6 values). The name itself then says the file is a writer's, where the
-// file system keeps no mark on the file (a stick's FAT or exFAT).
-QByteArray tokenOf(const QByteArray& random) {
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArrayLiteral("Quillora working file ") + random, QCryptographicHash::Sha256);
-    QByteArray token(6, '0');
-    for (int i = 0; i < 6; ++i)
-        token[i] = kDigits[uchar(digest[i]) % 62];
-    return token;
-}
-
-bool isAlnum(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool allOf(const QByteArray& text, bool (*test)(char)) {
-    for (const char c : text)
-        if (!test(c))
-            return false;
-    return true;
-}
-
-// What the writers' own files carry, set only while the writer holds the file's lock: the
-// name the file was made under. A user's file never carries it by accident, and a file moved
-// or copied to another name no longer matches it.
-const char kWorkMark[] = "user.quillora.work";
-
-// The room a library's companions need beside a named temporary ("-journal").
-constexpr qsizetype kCompanionRoom = 8;
-
-qsizetype nameMaxOf(const QByteArray& folder) {
-    const long max = ::pathconf(folder.constData(), _PC_NAME_MAX);
-    return max > 0 && max < 4096 ? qsizetype(max) : qsizetype(NAME_MAX);
-}
-
-// The start of a name that leaves room for a tail of the given length, cut where a UTF-8
-// character begins, so that a long name's working files fit the folder too.
-QByteArray stemOf(const QByteArray& base, qsizetype tail, qsizetype nameMax) {
-    qsizetype cut = qMin(base.size(), qMax<qsizetype>(1, nameMax - tail));
-    while (cut > 1 && cut < base.size() && (uchar(base[cut]) & 0xC0) == 0x80)
-        --cut;
-    return base.left(cut);
-}
-
-// The stem of the temporaries beside a file called base in folder.
-QByteArray temporaryStem(const QByteArray& base, const QByteArray& folder) {
-    return stemOf(base, 17 + kCompanionRoom, nameMaxOf(folder));
-}
-
-// "<file>" + tail beside the file a path names, its name cut short where the whole would not
-// fit the folder.
-QByteArray besideName(const QByteArray& resolved, const QByteArray& tail) {
-    const QByteArray base = nameOf(resolved);
-    const QByteArray stem =
-        stemOf(base, tail.size(), nameMaxOf(UserFileWriter::folderOf(resolved)));
-    return resolved.left(resolved.size() - base.size()) + stem + tail;
-}
-
-QByteArray temporaryNameFor(const QByteArray& resolved) {
-    const QByteArray base = nameOf(resolved);
-    const QByteArray random = randomTail();
-    return resolved.left(resolved.size() - base.size()) +
-           temporaryStem(base, UserFileWriter::folderOf(resolved)) + ".tmp." + random +
-           tokenOf(random);
-}
-
-// Whether the folder of a file keeps hard links: a second name made and taken away again.
-bool keepsHardLinks(const QByteArray& file, const QByteArray& beside) {
-    if (g_noHardLinks)
-        return false;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray probe = temporaryNameFor(beside);
-        if (::link(file.constData(), probe.constData()) == 0) {
-            ::unlink(probe.constData());
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
-}
-
-bool noRoom(int error) {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG;
-}
 
 // Reads a whole file from the start and hands each piece to put: 0, or the read's errno, or
 // put's when it fails.
@@ -156,12 +56,6 @@ int copyBytes(int in, int out) {
         }
         return 0;
     });
-}
-
-// 0, the read's errno, or -1 when the writer failed (its error() tells).
-int copyBytes(int in, UserFileWriter& out) {
-    return copyFrom(
-        in, [&out](const char* data, ssize_t size) { return out.write(data, size) ? 0 : -1; });
 }
 
 // Whether two files hold the same bytes; false when either cannot be read.
@@ -199,104 +93,6 @@ bool sameBytes(const QByteArray& a, const QByteArray& b) {
     return same;
 }
 
-// The name the writers give their temporaries: "<stem>.tmp.XXXXXXTTTTTT", the random part and
-// its token (earlier versions: "<stem>.tmp.XXXXXX"). The look of the name proves nothing:
-// only a file that also carries the mark, or the token that goes with its random part, is
-// taken as one.
-bool isTemporaryOf(const QByteArray& name, const QByteArray& stem) {
-    if (!name.startsWith(stem))
-        return false;
-    const QByteArray rest = name.mid(stem.size());
-    return (rest.size() == 11 || rest.size() == 17) && rest.startsWith(".tmp.") &&
-           allOf(rest.mid(5), isAlnum);
-}
-
-// Whether a name ends in a temporary's random part followed by its token.
-bool carriesToken(const QByteArray& name) {
-    if (name.size() < 17)
-        return false;
-    const QByteArray tail = name.right(17);
-    return tail.startsWith(".tmp.") && allOf(tail.mid(5), isAlnum) &&
-           tokenOf(tail.mid(5, 6)) == tail.mid(11);
-}
-
-// A kept file's name: "<stem>.kept.XXXXXXKKKKKK", its random part and a token of another kind
-// than a temporary's, so that no sweep ever takes it for a dead writer's file.
-QByteArray keptTokenOf(const QByteArray& random) {
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArrayLiteral("Quillora kept file ") + random, QCryptographicHash::Sha256);
-    QByteArray token(6, '0');
-    for (int i = 0; i < 6; ++i)
-        token[i] = kDigits[uchar(digest[i]) % 62];
-    return token;
-}
-
-constexpr qsizetype kKeptTail = 18; // ".kept." and twelve
-
-QByteArray keptStem(const QByteArray& base, const QByteArray& folder) {
-    return stemOf(base, kKeptTail, nameMaxOf(folder));
-}
-
-bool isKeptOf(const QByteArray& name, const QByteArray& stem) {
-    if (name.size() != stem.size() + kKeptTail || !name.startsWith(stem))
-        return false;
-    const QByteArray rest = name.mid(stem.size());
-    return rest.startsWith(".kept.") && allOf(rest.mid(6), isAlnum) &&
-           keptTokenOf(rest.mid(6, 6)) == rest.mid(12);
-}
-
-// A new kept name beside the file a path names.
-QByteArray keptNameFor(const QByteArray& resolved) {
-    const QByteArray base = nameOf(resolved);
-    const QByteArray random = randomTail();
-    return resolved.left(resolved.size() - base.size()) +
-           keptStem(base, UserFileWriter::folderOf(resolved)) + ".kept." + random +
-           keptTokenOf(random);
-}
-
-// The files a library that writes a named temporary keeps beside it (SQLite's journal, log
-// and shared memory, the database layer's lock): "" when the name is none of them, else the
-// temporary's name.
-QByteArray companionOf(const QByteArray& name, const QByteArray& stem) {
-    for (const char* suffix : {"-journal", "-wal", "-shm", ".lock"}) {
-        if (name.endsWith(suffix)) {
-            const QByteArray temporary = name.left(name.size() - qsizetype(std::strlen(suffix)));
-            if (isTemporaryOf(temporary, stem))
-                return temporary;
-        }
-    }
-    return QByteArray();
-}
-
-bool setMark(int fd, const QByteArray& name) {
-    return ::fsetxattr(fd, kWorkMark, name.constData(), size_t(name.size()), 0) == 0;
-}
-
-void clearMark(int fd) {
-    ::fremovexattr(fd, kWorkMark);
-}
-
-// What the descriptor's file carries as its mark: 1 the mark of that name, 0 none or another,
-// -1 its file system keeps no marks.
-int markOf(int fd, const QByteArray& name) {
-    char value[NAME_MAX + 1];
-    const ssize_t n = ::fgetxattr(fd, kWorkMark, value, sizeof value);
-    if (n < 0)
-        return errno == ENOTSUP || errno == EOPNOTSUPP ? -1 : 0;
-    return QByteArray(value, n) == name ? 1 : 0;
-}
-
-// The mark a file carries under its own name (a writer's temporary), else "".
-QByteArray markUnderOwnName(const QByteArray& path) {
-    const int fd =
-        ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return QByteArray();
-    const bool marked = markOf(fd, nameOf(path)) == 1;
-    ::close(fd);
-    return marked ? nameOf(path) : QByteArray();
-}
-
 // Whether an existing file is another's that this user may not write (EACCES, EPERM), else
 // 0. Its replacement would be a rename in the folder, which goes round the file's own mode: a
 // colleague's private file would become the writer's. A file of his own he may make writable
@@ -308,20 +104,6 @@ int mayNotWrite(const QByteArray& path) {
     if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0)
         return 0;
     return errno == EACCES || errno == EPERM ? errno : 0;
-}
-
-bool isPlainFile(const QByteArray& path) {
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool syncFolder(const QByteArray& folder) {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 // The access ACL of a file; empty when it has none (or its file system keeps none). False
@@ -351,178 +133,8 @@ void UserFileWriter::setWriteLimitForTesting(qint64 limit) {
     g_writeLimit = limit;
 }
 
-void UserFileWriter::setFileSystemForTesting(bool hardLinks, bool renameNoReplace) {
-    g_noHardLinks = !hardLinks;
-    g_noRenameNoReplace = !renameNoReplace;
-}
-
-int UserFileWriter::renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
-    if (!g_noRenameNoReplace) {
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) ==
-            0)
-            return 0;
-        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-            return errno;
-    }
-    // A second name refuses an existing one too; then the first goes.
-    const bool linked = !g_noHardLinks && ::link(from.constData(), to.constData()) == 0;
-    if (linked) {
-        ::unlink(from.constData());
-        return 0;
-    }
-    if (!g_noHardLinks && errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS &&
-        errno != EMLINK)
-        return errno;
-    // Neither (some network and removable file systems): the name is looked at first.
-    struct stat st {};
-    if (::lstat(to.constData(), &st) == 0)
-        return EEXIST;
-    if (errno != ENOENT)
-        return errno;
-    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
-}
-
 UserFileWriter::~UserFileWriter() {
     cancel();
-}
-
-QByteArray UserFileWriter::resolve(const QString& path, int* rerror) {
-    return resolve(QFile::encodeName(path), rerror);
-}
-
-QByteArray UserFileWriter::resolve(const QByteArray& path, int* rerror) {
-    if (rerror)
-        *rerror = 0;
-    QByteArray p = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat st {};
-        if (::lstat(p.constData(), &st) != 0) {
-            // A link followed to a name that is not there leads nowhere.
-            if (rerror && hop > 0 && errno == ENOENT)
-                *rerror = ENOENT;
-            return p;
-        }
-        if (!S_ISLNK(st.st_mode))
-            return p;
-        char target[PATH_MAX + 1];
-        const ssize_t n = ::readlink(p.constData(), target, sizeof target);
-        if (n < 0 || n >= ssize_t(sizeof target)) {
-            if (rerror)
-                *rerror = n < 0 ? errno : ENAMETOOLONG;
-            return p;
-        }
-        const QByteArray next(target, n);
-        if (next.startsWith('/')) {
-            p = next;
-        } else {
-            const qsizetype slash = p.lastIndexOf('/');
-            p = slash < 0 ? next : p.left(slash + 1) + next;
-        }
-    }
-    if (rerror)
-        *rerror = ELOOP;
-    return p;
-}
-
-namespace {
-
-// A name with its folder as the links on the way lead, the last part as it is.
-QByteArray inRealFolder(const QByteArray& path) {
-    char real[PATH_MAX];
-    if (!::realpath(UserFileWriter::folderOf(path).constData(), real))
-        return path;
-    const QByteArray folder(real);
-    return (folder.endsWith('/') ? folder : folder + '/') + nameOf(path);
-}
-
-// Whether the folder lists an entry of exactly that name.
-bool listedAs(const QByteArray& path) {
-    DIR* dir = ::opendir(UserFileWriter::folderOf(path).constData());
-    if (!dir)
-        return true;
-    const QByteArray name = nameOf(path);
-    bool listed = false;
-    while (const dirent* entry = ::readdir(dir))
-        if (name == entry->d_name) {
-            listed = true;
-            break;
-        }
-    ::closedir(dir);
-    return listed;
-}
-
-} // namespace
-
-QByteArray UserFileWriter::folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
-bool UserFileWriter::sameEntry(const QByteArray& a, const QByteArray& b) {
-    const QByteArray first = inRealFolder(a);
-    const QByteArray second = inRealFolder(b);
-    if (first == second)
-        return true;
-    struct stat one {};
-    struct stat other {};
-    if (::lstat(first.constData(), &one) != 0 || ::lstat(second.constData(), &other) != 0 ||
-        one.st_dev != other.st_dev)
-        return false;
-    // A name the folder does not list as it is spelled is another spelling of an entry.
-    const auto spelling = [&] { return !listedAs(first) || !listedAs(second); };
-    if (one.st_ino == other.st_ino)
-        return one.st_nlink <= 1 || spelling();
-    // A disk served by a program of its own may number each spelling apart: two spellings of
-    // one name in one folder are one entry where one of them is not listed.
-    struct stat folderOne {};
-    struct stat folderOther {};
-    return ::stat(UserFileWriter::folderOf(first).constData(), &folderOne) == 0 &&
-           ::stat(UserFileWriter::folderOf(second).constData(), &folderOther) == 0 &&
-           folderOne.st_dev == folderOther.st_dev && folderOne.st_ino == folderOther.st_ino &&
-           QString::fromUtf8(nameOf(first))
-                   .compare(QString::fromUtf8(nameOf(second)), Qt::CaseInsensitive) == 0 &&
-           spelling();
-}
-
-QByteArray UserFileWriter::spelledAsListed(const QByteArray& path) {
-    struct stat st {};
-    if (path.isEmpty() || ::lstat(path.constData(), &st) != 0)
-        return path;
-    QByteArray spelled = path.startsWith('/') ? QByteArrayLiteral("/") : QByteArray();
-    const QList<QByteArray> parts = path.split('/');
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QByteArray& part = parts[i];
-        if (part.isEmpty())
-            continue;
-        QByteArray name = part;
-        if (part != "." && part != "..") {
-            const QByteArray folder = spelled.isEmpty() ? QByteArrayLiteral(".") : spelled;
-            if (DIR* dir = ::opendir(folder.constData())) {
-                // Only a disk blind to case finds a name its folder does not list as spelled.
-                QByteArray other;
-                bool listed = false;
-                const QString wanted = QString::fromUtf8(part);
-                while (const dirent* entry = ::readdir(dir)) {
-                    if (part == entry->d_name) {
-                        listed = true;
-                        break;
-                    }
-                    if (other.isEmpty() &&
-                        QString::fromUtf8(entry->d_name).compare(wanted, Qt::CaseInsensitive) == 0)
-                        other = entry->d_name;
-                }
-                ::closedir(dir);
-                if (!listed && !other.isEmpty())
-                    name = other;
-            }
-        }
-        if (!spelled.isEmpty() && !spelled.endsWith('/'))
-            spelled += '/';
-        spelled += name;
-    }
-    return spelled.isEmpty() ? path : spelled;
 }
 
 bool UserFileWriter::failWith(Failure failure, int error) {
@@ -581,7 +193,7 @@ bool UserFileWriter::resolveTarget(const QString& target, Access access, bool* r
         return failWith(Failure::Replace, refused);
     if (!there && errno != ENOENT)
         return failWith(errno == ENOTDIR ? Failure::NoFolder : Failure::Create, errno);
-    const QByteArray folder = UserFileWriter::folderOf(m_resolved);
+    const QByteArray folder = folderOf(m_resolved);
     struct stat dir {};
     if (::stat(folder.constData(), &dir) != 0 || !S_ISDIR(dir.st_mode))
         return failWith(Failure::NoFolder, ENOENT);
@@ -616,13 +228,13 @@ bool UserFileWriter::start(const QString& target, Access access, bool named) {
     bool there = false;
     if (!resolveTarget(target, access, &there))
         return false;
-    const QByteArray folder = UserFileWriter::folderOf(m_resolved);
+    const QByteArray folder = folderOf(m_resolved);
 
     // Private while it is written when it replaces a file or is private by design; a new file
     // is made as the system makes new files there (umask, default ACL).
     const mode_t mode = there || access != Access::Ordinary ? 0600 : 0666;
     int fd = -1;
-    if (!g_noHardLinks) {
+    if (hardLinksAllowed()) {
         fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return failWith(Failure::Create, errno);
@@ -795,7 +407,7 @@ bool UserFileWriter::holdNamedTemporary() {
     ::flock(fd, LOCK_EX | LOCK_NB);
     // Marked as the writer's own, as the file it replaced was: a kill from here on leaves
     // something the next writer's sweep knows.
-    setMark(fd, nameOf(m_temporary));
+    markWorkFile(fd, m_temporary);
     ::close(m_fd);
     m_fd = fd;
     m_position = qint64(st.st_size);
@@ -822,9 +434,9 @@ bool UserFileWriter::nameTemporary() {
         return true;
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = temporaryNameFor(m_resolved);
+        const QByteArray name = temporaryNameBeside(m_resolved);
         // Marked with the name before it has one: a sweep sees it only as a marked file.
-        setMark(m_fd, nameOf(name));
+        markWorkFile(m_fd, name);
         if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
                 0 ||
             ::linkat(m_fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0) {
@@ -877,8 +489,8 @@ bool UserFileWriter::putInPlace(bool keepEarlier) {
         // A second name keeps the earlier file while the new one takes its place in one step;
         // where the file system has no links, it is moved aside first.
         for (int attempt = 0; attempt < 100 && m_earlier.isEmpty(); ++attempt) {
-            const QByteArray name = besideName(m_resolved, ".old." + randomTail());
-            if (!g_noHardLinks && ::link(m_resolved.constData(), name.constData()) == 0) {
+            const QByteArray name = besideName(m_resolved, ".old." + randomPart());
+            if (hardLinksAllowed() && ::link(m_resolved.constData(), name.constData()) == 0) {
                 m_earlier = name;
             } else if (errno != EEXIST) {
                 struct stat st {};
@@ -897,7 +509,7 @@ bool UserFileWriter::putInPlace(bool keepEarlier) {
     // stays provably the writer's: the new file carries its mark until its writer takes it.
     const QByteArray carried = markUnderOwnName(m_resolved);
     if (!carried.isEmpty())
-        setMark(m_fd, carried);
+        markWorkFile(m_fd, carried);
     if (::rename(m_temporary.constData(), m_resolved.constData()) != 0) {
         const int error = errno;
         if (movedAside)
@@ -910,13 +522,13 @@ bool UserFileWriter::putInPlace(bool keepEarlier) {
     m_temporary.clear();
     // In place it is the user's file: a kill before this leaves a mark of another name.
     if (carried.isEmpty())
-        clearMark(m_fd);
+        unmarkWorkFile(m_fd);
     struct stat st {};
     if (::fstat(m_fd, &st) == 0) {
         m_device = st.st_dev;
         m_inode = st.st_ino;
     }
-    syncFolder(UserFileWriter::folderOf(m_resolved));
+    syncFolderOf(m_resolved);
     closeHandle();
     m_state = keepEarlier ? State::Committed : State::Done;
     return true;
@@ -938,7 +550,7 @@ bool UserFileWriter::keepEarlierAsCopy() {
     int out = -1;
     QByteArray name;
     for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-        name = besideName(m_resolved, ".old." + randomTail());
+        name = besideName(m_resolved, ".old." + randomPart());
         out = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (out < 0 && errno != EEXIST)
             break;
@@ -966,7 +578,7 @@ bool UserFileWriter::replaceThroughKeptFile() {
     QByteArray kept;
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        kept = keptNameFor(m_resolved);
+        kept = keptNameBeside(m_resolved);
         error = renameWithoutReplacing(m_temporary, kept);
     }
     if (error != 0) {
@@ -987,7 +599,7 @@ bool UserFileWriter::replaceThroughKeptFile() {
     }
     m_temporary.clear();
     m_keptAs = kept;
-    syncFolder(UserFileWriter::folderOf(m_resolved));
+    syncFolderOf(m_resolved);
     // Held until the copy is in place: a finish run elsewhere leaves it to this writer.
     int keptLeft = 0;
     if (const int placed = placeWhole(kept, m_resolved, m_target, &m_fd, &keptLeft); placed != 0) {
@@ -1032,7 +644,7 @@ void UserFileWriter::undo() {
             st.st_ino == m_inode)
             ::unlink(m_resolved.constData());
     }
-    syncFolder(UserFileWriter::folderOf(m_resolved));
+    syncFolderOf(m_resolved);
     m_earlier.clear();
     m_state = State::Closed;
 }
@@ -1046,7 +658,7 @@ bool UserFileWriter::commitPending() {
         return false;
     const QByteArray pending = besideName(m_resolved, ".pending");
     // The recovery takes a pending file only by this mark.
-    setMark(m_fd, nameOf(pending));
+    markWorkFile(m_fd, pending);
     // A file of that name that is not a dead writer's own stays as it is.
     int error = renameWithoutReplacing(m_temporary, pending);
     if (error == EEXIST && probeWorkFile(pending) == WorkFile::Dead)
@@ -1059,67 +671,9 @@ bool UserFileWriter::commitPending() {
         return failWith(Failure::Replace, error);
     m_temporary.clear();
     m_pending = pending;
-    syncFolder(UserFileWriter::folderOf(m_resolved));
+    syncFolderOf(m_resolved);
     m_state = State::Pending;
     return true;
-}
-
-// Puts a whole file that lies under a name the next run knows (a pending or kept file) in place
-// over the file the target names: 0 or errno. Where the disk keeps hard links its rename is one
-// step. Where it keeps none (a stick's FAT or exFAT) a rename takes the old name away before it
-// writes the new one, and a stick pulled between loses the file under both: there a whole copy
-// is written into place the one way a file is written, with what the whole file was given of
-// the earlier one, and the whole file goes only after it. Without room for the copy the whole
-// file itself is renamed. rheld: a descriptor of the whole file's, closed before it is
-// removed (a file still open when it is removed stays on a FUSE disk under a hidden name).
-// rleft (when given): the copy is in place but the whole file could not be removed (its disk
-// taken away right after); *rleft then holds the removal's errno, else 0.
-int UserFileWriter::placeWhole(const QByteArray& whole, const QByteArray& resolved,
-                               const QString& target, int* rheld, int* rleft) {
-    if (rleft)
-        *rleft = 0;
-    const auto letGo = [rheld] {
-        if (rheld && *rheld >= 0) {
-            ::close(*rheld);
-            *rheld = -1;
-        }
-    };
-    if (!keepsHardLinks(whole, resolved)) {
-        const int in = ::open(whole.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-        if (in < 0)
-            return errno;
-        UserFileWriter copy;
-        copy.m_placing = true;
-        copy.m_model = whole;
-        bool ok = copy.open(target);
-        const int readError = ok ? copyBytes(in, copy) : 0;
-        ok = ok && readError == 0 && copy.commit();
-        ::close(in);
-        if (ok) {
-            letGo();
-            // Once more after a failure: a disk that answers again lets it go now.
-            int removal = 0;
-            for (int attempt = 0; attempt < 2; ++attempt) {
-                removal = ::unlink(whole.constData()) == 0 || errno == ENOENT ? 0 : errno;
-                if (removal == 0)
-                    break;
-            }
-            if (rleft)
-                *rleft = removal;
-            syncFolder(UserFileWriter::folderOf(resolved));
-            return 0;
-        }
-        const int error = readError > 0 ? readError : copy.error() != 0 ? copy.error() : EIO;
-        copy.cancel();
-        if (!noRoom(error))
-            return error;
-    }
-    letGo();
-    if (::rename(whole.constData(), resolved.constData()) != 0)
-        return errno;
-    ::removexattr(resolved.constData(), kWorkMark);
-    syncFolder(UserFileWriter::folderOf(resolved));
-    return 0;
 }
 
 bool UserFileWriter::publish() {
@@ -1146,10 +700,6 @@ void UserFileWriter::keepPending() {
     m_pending.clear();
     closeHandle();
     m_state = State::Closed;
-}
-
-bool UserFileWriter::syncFolderOf(const QByteArray& file) {
-    return syncFolder(UserFileWriter::folderOf(file));
 }
 
 int UserFileWriter::publishPending(const QString& target) {
@@ -1201,96 +751,6 @@ bool UserFileWriter::cancel() {
     return removed;
 }
 
-UserFileWriter::WorkFile UserFileWriter::probeWorkFile(const QByteArray& path, int* rfd,
-                                                       bool unmarkedWhereNoMarks) {
-    if (rfd)
-        *rfd = -1;
-    // A FIFO's open does not wait, a link of the name is not followed.
-    const int fd =
-        ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        // What cannot be opened (another user's file) cannot be proved dead.
-        return errno == ENOENT || errno == ELOOP || errno == ENOTDIR ? WorkFile::NotOurs
-                                                                     : WorkFile::Held;
-    }
-    struct stat st {};
-    WorkFile state = WorkFile::Dead;
-    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
-        state = WorkFile::NotOurs;
-    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        state = WorkFile::Held;
-    else if (const int mark = markOf(fd, nameOf(path));
-             mark != 1 && !carriesToken(nameOf(path)) && !(mark < 0 && unmarkedWhereNoMarks))
-        state = WorkFile::NotOurs;
-    if (state == WorkFile::Dead && rfd)
-        *rfd = fd;
-    else
-        ::close(fd);
-    return state;
-}
-
-bool UserFileWriter::markWorkFile(int fd, const QByteArray& name) {
-    return setMark(fd, nameOf(name));
-}
-
-void UserFileWriter::unmarkWorkFile(int fd) {
-    clearMark(fd);
-}
-
-QByteArray UserFileWriter::temporaryNameBeside(const QByteArray& file) {
-    return temporaryNameFor(file);
-}
-
-int UserFileWriter::createTemporaryBeside(const QByteArray& file, mode_t mode, QByteArray* rname) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = temporaryNameFor(file);
-        const int fd = ::open(name.constData(),
-                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
-        if (fd < 0) {
-            if (errno != EEXIST)
-                return -1;
-            continue;
-        }
-        // Its name says it is a writer's from the start: a sweep that took its lock first may
-        // have removed it. Held from here on, it is ours only while the name still leads to it.
-        // A sweep holds the lock a moment only, so the wait is short.
-        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
-        struct stat own {};
-        struct stat named {};
-        if (::fstat(fd, &own) == 0 && ::lstat(name.constData(), &named) == 0 &&
-            own.st_dev == named.st_dev && own.st_ino == named.st_ino) {
-            setMark(fd, nameOf(name));
-            *rname = name;
-            return fd;
-        }
-        ::close(fd);
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-bool UserFileWriter::removeDeadWorkFile(const QByteArray& path,
-                                        const QList<QByteArray>& companions) {
-    int fd = -1;
-    if (probeWorkFile(path, &fd) != WorkFile::Dead)
-        return false;
-    // Removed while the lock is held, and only the file that was looked at.
-    struct stat held {};
-    struct stat named {};
-    bool removed = false;
-    if (::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-        // Its companions first: a kill between leaves the marked file for the next sweep.
-        for (const QByteArray& companion : companions)
-            if (isPlainFile(companion))
-                ::unlink(companion.constData());
-        removed = ::unlink(path.constData()) == 0;
-    }
-    ::close(fd);
-    return removed;
-}
-
 UserFileWriter::Leftovers UserFileWriter::leftovers(const QString& target, bool* rinUse) {
     return leftoversOf(resolve(target), rinUse);
 }
@@ -1299,9 +759,8 @@ UserFileWriter::Leftovers UserFileWriter::leftoversOf(const QByteArray& resolved
     if (rinUse)
         *rinUse = false;
     Leftovers found;
-    const QByteArray folder = UserFileWriter::folderOf(resolved);
-    const QByteArray base = nameOf(resolved);
-    const QByteArray stem = temporaryStem(base, folder);
+    const QByteArray folder = folderOf(resolved);
+    const WorkingNames names(resolved);
     const QByteArray pendingName = nameOf(besideName(resolved, ".pending"));
     const QByteArray prefix = folder == "/" ? folder : folder + '/';
     // Only what a writer of ours made and no writer holds; a pending file where the file
@@ -1344,19 +803,19 @@ UserFileWriter::Leftovers UserFileWriter::leftoversOf(const QByteArray& resolved
         }
         const QByteArray name(entry->d_name);
         const bool pending = name == pendingName;
-        const QByteArray companion = pending ? QByteArray() : companionOf(name, stem);
+        const QByteArray companion = pending ? QByteArray() : names.companionOf(name);
         if (!companion.isEmpty()) {
             companions.append(prefix + name);
             continue;
         }
-        if (pending || isTemporaryOf(name, stem))
+        if (pending || names.isTemporary(name))
             take(prefix + name, pending);
     }
     ::closedir(dir);
     // A dead temporary's companions go with it, put before it; any other's stay.
     QList<QByteArray> ordered;
     for (const QByteArray& path : companions) {
-        const QByteArray temporary = prefix + companionOf(nameOf(path), stem);
+        const QByteArray temporary = prefix + names.companionOf(nameOf(path));
         if (found.temporaries.contains(temporary) && isPlainFile(path))
             ordered.append(path);
     }
@@ -1365,13 +824,12 @@ UserFileWriter::Leftovers UserFileWriter::leftoversOf(const QByteArray& resolved
 }
 
 void UserFileWriter::sweep(const QByteArray& resolved) {
-    const QByteArray folder = UserFileWriter::folderOf(resolved);
-    const QByteArray stem = temporaryStem(nameOf(resolved), folder);
+    const WorkingNames names(resolved);
     const Leftovers left = leftoversOf(resolved);
     for (const QByteArray& path : left.temporaries) {
-        if (companionOf(nameOf(path), stem).isEmpty()) {
+        if (names.companionOf(nameOf(path)).isEmpty()) {
             QList<QByteArray> companions;
-            for (const char* suffix : {"-journal", "-wal", "-shm", ".lock"})
+            for (const QByteArray& suffix : WorkingNames::companionSuffixes())
                 if (left.temporaries.contains(path + suffix))
                     companions.append(path + suffix);
             removeDeadWorkFile(path, companions);
@@ -1387,8 +845,8 @@ int UserFileWriter::finishInterrupted(const QString& target, bool* rfinished) {
     if (rfinished)
         *rfinished = false;
     const QByteArray resolved = resolve(target);
-    const QByteArray folder = UserFileWriter::folderOf(resolved);
-    const QByteArray stem = keptStem(nameOf(resolved), folder);
+    const QByteArray folder = folderOf(resolved);
+    const WorkingNames names(resolved);
     const QByteArray prefix = folder == "/" ? folder : folder + '/';
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
@@ -1401,7 +859,7 @@ int UserFileWriter::finishInterrupted(const QString& target, bool* rfinished) {
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         struct stat st {};
-        if (isKeptOf(name, stem) && ::lstat((prefix + name).constData(), &st) == 0 &&
+        if (names.isKept(name) && ::lstat((prefix + name).constData(), &st) == 0 &&
             S_ISREG(st.st_mode))
             found.append({prefix + name, st.st_mtim});
     }
@@ -1435,7 +893,7 @@ int UserFileWriter::finishInterrupted(const QString& target, bool* rfinished) {
             fd = -1;
             if (::unlink(kept.path.constData()) != 0 && errno != ENOENT)
                 error = errno;
-            syncFolder(folder);
+            syncFolderOf(resolved);
         } else {
             int keptLeft = 0;
             error = placeWhole(kept.path, resolved, target, &fd, &keptLeft);
@@ -1455,14 +913,6 @@ int UserFileWriter::finishInterrupted(const QString& target, bool* rfinished) {
     }
     sweep(resolved);
     return result;
-}
-
-QByteArray UserFileWriter::keptNameBeside(const QByteArray& file) {
-    return keptNameFor(file);
-}
-
-bool UserFileWriter::isKeptNameOf(const QByteArray& name, const QByteArray& file) {
-    return isKeptOf(nameOf(name), keptStem(nameOf(file), UserFileWriter::folderOf(file)));
 }
 
 QString UserFileWriter::errorString() const {

@@ -20,7 +20,11 @@
 // keep the earlier file. It is never written in place, which would leave it half-written
 // after a failure and change every copy a backup made with links.
 //
-// Paths the system resolved stay bytes: they are never turned into text and back.
+// Paths the system resolved stay bytes: they are never turned into text and back. What a disk
+// does with names, links and renames, and the names of the program's working files, are
+// DiskNames'.
+
+#include "DiskNames.h"
 
 #include <QByteArray>
 #include <QList>
@@ -125,9 +129,9 @@ public:
     // Where the disk keeps no hard links (a stick's FAT or exFAT, whose rename erases the old
     // name before it writes the new one, so that a cut between loses the file) commit() never
     // renames over the earlier file what it has no other whole copy of: the new file is first
-    // renamed to a kept name of its own beside the target (keptNameBeside()), then a whole copy
-    // of it is written and renamed into place, and the kept file goes after it. A run that
-    // meets a kept file finishes the replace (finishInterrupted()).
+    // renamed to a kept name of its own beside the target (DiskNames::keptNameBeside()), then a
+    // whole copy of it is written and renamed into place, and the kept file goes after it. A run
+    // that meets a kept file finishes the replace (finishInterrupted()).
     //
     // What a failed commit left there, for the words of a message:
     enum class Left {
@@ -153,30 +157,6 @@ public:
     // one put in place that could not be removed after); *rfinished (when given) tells
     // whether a kept file was put in place.
     static int finishInterrupted(const QString& target, bool* rfinished = nullptr);
-    // A new kept name beside a file (named as the system spells it), and whether a name is
-    // one beside that file: known by its name alone, on any disk, and never taken by a sweep.
-    static QByteArray keptNameBeside(const QByteArray& file);
-    static bool isKeptNameOf(const QByteArray& name, const QByteArray& file);
-
-    // The file a path names: links followed, as bytes. A path not there yet is returned as it
-    // is; *rerror receives 0, or ELOOP for a loop and ENOENT for a link that leads nowhere.
-    static QByteArray resolve(const QByteArray& path, int* rerror = nullptr);
-    static QByteArray resolve(const QString& path, int* rerror = nullptr);
-    // Whether two names stand for one entry of a folder as the disk tells it, the last part of
-    // each not followed: the same name, or on a disk that compares names without regard to case
-    // ("Firma.OLD" beside "Firma.old" on a stick) two spellings of one entry. A second name of
-    // a file (a hard link) is an entry of its own.
-    static bool sameEntry(const QByteArray& a, const QByteArray& b);
-    // The path with each part spelled as its folder lists it, where the disk found the part
-    // under another spelling (a stick that compares names without regard to case: "KASSE.DB"
-    // for the listed "Kasse.db"); links are not followed, a part not there stays as it is.
-    // Every spelling of one file gives the same bytes, so its users meet one lock.
-    static QByteArray spelledAsListed(const QByteArray& path);
-    // The folder part of a path ("." for a bare name, "/" for a name in the root).
-    static QByteArray folderOf(const QByteArray& path);
-    // Syncs the folder that holds a file (named as the system spells it), so that a rename or
-    // a new name there lasts; false when the folder could not be synced.
-    static bool syncFolderOf(const QByteArray& file);
     // "<file the target names>.pending".
     static QByteArray pendingName(const QString& target);
     // Puts the pending file of the target in place as publish() does; 0 or errno.
@@ -204,36 +184,6 @@ public:
     // Removes the temporaries that killed writers left beside the file the target names.
     static void removeLeftovers(const QString& target);
 
-    // The program's working files elsewhere (the conversion's in the temporary folder) carry
-    // the same mark: set on the file or folder the descriptor holds, under its name.
-    static bool markWorkFile(int fd, const QByteArray& name);
-    static void unmarkWorkFile(int fd);
-    // A new name for a temporary beside a file (named as the system spells it), as the
-    // writer's own are named, so that the writer's sweep takes it once it is marked and dead.
-    static QByteArray temporaryNameBeside(const QByteArray& file);
-    // Makes such a temporary (O_EXCL, the mode given), held by its lock and marked: its
-    // descriptor with *rname set, or -1 with errno.
-    static int createTemporaryBeside(const QByteArray& file, mode_t mode, QByteArray* rname);
-    enum class WorkFile {
-        Dead,    // marked under its name (or a temporary's name with its token), not held
-        Held,    // a writer holds it, or it cannot be opened to find out
-        NotOurs, // no mark of that name: someone else's
-    };
-    // rfd: for Dead, the descriptor holding the file's lock (the caller closes it).
-    static WorkFile probeWorkFile(const QByteArray& path, int* rfd = nullptr,
-                                  bool unmarkedWhereNoMarks = false);
-    // Removes a dead working file (and the companions named) while holding its lock.
-    static bool removeDeadWorkFile(const QByteArray& path,
-                                   const QList<QByteArray>& companions = {});
-
-    // Renames a file to a name that must not be there yet: 0, or errno (EEXIST when it is).
-    // Where the file system has neither an exclusive rename nor hard links, the name is looked
-    // at just before.
-    static int renameWithoutReplacing(const QByteArray& from, const QByteArray& to);
-
-    // Test hook: a file system without hard links and/or without an exclusive rename, as a
-    // removable disk's may be.
-    static void setFileSystemForTesting(bool hardLinks, bool renameNoReplace);
     // Test hook: writes fail with ENOSPC once the file would exceed this many bytes (-1: no
     // limit), as a full disk would make them.
     static void setWriteLimitForTesting(qint64 limit);
@@ -251,9 +201,10 @@ private:
     bool putInPlace(bool keepEarlier);
     bool replaceThroughKeptFile();
     bool keepEarlierAsCopy();
-    static int placeWhole(const QByteArray& whole, const QByteArray& resolved,
-                          const QString& target, int* rheld = nullptr, int* rleft = nullptr);
     bool removeTemporary();
+    // A whole copy put in place is written by a writer of its own.
+    friend int DiskNames::placeWhole(const QByteArray&, const QByteArray&, const QString&, int*,
+                                     int*);
     void closeHandle();
     static Leftovers leftoversOf(const QByteArray& resolved, bool* rinUse = nullptr);
     static void sweep(const QByteArray& resolved);

@@ -1,5 +1,6 @@
 #include "FileLock.h"
 
+#include "DiskNames.h"
 #include "SystemErrorText.h"
 #include "UserFileWriter.h"
 
@@ -59,8 +60,7 @@ void giveModel(int fd, const Model& model) {
 class FolderGuard {
 public:
     explicit FolderGuard(const QByteArray& path) {
-        m_fd =
-            ::open(UserFileWriter::folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        m_fd = ::open(DiskNames::folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         for (int attempt = 0; m_fd >= 0 && attempt < 5000; ++attempt) {
             if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
                 m_held = true;
@@ -141,7 +141,7 @@ bool lockedAnywhere(ino_t inode) {
 int replaceLeftover(const QByteArray& path, const Model& model) {
     struct stat st {};
     if (!model.known || ::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        !locksOnlyHere(UserFileWriter::folderOf(path)) || lockedAnywhere(st.st_ino))
+        !locksOnlyHere(DiskNames::folderOf(path)) || lockedAnywhere(st.st_ino))
         return -1;
     QByteArray temporary = path + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -246,9 +246,9 @@ int takeLock(const QByteArray& path, const Model& model, FileLock::Mode mode, QS
 // file on a disk blind to case takes the one lock file.
 QByteArray databaseFileOf(const QByteArray& databasePath) {
     int error = 0;
-    const QByteArray named = UserFileWriter::spelledAsListed(databasePath);
-    const QByteArray real = UserFileWriter::resolve(named, &error);
-    return error == 0 ? UserFileWriter::spelledAsListed(real) : named;
+    const QByteArray named = DiskNames::spelledAsListed(databasePath);
+    const QByteArray real = DiskNames::resolve(named, &error);
+    return error == 0 ? DiskNames::spelledAsListed(real) : named;
 }
 
 } // namespace
@@ -271,7 +271,7 @@ bool FileLock::tryLock(const QString& databasePath, Mode mode, QString* error) {
 
 bool FileLock::tryLockNative(const QByteArray& databasePath, Mode mode, QString* error) {
     unlock();
-    const QByteArray named = UserFileWriter::spelledAsListed(databasePath);
+    const QByteArray named = DiskNames::spelledAsListed(databasePath);
     const QByteArray real = databaseFileOf(named);
     const Model model = modelOf(real);
     const int fd = takeLock(real + ".lock", model, mode, error);

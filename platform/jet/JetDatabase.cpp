@@ -1,6 +1,7 @@
 #include "JetDatabase.h"
 
 #include "CriteriaRewriter.h"
+#include "DiskNames.h"
 #include "JetConstants.h"
 #include "JetEngine.h"
 #include "JetError.h"
@@ -56,14 +57,14 @@ void JetDatabase::open(FileLock* hold) {
     // folder takes no new file the database can only be read, which is said before the open
     // rather than at the first change.
     if (!m_readOnly)
-        if (const QString why = JetEngine::NoNewFileBeside(UserFileWriter::resolve(m_path));
+        if (const QString why = JetEngine::NoNewFileBeside(DiskNames::resolve(m_path));
             !why.isEmpty())
             JetFailure::raise(3027, {},
                               QStringLiteral("%1 can only be read here: %2").arg(m_path, why));
     // Who may not read the database makes no lock file beside it: the file would be his, and
     // in a folder that keeps each user's files to their owner nobody else could take or remove
     // it again.
-    if (::faccessat(AT_FDCWD, UserFileWriter::resolve(m_path).constData(), R_OK, AT_EACCESS) != 0 &&
+    if (::faccessat(AT_FDCWD, DiskNames::resolve(m_path).constData(), R_OK, AT_EACCESS) != 0 &&
         errno == EACCES)
         JetFailure::raise(3051, {m_path}, m_path + QStringLiteral(": ") + systemErrorText(EACCES));
     QString lockError;
@@ -79,7 +80,7 @@ void JetDatabase::open(FileLock* hold) {
         // A read-only open in a folder where the side file cannot be made goes without it.
     }
     // The name its folder lists: SQLite's own locks meet those of every other spelling.
-    const QByteArray native = UserFileWriter::spelledAsListed(QFile::encodeName(m_path));
+    const QByteArray native = DiskNames::spelledAsListed(QFile::encodeName(m_path));
     // The program reaches a database only from the thread that opened it: no connection
     // mutex taken on every call.
     const int flags =

@@ -1,4 +1,5 @@
 #include "JetEngine.h"
+#include "DiskNames.h"
 #include "UserFileWriter.h"
 
 #include "FileLock.h"
@@ -112,7 +113,7 @@ static int createCopyFor(const QByteArray& copy, const struct stat& database) {
     // leaves a copy the next one knows and takes away, and nothing else is ever taken for one.
     // A disk that keeps no marks leaves it unmarked.
     (void)!::flock(fd, LOCK_EX | LOCK_NB);
-    UserFileWriter::markWorkFile(fd, copy);
+    DiskNames::markWorkFile(fd, copy);
     return fd;
 }
 
@@ -121,7 +122,7 @@ static bool sameFile(const struct stat& a, const struct stat& b) {
 }
 
 QString JetEngine::NoNewFileBeside(const QByteArray& file) {
-    const QByteArray folder = UserFileWriter::folderOf(file);
+    const QByteArray folder = DiskNames::folderOf(file);
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
         return QString();
     return QStringLiteral("no file can be made in the folder %1: %2")
@@ -163,7 +164,7 @@ static long compactionFailure(int error, long otherwise, const QByteArray& folde
 static QString replaceRefusal(const QByteArray& real) {
     if (const QString why = JetEngine::NoNewFileBeside(real); !why.isEmpty())
         return why;
-    const QByteArray folder = UserFileWriter::folderOf(real);
+    const QByteArray folder = DiskNames::folderOf(real);
     const QString folderName = QFile::decodeName(folder);
     struct stat file {};
     struct stat place {};
@@ -212,14 +213,13 @@ void JetEngine::FinishInterruptedReplace(const QString& database) {
 void JetEngine::compact(const QString& given, const QByteArray& copyName, bool replaceSource,
                         FileLock* hold) {
     // Compacted and put back under the name its folder lists, whatever spelling came.
-    const QString source =
-        QFile::decodeName(UserFileWriter::spelledAsListed(QFile::encodeName(given)));
+    const QString source = QFile::decodeName(DiskNames::spelledAsListed(QFile::encodeName(given)));
     CheckPathLength(source);
-    const QByteArray real = UserFileWriter::resolve(source);
+    const QByteArray real = DiskNames::resolve(source);
     // A compaction in place writes its copy under a writer's temporary name of its own beside
     // the database: no other program's file (a database called TMP.MDB) is waited for, taken
     // or removed, and a copy a cut left is swept as any dead writer's temporary.
-    QByteArray dst = replaceSource ? UserFileWriter::temporaryNameBeside(real) : copyName;
+    QByteArray dst = replaceSource ? DiskNames::temporaryNameBeside(real) : copyName;
     QString destination = QFile::decodeName(dst);
     if (replaceSource) {
         if (const QString why = replaceRefusal(real); !why.isEmpty())
@@ -248,10 +248,10 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
                                                 "because it is open in this or another "
                                                 "program. Try again when it is closed.")
                                      .arg(source));
-        JetFailure::raise(compactionFailure(lockErrno, 3050,
-                                            UserFileWriter::folderOf(
-                                                FileLock::lockPathOf(QFile::encodeName(source)))),
-                          {source}, lockError);
+        JetFailure::raise(
+            compactionFailure(lockErrno, 3050,
+                              DiskNames::folderOf(FileLock::lockPathOf(QFile::encodeName(source)))),
+            {source}, lockError);
     }
     QByteArray journal = dst + "-journal";
     const QByteArray src = QFile::encodeName(source);
@@ -259,8 +259,7 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
         // A replace a cut left (a compaction or a restore on a stick) is finished before the
         // database is read: its newer file kept whole goes in place first.
         if (const int error = UserFileWriter::finishInterrupted(source); error != 0)
-            JetFailure::raise(compactionFailure(error, 3043, UserFileWriter::folderOf(real)),
-                              {source},
+            JetFailure::raise(compactionFailure(error, 3043, DiskNames::folderOf(real)), {source},
                               QStringLiteral("An interrupted replace of %1 cannot be finished: %2")
                                   .arg(source, QString::fromLocal8Bit(strerror(error))));
         if (!QFileInfo::exists(source))
@@ -278,7 +277,7 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
         const int error = errno;
         if (error == EEXIST)
             JetFailure::raise(3012, {destination});
-        JetFailure::raise(compactionFailure(error, 3043, UserFileWriter::folderOf(dst)), {source},
+        JetFailure::raise(compactionFailure(error, 3043, DiskNames::folderOf(dst)), {source},
                           copyFailure(error));
     }
     struct stat copyStat {};
@@ -329,8 +328,8 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
             if (error == 0)
                 throw;
             // A copy that found no room: the disk has less left than the database takes.
-            if (compactionFailure(error, 0, UserFileWriter::folderOf(dst),
-                                  qint64(sourceStat.st_size)) == kCompactionNoRoom)
+            if (compactionFailure(error, 0, DiskNames::folderOf(dst), qint64(sourceStat.st_size)) ==
+                kCompactionNoRoom)
                 JetFailure::raise(kCompactionNoRoom, {}, copyFailure(error));
             throw JetError(e.Number, copyFailure(error));
         }
@@ -345,9 +344,8 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
             // owner, and a link the user made to the database stays one.
             UserFileWriter copy;
             const auto refuse = [&] {
-                JetFailure::raise(
-                    compactionFailure(copy.error(), 3043, UserFileWriter::folderOf(dst)), {source},
-                    copy.errorString());
+                JetFailure::raise(compactionFailure(copy.error(), 3043, DiskNames::folderOf(dst)),
+                                  {source}, copy.errorString());
             };
             if (!copy.adopt(source, dst))
                 refuse();
@@ -369,7 +367,7 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
                                   destination + QStringLiteral(": ") +
                                       QString::fromLocal8Bit(strerror(error)));
             hook(CompactStep::CopyWritten);
-            UserFileWriter::syncFolderOf(dst);
+            DiskNames::syncFolderOf(dst);
         }
     } catch (...) {
         closeDb();

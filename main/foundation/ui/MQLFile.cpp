@@ -1,5 +1,6 @@
 #include "MQLFile.h"
 
+#include "DiskNames.h"
 #include "SystemErrorText.h"
 #include "UserFileWriter.h"
 
@@ -24,8 +25,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -644,8 +645,7 @@ int CreateNewFile(const QString& vstrPath, mode_t vMode, Leftover vLeftover) {
             there && (vLeftover == Leftover::DatabaseWorkFile
                           ? !S_ISDIR(st.st_mode) && !keptForOtherThanWork(vstrPath)
                           : S_ISREG(st.st_mode) && KeptFileOf(vstrPath) == KeptFile::None &&
-                                UserFileWriter::probeWorkFile(native) ==
-                                    UserFileWriter::WorkFile::Dead);
+                                DiskNames::probeWorkFile(native) == DiskNames::WorkFile::Dead);
         if (!removable) {
             errno = EEXIST;
             return -1;
@@ -661,7 +661,7 @@ int CreateNewFile(const QString& vstrPath, mode_t vMode, Leftover vLeftover) {
         if (vLeftover == Leftover::PlainFileOnly) {
             while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
             }
-            UserFileWriter::markWorkFile(fd, native);
+            DiskNames::markWorkFile(fd, native);
         }
     }
     return fd;

@@ -5,6 +5,7 @@
 #include "ComRuntime.h"
 #include "CommonDialog.h"
 #include "DbResources.h"
+#include "DiskNames.h"
 #include "FileLock.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
@@ -328,8 +329,8 @@ QByteArray sqliteNameOf(const QByteArray& file) {
 // reaches it through ("Firma.OLD" is its own older set's file, and on a disk that compares
 // names without regard to case so is "Firma.old"): such a name is never a working file.
 bool isTheDatabase(const QByteArray& side, const QString& database) {
-    return UserFileWriter::sameEntry(side, QFile::encodeName(database)) ||
-           UserFileWriter::sameEntry(side, UserFileWriter::resolve(database));
+    return DiskNames::sameEntry(side, QFile::encodeName(database)) ||
+           DiskNames::sameEntry(side, DiskNames::resolve(database));
 }
 
 // The names a working file of one kind may take beside a file ("x.db" -> "x.TMP", then
@@ -496,21 +497,20 @@ HeldNote writeNote(const QByteArray& real, const Note& note) {
     // start's sweep takes it after a kill) and then given the note's name. A note cut short by
     // a kill would be no note the start could trust, and would stay for ever.
     QByteArray temporary;
-    const int fd = UserFileWriter::createTemporaryBeside(real, 0600, &temporary);
+    const int fd = DiskNames::createTemporaryBeside(real, 0600, &temporary);
     if (fd < 0)
         return HeldNote();
     const QByteArray bytes = noteBytes(note);
     // Held through the rename and the step: a sweep never takes it for a dead one, nor a later
     // step for the note of a step that ended.
     const bool placed = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
-                        ::fsync(fd) == 0 &&
-                        UserFileWriter::renameWithoutReplacing(temporary, name) == 0;
+                        ::fsync(fd) == 0 && DiskNames::renameWithoutReplacing(temporary, name) == 0;
     if (!placed) {
         ::unlink(temporary.constData());
         ::close(fd);
         return HeldNote();
     }
-    UserFileWriter::syncFolderOf(name);
+    DiskNames::syncFolderOf(name);
     return HeldNote(name, fd);
 }
 
@@ -548,7 +548,7 @@ bool copyDatabase(const QByteArray& database, const QByteArray& safety) {
     if (from < 0)
         return false;
     QByteArray temporary;
-    const int to = UserFileWriter::createTemporaryBeside(database, 0600, &temporary);
+    const int to = DiskNames::createTemporaryBeside(database, 0600, &temporary);
     bool ok = to >= 0;
     char buffer[1 << 16];
     while (ok) {
@@ -573,7 +573,7 @@ bool copyDatabase(const QByteArray& database, const QByteArray& safety) {
         error = errno;
     }
     if (ok) {
-        error = UserFileWriter::renameWithoutReplacing(temporary, safety);
+        error = DiskNames::renameWithoutReplacing(temporary, safety);
         ok = error == 0;
     }
     ::close(from);
@@ -608,15 +608,6 @@ bool sameBytes(const QByteArray& a, const QByteArray& b) {
     return same;
 }
 
-// Whether the folder of a file keeps hard links (its rename is one step).
-bool keepsHardLinks(const QByteArray& file) {
-    const QByteArray probe = UserFileWriter::temporaryNameBeside(file);
-    if (::link(file.constData(), probe.constData()) != 0)
-        return false;
-    ::unlink(probe.constData());
-    return true;
-}
-
 // After a restore that did not end as told (cut or killed while or after it put the restored
 // file in place): the database is the earlier one again, from the safety copy, and the safety
 // copy is gone. A safety copy under its name is whole, and it is there only while the restore
@@ -642,7 +633,7 @@ bool putBackEarlier(const QString& database, const QByteArray& real, const QByte
     // The journal of the file that goes must not be played into the earlier one.
     removeCompanions(real);
     int error = 0;
-    if (keepsHardLinks(safety)) {
+    if (DiskNames::keepsHardLinks(safety, safety)) {
         error = ::rename(safety.constData(), real.constData()) == 0 ? 0 : errno;
     } else {
         // A rename that is two steps could lose both names: a whole copy goes in place the one
@@ -675,7 +666,7 @@ bool putBackEarlier(const QString& database, const QByteArray& real, const QByte
                        QString::fromLocal8Bit(std::strerror(error)));
         return false;
     }
-    UserFileWriter::syncFolderOf(real);
+    DiskNames::syncFolderOf(real);
     MLog::WriteLog(
         QStringLiteral("The database was put back from the safety copy of an interrupted "
                        "restore: ") +
@@ -690,7 +681,7 @@ bool letGo(const QByteArray& safety, const QByteArray& real, QByteArray& dropped
     dropped.clear();
     if (safety.isEmpty())
         return true;
-    const QByteArray name = UserFileWriter::temporaryNameBeside(real);
+    const QByteArray name = DiskNames::temporaryNameBeside(real);
     if (::rename(safety.constData(), name.constData()) == 0) {
         dropped = name;
         return true;
@@ -710,7 +701,7 @@ struct NotedFiles {
 std::optional<NotedFiles> filesOfNote(const QByteArray& noteName, const Note& note,
                                       const QString& database, const QByteArray& real) {
     const QByteArray named = QFile::encodeName(database);
-    const QByteArray folder = UserFileWriter::folderOf(noteName);
+    const QByteArray folder = DiskNames::folderOf(noteName);
     const auto inFolder = [](const QByteArray& place, const QByteArray& name) {
         return place == "/" ? place + name : place + '/' + name;
     };
@@ -733,9 +724,9 @@ std::optional<NotedFiles> filesOfNote(const QByteArray& noteName, const Note& no
             // An earlier version named the files by the path of its day: they lie beside the
             // database, whatever path leads there now.
             const QByteArray base = name.mid(name.lastIndexOf('/') + 1);
-            path = inFolder(UserFileWriter::folderOf(real), base);
+            path = inFolder(DiskNames::folderOf(real), base);
             if (!working(kind, path))
-                path = inFolder(UserFileWriter::folderOf(named), base);
+                path = inFolder(DiskNames::folderOf(named), base);
         }
         if (!working(kind, path) || isTheDatabase(path, database))
             return std::nullopt;
@@ -762,7 +753,7 @@ bool settle(const NotedFiles& files, const QString& database, const QByteArray& 
         // goes in place, and the temporaries a dead writer left beside it go.
         const QString set = QFile::decodeName(files.set);
         struct stat folder {};
-        if (::stat(UserFileWriter::folderOf(files.set).constData(), &folder) != 0 ||
+        if (::stat(DiskNames::folderOf(files.set).constData(), &folder) != 0 ||
             !S_ISDIR(folder.st_mode) || UserFileWriter::finishInterrupted(set) != 0) {
             settled = false;
         } else {
@@ -799,7 +790,7 @@ bool settle(const NotedFiles& files, const QString& database, const QByteArray& 
 // which are kept with all they name.
 QStringList finishNotes(const QString& database, bool backupsOnly) {
     const QByteArray named = QFile::encodeName(database);
-    const QByteArray real = UserFileWriter::resolve(database);
+    const QByteArray real = DiskNames::resolve(database);
     // Beside the file the name leads to; an earlier version wrote it beside the name.
     QList<QByteArray> names = workingNamesOf(real, "OPS");
     for (const QByteArray& name : workingNamesOf(named, "OPS"))
@@ -1192,11 +1183,11 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         finishNotes(database, true);
     // The snapshot, where one is needed, takes a name nothing holds beside the file the
     // database's name leads to; the note lies there too.
-    const QByteArray real = UserFileWriter::resolve(database);
+    const QByteArray real = DiskNames::resolve(database);
     const QByteArray snapshotName = freeWorkingName(real, "SNP");
     QByteArray setEntry = QFile::encodeName(QFileInfo(target).absoluteFilePath());
-    if (const QByteArray set = UserFileWriter::resolve(target);
-        UserFileWriter::folderOf(set) == UserFileWriter::folderOf(real))
+    if (const QByteArray set = DiskNames::resolve(target);
+        DiskNames::folderOf(set) == DiskNames::folderOf(real))
         setEntry = set.mid(set.lastIndexOf('/') + 1);
     Note planned{setEntry, {}};
     if (!snapshotName.isEmpty())
@@ -1595,12 +1586,12 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         return false;
     {
         const QString named = databasePath();
-        const QByteArray file = UserFileWriter::resolve(named);
+        const QByteArray file = DiskNames::resolve(named);
         // The restored file is checked by the engine under its working name beside the
         // database, a few bytes longer than the database's: where that name passes the
         // engine's limit it is named, before anything is touched.
         if (refused(clsDatabase::PathTooLongText(
-                        QFile::decodeName(UserFileWriter::temporaryNameBeside(file))),
+                        QFile::decodeName(DiskNames::temporaryNameBeside(file))),
                     named))
             return false;
     }
@@ -1617,7 +1608,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     const QString database = databasePath();
     // The file the database's name leads to is replaced, in its own folder: a name the user
     // made a link stays one. Its working files lie beside it.
-    const QByteArray real = UserFileWriter::resolve(database);
+    const QByteArray real = DiskNames::resolve(database);
     // Named under the lock, each a name nothing holds beside the file.
     QByteArray safety;
     QString oldFile;
@@ -1699,8 +1690,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                 ok = false;
                 int error = ::fsync(newFile.handle()) == 0 ? 0 : errno;
                 if (error == 0)
-                    error = UserFileWriter::renameWithoutReplacing(restored,
-                                                                   QFile::encodeName(oldFile));
+                    error = DiskNames::renameWithoutReplacing(restored, QFile::encodeName(oldFile));
                 oldMade = error == 0;
                 if (oldMade)
                     convertVersion = setHeader.right(3);
@@ -1917,7 +1907,7 @@ void CBackupRestore::CleanUpInterrupted(const QString& vstrDatabase) {
         // Nothing a note names is removed unless the note is whole and as the step wrote it:
         // the user decides.
         const QString folder =
-            QFile::decodeName(UserFileWriter::folderOf(UserFileWriter::resolve(vstrDatabase)));
+            QFile::decodeName(DiskNames::folderOf(DiskNames::resolve(vstrDatabase)));
         MLog::WriteLog(QStringLiteral("Note of an interrupted step not trusted, kept: ") +
                        untrusted.join(QStringLiteral(", ")));
         MQLGlobal::ShowMessage(QString(),

@@ -1,4 +1,5 @@
 #include "UserFileWriter.h"
+#include "DiskNames.h"
 
 #include "CaseBlindDisk.h"
 #include "FileConditions.h"
@@ -487,10 +488,8 @@ TEST_F(UserFileWriterTest, APendingFileNeverReplacesAUsersFileOfItsName) {
 // a file is written, and a name that is there is never replaced by a new file.
 TEST_F(UserFileWriterTest, AFileSystemWithoutHardLinks) {
     struct Hook {
-        Hook(bool links, bool exclusive) {
-            UserFileWriter::setFileSystemForTesting(links, exclusive);
-        }
-        ~Hook() { UserFileWriter::setFileSystemForTesting(true, true); }
+        Hook(bool links, bool exclusive) { DiskNames::setFileSystemForTesting(links, exclusive); }
+        ~Hook() { DiskNames::setFileSystemForTesting(true, true); }
     };
     for (const bool exclusive : {true, false}) {
         SCOPED_TRACE(exclusive);
@@ -508,10 +507,10 @@ TEST_F(UserFileWriterTest, AFileSystemWithoutHardLinks) {
         const QByteArray b = QFile::encodeName(path(QStringLiteral("b")));
         ASSERT_TRUE(writeBytes(path(QStringLiteral("a")), "a"));
         ASSERT_TRUE(writeBytes(path(QStringLiteral("b")), "b"));
-        EXPECT_EQ(UserFileWriter::renameWithoutReplacing(a, b), EEXIST);
+        EXPECT_EQ(DiskNames::renameWithoutReplacing(a, b), EEXIST);
         EXPECT_EQ(readBytes(path(QStringLiteral("b"))), "b");
         ASSERT_TRUE(QFile::remove(path(QStringLiteral("b"))));
-        EXPECT_EQ(UserFileWriter::renameWithoutReplacing(a, b), 0);
+        EXPECT_EQ(DiskNames::renameWithoutReplacing(a, b), 0);
         EXPECT_EQ(readBytes(path(QStringLiteral("b"))), "a");
         QFile::remove(path(QStringLiteral("b")));
     }
@@ -523,8 +522,8 @@ TEST_F(UserFileWriterTest, AFileSystemWithoutHardLinks) {
 // for the copy the pending file itself is renamed.
 TEST_F(UserFileWriterTest, WithoutHardLinksAPendingFileGoesInPlaceAsAWholeCopy) {
     struct Hook {
-        Hook() { UserFileWriter::setFileSystemForTesting(false, true); }
-        ~Hook() { UserFileWriter::setFileSystemForTesting(true, true); }
+        Hook() { DiskNames::setFileSystemForTesting(false, true); }
+        ~Hook() { DiskNames::setFileSystemForTesting(true, true); }
     } hook;
     const QString target = path(QStringLiteral("Auftrag.dta"));
     ASSERT_TRUE(writeBytes(target, kEarlier));
@@ -651,8 +650,8 @@ TEST_F(UserFileWriterTest, AReplaceCutInARenameLeavesOneWholeFile) {
 // temporaries leave each other alone.
 TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
     struct Hook {
-        Hook() { UserFileWriter::setFileSystemForTesting(false, true); }
-        ~Hook() { UserFileWriter::setFileSystemForTesting(true, true); }
+        Hook() { DiskNames::setFileSystemForTesting(false, true); }
+        ~Hook() { DiskNames::setFileSystemForTesting(true, true); }
     } hook;
     const QString target = path(QStringLiteral("Sicherung.ql9"));
     const QByteArray native = QFile::encodeName(target);
@@ -680,9 +679,9 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
             if (cut == Cut::CopyHalfWritten) {
                 ASSERT_FALSE(work_files::leaveKilledTemporary(target).isEmpty());
             }
-            const QByteArray kept = UserFileWriter::keptNameBeside(native);
-            ASSERT_TRUE(UserFileWriter::isKeptNameOf(kept, native));
-            ASSERT_FALSE(UserFileWriter::isKeptNameOf(QFile::encodeName(lookalike), native));
+            const QByteArray kept = DiskNames::keptNameBeside(native);
+            ASSERT_TRUE(DiskNames::isKeptNameOf(kept, native));
+            ASSERT_FALSE(DiskNames::isKeptNameOf(QFile::encodeName(lookalike), native));
             ASSERT_TRUE(writeBytes(QFile::decodeName(kept), "the new file"));
             ASSERT_EQ(::chmod(kept.constData(), 0640), 0);
             if (cut == Cut::EarlierInPlace || cut == Cut::CopyHalfWritten) {
@@ -713,7 +712,7 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
     }
 
     // A kept file its writer still holds is that writer's to put in place.
-    const QByteArray kept = UserFileWriter::keptNameBeside(native);
+    const QByteArray kept = DiskNames::keptNameBeside(native);
     ASSERT_TRUE(writeBytes(QFile::decodeName(kept), "held"));
     const int held = ::open(kept.constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);

@@ -1,5 +1,6 @@
 #include "SqliteFileCreation.h"
 
+#include "DiskNames.h"
 #include "SystemErrorText.h"
 #include "UserFileWriter.h"
 
@@ -43,10 +44,10 @@ bool createSqliteFileAtomically(const QString& path,
     // Named as the one writer names its temporaries and marked while held, so that what a
     // kill leaves is swept as theirs are, and nothing else ever is.
     QByteArray temp;
-    const int fd = UserFileWriter::createTemporaryBeside(native, 0600, &temp);
+    const int fd = DiskNames::createTemporaryBeside(native, 0600, &temp);
     if (fd < 0) {
-        setError(error,
-                 QStringLiteral("Cannot create a file in %1: %2").arg(folder.path(), systemError(errno)));
+        setError(error, QStringLiteral("Cannot create a file in %1: %2")
+                            .arg(folder.path(), systemError(errno)));
         return false;
     }
     const auto removeTemporary = [&] {
@@ -78,13 +79,13 @@ bool createSqliteFileAtomically(const QString& path,
     }
     // A file made meanwhile under the name is never replaced, on a file system without hard
     // links too.
-    if (const int failed = UserFileWriter::renameWithoutReplacing(temp, native); failed != 0) {
+    if (const int failed = DiskNames::renameWithoutReplacing(temp, native); failed != 0) {
         setError(error, QStringLiteral("Cannot create %1: %2").arg(path, systemError(failed)));
         removeTemporary();
         return false;
     }
-    UserFileWriter::unmarkWorkFile(fd);
+    DiskNames::unmarkWorkFile(fd);
     ::close(fd);
-    UserFileWriter::syncFolderOf(native);
+    DiskNames::syncFolderOf(native);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "CaseBlindDisk.h"
 
 #include "DbResources.h"
+#include "DiskNames.h"
 #include "JetConstants.h"
 #include "JetDatabase.h"
 #include "JetError.h"
@@ -12,7 +13,6 @@
 #include "MLog.h"
 #include "SmallDisk.h"
 #include "TempHome.h"
-#include "UserFileWriter.h"
 #include "WorkgroupFile.h"
 #include "modCheck.h"
 #include "modResourceString.h"
@@ -116,11 +116,10 @@ TEST_F(ClsDatabaseTest, CompactSweepsAKilledCompactionsCopyAndKeepsTmpMdb) {
     QFile earlier(temp);
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("left from an earlier version");
-    ASSERT_TRUE(UserFileWriter::markWorkFile(earlier.handle(), QFile::encodeName(temp)));
+    ASSERT_TRUE(DiskNames::markWorkFile(earlier.handle(), QFile::encodeName(temp)));
     earlier.close();
     QByteArray killed;
-    const int fd =
-        UserFileWriter::createTemporaryBeside(UserFileWriter::resolve(path), 0600, &killed);
+    const int fd = DiskNames::createTemporaryBeside(DiskNames::resolve(path), 0600, &killed);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::write(fd, "half a copy", 11), 11);
     ::close(fd);

@@ -1,0 +1,554 @@
+#include "DiskNames.h"
+
+#include "UserFileWriter.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using namespace DiskNames;
+
+namespace {
+
+std::atomic<bool> g_noHardLinks{false};
+std::atomic<bool> g_noRenameNoReplace{false};
+
+const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// Six characters of a digest of a working name's random part: what its kind of name carries
+// after it, which no one types by chance (62^6 values). The name itself then says the file is
+// the program's, where the file system keeps no mark on the file (a stick's FAT or exFAT).
+QByteArray tokenOf(const char* kind, const QByteArray& random) {
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray(kind) + random, QCryptographicHash::Sha256);
+    QByteArray token(6, '0');
+    for (int i = 0; i < 6; ++i)
+        token[i] = kDigits[uchar(digest[i]) % 62];
+    return token;
+}
+
+// A temporary's: "<stem>.tmp.XXXXXXTTTTTT".
+QByteArray temporaryTokenOf(const QByteArray& random) {
+    return tokenOf("Quillora working file ", random);
+}
+
+// A kept file's, of another kind than a temporary's, so that no sweep ever takes it for a dead
+// writer's file: "<stem>.kept.XXXXXXKKKKKK".
+QByteArray keptTokenOf(const QByteArray& random) {
+    return tokenOf("Quillora kept file ", random);
+}
+
+bool isAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool allOf(const QByteArray& text, bool (*test)(char)) {
+    for (const char c : text)
+        if (!test(c))
+            return false;
+    return true;
+}
+
+// What the program's working files carry (see markWorkFile()).
+const char kWorkMark[] = "user.quillora.work";
+
+// The room a library's companions need beside a named temporary ("-journal").
+constexpr qsizetype kCompanionRoom = 8;
+constexpr qsizetype kTemporaryTail = 17; // ".tmp." and twelve
+constexpr qsizetype kKeptTail = 18;      // ".kept." and twelve
+
+qsizetype nameMaxOf(const QByteArray& folder) {
+    const long max = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    return max > 0 && max < 4096 ? qsizetype(max) : qsizetype(NAME_MAX);
+}
+
+// The start of a name that leaves room for a tail of the given length, cut where a UTF-8
+// character begins, so that a long name's working files fit the folder too.
+QByteArray stemOf(const QByteArray& base, qsizetype tail, qsizetype nameMax) {
+    qsizetype cut = qMin(base.size(), qMax<qsizetype>(1, nameMax - tail));
+    while (cut > 1 && cut < base.size() && (uchar(base[cut]) & 0xC0) == 0x80)
+        --cut;
+    return base.left(cut);
+}
+
+QByteArray temporaryStemOf(const QByteArray& file) {
+    return stemOf(DiskNames::nameOf(file), kTemporaryTail + kCompanionRoom,
+                  nameMaxOf(DiskNames::folderOf(file)));
+}
+
+QByteArray keptStemOf(const QByteArray& file) {
+    return stemOf(DiskNames::nameOf(file), kKeptTail, nameMaxOf(DiskNames::folderOf(file)));
+}
+
+bool isKeptOf(const QByteArray& name, const QByteArray& stem) {
+    if (name.size() != stem.size() + kKeptTail || !name.startsWith(stem))
+        return false;
+    const QByteArray rest = name.mid(stem.size());
+    return rest.startsWith(".kept.") && allOf(rest.mid(6), isAlnum) &&
+           keptTokenOf(rest.mid(6, 6)) == rest.mid(12);
+}
+
+// What the descriptor's file carries as its mark: 1 the mark of that name, 0 none or another,
+// -1 its file system keeps no marks.
+int markOf(int fd, const QByteArray& name) {
+    char value[NAME_MAX + 1];
+    const ssize_t n = ::fgetxattr(fd, kWorkMark, value, sizeof value);
+    if (n < 0)
+        return errno == ENOTSUP || errno == EOPNOTSUPP ? -1 : 0;
+    return QByteArray(value, n) == name ? 1 : 0;
+}
+
+bool noRoom(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// Copies a whole file from the start into a writer: 0, the read's errno, or -1 when the writer
+// failed (its error() tells).
+int copyInto(int in, UserFileWriter& out) {
+    char buffer[65536];
+    for (off_t done = 0;;) {
+        const ssize_t n = ::pread(in, buffer, sizeof buffer, done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        if (!out.write(buffer, n))
+            return -1;
+        done += n;
+    }
+}
+
+// A name with its folder as the links on the way lead, the last part as it is.
+QByteArray inRealFolder(const QByteArray& path) {
+    char real[PATH_MAX];
+    if (!::realpath(DiskNames::folderOf(path).constData(), real))
+        return path;
+    const QByteArray folder(real);
+    return (folder.endsWith('/') ? folder : folder + '/') + nameOf(path);
+}
+
+// Whether the folder lists an entry of exactly that name.
+bool listedAs(const QByteArray& path) {
+    DIR* dir = ::opendir(DiskNames::folderOf(path).constData());
+    if (!dir)
+        return true;
+    const QByteArray name = nameOf(path);
+    bool listed = false;
+    while (const dirent* entry = ::readdir(dir))
+        if (name == entry->d_name) {
+            listed = true;
+            break;
+        }
+    ::closedir(dir);
+    return listed;
+}
+
+} // namespace
+
+QByteArray DiskNames::resolve(const QString& path, int* rerror) {
+    return resolve(QFile::encodeName(path), rerror);
+}
+
+QByteArray DiskNames::resolve(const QByteArray& path, int* rerror) {
+    if (rerror)
+        *rerror = 0;
+    QByteArray p = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(p.constData(), &st) != 0) {
+            // A link followed to a name that is not there leads nowhere.
+            if (rerror && hop > 0 && errno == ENOENT)
+                *rerror = ENOENT;
+            return p;
+        }
+        if (!S_ISLNK(st.st_mode))
+            return p;
+        char target[PATH_MAX + 1];
+        const ssize_t n = ::readlink(p.constData(), target, sizeof target);
+        if (n < 0 || n >= ssize_t(sizeof target)) {
+            if (rerror)
+                *rerror = n < 0 ? errno : ENAMETOOLONG;
+            return p;
+        }
+        const QByteArray next(target, n);
+        if (next.startsWith('/')) {
+            p = next;
+        } else {
+            const qsizetype slash = p.lastIndexOf('/');
+            p = slash < 0 ? next : p.left(slash + 1) + next;
+        }
+    }
+    if (rerror)
+        *rerror = ELOOP;
+    return p;
+}
+
+bool DiskNames::isPlainFile(const QByteArray& path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QByteArray DiskNames::nameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+bool DiskNames::syncFolderOf(const QByteArray& file) {
+    const int fd = ::open(folderOf(file).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QByteArray DiskNames::folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+bool DiskNames::sameEntry(const QByteArray& a, const QByteArray& b) {
+    const QByteArray first = inRealFolder(a);
+    const QByteArray second = inRealFolder(b);
+    if (first == second)
+        return true;
+    struct stat one {};
+    struct stat other {};
+    if (::lstat(first.constData(), &one) != 0 || ::lstat(second.constData(), &other) != 0 ||
+        one.st_dev != other.st_dev)
+        return false;
+    // A name the folder does not list as it is spelled is another spelling of an entry.
+    const auto spelling = [&] { return !listedAs(first) || !listedAs(second); };
+    if (one.st_ino == other.st_ino)
+        return one.st_nlink <= 1 || spelling();
+    // A disk served by a program of its own may number each spelling apart: two spellings of
+    // one name in one folder are one entry where one of them is not listed.
+    struct stat folderOne {};
+    struct stat folderOther {};
+    return ::stat(DiskNames::folderOf(first).constData(), &folderOne) == 0 &&
+           ::stat(DiskNames::folderOf(second).constData(), &folderOther) == 0 &&
+           folderOne.st_dev == folderOther.st_dev && folderOne.st_ino == folderOther.st_ino &&
+           QString::fromUtf8(nameOf(first))
+                   .compare(QString::fromUtf8(nameOf(second)), Qt::CaseInsensitive) == 0 &&
+           spelling();
+}
+
+QByteArray DiskNames::spelledAsListed(const QByteArray& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(path.constData(), &st) != 0)
+        return path;
+    QByteArray spelled = path.startsWith('/') ? QByteArrayLiteral("/") : QByteArray();
+    const QList<QByteArray> parts = path.split('/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QByteArray& part = parts[i];
+        if (part.isEmpty())
+            continue;
+        QByteArray name = part;
+        if (part != "." && part != "..") {
+            const QByteArray folder = spelled.isEmpty() ? QByteArrayLiteral(".") : spelled;
+            if (DIR* dir = ::opendir(folder.constData())) {
+                // Only a disk blind to case finds a name its folder does not list as spelled.
+                QByteArray other;
+                bool listed = false;
+                const QString wanted = QString::fromUtf8(part);
+                while (const dirent* entry = ::readdir(dir)) {
+                    if (part == entry->d_name) {
+                        listed = true;
+                        break;
+                    }
+                    if (other.isEmpty() &&
+                        QString::fromUtf8(entry->d_name).compare(wanted, Qt::CaseInsensitive) == 0)
+                        other = entry->d_name;
+                }
+                ::closedir(dir);
+                if (!listed && !other.isEmpty())
+                    name = other;
+            }
+        }
+        if (!spelled.isEmpty() && !spelled.endsWith('/'))
+            spelled += '/';
+        spelled += name;
+    }
+    return spelled.isEmpty() ? path : spelled;
+}
+
+void DiskNames::setFileSystemForTesting(bool hardLinks, bool renameNoReplace) {
+    g_noHardLinks = !hardLinks;
+    g_noRenameNoReplace = !renameNoReplace;
+}
+
+bool DiskNames::hardLinksAllowed() {
+    return !g_noHardLinks;
+}
+
+bool DiskNames::keepsHardLinks(const QByteArray& file, const QByteArray& beside) {
+    if (g_noHardLinks)
+        return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray probe = temporaryNameBeside(beside);
+        if (::link(file.constData(), probe.constData()) == 0) {
+            ::unlink(probe.constData());
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+int DiskNames::renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
+    if (!g_noRenameNoReplace) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) ==
+            0)
+            return 0;
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return errno;
+    }
+    // A second name refuses an existing one too; then the first goes.
+    const bool linked = !g_noHardLinks && ::link(from.constData(), to.constData()) == 0;
+    if (linked) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (!g_noHardLinks && errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS &&
+        errno != EMLINK)
+        return errno;
+    // Neither (some network and removable file systems): the name is looked at first.
+    struct stat st {};
+    if (::lstat(to.constData(), &st) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+// A rename where the disk keeps hard links; else a whole copy first (see the header).
+int DiskNames::placeWhole(const QByteArray& whole, const QByteArray& resolved,
+                          const QString& target, int* rheld, int* rleft) {
+    if (rleft)
+        *rleft = 0;
+    const auto letGo = [rheld] {
+        if (rheld && *rheld >= 0) {
+            ::close(*rheld);
+            *rheld = -1;
+        }
+    };
+    if (!keepsHardLinks(whole, resolved)) {
+        const int in = ::open(whole.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (in < 0)
+            return errno;
+        UserFileWriter copy;
+        copy.m_placing = true;
+        copy.m_model = whole;
+        bool ok = copy.open(target);
+        const int readError = ok ? copyInto(in, copy) : 0;
+        ok = ok && readError == 0 && copy.commit();
+        ::close(in);
+        if (ok) {
+            letGo();
+            // Once more after a failure: a disk that answers again lets it go now.
+            int removal = 0;
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                removal = ::unlink(whole.constData()) == 0 || errno == ENOENT ? 0 : errno;
+                if (removal == 0)
+                    break;
+            }
+            if (rleft)
+                *rleft = removal;
+            syncFolderOf(resolved);
+            return 0;
+        }
+        const int error = readError > 0 ? readError : copy.error() != 0 ? copy.error() : EIO;
+        copy.cancel();
+        if (!noRoom(error))
+            return error;
+    }
+    letGo();
+    if (::rename(whole.constData(), resolved.constData()) != 0)
+        return errno;
+    unmarkWorkFile(resolved);
+    syncFolderOf(resolved);
+    return 0;
+}
+
+DiskNames::WorkFile DiskNames::probeWorkFile(const QByteArray& path, int* rfd,
+                                             bool unmarkedWhereNoMarks) {
+    if (rfd)
+        *rfd = -1;
+    // A FIFO's open does not wait, a link of the name is not followed.
+    const int fd =
+        ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // What cannot be opened (another user's file) cannot be proved dead.
+        return errno == ENOENT || errno == ELOOP || errno == ENOTDIR ? WorkFile::NotOurs
+                                                                     : WorkFile::Held;
+    }
+    struct stat st {};
+    WorkFile state = WorkFile::Dead;
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+        state = WorkFile::NotOurs;
+    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        state = WorkFile::Held;
+    else if (const int mark = markOf(fd, nameOf(path));
+             mark != 1 && !carriesToken(nameOf(path)) && !(mark < 0 && unmarkedWhereNoMarks))
+        state = WorkFile::NotOurs;
+    if (state == WorkFile::Dead && rfd)
+        *rfd = fd;
+    else
+        ::close(fd);
+    return state;
+}
+
+bool DiskNames::markWorkFile(int fd, const QByteArray& name) {
+    const QByteArray own = nameOf(name);
+    return ::fsetxattr(fd, kWorkMark, own.constData(), size_t(own.size()), 0) == 0;
+}
+
+void DiskNames::unmarkWorkFile(int fd) {
+    ::fremovexattr(fd, kWorkMark);
+}
+
+void DiskNames::unmarkWorkFile(const QByteArray& path) {
+    ::removexattr(path.constData(), kWorkMark);
+}
+
+QByteArray DiskNames::markUnderOwnName(const QByteArray& path) {
+    const int fd =
+        ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray();
+    const bool marked = markOf(fd, nameOf(path)) == 1;
+    ::close(fd);
+    return marked ? nameOf(path) : QByteArray();
+}
+
+QByteArray DiskNames::temporaryNameBeside(const QByteArray& file) {
+    const QByteArray random = randomPart();
+    return file.left(file.size() - nameOf(file).size()) + temporaryStemOf(file) + ".tmp." + random +
+           temporaryTokenOf(random);
+}
+
+int DiskNames::createTemporaryBeside(const QByteArray& file, mode_t mode, QByteArray* rname) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = temporaryNameBeside(file);
+        const int fd = ::open(name.constData(),
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return -1;
+            continue;
+        }
+        // Its name says it is a writer's from the start: a sweep that took its lock first may
+        // have removed it. Held from here on, it is ours only while the name still leads to it.
+        // A sweep holds the lock a moment only, so the wait is short.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat own {};
+        struct stat named {};
+        if (::fstat(fd, &own) == 0 && ::lstat(name.constData(), &named) == 0 &&
+            own.st_dev == named.st_dev && own.st_ino == named.st_ino) {
+            markWorkFile(fd, name);
+            *rname = name;
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool DiskNames::removeDeadWorkFile(const QByteArray& path, const QList<QByteArray>& companions) {
+    int fd = -1;
+    if (probeWorkFile(path, &fd) != WorkFile::Dead)
+        return false;
+    // Removed while the lock is held, and only the file that was looked at.
+    struct stat held {};
+    struct stat named {};
+    bool removed = false;
+    if (::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        // Its companions first: a kill between leaves the marked file for the next sweep.
+        for (const QByteArray& companion : companions)
+            if (isPlainFile(companion))
+                ::unlink(companion.constData());
+        removed = ::unlink(path.constData()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+QByteArray DiskNames::randomPart() {
+    QByteArray part(6, '0');
+    for (char& c : part)
+        c = kDigits[QRandomGenerator::global()->bounded(62)];
+    return part;
+}
+
+QByteArray DiskNames::besideName(const QByteArray& file, const QByteArray& tail) {
+    const QByteArray base = nameOf(file);
+    const QByteArray stem = stemOf(base, tail.size(), nameMaxOf(folderOf(file)));
+    return file.left(file.size() - base.size()) + stem + tail;
+}
+
+QByteArray DiskNames::keptNameBeside(const QByteArray& file) {
+    const QByteArray random = randomPart();
+    return file.left(file.size() - nameOf(file).size()) + keptStemOf(file) + ".kept." + random +
+           keptTokenOf(random);
+}
+
+bool DiskNames::isKeptNameOf(const QByteArray& name, const QByteArray& file) {
+    return isKeptOf(nameOf(name), keptStemOf(file));
+}
+
+bool DiskNames::carriesToken(const QByteArray& name) {
+    if (name.size() < kTemporaryTail)
+        return false;
+    const QByteArray tail = name.right(kTemporaryTail);
+    return tail.startsWith(".tmp.") && allOf(tail.mid(5), isAlnum) &&
+           temporaryTokenOf(tail.mid(5, 6)) == tail.mid(11);
+}
+
+DiskNames::WorkingNames::WorkingNames(const QByteArray& file)
+    : m_temporaryStem(temporaryStemOf(file)), m_keptStem(keptStemOf(file)) {}
+
+bool DiskNames::WorkingNames::isTemporary(const QByteArray& name) const {
+    if (!name.startsWith(m_temporaryStem))
+        return false;
+    const QByteArray rest = name.mid(m_temporaryStem.size());
+    return (rest.size() == 11 || rest.size() == kTemporaryTail) && rest.startsWith(".tmp.") &&
+           allOf(rest.mid(5), isAlnum);
+}
+
+bool DiskNames::WorkingNames::isKept(const QByteArray& name) const {
+    return isKeptOf(name, m_keptStem);
+}
+
+const QList<QByteArray>& DiskNames::WorkingNames::companionSuffixes() {
+    static const QList<QByteArray> suffixes = {"-journal", "-wal", "-shm", ".lock"};
+    return suffixes;
+}
+
+QByteArray DiskNames::WorkingNames::companionOf(const QByteArray& name) const {
+    for (const QByteArray& suffix : companionSuffixes()) {
+        if (name.endsWith(suffix)) {
+            const QByteArray temporary = name.left(name.size() - suffix.size());
+            if (isTemporary(temporary))
+                return temporary;
+        }
+    }
+    return QByteArray();
+}

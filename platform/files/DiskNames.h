@@ -1,0 +1,133 @@
+#pragma once
+// What a disk does with names, links and renames, asked by every step that puts a user's file
+// in place (the writer, the order hand-over, the compaction, the backup and the restore), so
+// that the one rule stands in one place: at every instant one whole copy lies under a name the
+// next run knows as the user's. Where the disk keeps hard links, its rename is one step. Where
+// it keeps none (a stick's FAT or exFAT through FUSE), a rename erases the old name before it
+// writes the new one, and a cut between loses the file under both: there a whole file goes in
+// place as a whole copy written beside it (placeWhole()).
+//
+// The program's working files beside a user's file are known by their name alone, on any disk:
+// a temporary "<stem>.tmp.XXXXXXTTTTTT" (its random part and a token that goes with it, taken by
+// a sweep once no writer holds it) and a kept file "<stem>.kept.XXXXXXKKKKKK" (a whole new file
+// a cut left before it was in place, never taken by a sweep). Where the disk keeps marks
+// (extended attributes), a working file also carries the name it was made under.
+//
+// Paths the system resolved stay bytes: they are never turned into text and back.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace DiskNames {
+
+// The file a path names: links followed, as bytes. A path not there yet is returned as it is;
+// *rerror receives 0, or ELOOP for a loop and ENOENT for a link that leads nowhere.
+QByteArray resolve(const QByteArray& path, int* rerror = nullptr);
+QByteArray resolve(const QString& path, int* rerror = nullptr);
+// Whether two names stand for one entry of a folder as the disk tells it, the last part of each
+// not followed: the same name, or on a disk that compares names without regard to case
+// ("Firma.OLD" beside "Firma.old" on a stick) two spellings of one entry. A second name of a
+// file (a hard link) is an entry of its own.
+bool sameEntry(const QByteArray& a, const QByteArray& b);
+// The path with each part spelled as its folder lists it, where the disk found the part under
+// another spelling (a stick that compares names without regard to case: "KASSE.DB" for the
+// listed "Kasse.db"); links are not followed, a part not there stays as it is. Every spelling
+// of one file gives the same bytes, so its users meet one lock.
+QByteArray spelledAsListed(const QByteArray& path);
+// The folder part of a path ("." for a bare name, "/" for a name in the root), and the last.
+QByteArray folderOf(const QByteArray& path);
+QByteArray nameOf(const QByteArray& path);
+// Whether a regular file stands under the name, the name not followed.
+bool isPlainFile(const QByteArray& path);
+// Syncs the folder that holds a file (named as the system spells it), so that a rename or a
+// new name there lasts; false when the folder could not be synced.
+bool syncFolderOf(const QByteArray& file);
+
+// Renames a file to a name that must not be there yet: 0, or errno (EEXIST when it is). Where
+// the file system has neither an exclusive rename nor hard links, the name is looked at just
+// before.
+int renameWithoutReplacing(const QByteArray& from, const QByteArray& to);
+// Whether the folder of beside keeps hard links, found by giving file a second name there and
+// taking it away again: where it does, a rename there is one step.
+bool keepsHardLinks(const QByteArray& file, const QByteArray& beside);
+// False while a test has the disks keep no hard links (setFileSystemForTesting()).
+bool hardLinksAllowed();
+// Puts a whole file that lies under a name the next run knows (a pending or kept file) in place
+// over the file the target names (resolved: as the system spells it): 0 or errno. Where the
+// disk keeps hard links, by a rename. Where it keeps none, a whole copy is written into place
+// the one way a file is written (UserFileWriter), with what the whole file was given of the
+// earlier one, and the whole file goes only after it; without room for the copy the whole file
+// itself is renamed. rheld: a descriptor of the whole file's, closed before it is removed (a
+// file still open when it is removed stays on a FUSE disk under a hidden name). rleft: the
+// copy is in place but the whole file could not be removed (its disk taken away right after):
+// the removal's errno, else 0.
+int placeWhole(const QByteArray& whole, const QByteArray& resolved, const QString& target,
+               int* rheld = nullptr, int* rleft = nullptr);
+
+// Six characters no one types by chance, for a working name.
+QByteArray randomPart();
+// "<file>" + tail beside a file (named as the system spells it), its name cut short where the
+// whole would not fit the folder.
+QByteArray besideName(const QByteArray& file, const QByteArray& tail);
+// A new name for a temporary beside a file, as the writer's own are named, so that the
+// writer's sweep takes it once it is marked and dead.
+QByteArray temporaryNameBeside(const QByteArray& file);
+// Makes such a temporary (O_EXCL, the mode given), held by its lock and marked: its descriptor
+// with *rname set, or -1 with errno.
+int createTemporaryBeside(const QByteArray& file, mode_t mode, QByteArray* rname);
+// A new kept name beside a file, and whether a name is one beside that file: known by its name
+// alone, on any disk, and never taken by a sweep.
+QByteArray keptNameBeside(const QByteArray& file);
+bool isKeptNameOf(const QByteArray& name, const QByteArray& file);
+// Whether a name ends in a temporary's random part followed by its token.
+bool carriesToken(const QByteArray& name);
+// The working names beside one file, for reading its folder's listing.
+class WorkingNames {
+public:
+    explicit WorkingNames(const QByteArray& file);
+    // A temporary's look: "<stem>.tmp.XXXXXXTTTTTT" (earlier versions: "<stem>.tmp.XXXXXX").
+    // The look proves nothing: only a file that also carries the mark, or the token that goes
+    // with its random part, is taken as one (probeWorkFile()).
+    bool isTemporary(const QByteArray& name) const;
+    // A kept file of the file, its token checked.
+    bool isKept(const QByteArray& name) const;
+    // What a library that writes a named temporary keeps beside it (SQLite's journal, log and
+    // shared memory, the database layer's lock): the temporary's name, else "".
+    QByteArray companionOf(const QByteArray& name) const;
+    // The suffixes of those companions.
+    static const QList<QByteArray>& companionSuffixes();
+
+private:
+    QByteArray m_temporaryStem;
+    QByteArray m_keptStem;
+};
+
+// The program's working files carry a mark, set only while the writer holds the file's lock:
+// the name the file was made under (a user's file never carries it by accident, and a file
+// moved or copied to another name no longer matches it). Set on the file or folder the
+// descriptor holds, under the last part of name.
+bool markWorkFile(int fd, const QByteArray& name);
+void unmarkWorkFile(int fd);
+void unmarkWorkFile(const QByteArray& path);
+// The mark a file carries under its own name (a writer's temporary), else "".
+QByteArray markUnderOwnName(const QByteArray& path);
+enum class WorkFile {
+    Dead,    // marked under its name (or a temporary's name with its token), not held
+    Held,    // a writer holds it, or it cannot be opened to find out
+    NotOurs, // no mark of that name: someone else's
+};
+// rfd: for Dead, the descriptor holding the file's lock (the caller closes it).
+// unmarkedWhereNoMarks: a file without a mark counts where the file system keeps none.
+WorkFile probeWorkFile(const QByteArray& path, int* rfd = nullptr,
+                       bool unmarkedWhereNoMarks = false);
+// Removes a dead working file (and the companions named) while holding its lock.
+bool removeDeadWorkFile(const QByteArray& path, const QList<QByteArray>& companions = {});
+
+// Test hook: a file system without hard links and/or without an exclusive rename, as a
+// removable disk's may be.
+void setFileSystemForTesting(bool hardLinks, bool renameNoReplace);
+
+} // namespace DiskNames
