@@ -1,6 +1,7 @@
 #include "UserFileWriter.h"
 
 #include "DiskNames.h"
+#include "SystemErrorText.h"
 
 #include <QFile>
 
@@ -916,7 +917,7 @@ int UserFileWriter::finishInterrupted(const QString& target, bool* rfinished) {
 }
 
 QString UserFileWriter::errorString() const {
-    const QString why = QString::fromLocal8Bit(std::strerror(m_error));
+    const QString why = systemErrorText(m_error);
     switch (m_failure) {
     case Failure::None:
         return QString();

@@ -1,5 +1,6 @@
 #include "JetEngine.h"
 #include "DiskNames.h"
+#include "SystemErrorText.h"
 #include "UserFileWriter.h"
 
 #include "FileLock.h"
@@ -126,7 +127,7 @@ QString JetEngine::NoNewFileBeside(const QByteArray& file) {
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
         return QString();
     return QStringLiteral("no file can be made in the folder %1: %2")
-        .arg(QFile::decodeName(folder), QString::fromLocal8Bit(strerror(errno)));
+        .arg(QFile::decodeName(folder), systemErrorText(errno));
 }
 
 // A step refused by the user's rights or by a medium that takes no writes.
@@ -173,10 +174,10 @@ static QString replaceRefusal(const QByteArray& real) {
     const uid_t me = ::geteuid();
     if (me != 0 && (place.st_mode & S_ISVTX) && file.st_uid != me && place.st_uid != me)
         return QStringLiteral("the folder %1 lets only the owner of %2 replace it: %3")
-            .arg(folderName, QFile::decodeName(real), QString::fromLocal8Bit(strerror(EPERM)));
+            .arg(folderName, QFile::decodeName(real), systemErrorText(EPERM));
     if (file.st_uid != me && ::faccessat(AT_FDCWD, real.constData(), W_OK, AT_EACCESS) != 0)
         return QStringLiteral("%1 may not be written: %2")
-            .arg(QFile::decodeName(real), QString::fromLocal8Bit(strerror(errno)));
+            .arg(QFile::decodeName(real), systemErrorText(errno));
     return QString();
 }
 
@@ -234,7 +235,7 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
     // What failed while the copy was made, naming the database and the copy.
     const auto copyFailure = [&](int error) {
         return QStringLiteral("The compacted copy of %1 cannot be written to %2: %3")
-            .arg(source, destination, QString::fromLocal8Bit(strerror(error)));
+            .arg(source, destination, systemErrorText(error));
     };
     // Nobody may have the file open, this process included: the exclusive side lock tells.
     // It is taken before anything beside the database is touched, so a program that finds
@@ -261,7 +262,7 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
         if (const int error = UserFileWriter::finishInterrupted(source); error != 0)
             JetFailure::raise(compactionFailure(error, 3043, DiskNames::folderOf(real)), {source},
                               QStringLiteral("An interrupted replace of %1 cannot be finished: %2")
-                                  .arg(source, QString::fromLocal8Bit(strerror(error))));
+                                  .arg(source, systemErrorText(error)));
         if (!QFileInfo::exists(source))
             JetFailure::raise(3024, {source});
     } else {
@@ -271,7 +272,7 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
     }
     struct stat sourceStat {};
     if (::stat(src.constData(), &sourceStat) != 0)
-        JetFailure::raise(3043, {}, QString::fromLocal8Bit(strerror(errno)));
+        JetFailure::raise(3043, {}, systemErrorText(errno));
     int copyFd = createCopyFor(dst, sourceStat);
     if (copyFd < 0) {
         const int error = errno;
@@ -364,8 +365,7 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
         } else {
             if (const int error = finishCopy(dst, sourceStat.st_mode & 07777); error != 0)
                 JetFailure::raise(3043, {},
-                                  destination + QStringLiteral(": ") +
-                                      QString::fromLocal8Bit(strerror(error)));
+                                  destination + QStringLiteral(": ") + systemErrorText(error));
             hook(CompactStep::CopyWritten);
             DiskNames::syncFolderOf(dst);
         }

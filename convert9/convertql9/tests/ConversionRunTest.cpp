@@ -16,6 +16,7 @@
 #include "OldDatabaseReadWindow.h"
 #include "ScopedMessageAnswers.h"
 #include "ShownWindows.h"
+#include "SystemErrorText.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
 #include "frmAbort.h"
@@ -400,7 +401,7 @@ TEST_F(ConversionRunTest, AFailedCompactionShowsItsMessageAndEndsARestoreWithout
         EXPECT_TRUE(
             answers.last().prompt.startsWith(ConvertText::GetText(36) + QStringLiteral("\n\n")));
         EXPECT_TRUE(answers.last().prompt.contains(folder + u'/') &&
-                    answers.last().prompt.contains(QString::fromLocal8Bit(std::strerror(EEXIST))))
+                    answers.last().prompt.contains(systemErrorText(EEXIST)))
             << answers.last().prompt.toStdString();
     }
     {
@@ -788,8 +789,7 @@ TEST_F(ConversionRunTest, AKillRightAfterTheReplacementLeavesTheMigrationDone) {
     rs->Close();
     db.CloseDataBase();
     EXPECT_EQ(QDir(current.home().path())
-                  .entryList({QStringLiteral("*.converting"),
-                              QStringLiteral("*.tmp.????????????")},
+                  .entryList({QStringLiteral("*.converting"), QStringLiteral("*.tmp.????????????")},
                              QDir::Files)
                   .join(u' ')
                   .toStdString(),

@@ -13,6 +13,7 @@
 #include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "RegistryHive.h"
+#include "SystemErrorText.h"
 #include "UserFileWriter.h"
 #include "clsDatabase.h"
 #include "frmProgress.h"
@@ -663,7 +664,7 @@ bool putBackEarlier(const QString& database, const QByteArray& real, const QByte
     if (error != 0) {
         MLog::WriteLog(QStringLiteral("The earlier database could not be put back from the "
                                       "safety copy of an interrupted restore: ") +
-                       QString::fromLocal8Bit(std::strerror(error)));
+                       systemErrorText(error));
         return false;
     }
     DiskNames::syncFolderOf(real);
@@ -833,7 +834,7 @@ QString takeSnapshot(const QString& database, const QString& snapshot) {
     // holds, and opened without following a link of its name.
     const int made = MQLFile::CreateNewFile(snapshot, 0600);
     if (made < 0)
-        return QString::fromLocal8Bit(strerror(errno)) + QStringLiteral(": ") + snapshot;
+        return systemErrorText(errno) + QStringLiteral(": ") + snapshot;
     ::close(made);
     int rc = sqlite3_open_v2(QFile::encodeName(database).constData(), &source, SQLITE_OPEN_READONLY,
                              nullptr);
@@ -1125,8 +1126,7 @@ bool CBackupRestore::askDiskToWrite(int volume) {
             if (message(1564, MQLGlobal::vbOKCancel | MQLGlobal::vbInformation) != MQLGlobal::vbOK)
                 return false;
         } else if (error != kDeviceUnavailable && error != kPathNotFound) {
-            MLog::WriteLog(QStringLiteral("Insert disk error: ") +
-                           QString::fromLocal8Bit(strerror(errno)));
+            MLog::WriteLog(QStringLiteral("Insert disk error: ") + systemErrorText(errno));
         }
     }
 }
@@ -1208,8 +1208,8 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         payload = &locked;
         length = locked.size();
     } else {
-        failure = snapshotName.isEmpty() ? QString::fromLocal8Bit(std::strerror(EEXIST))
-                                         : takeSnapshot(database, snapshot);
+        failure =
+            snapshotName.isEmpty() ? systemErrorText(EEXIST) : takeSnapshot(database, snapshot);
         snapshotMade = failure.isEmpty();
         if (snapshotMade) {
             snapshotPayload = std::make_unique<FilePayload>(snapshot, false);
@@ -1666,7 +1666,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                 errorBox(errorNumberOf(error), 1654, QString::number(QFileInfo(database).size()));
             else
                 failureBox(errorNumberOf(error), 1567,
-                           cannotCreateIn(real, QString::fromLocal8Bit(std::strerror(error))));
+                           cannotCreateIn(real, systemErrorText(error)));
         } else if (reached(Point::SafetyCopyMade); !newFile.openNamed(database)) {
             failureBox(errorNumberOf(newFile.error()), 1567, MQLFile::WriteFailureText(newFile));
         } else if (const QString tooLong = clsDatabase::PathTooLongText(

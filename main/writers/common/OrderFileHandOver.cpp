@@ -4,6 +4,7 @@
 #include "JetError.h"
 #include "MLog.h"
 #include "SqliteStatement.h"
+#include "SystemErrorText.h"
 #include "UserFileWriter.h"
 #include "WriterTexts.h"
 #include "clsDatabase.h"
@@ -250,7 +251,7 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
                 const FolderIdentity now = FolderIdentity::of(folder, &error);
                 if (now.isEmpty()) {
                     problems << writerText(20029, "The folder %1 cannot be read: %2",
-                                           {folder, QString::fromLocal8Bit(std::strerror(error))});
+                                           {folder, systemErrorText(error)});
                     continue;
                 }
                 if (now != entry.disk) {
@@ -276,9 +277,9 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
             // A folder that could not be read whole (a stick pulled) may hold the file; one the
             // user may not list (a drop folder) showed its pending file by name.
             if (left.unseen()) {
-                problems << writerText(20029, "The folder %1 cannot be read: %2",
-                                       {QFileInfo(entry.target).absolutePath(),
-                                        QString::fromLocal8Bit(std::strerror(left.error))});
+                problems << writerText(
+                    20029, "The folder %1 cannot be read: %2",
+                    {QFileInfo(entry.target).absolutePath(), systemErrorText(left.error)});
                 continue;
             }
             // A living writer (another instance of the program) finishes its own hand-over.
@@ -286,9 +287,8 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
                 continue;
             if (entry.written && !left.pending.isEmpty()) {
                 if (const int error = UserFileWriter::publishPending(entry.target); error != 0) {
-                    problems << writerText(
-                        20007, "Cannot create %1: %2",
-                        {entry.target, QString::fromLocal8Bit(std::strerror(error))});
+                    problems << writerText(20007, "Cannot create %1: %2",
+                                           {entry.target, systemErrorText(error)});
                     continue;
                 }
                 left.pending.clear();

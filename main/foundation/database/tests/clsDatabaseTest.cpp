@@ -12,6 +12,7 @@
 #include "JetWorkspace.h"
 #include "MLog.h"
 #include "SmallDisk.h"
+#include "SystemErrorText.h"
 #include "TempHome.h"
 #include "WorkgroupFile.h"
 #include "modCheck.h"
@@ -235,8 +236,7 @@ TEST_F(ClsDatabaseTest, ACompactionOnAFullDiskNamesTheDatabaseAndKeepsIt) {
         if (db.Compact(Variant(database)))
             faults << QStringLiteral("compacted");
         const QString words = db.LastErrorDescription();
-        if (!words.contains(database) ||
-            !words.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        if (!words.contains(database) || !words.contains(systemErrorText(ENOSPC)))
             faults << QStringLiteral("told ") + words;
         if (!original.open(QIODevice::ReadOnly) || original.readAll() != before)
             faults << QStringLiteral("the database changed");
