@@ -116,19 +116,8 @@ bool noRoom(int error) {
 // Copies a whole file from the start into a writer: 0, the read's errno, or -1 when the writer
 // failed (its error() tells).
 int copyInto(int in, UserFileWriter& out) {
-    char buffer[65536];
-    for (off_t done = 0;;) {
-        const ssize_t n = ::pread(in, buffer, sizeof buffer, done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return 0;
-        if (!out.write(buffer, n))
-            return -1;
-        done += n;
-    }
+    return readWhole(
+        in, [&out](const char* data, ssize_t size) { return out.write(data, size) ? 0 : -1; });
 }
 
 // A name with its folder as the links on the way lead, the last part as it is.

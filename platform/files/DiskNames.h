@@ -19,7 +19,9 @@
 #include <QList>
 #include <QString>
 
+#include <cerrno>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace DiskNames {
 
@@ -129,5 +131,23 @@ bool removeDeadWorkFile(const QByteArray& path, const QList<QByteArray>& compani
 // Test hook: a file system without hard links and/or without an exclusive rename, as a
 // removable disk's may be.
 void setFileSystemForTesting(bool hardLinks, bool renameNoReplace);
+
+// Reads a whole file from the start and hands each piece to put: 0, or the read's errno, or
+// put's when it fails.
+template <typename Put> int readWhole(int in, Put&& put) {
+    char buffer[65536];
+    for (off_t done = 0;;) {
+        const ssize_t n = ::pread(in, buffer, sizeof buffer, done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        if (const int error = put(buffer, n); error != 0)
+            return error;
+        done += n;
+    }
+}
 
 } // namespace DiskNames

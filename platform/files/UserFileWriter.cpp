@@ -26,26 +26,8 @@ std::atomic<qint64> g_writeLimit{-1};
 
 const char kAccessAcl[] = "system.posix_acl_access";
 
-// Reads a whole file from the start and hands each piece to put: 0, or the read's errno, or
-// put's when it fails.
-template <typename Put> int copyFrom(int in, Put&& put) {
-    char buffer[65536];
-    for (off_t done = 0;;) {
-        const ssize_t n = ::pread(in, buffer, sizeof buffer, done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return 0;
-        if (const int error = put(buffer, n); error != 0)
-            return error;
-        done += n;
-    }
-}
-
 int copyBytes(int in, int out) {
-    return copyFrom(in, [out](const char* data, ssize_t size) {
+    return DiskNames::readWhole(in, [out](const char* data, ssize_t size) {
         while (size > 0) {
             const ssize_t n = ::write(out, data, size_t(size));
             if (n < 0 && errno == EINTR)
