@@ -65,8 +65,7 @@ const char kWorkMark[] = "user.quillora.work";
 
 // The room a library's companions need beside a named temporary ("-journal").
 constexpr qsizetype kCompanionRoom = 8;
-constexpr qsizetype kTemporaryTail = 17; // ".tmp." and twelve
-constexpr qsizetype kKeptTail = 18;      // ".kept." and twelve
+constexpr qsizetype kKeptTail = 18; // ".kept." and twelve
 
 qsizetype nameMaxOf(const QByteArray& folder) {
     const long max = ::pathconf(folder.constData(), _PC_NAME_MAX);
@@ -183,6 +182,41 @@ QByteArray DiskNames::resolve(const QByteArray& path, int* rerror) {
     if (rerror)
         *rerror = ELOOP;
     return p;
+}
+
+// Whether two files hold the same bytes; false when either cannot be read.
+bool DiskNames::sameBytes(const QByteArray& a, const QByteArray& b) {
+    const int one = ::open(a.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int other = ::open(b.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    bool same = one >= 0 && other >= 0;
+    struct stat first {};
+    struct stat second {};
+    same = same && ::fstat(one, &first) == 0 && ::fstat(other, &second) == 0 &&
+           S_ISREG(first.st_mode) && S_ISREG(second.st_mode) && first.st_size == second.st_size;
+    static constexpr size_t kPiece = 65536;
+    std::unique_ptr<char[]> x(new char[kPiece]);
+    std::unique_ptr<char[]> y(new char[kPiece]);
+    for (off_t at = 0; same && at < first.st_size;) {
+        const ssize_t n = ::pread(one, x.get(), kPiece, at);
+        if (n <= 0) {
+            same = n < 0 && errno == EINTR;
+            continue;
+        }
+        for (ssize_t got = 0; same && got < n;) {
+            const ssize_t m = ::pread(other, y.get() + got, size_t(n - got), at + got);
+            if (m < 0 && errno == EINTR)
+                continue;
+            same = m > 0;
+            got += m > 0 ? m : 0;
+        }
+        same = same && std::memcmp(x.get(), y.get(), size_t(n)) == 0;
+        at += n;
+    }
+    if (one >= 0)
+        ::close(one);
+    if (other >= 0)
+        ::close(other);
+    return same;
 }
 
 bool DiskNames::isPlainFile(const QByteArray& path) {

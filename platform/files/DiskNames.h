@@ -25,6 +25,9 @@
 
 namespace DiskNames {
 
+// What a temporary's name adds to the name of the file it stands beside: ".tmp." and twelve.
+inline constexpr qsizetype kTemporaryTail = 17;
+
 // The file a path names: links followed, as bytes. A path not there yet is returned as it is;
 // *rerror receives 0, or ELOOP for a loop and ENOENT for a link that leads nowhere.
 QByteArray resolve(const QByteArray& path, int* rerror = nullptr);
@@ -44,6 +47,8 @@ QByteArray folderOf(const QByteArray& path);
 QByteArray nameOf(const QByteArray& path);
 // Whether a regular file stands under the name, the name not followed.
 bool isPlainFile(const QByteArray& path);
+// Whether two files hold the same bytes; false when either cannot be read.
+bool sameBytes(const QByteArray& a, const QByteArray& b);
 // Syncs the folder that holds a file (named as the system spells it), so that a rename or a
 // new name there lasts; false when the folder could not be synced.
 bool syncFolderOf(const QByteArray& file);

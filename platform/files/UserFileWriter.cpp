@@ -41,41 +41,6 @@ int copyBytes(int in, int out) {
     });
 }
 
-// Whether two files hold the same bytes; false when either cannot be read.
-bool sameBytes(const QByteArray& a, const QByteArray& b) {
-    const int one = ::open(a.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    const int other = ::open(b.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    bool same = one >= 0 && other >= 0;
-    struct stat first {};
-    struct stat second {};
-    same = same && ::fstat(one, &first) == 0 && ::fstat(other, &second) == 0 &&
-           S_ISREG(first.st_mode) && S_ISREG(second.st_mode) && first.st_size == second.st_size;
-    static constexpr size_t kPiece = 65536;
-    std::unique_ptr<char[]> x(new char[kPiece]);
-    std::unique_ptr<char[]> y(new char[kPiece]);
-    for (off_t at = 0; same && at < first.st_size;) {
-        const ssize_t n = ::pread(one, x.get(), kPiece, at);
-        if (n <= 0) {
-            same = n < 0 && errno == EINTR;
-            continue;
-        }
-        for (ssize_t got = 0; same && got < n;) {
-            const ssize_t m = ::pread(other, y.get() + got, size_t(n - got), at + got);
-            if (m < 0 && errno == EINTR)
-                continue;
-            same = m > 0;
-            got += m > 0 ? m : 0;
-        }
-        same = same && std::memcmp(x.get(), y.get(), size_t(n)) == 0;
-        at += n;
-    }
-    if (one >= 0)
-        ::close(one);
-    if (other >= 0)
-        ::close(other);
-    return same;
-}
-
 // Whether an existing file is another's that this user may not write (EACCES, EPERM), else
 // 0. Its replacement would be a rename in the folder, which goes round the file's own mode: a
 // colleague's private file would become the writer's. A file of his own he may make writable
@@ -871,7 +836,7 @@ int UserFileWriter::finishInterrupted(const QString& target, bool* rfinished) {
             continue;
         }
         int error = 0;
-        if (isPlainFile(resolved) && sameBytes(kept.path, resolved)) {
+        if (isPlainFile(resolved) && DiskNames::sameBytes(kept.path, resolved)) {
             ::close(fd);
             fd = -1;
             if (::unlink(kept.path.constData()) != 0 && errno != ENOENT)

@@ -162,40 +162,13 @@ QString PlainBIC(const QString& vstrText) {
     return compactUpper(vstrText.trimmed());
 }
 
-namespace {
-
-// A number as the order files' numeric fields read one: an optional sign, digits and at most one
-// decimal point, blanks around it; the empty text is none.
-bool readsAsNumber(QStringView text) {
-    const QStringView t = text.trimmed();
-    int digits = 0, points = 0;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (ibanDigit(c))
-            ++digits;
-        else if (c == u'.' && ++points == 1)
-            continue;
-        else if ((c == u'+' || c == u'-') && i == 0)
-            continue;
-        else
-            return false;
-    }
-    return digits > 0;
-}
-
-} // namespace
-
 bool BankCodeIsBIC(const QString& vstrCode) {
     // A payment file names a bank by its SWIFT code only where the code is no number and neither
-    // its characters 5 and 6 (a BIC's country) nor its first four (a BIC's bank) are one: an
-    // Indian IFSC ("SBIN0005943") or a bank's letters with a sort code ("NWBK 601613") are
-    // national codes. Of the rest, only a code with a BIC's whole shape is one; a bank's letters
-    // alone ("MALT", "ABNA") are a national code too.
-    const QString code = vstrCode.trimmed();
-    if (readsAsNumber(code) || readsAsNumber(QStringView(code).mid(4, 2)) ||
-        readsAsNumber(QStringView(code).left(4)))
-        return false;
-    return IsBIC(PlainBIC(code));
+    // its characters 5 and 6 (a BIC's country) nor its first four (a BIC's bank) are one, and of
+    // those only a code with a BIC's whole shape is one. The shape, six letters first, already
+    // rules out every number there: an Indian IFSC ("SBIN0005943"), a bank's letters with a
+    // sort code ("NWBK 601613") or alone ("MALT", "ABNA") are national codes.
+    return IsBIC(PlainBIC(vstrCode));
 }
 
 QString StoredBankCode(const QString& vstrCode) {

@@ -1,6 +1,7 @@
 #include "clsDatabase.h"
 
 #include "AppError.h"
+#include "DiskNames.h"
 #include "FileLock.h"
 #include "JetDatabase.h"
 #include "JetEngine.h"
@@ -311,8 +312,9 @@ bool clsDatabase::Compact(const Variant& rvntDatabase) {
         // may lead into another file system, where the copy could not be renamed over it),
         // under a writer's temporary name: its path is the database's and a tail, which must
         // fit the engine's limit too. Told naming the database before anything is touched.
-        constexpr long kCopyTail = 17;
-        if (const QString tooLong = PathTooLongText(file, kCopyTail); !tooLong.isEmpty())
+        if (const QString tooLong = PathTooLongText(QFile::decodeName(DiskNames::resolve(file)),
+                                                    DiskNames::kTemporaryTail);
+            !tooLong.isEmpty())
             throw JetError(3044, tooLong);
         // The stored database stays held for the open that follows.
         m_hold->unlock();

@@ -555,7 +555,7 @@ QString WriteFailureText(const UserFileWriter& vWriter) {
         // gone, and the new one is kept whole under a name the next run knows.
         return modResourceString::GetResTextArgs(
             22084, {{QStringLiteral("%1"), Variant(path)},
-                    {QStringLiteral("%2"), Variant(QString::fromLocal8Bit(std::strerror(error)))},
+                    {QStringLiteral("%2"), Variant(systemErrorText(error))},
                     {QStringLiteral("%3"), Variant(QFile::decodeName(vWriter.keptAs()))}});
     }
     switch (vWriter.failure()) {

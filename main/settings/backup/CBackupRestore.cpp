@@ -586,29 +586,6 @@ bool copyDatabase(const QByteArray& database, const QByteArray& safety) {
     return ok;
 }
 
-// Whether two files hold the same bytes.
-bool sameBytes(const QByteArray& a, const QByteArray& b) {
-    const int fa = ::open(a.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    const int fb = ::open(b.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat sa {};
-    struct stat sb {};
-    bool same = fa >= 0 && fb >= 0 && ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 &&
-                sa.st_size == sb.st_size;
-    QByteArray ba(1 << 16, '\0');
-    QByteArray bb(1 << 16, '\0');
-    for (off_t at = 0; same && at < sa.st_size;) {
-        const ssize_t na = ::pread(fa, ba.data(), size_t(ba.size()), at);
-        const ssize_t nb = ::pread(fb, bb.data(), size_t(bb.size()), at);
-        same = na > 0 && na == nb && std::memcmp(ba.constData(), bb.constData(), size_t(na)) == 0;
-        at += na > 0 ? na : 0;
-    }
-    if (fa >= 0)
-        ::close(fa);
-    if (fb >= 0)
-        ::close(fb);
-    return same;
-}
-
 // After a restore that did not end as told (cut or killed while or after it put the restored
 // file in place): the database is the earlier one again, from the safety copy, and the safety
 // copy is gone. A safety copy under its name is whole, and it is there only while the restore
@@ -629,38 +606,16 @@ bool putBackEarlier(const QString& database, const QByteArray& real, const QByte
     if (!there && errno != ENOENT)
         return false;
     if (there && S_ISREG(now.st_mode) &&
-        ((now.st_dev == saved.st_dev && now.st_ino == saved.st_ino) || sameBytes(real, safety)))
+        ((now.st_dev == saved.st_dev && now.st_ino == saved.st_ino) ||
+         DiskNames::sameBytes(real, safety)))
         return ::unlink(safety.constData()) == 0 || errno == ENOENT;
     // The journal of the file that goes must not be played into the earlier one.
     removeCompanions(real);
-    int error = 0;
-    if (DiskNames::keepsHardLinks(safety, safety)) {
-        error = ::rename(safety.constData(), real.constData()) == 0 ? 0 : errno;
-    } else {
-        // A rename that is two steps could lose both names: a whole copy goes in place the one
-        // way a file is written, and the safety copy only after it.
-        UserFileWriter copy;
-        const int in = ::open(safety.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-        bool ok = in >= 0 && copy.open(database);
-        char buffer[1 << 16];
-        while (ok) {
-            const ssize_t n = ::read(in, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n >= 0;
-            if (n <= 0)
-                break;
-            ok = copy.write(buffer, n);
-        }
-        error = in < 0 ? errno : 0;
-        if (in >= 0)
-            ::close(in);
-        if (ok && copy.commit())
-            error = ::unlink(safety.constData()) == 0 ? 0 : errno;
-        else if (error == 0)
-            error = copy.error() != 0 ? copy.error() : EIO;
-        copy.cancel();
-    }
+    // Where a rename is two steps a whole copy goes in place first, the safety copy after it.
+    int left = 0;
+    int error = DiskNames::placeWhole(safety, real, database, nullptr, &left);
+    if (error == 0)
+        error = left;
     if (error != 0) {
         MLog::WriteLog(QStringLiteral("The earlier database could not be put back from the "
                                       "safety copy of an interrupted restore: ") +
