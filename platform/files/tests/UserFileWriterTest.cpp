@@ -643,6 +643,118 @@ TEST_F(UserFileWriterTest, AReplaceCutInARenameLeavesOneWholeFile) {
         GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }
 
+// What the next run says of the kept files it left standing beside a target.
+QString finishAndTell(const QString& target) {
+    return UserFileWriter::finish(target).words();
+}
+
+// The names in a folder that are kept files or their records.
+QStringList keptIn(const QString& folder) {
+    QStringList kept;
+    for (const QString& name : namesIn(folder))
+        if (name.contains(QLatin1String(".kept.")))
+            kept << name;
+    return kept;
+}
+
+// A replace on an exFAT stick cut once its new file is kept (the stick cut off as it answers the
+// rename of the new file to its kept name), the stick put back, and then the target left as it
+// is, written anew by something that knows no kept files (other bytes, or the new file's), or
+// removed; or the step's record changed by hand or gone (as an earlier version left a kept
+// file). The next run puts the kept file in place only where the target still holds the
+// earlier file or is missing, removes it where the target holds its bytes, and otherwise
+// touches nothing: the target keeps what it holds, the kept file stays under its name, and the
+// words name both.
+TEST_F(UserFileWriterTest, AKeptFileGoesInPlaceOnlyOverWhatItsStepRecorded) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QByteArray earlier = kEarlier + contentOf(64 * 1024);
+    const QByteArray next = "the new file\n" + contentOf(80 * 1024);
+    const QByteArray newer = "written since by another program\n" + contentOf(90 * 1024);
+    enum class After { Nothing, WrittenAnew, CopiedAnew, Removed, RecordChanged, RecordGone };
+    const struct Row {
+        const char* name;
+        After after;
+        QByteArray expected; // the target's bytes after the next run
+        bool standing;       // the kept file left under its name, and told
+    } rows[] = {
+        {"the target left as it was", After::Nothing, next, false},
+        {"the target written anew with other bytes", After::WrittenAnew, newer, true},
+        {"the target copied anew with the new file's bytes", After::CopiedAnew, next, false},
+        {"the target removed", After::Removed, next, false},
+        {"the record changed by hand", After::RecordChanged, earlier, true},
+        {"no record, as an earlier version left it", After::RecordGone, earlier, true},
+    };
+    QStringList failed;
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = disk.folder() + QStringLiteral("/row%1").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/Sicherung.ql9");
+        ASSERT_TRUE(writeWhole(target, earlier));
+        {
+            UserFileWriter writer;
+            ASSERT_TRUE(writer.open(target) && writer.write(next));
+            ASSERT_TRUE(disk.cutInTheNextRename(QByteArray(), 9));
+            EXPECT_FALSE(writer.commit());
+        }
+        ASSERT_TRUE(disk.cutInARename());
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn());
+        ASSERT_EQ(readBytes(target), earlier);
+        const QStringList keptThen = keptIn(folder);
+        QString keptFile;
+        for (const QString& name : keptThen)
+            if (!name.endsWith(QLatin1String(".rec")))
+                keptFile = name;
+        ASSERT_FALSE(keptFile.isEmpty()) << namesIn(folder).join(u' ').toStdString();
+        for (const QString& name : keptThen) {
+            if (!name.endsWith(QLatin1String(".rec")))
+                continue;
+            const QString record = folder + u'/' + name;
+            if (row.after == After::RecordGone)
+                ASSERT_TRUE(QFile::remove(record));
+            if (row.after == After::RecordChanged) {
+                QByteArray text = readBytes(record);
+                const qsizetype at = text.indexOf("earlier ") + 8;
+                text[at] = text[at] == '1' ? '2' : '1';
+                ASSERT_TRUE(writeBytes(record, text));
+            }
+        }
+        if (row.after == After::WrittenAnew)
+            ASSERT_TRUE(writeBytes(target, newer));
+        if (row.after == After::CopiedAnew)
+            ASSERT_TRUE(writeBytes(target, next));
+        if (row.after == After::Removed)
+            ASSERT_TRUE(QFile::remove(target));
+        const QString words = finishAndTell(target);
+        QStringList faults;
+        if (readBytes(target) != row.expected)
+            faults << QStringLiteral("the target holds %1")
+                          .arg(QString::fromUtf8(readBytes(target).left(20)));
+        const bool keptStands = QFileInfo::exists(folder + u'/' + keptFile);
+        if (keptStands != row.standing)
+            faults << (keptStands ? QStringLiteral("the kept file is left")
+                                  : QStringLiteral("the kept file is gone"));
+        if (row.standing && keptStands && readBytes(folder + u'/' + keptFile) != next)
+            faults << QStringLiteral("the kept file changed");
+        if (row.standing != (words.contains(target) && words.contains(keptFile)))
+            faults << QStringLiteral("told: \"%1\"").arg(words);
+        if (!row.standing && !keptIn(folder).isEmpty())
+            faults << QStringLiteral("left: ") + keptIn(folder).join(u' ');
+        if (!faults.isEmpty())
+            failed << QLatin1String(row.name) + QStringLiteral(": ") +
+                          faults.join(QStringLiteral("; "));
+    }
+    std::printf("%lld of %lld rows failed\n", qlonglong(failed.size()), qlonglong(std::size(rows)));
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
 // Where the disk keeps no hard links, a replace leaves the new file alone with the earlier
 // file's mode and ACL; a kept file a cut left is finished by the next run whatever the cut left
 // beside it (the earlier file, the new one in place, nothing, a dead writer's copy), and a kept
