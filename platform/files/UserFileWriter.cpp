@@ -665,7 +665,16 @@ QByteArray UserFileWriter::pendingName(const QString& target) {
 }
 
 bool UserFileWriter::commitPending() {
-    if (!complete() || !nameTemporary() || !closeChecked())
+    if (!complete())
+        return false;
+    // Where a rename over a file is not one step the pending file goes in place as a whole
+    // copy (publish()), which takes its room a second time: refused now where the disk lacks it.
+    if (struct stat own {}; !renamesInOneStep(m_resolved) && ::fstat(m_fd, &own) == 0 &&
+                            !roomFor(m_resolved, qint64(own.st_size))) {
+        m_refusedForRoom = true;
+        return failWith(Failure::Replace, ENOSPC);
+    }
+    if (!nameTemporary() || !closeChecked())
         return false;
     const QByteArray pending = besideName(m_resolved, ".pending");
     // The recovery takes a pending file only by this mark.

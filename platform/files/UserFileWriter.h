@@ -104,7 +104,9 @@ public:
     void confirm();
     void undo();
     // Completes the file under pendingName() beside the file the target names; the target is
-    // not touched. It stays locked while the writer holds it.
+    // not touched. It stays locked while the writer holds it. Where the disk's rename over a
+    // file is not one step and it lacks the room for the whole copy publish() writes, refused
+    // before the pending file is made (refusedForRoom()).
     bool commitPending();
     // Puts the pending file in place over the target. Final. Where the disk keeps no hard links
     // (a stick's FAT or exFAT, whose rename a pull can cut in two halves that lose the file) a

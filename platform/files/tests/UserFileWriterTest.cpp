@@ -7,6 +7,7 @@
 #include "SmallDisk.h"
 #include "WorkFiles.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -518,8 +519,8 @@ TEST_F(UserFileWriterTest, AFileSystemWithoutHardLinks) {
 
 // Where the disk keeps no hard links (a stick's FAT or exFAT, whose rename a pull can cut in
 // two) a pending file goes in place as a whole copy that keeps what the pending file was given
-// of the earlier one (mode, ACL), and the pending file goes after it; on a disk with no room
-// for the copy the pending file itself is renamed.
+// of the earlier one (mode, ACL), and the pending file goes after it; on a disk without the room
+// for the copy the pending file is refused before it is made, in words that say why.
 TEST_F(UserFileWriterTest, WithoutHardLinksAPendingFileGoesInPlaceAsAWholeCopy) {
     struct Hook {
         Hook() { DiskNames::setFileSystemForTesting(false, true); }
@@ -551,12 +552,15 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAPendingFileGoesInPlaceAsAWholeCopy) 
     const QByteArray order = contentOf(300 * 1024);
     {
         UserFileWriter writer;
-        ASSERT_TRUE(writer.open(onDisk) && writer.write(order) && writer.commitPending());
+        ASSERT_TRUE(writer.open(onDisk) && writer.write(order));
         ASSERT_TRUE(disk.fill(QStringLiteral("filler")));
-        ASSERT_TRUE(writer.publish()) << writer.errorString().toStdString();
+        EXPECT_FALSE(writer.commitPending());
+        EXPECT_TRUE(writer.refusedForRoom());
+        EXPECT_EQ(writer.error(), ENOSPC);
+        EXPECT_TRUE(writer.errorString().contains(QLatin1String("not the room")))
+            << writer.errorString().toStdString();
     }
-    EXPECT_EQ(readBytes(onDisk), order);
-    EXPECT_EQ(namesIn(disk.folder()).join(u' ').toStdString(), "Auftrag.dta filler");
+    EXPECT_EQ(namesIn(disk.folder()).join(u' ').toStdString(), "filler");
 }
 
 // A replace on a stick cut off in the middle of a rename (before the rename's first disk write,
@@ -643,6 +647,22 @@ TEST_F(UserFileWriterTest, AReplaceCutInARenameLeavesOneWholeFile) {
         GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }
 
+// The record a replace through a kept file writes before it touches the disk.
+bool recordReplace(const QByteArray& target, const QByteArray& kept, const QByteArray& earlier,
+                   const QByteArray& next) {
+    const auto print = [](const QByteArray& bytes) {
+        return DiskNames::Fingerprint{bytes.size(),
+                                      QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+    };
+    const DiskNames::ReplaceRecord record{target, DiskNames::nameOf(kept), print(earlier),
+                                          print(next)};
+    const int fd = DiskNames::writeReplaceRecord(DiskNames::recordNameFor(kept, target), record,
+                                                 target, false);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
 // What the next run says of the kept files it left standing beside a target.
 QString finishAndTell(const QString& target) {
     return UserFileWriter::finish(target).words();
@@ -717,8 +737,9 @@ TEST_F(UserFileWriterTest, AKeptFileGoesInPlaceOnlyOverWhatItsStepRecorded) {
             if (!name.endsWith(QLatin1String(".rec")))
                 continue;
             const QString record = folder + u'/' + name;
-            if (row.after == After::RecordGone)
+            if (row.after == After::RecordGone) {
                 ASSERT_TRUE(QFile::remove(record));
+            }
             if (row.after == After::RecordChanged) {
                 QByteArray text = readBytes(record);
                 const qsizetype at = text.indexOf("earlier ") + 8;
@@ -726,12 +747,15 @@ TEST_F(UserFileWriterTest, AKeptFileGoesInPlaceOnlyOverWhatItsStepRecorded) {
                 ASSERT_TRUE(writeBytes(record, text));
             }
         }
-        if (row.after == After::WrittenAnew)
+        if (row.after == After::WrittenAnew) {
             ASSERT_TRUE(writeBytes(target, newer));
-        if (row.after == After::CopiedAnew)
+        }
+        if (row.after == After::CopiedAnew) {
             ASSERT_TRUE(writeBytes(target, next));
-        if (row.after == After::Removed)
+        }
+        if (row.after == After::Removed) {
             ASSERT_TRUE(QFile::remove(target));
+        }
         const QString words = finishAndTell(target);
         QStringList faults;
         if (readBytes(target) != row.expected)
@@ -756,10 +780,10 @@ TEST_F(UserFileWriterTest, AKeptFileGoesInPlaceOnlyOverWhatItsStepRecorded) {
 }
 
 // Where the disk keeps no hard links, a replace leaves the new file alone with the earlier
-// file's mode and ACL; a kept file a cut left is finished by the next run whatever the cut left
-// beside it (the earlier file, the new one in place, nothing, a dead writer's copy), and a kept
-// file a living writer holds, a user's file named like one and a sweep of the writers'
-// temporaries leave each other alone.
+// file's mode and ACL; a kept file a cut left, with its step's record, is finished by the next
+// run whatever the cut left beside it (the earlier file, the new one in place, nothing, a dead
+// writer's copy), and a kept file a living writer holds, a user's file named like one and a
+// sweep of the writers' temporaries leave each other alone.
 TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
     struct Hook {
         Hook() { DiskNames::setFileSystemForTesting(false, true); }
@@ -795,6 +819,7 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
             ASSERT_TRUE(DiskNames::isKeptNameOf(kept, native));
             ASSERT_FALSE(DiskNames::isKeptNameOf(QFile::encodeName(lookalike), native));
             ASSERT_TRUE(writeBytes(QFile::decodeName(kept), "the new file"));
+            ASSERT_TRUE(recordReplace(native, kept, kEarlier, "the new file"));
             ASSERT_EQ(::chmod(kept.constData(), 0640), 0);
             if (cut == Cut::EarlierInPlace || cut == Cut::CopyHalfWritten) {
                 ASSERT_TRUE(writeBytes(target, kEarlier));
@@ -826,6 +851,7 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
     // A kept file its writer still holds is that writer's to put in place.
     const QByteArray kept = DiskNames::keptNameBeside(native);
     ASSERT_TRUE(writeBytes(QFile::decodeName(kept), "held"));
+    ASSERT_TRUE(recordReplace(native, kept, "the new file", "held"));
     const int held = ::open(kept.constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     const pid_t holder = ::fork();

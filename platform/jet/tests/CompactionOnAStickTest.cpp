@@ -130,8 +130,9 @@ TEST(CompactionOnAStick, AKeptCopyNeverGoesOverADatabaseWrittenSince) {
             if (name.contains(QLatin1String(".kept.")) && !name.endsWith(QLatin1String(".rec")))
                 kept << name;
         ASSERT_EQ(kept.size(), 1) << namesIn(folder).join(u' ').toStdString();
-        if (writtenSince)
+        if (writtenSince) {
             ASSERT_TRUE(writeRows(database, 125, false));
+        }
         const QString words = JetEngine::FinishInterruptedReplace(database).words();
         QStringList faults;
         const int rows = rowsOf(database);
@@ -164,17 +165,19 @@ TEST(CompactionOnAStick, AKeptCopyNeverGoesOverADatabaseWrittenSince) {
     EXPECT_EQ(failed.join(u'\n').toStdString(), "");
 }
 
-// A compaction on a nearly full exFAT stick, where the compacted copy fits once but not twice,
-// watched for a cut in every disk write of a rename onto the database (before its first, after
-// its first and second, as the server answers): it is refused beforehand with the database as
-// it was, or any cut leaves one whole database the next finish opens with every row.
-TEST(CompactionOnAStick, OnANearlyFullStickEveryCutLeavesOneWholeDatabase) {
+// A compaction on a nearly full exFAT stick, where the compacted copy fits once but not twice
+// (a replace through a kept file writes it a second time), watched for a cut in the disk writes
+// of a rename onto the database (before its first, after each of the first few, as the server
+// answers): the compaction is refused beforehand for the room, the database as it was and
+// nothing renamed onto it (a kept file renamed over the database is two steps there), nothing
+// of it left beside the database, and the next finish opens the database with every row.
+TEST(CompactionOnAStick, OnANearlyFullStickTheCompactionIsRefusedBeforehand) {
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     QStringList failed;
-    const int cuts[] = {0, 1, 2, 9};
+    const int cuts[] = {0, 1, 2, 3, 9};
     for (const int writes : cuts) {
-        const QString row = QStringLiteral("cut after %1 writes").arg(writes);
+        const QString row = QStringLiteral("watched for a cut after %1 writes").arg(writes);
         SCOPED_TRACE(row.toStdString());
         QTemporaryDir place;
         CaseBlindDisk stick(place.path(), CaseBlindDisk::Kind::Exfat);
@@ -185,16 +188,23 @@ TEST(CompactionOnAStick, OnANearlyFullStickEveryCutLeavesOneWholeDatabase) {
         const QByteArray before = readBytes(database);
         const int rows = rowsOf(database);
         ASSERT_EQ(rows, 1500);
-        // The compacted copy (a little smaller than the database) fits once, not twice.
+        // The compacted copy (three quarters of the database) fits once, not twice.
         ASSERT_TRUE(fillTo(stick.folder(), QStringLiteral("filler"), qint64(before.size())));
         ASSERT_TRUE(stick.cutInTheNextRename("Firma.mdb", writes));
         const long error = compactionError(database);
+        // Read before the watch ends: a watch still waiting cuts the stick off.
+        const QByteArray after = readBytes(database);
+        const QStringList names = namesIn(stick.folder());
         const bool cut = stick.cutInARename();
         QStringList faults;
-        if (!cut && error != JetEngine::kCompactionNoRoom)
-            faults << QStringLiteral("not cut, and not refused for room: %1").arg(error);
-        if (!cut && readBytes(database) != before)
-            faults << QStringLiteral("refused, and the database changed");
+        if (cut)
+            faults << QStringLiteral("a file was renamed onto the database, cut there");
+        else if (error != JetEngine::kCompactionNoRoom)
+            faults << QStringLiteral("not refused for the room: %1").arg(error);
+        if (!cut && after != before)
+            faults << QStringLiteral("the database changed");
+        if (!cut && names.join(u' ') != QStringLiteral("Firma.mdb Firma.mdb.lock filler"))
+            faults << QStringLiteral("beside the database: ") + names.join(u' ');
         EXPECT_TRUE(stick.pull());
         EXPECT_TRUE(stick.plugIn());
         JetEngine::FinishInterruptedReplace(database);
