@@ -879,6 +879,43 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
     EXPECT_FALSE(QFile::exists(QFile::decodeName(kept)));
 }
 
+// On a stick whose disk keeps no modes or owners (FAT through fusefat refuses to change them,
+// exFAT ignores them) a file is replaced whatever it asks of them: a backup set its owner's
+// alone, an ordinary file keeping the earlier one's mode, a new one.
+TEST_F(UserFileWriterTest, OnAStickThatKeepsNoModesAFileIsReplacedAsAnyOther) {
+    const struct {
+        const char* name;
+        UserFileWriter::Access access;
+        bool earlier;
+    } rows[] = {
+        {"a backup set over an earlier one", UserFileWriter::Access::OwnerOnly, true},
+        {"an ordinary file over an earlier one", UserFileWriter::Access::Ordinary, true},
+        {"a private file over an earlier one", UserFileWriter::Access::Private, true},
+        {"a new backup set", UserFileWriter::Access::OwnerOnly, false},
+    };
+    QStringList failed;
+    const QStringList skipped = onEachStick([&](CaseBlindDisk& disk) {
+        int n = 0;
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            const QString target = disk.folder() + QStringLiteral("/Set%1.ql9").arg(++n);
+            if (row.earlier) {
+                ASSERT_TRUE(writeBytes(target, kEarlier));
+            }
+            UserFileWriter writer;
+            if (!writeWhole(target, "the new set", row.access, &writer))
+                failed << QLatin1String(disk.kindName()) + QStringLiteral(", ") +
+                              QLatin1String(row.name) + QStringLiteral(": ") + writer.errorString();
+            else if (readBytes(target) != "the new set")
+                failed << QLatin1String(disk.kindName()) + QStringLiteral(", ") +
+                              QLatin1String(row.name) + QStringLiteral(": not written");
+        }
+    });
+    if (skipped.size() == 2)
+        GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
 // The earlier file kept aside while the caller's transaction decides: undo puts it back,
 // confirm lets it go; without an earlier file undo removes the new one.
 TEST_F(UserFileWriterTest, EarlierFileKeptAsideUntilConfirmedOrUndone) {
