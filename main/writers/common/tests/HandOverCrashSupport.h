@@ -24,6 +24,7 @@
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <cstdio>
@@ -375,7 +376,11 @@ inline void takenAwayBehindItsMountFolder(StickTrial& t, const QString& file) {
         }
         if (c.recovery == Recovery::Start) {
             const QString said = startRecovery(t.database);
-            const QString expected = c.folderStays ? anotherDisk : writerText(20001, "", {folder});
+            // The folder gone with the stick: the words name the order file and the folder.
+            const QString expected =
+                c.folderStays
+                    ? anotherDisk
+                    : writerText(c.written ? 21518 : 21520, "", {file, folder}).section(u'(', 0, 0);
             EXPECT_TRUE(!expected.isEmpty() && said.contains(expected))
                 << said.toStdString() << "\n  expected: " << expected.toStdString();
         } else {
@@ -398,6 +403,44 @@ inline void takenAwayBehindItsMountFolder(StickTrial& t, const QString& file) {
         if (::testing::Test::HasFatalFailure())
             return;
     }
+}
+
+// An order file's stick cut off at the commit and pulled, then another stick of the same kind
+// and label mounted at its folder (as a desktop mounts /media/<user>/<label>), with the same
+// folders on it: the next start and an order write see another disk and keep the entry, and
+// nothing is written on the other stick. With the first stick back, the next start leaves the
+// order written with its one whole file.
+inline void anotherStickOfTheSameLabel(StickTrial& t, const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
+    t.fresh();
+    {
+        ScopedMessageAnswers answers;
+        EXPECT_FALSE(writeCutOffAt(t.disk, OrderFileHandOver::Step::Committed, false, t.writeHere));
+    }
+    ASSERT_TRUE(t.disk.pull());
+    QTemporaryDir place;
+    CaseBlindDisk other(place.path(), t.disk.kind());
+    ASSERT_TRUE(other.available()) << other.why().toStdString();
+    ASSERT_TRUE(other.pull());
+    ASSERT_TRUE(other.plugInAt(t.disk.folder())) << other.why().toStdString();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString said = startRecovery(t.database);
+    const QString anotherDisk = writerText(20050, "", {file, folder}).section(u'%', 0, 0);
+    EXPECT_TRUE(!anotherDisk.isEmpty() && said.contains(anotherDisk))
+        << said.toStdString() << "\n  expected: " << anotherDisk.toStdString();
+    EXPECT_EQ(journalEntries(t.database), QStringLiteral("1"));
+    EXPECT_FALSE(t.writeAnotherOrder());
+    EXPECT_EQ(journalEntries(t.database), QStringLiteral("1"));
+    EXPECT_EQ(QDir(folder)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .join(u' ')
+                  .toStdString(),
+              "")
+        << "the other stick";
+    ASSERT_TRUE(other.pull());
+    ASSERT_TRUE(t.disk.plugIn()) << t.disk.why().toStdString();
+    EXPECT_EQ(orderStateAfterStart(t.database), QStringLiteral("3"));
+    EXPECT_EQ(t.check("the first stick back"), QStringLiteral("written"));
 }
 
 } // namespace handover_crash

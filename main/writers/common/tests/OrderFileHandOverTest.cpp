@@ -12,6 +12,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QFile>
 #include <cerrno>
 #include <cstdlib>
@@ -556,4 +559,92 @@ TEST_F(HandOverTest, TheJournalGainsItsColumnsAndKeepsEarlierEntries) {
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     EXPECT_EQ(count(), u"2"_qs);
+}
+
+// An order file over an earlier one of its name on an NTFS stick (ntfs-3g): its rename over a
+// file is several disk writes (the earlier file linked to "<name>.ntfs-3g-0000000001", the name
+// removed, the new file linked, the old name removed), and a leftover of a cut one makes every
+// later rename over the name fail with EEXIST. Each state a cut leaves: the next recovery puts
+// the complete file in place and leaves ntfs-3g's own file alone.
+TEST_F(HandOverTest, OnAnNtfsStickWhatACutRenameLeftIsFinished) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a mount needs root";
+    const QString mkntfs = QStandardPaths::findExecutable(
+        u"mkntfs"_qs, {u"/usr/sbin"_qs, u"/sbin"_qs, u"/usr/bin"_qs, u"/bin"_qs});
+    const QString ntfs3g = QStandardPaths::findExecutable(u"ntfs-3g"_qs, {u"/usr/bin"_qs, u"/bin"_qs});
+    if (mkntfs.isEmpty() || ntfs3g.isEmpty())
+        GTEST_SKIP() << "ntfs-3g is not installed";
+    QTemporaryDir place;
+    const QString image = place.filePath(u"ntfs.img"_qs);
+    const QString mount = place.filePath(u"STICK"_qs);
+    ASSERT_TRUE(QDir().mkpath(mount));
+    {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(16 << 20));
+    }
+    const auto run = [](const QString& program, const QStringList& args) {
+        QProcess process;
+        process.start(program, args);
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    };
+    ASSERT_TRUE(run(mkntfs, {u"-F"_qs, u"-q"_qs, u"-L"_qs, u"STICK"_qs, image}));
+    ASSERT_TRUE(run(ntfs3g, {image, mount}));
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() {
+            if (::umount2(at.constData(), 0) != 0)
+                ::umount2(at.constData(), MNT_DETACH);
+        }
+    } unmount{QFile::encodeName(mount)};
+
+    enum class Cut { AfterTheEarlierLinked, AfterTheNameRemoved, AfterTheNewLinked, Done };
+    const struct {
+        const char* name;
+        Cut cut;
+    } cases[] = {
+        {"after the earlier file was linked aside", Cut::AfterTheEarlierLinked},
+        {"after the name was removed", Cut::AfterTheNameRemoved},
+        {"after the new file was linked", Cut::AfterTheNewLinked},
+        {"after the pending name was removed", Cut::Done},
+    };
+    const QString orders = mount + u"/orders"_qs;
+    const QString target = orders + u"/24031201.dta"_qs;
+    const QByteArray name = QFile::encodeName(target);
+    const QByteArray aside = name + ".ntfs-3g-0000000001";
+    const QByteArray pending = UserFileWriter::pendingName(target);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(orders).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(orders));
+        handOverWriteFile(target, "earlier");
+        OrderFileHandOver handOver(db);
+        ASSERT_TRUE(handOver.Begin(1, target)) << handOver.errorString().toStdString();
+        {
+            UserFileWriter writer;
+            ASSERT_TRUE(writer.open(target) && writer.write("complete") && writer.commitPending());
+            writer.keepPending();
+        }
+        ASSERT_TRUE(db.BeginTrans());
+        ASSERT_TRUE(handOver.MarkWritten());
+        ASSERT_TRUE(db.CommitTrans());
+        // The steps of ntfs-3g's rename up to the cut.
+        ASSERT_EQ(::link(name.constData(), aside.constData()), 0) << std::strerror(errno);
+        if (c.cut >= Cut::AfterTheNameRemoved)
+            ASSERT_EQ(::unlink(name.constData()), 0);
+        if (c.cut >= Cut::AfterTheNewLinked)
+            ASSERT_EQ(::link(pending.constData(), name.constData()), 0);
+        if (c.cut >= Cut::Done)
+            ASSERT_EQ(::unlink(pending.constData()), 0);
+
+        QString said;
+        EXPECT_TRUE(OrderFileHandOver::Recover(db, &said)) << said.toStdString();
+        EXPECT_EQ(handOverReadAll(target), "complete");
+        EXPECT_EQ(handOverEntries(orders).join(u' ').toStdString(),
+                  "24031201.dta 24031201.dta.ntfs-3g-0000000001");
+        EXPECT_EQ(count(), u"0"_qs);
+        EXPECT_TRUE(OrderFileHandOver::Recover(db));
+        if (HasFatalFailure())
+            return;
+    }
 }
