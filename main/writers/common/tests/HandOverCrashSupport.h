@@ -443,4 +443,44 @@ inline void anotherStickOfTheSameLabel(StickTrial& t, const QString& file) {
     EXPECT_EQ(t.check("the first stick back"), QStringLiteral("written"));
 }
 
+// An order file over an earlier one of its name, the stick cut after each of the first `writes`
+// disk writes of the rename that puts it in place (after all of them: as the stick answers),
+// then pulled and put back: the write says that its file is not yet in place, and the next
+// start leaves the order written with its one whole file, with nothing to tell.
+inline void overAnEarlierFileCutInEachWriteOfItsRename(StickTrial& t, const QString& file,
+                                                       int writes) {
+    if (!CaseBlindDisk::whyNoWatchOfRenames().isEmpty()) {
+        std::printf("not tried, %s\n", qPrintable(CaseBlindDisk::whyNoWatchOfRenames()));
+        return;
+    }
+    const QByteArray name = QFile::encodeName(QFileInfo(file).fileName());
+    for (int through = 0; through <= writes; ++through) {
+        SCOPED_TRACE(QStringLiteral("cut after %1 disk writes of the rename").arg(through).toStdString());
+        t.fresh();
+        {
+            QFile earlier(file);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) &&
+                        earlier.write("an earlier order file\r\n") > 0);
+        }
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(t.disk.cutInTheNextRename(name, through));
+        const bool written = t.writeHere();
+        EXPECT_TRUE(t.disk.cutInARename());
+        if (!written) {
+            ASSERT_GE(answers.count(), 1);
+            EXPECT_TRUE(answers.last().prompt.contains(
+                writerText(20028, "", {file, QString()}).section(u':', 0, 0)))
+                << answers.last().prompt.toStdString();
+        }
+        ASSERT_TRUE(t.disk.pull());
+        ASSERT_TRUE(t.disk.plugIn()) << t.disk.why().toStdString();
+        EXPECT_EQ(startRecovery(t.database).toStdString(), "");
+        EXPECT_EQ(orderStateAfterStart(t.database), QStringLiteral("3"));
+        EXPECT_EQ(t.check("after the start"), QStringLiteral("written"));
+        EXPECT_EQ(journalEntries(t.database), QStringLiteral("0"));
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
 } // namespace handover_crash

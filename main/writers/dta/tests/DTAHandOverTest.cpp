@@ -476,3 +476,8 @@ TEST_F(DTAStickTest, TakenAwayBehindAMountFolderThatStaysTheEntryWaitsForTheStic
 TEST_F(DTAStickTest, AnotherStickOfTheSameLabelAtItsFolderIsNotTakenForIt) {
     handover_crash::anotherStickOfTheSameLabel(trial, file);
 }
+
+// An order file over an earlier one of its name, cut after each disk write of its rename.
+TEST_F(DTAStickTest, OverAnEarlierFileCutInEachWriteOfItsRenameOneWholeCopyIsLeft) {
+    handover_crash::overAnEarlierFileCutInEachWriteOfItsRename(trial, file, 4);
+}

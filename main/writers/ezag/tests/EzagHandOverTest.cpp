@@ -291,3 +291,8 @@ TEST_F(EzagStickTest, TakenAwayBehindAMountFolderThatStaysTheEntryWaitsForTheSti
 TEST_F(EzagStickTest, AnotherStickOfTheSameLabelAtItsFolderIsNotTakenForIt) {
     handover_crash::anotherStickOfTheSameLabel(trial, file);
 }
+
+// An order file over an earlier one of its name, cut after each disk write of its rename.
+TEST_F(EzagStickTest, OverAnEarlierFileCutInEachWriteOfItsRenameOneWholeCopyIsLeft) {
+    handover_crash::overAnEarlierFileCutInEachWriteOfItsRename(trial, file, 4);
+}
