@@ -100,8 +100,8 @@ QString fingerprintOf(const QByteArray& path, int* rerror = nullptr) {
         *err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return {};
     }
-    const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
-                                                O_CLOEXEC);
+    const int fd =
+        ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         *err = errno == ENOENT ? 0 : errno;
         return *err == 0 ? kNoFile : QString();
@@ -128,8 +128,7 @@ QString diskWords(const FolderIdentity& disk) {
     if (!disk.volumeLookedFor)
         return disk.type;
     return disk.type + u' ' +
-           (disk.volume.isEmpty() ? writerText(21512, "its identity cannot be read")
-                                  : disk.volume);
+           (disk.volume.isEmpty() ? writerText(21512, "its identity cannot be read") : disk.volume);
 }
 
 void dropEntry(sqlite3* handle, int64_t id) {
@@ -172,8 +171,8 @@ bool OrderFileHandOver::Begin(int32_t vlOrderId, const QString& rstrTarget) {
     // A complete order file a recovery kept under the pending name (not the program's any more)
     // is never taken for this write's.
     const QByteArray pending = UserFileWriter::pendingName(m_target);
-    if (struct stat st {}; ::lstat(pending.constData(), &st) == 0 &&
-                           DiskNames::probeWorkFile(pending) != DiskNames::WorkFile::Dead) {
+    if (struct stat st{}; ::lstat(pending.constData(), &st) == 0 &&
+                          DiskNames::probeWorkFile(pending) != DiskNames::WorkFile::Dead) {
         m_error = writerText(21511,
                              "The file %1 lies under the name under which the new order file "
                              "waits before it is put in place. Move or rename it; no file was "
@@ -220,8 +219,7 @@ bool OrderFileHandOver::MarkWritten() {
     if (complete.isEmpty() || complete == kNoFile) {
         m_error = writerText(20008, "The writing of the order file could not be recorded: %1",
                              {QFile::decodeName(UserFileWriter::pendingName(m_target)) +
-                              QStringLiteral(": ") +
-                              systemErrorText(error != 0 ? error : ENOENT)});
+                              QStringLiteral(": ") + systemErrorText(error != 0 ? error : ENOENT)});
         return false;
     }
     try {
@@ -248,7 +246,8 @@ bool OrderFileHandOver::MarkWritten() {
 bool OrderFileHandOver::nothingLeft(bool pendingToo) const {
     // On another disk now (its own taken away, the mount folder left): what the write left lies
     // where it cannot be seen.
-    if (!m_disk.isEmpty() && !m_disk.sameDisk(FolderIdentity::of(QFileInfo(m_target).absolutePath())))
+    if (!m_disk.isEmpty() &&
+        !m_disk.sameDisk(FolderIdentity::of(QFileInfo(m_target).absolutePath())))
         return false;
     const UserFileWriter::Leftovers left = UserFileWriter::leftovers(m_target);
     const bool unseen = left.unseen() && m_folderWasThere;
@@ -323,8 +322,7 @@ std::vector<Entry> readEntries(sqlite3* handle, const QString& where = QString()
         entries.push_back({sqlite3_column_int64(st.get(), 0),
                            int32_t(sqlite3_column_int64(st.get(), 1)), textOf(2),
                            sqlite3_column_int64(st.get(), 3) != 0,
-                           FolderIdentity::fromRecord(textOf(4), textOf(5)), textOf(6),
-                           textOf(7)});
+                           FolderIdentity::fromRecord(textOf(4), textOf(5)), textOf(6), textOf(7)});
     return entries;
 }
 
@@ -573,9 +571,9 @@ bool OrderFileHandOver::LetGo(clsDatabase& db, const QList<Waiting>& waiting, QS
             const Entry& entry = entries.front();
             // What the program can see of the write where the folder is the recorded disk's.
             const QString folder = QFileInfo(entry.target).absolutePath();
-            const bool seen = QFileInfo(folder).isDir() &&
-                              (entry.disk.isEmpty() ||
-                               entry.disk.sameDisk(FolderIdentity::of(folder)));
+            const bool seen =
+                QFileInfo(folder).isDir() &&
+                (entry.disk.isEmpty() || entry.disk.sameDisk(FolderIdentity::of(folder)));
             QString kept;
             if (seen) {
                 bool inUse = false;
@@ -600,14 +598,14 @@ bool OrderFileHandOver::LetGo(clsDatabase& db, const QList<Waiting>& waiting, QS
             MLog::WriteLog(QStringLiteral("Order file hand-over %1 let go by the user: %2")
                                .arg(entry.id)
                                .arg(entry.target));
-            said << aboutOrder(handle, entry,
-                               kept.isEmpty()
-                                   ? writerText(21526, "It no longer waits for its file %1.",
-                                                {entry.target})
-                                   : writerText(21527,
-                                                "It no longer waits for its file %1; its "
-                                                "complete file is kept under the name %2.",
-                                                {entry.target, kept}));
+            said << aboutOrder(
+                handle, entry,
+                kept.isEmpty()
+                    ? writerText(21526, "It no longer waits for its file %1.", {entry.target})
+                    : writerText(21527,
+                                 "It no longer waits for its file %1; its "
+                                 "complete file is kept under the name %2.",
+                                 {entry.target, kept}));
         }
     } catch (const std::exception& e) {
         said << describe(e);

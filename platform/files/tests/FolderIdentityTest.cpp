@@ -50,15 +50,14 @@ TEST(FolderIdentity, TwoSticksAtOneFolderAreTwoDisksAndOneStickBackIsTheSame) {
 // The records: an earlier version's (type and mount folder only) decides by those, as before; a
 // recorded identity must be read again; a disk that showed none is judged by what there is.
 TEST(FolderIdentity, RecordsOfThisAndOfAnEarlierVersion) {
-    const FolderIdentity stick = FolderIdentity::fromRecord(u"fuseblk /media/ann/MEIN STICK"_qs,
-                                                            u"uuid 7BA4-B865"_qs);
+    const FolderIdentity stick =
+        FolderIdentity::fromRecord(u"fuseblk /media/ann/MEIN STICK"_qs, u"uuid 7BA4-B865"_qs);
     EXPECT_EQ(stick.mountPoint, u"/media/ann/MEIN STICK"_qs);
     EXPECT_EQ(stick.volume, u"7BA4-B865"_qs);
     EXPECT_EQ(stick.volumeRecord(), u"uuid 7BA4-B865"_qs);
     EXPECT_EQ(stick.toRecord(), u"fuseblk /media/ann/MEIN STICK"_qs);
     const FolderIdentity earlier = FolderIdentity::fromRecord(u"fuseblk /media/ann/MEIN STICK"_qs);
-    const FolderIdentity none =
-        FolderIdentity::fromRecord(u"tmpfs /tmp"_qs, u"none"_qs);
+    const FolderIdentity none = FolderIdentity::fromRecord(u"tmpfs /tmp"_qs, u"none"_qs);
     const auto now = [](const char* type, const char* point, const char* volume) {
         FolderIdentity identity;
         identity.type = QString::fromUtf8(type);
