@@ -202,8 +202,10 @@ private:
             m_mounted = !m_loop.isEmpty() && tool("mount.exfat-fuse", {m_loop, m_mount});
             m_fuse = m_mounted;
         } else {
-            m_mounted =
-                tool("fusefat", {QStringLiteral("-o"), QStringLiteral("rw+"), m_image, m_mount});
+            // Named by its image, as a desktop's mount names the stick's device.
+            m_mounted = tool("fusefat", {QStringLiteral("-o"),
+                                         QStringLiteral("rw+,subtype=fusefat,fsname=") + m_image,
+                                         m_image, m_mount});
             m_fuse = m_mounted;
         }
         struct stat disk {};
