@@ -3083,6 +3083,71 @@ TEST_F(BackupCrashTest, ABackupOverASetCutInItsRenameLeavesOneWholeSetAndTrueWor
     }
 }
 
+// A backup over a set on an exFAT stick cut once its new set is kept (the stick cut off as it
+// answers the rename of the new set to its kept name), the stick put back, and then a newer set
+// copied onto the stick under the set's name (from a PC), or the set left as it was: the next
+// start keeps a set copied there since, leaves the kept set under its name and tells the user
+// in words naming both; a set left as it was gets the new one, nothing left beside it.
+TEST_F(BackupCrashTest, AKeptSetNeverGoesOverASetCopiedThereSince) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    // A set of another database, as one copied from a PC.
+    const QString pcDatabase = dir.filePath(QStringLiteral("pc/pc.db"));
+    QDir().mkpath(dir.filePath(QStringLiteral("pc")));
+    makeTrialDatabase(pcDatabase, "PC");
+    const QString pcSet = dir.filePath(QStringLiteral("pc/pc.ql9"));
+    ASSERT_EQ(runTrial({QStringLiteral("backup"), pcDatabase, pcSet}, {}).exitCode, 0);
+    QStringList failed;
+    for (const bool copiedSince : {true, false}) {
+        const QString row = copiedSince ? QStringLiteral("a newer set copied there since")
+                                        : QStringLiteral("the set left as it was");
+        SCOPED_TRACE(row.toStdString());
+        for (const QString& file : filesIn(disk.folder()))
+            QFile::remove(disk.folder() + u'/' + file);
+        freshTrial();
+        const QString stickSet = disk.folder() + QStringLiteral("/Sicherung.ql9");
+        // The earlier set (NEU) under the name; the database (ALT) on the local disk.
+        ASSERT_TRUE(QFile::copy(set, stickSet));
+        ASSERT_TRUE(disk.cutInTheNextRename(QByteArray(), 9));
+        EXPECT_NE(runTrial({QStringLiteral("backup"), trialDb, stickSet}, {}).exitCode, 0);
+        ASSERT_TRUE(disk.cutInARename());
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        QString kept;
+        for (const QString& name : filesIn(disk.folder()))
+            if (name.startsWith(QLatin1String("Sicherung.ql9.kept.")) &&
+                !name.endsWith(QLatin1String(".rec")))
+                kept = name;
+        ASSERT_FALSE(kept.isEmpty()) << filesIn(disk.folder()).join(u' ').toStdString();
+        if (copiedSince) {
+            ASSERT_TRUE(QFile::remove(stickSet));
+            ASSERT_TRUE(QFile::copy(pcSet, stickSet));
+        }
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), trialDb}, {}, 0, telling()).exitCode, 0);
+        const QString words = shown().join(u'|');
+        QStringList faults;
+        const QString client = clientOfSet(stickSet);
+        if (client != (copiedSince ? QStringLiteral("PC") : QStringLiteral("ALT")))
+            faults << QStringLiteral("the set holds ") + client;
+        const bool keptStands = QFileInfo::exists(disk.folder() + u'/' + kept);
+        if (keptStands != copiedSince)
+            faults << (keptStands ? QStringLiteral("the kept set is left")
+                                  : QStringLiteral("the kept set is gone"));
+        if (copiedSince != (words.contains(stickSet) && words.contains(kept)))
+            faults << QStringLiteral("told: \"%1\"").arg(words);
+        if (!copiedSince && filesIn(disk.folder()) != QStringList{QStringLiteral("Sicherung.ql9")})
+            faults << QStringLiteral("left: ") + filesIn(disk.folder()).join(u' ');
+        if (!faults.isEmpty())
+            failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+    }
+    std::printf("%lld of 2 rows failed\n", qlonglong(failed.size()));
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
 // A restore killed once its safety copy is made, or cut in the rename that puts the restored
 // database in place (the database's name lost), and the next start through another path to the
 // same folder: a link to the folder (either way round, on the local disk), the stick mounted

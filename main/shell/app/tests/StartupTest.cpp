@@ -770,9 +770,9 @@ TEST(Startup, AStartsCompactionCutOnAStickIsFinishedByTheNextStart) {
 // answers the rename of the copy to its kept name), the stick put back, and then the database
 // written by something that knows no kept files (an earlier version of the program adds rows),
 // or left as it was with the setting spelling the database FIRMA.MDB where the stick lists
-// Firma.mdb. The next start keeps a database written since, leaves the kept copy under its name
-// and tells the user in words naming both; a database left as it was gets its copy under any
-// spelling, nothing left beside it.
+// Firma.mdb. The next start, with no compaction due, keeps a database written since, leaves the
+// kept copy under its name and tells the user in words naming both; a database left as it was gets
+// its copy under any spelling, nothing left beside it.
 TEST(Startup, AKeptCopyOfTheDatabaseNeverGoesOverOneWrittenSince) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a disk needs root";
@@ -835,6 +835,8 @@ TEST(Startup, AKeptCopyOfTheDatabaseNeverGoesOverOneWrittenSince) {
             sqlite3_close(db);
         }
         const QString expected = everyRowOf(database);
+        // No compaction due: the start's finish alone meets the kept copy.
+        AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("15/06/2025"));
         QStringList faults;
         {
             ScopedMessageAnswers answers;
@@ -1212,8 +1214,7 @@ TEST(Startup, TheBoxOfAnOrderThatWaitsForItsDiskNamesItAndLetsItGo) {
             OrderFileHandOver done(db);
             ASSERT_TRUE(done.Begin(4711, written));
             UserFileWriter writer;
-            ASSERT_TRUE(writer.open(written) && writer.write("complete") &&
-                        writer.commitPending());
+            ASSERT_TRUE(writer.open(written) && writer.write("complete") && writer.commitPending());
             writer.keepPending();
             ASSERT_TRUE(db.BeginTrans());
             ASSERT_TRUE(done.MarkWritten());
@@ -1237,7 +1238,8 @@ TEST(Startup, TheBoxOfAnOrderThatWaitsForItsDiskNamesItAndLetsItGo) {
             EXPECT_EQ(box.style & 7, MQLGlobal::vbYesNo);
             EXPECT_TRUE(box.style & MQLGlobal::vbDefaultButton2);
             EXPECT_TRUE(box.prompt.contains(written)) << box.prompt.toStdString();
-            EXPECT_TRUE(box.prompt.contains(QStringLiteral("24031299"))) << box.prompt.toStdString();
+            EXPECT_TRUE(box.prompt.contains(QStringLiteral("24031299")))
+                << box.prompt.toStdString();
             if (c.letGo) {
                 EXPECT_TRUE(answers.last().prompt.contains(written))
                     << answers.last().prompt.toStdString();
