@@ -772,7 +772,8 @@ TEST(Startup, AStartsCompactionCutOnAStickIsFinishedByTheNextStart) {
 // or left as it was with the setting spelling the database FIRMA.MDB where the stick lists
 // Firma.mdb. The next start, with no compaction due, keeps a database written since, leaves the
 // kept copy under its name and tells the user in words naming both; a database left as it was gets
-// its copy under any spelling, nothing left beside it.
+// its copy under any spelling, nothing left beside it. What the cut compaction said is wholly in
+// German, the user's language here.
 TEST(Startup, AKeptCopyOfTheDatabaseNeverGoesOverOneWrittenSince) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a disk needs root";
@@ -806,15 +807,24 @@ TEST(Startup, AKeptCopyOfTheDatabaseNeverGoesOverOneWrittenSince) {
             if (step == JetEngine::CompactStep::CopyWritten)
                 stick.cutInTheNextRename(QByteArray(), 9);
         });
+        // What the cut compaction says is wholly in the user's language (German here): the
+        // cause, where the new file is kept, and that the earlier one may be unchanged.
+        QString cutWords;
         {
             ScopedMessageAnswers answers;
             ASSERT_TRUE(AppHome::start());
             modMain::Shutdown();
+            cutWords = answers.count() ? answers.last().prompt : QString();
         }
         JetEngine::instance().setCompactFaultHook({});
         ASSERT_TRUE(stick.cutInARename());
         ASSERT_TRUE(stick.pull());
         ASSERT_TRUE(stick.plugIn());
+        QStringList faults;
+        if (!cutWords.contains(QStringLiteral(" kann nicht ersetzt werden: ")) ||
+            cutWords.contains(QStringLiteral("Cannot")) ||
+            cutWords.contains(QStringLiteral("The new file")))
+            faults << QStringLiteral("the cut was told: ") + cutWords;
         QString kept;
         for (const QString& name : file_conditions::namesIn(folder))
             if (name.startsWith(QLatin1String("Firma.mdb.kept.")) &&
@@ -837,7 +847,6 @@ TEST(Startup, AKeptCopyOfTheDatabaseNeverGoesOverOneWrittenSince) {
         const QString expected = everyRowOf(database);
         // No compaction due: the start's finish alone meets the kept copy.
         AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("15/06/2025"));
-        QStringList faults;
         {
             ScopedMessageAnswers answers;
             ASSERT_TRUE(AppHome::start());
