@@ -344,13 +344,18 @@ int DiskNames::renameWithoutReplacing(const QByteArray& from, const QByteArray& 
         if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
             return errno;
     }
-    // A second name refuses an existing one too; then the first goes.
-    const bool linked = !g_noHardLinks && ::link(from.constData(), to.constData()) == 0;
+    // A second name refuses an existing one too; then the first goes. Not through FUSE: a
+    // server (ntfs-3g) that removes a name of a file still open hides the file under a name of
+    // its own instead, left on the disk for good when the disk is cut off meanwhile.
+    struct statfs disk {};
+    const bool fuse = ::statfs(folderOf(to).constData(), &disk) == 0 &&
+                      static_cast<unsigned long>(disk.f_type) == 0x65735546;
+    const bool linked = !g_noHardLinks && !fuse && ::link(from.constData(), to.constData()) == 0;
     if (linked) {
         ::unlink(from.constData());
         return 0;
     }
-    if (!g_noHardLinks && errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS &&
+    if (!g_noHardLinks && !fuse && errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS &&
         errno != EMLINK)
         return errno;
     // Neither (some network and removable file systems): the name is looked at first.

@@ -79,6 +79,28 @@ bool readAccessAcl(const QByteArray& path, QByteArray& acl) {
 
 } // namespace
 
+namespace {
+
+// Puts a kept file in place over a target that still holds the earlier file its record names
+// (none: missing). A disk that cannot rename over the name (ntfs-3g, whose own leftover of a cut
+// rename holds the name it renames the old file through) takes it once the earlier file, whole
+// in the record's eyes and superseded by the kept file, has gone: every state between is one
+// the next run finishes.
+int placeOverRecorded(const QByteArray& kept, const QByteArray& resolved, const QString& target,
+                      int* rheld, int* rleft, const Fingerprint& earlier) {
+    int error = placeWhole(kept, resolved, target, rheld, rleft);
+    Fingerprint now;
+    if (error == EEXIST && !earlier.none() && fingerprintOf(resolved, &now) && now == earlier) {
+        error = ::unlink(resolved.constData()) == 0 ? 0 : errno;
+        syncFolderOf(resolved);
+        if (error == 0)
+            error = placeWhole(kept, resolved, target, rheld, rleft);
+    }
+    return error;
+}
+
+} // namespace
+
 void UserFileWriter::setWriteLimitForTesting(qint64 limit) {
     g_writeLimit = limit;
 }
@@ -606,7 +628,9 @@ bool UserFileWriter::replaceThroughKeptFile() {
     syncFolderOf(m_resolved);
     // Held until the copy is in place: a finish run elsewhere leaves it to this writer.
     int keptLeft = 0;
-    if (const int placed = placeWhole(kept, m_resolved, m_target, &m_fd, &keptLeft); placed != 0) {
+    if (const int placed =
+            placeOverRecorded(kept, m_resolved, m_target, &m_fd, &keptLeft, record.earlier);
+        placed != 0) {
         ::close(recordFd);
         m_left = Left::Kept;
         return failWith(Failure::Replace, placed);
@@ -669,8 +693,8 @@ bool UserFileWriter::commitPending() {
         return false;
     // Where a rename over a file is not one step the pending file goes in place as a whole
     // copy (publish()), which takes its room a second time: refused now where the disk lacks it.
-    if (struct stat own {}; !renamesInOneStep(m_resolved) && ::fstat(m_fd, &own) == 0 &&
-                            !roomFor(m_resolved, qint64(own.st_size))) {
+    if (struct stat own{}; !renamesInOneStep(m_resolved) && ::fstat(m_fd, &own) == 0 &&
+                           !roomFor(m_resolved, qint64(own.st_size))) {
         m_refusedForRoom = true;
         return failWith(Failure::Replace, ENOSPC);
     }
@@ -1003,7 +1027,8 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
                 stand(keptPath, Finished::Why::Untrusted);
             } else {
                 int keptLeft = 0;
-                error = placeWhole(keptPath, resolved, target, &keptFd, &keptLeft);
+                error = placeOverRecorded(keptPath, resolved, target, &keptFd, &keptLeft,
+                                          record.earlier);
                 if (error == 0)
                     result.placed.append(keptPath);
                 if (error == 0)

@@ -66,10 +66,12 @@ int rowsOf(const QString& file) {
     return rows > 0 ? rows : -1;
 }
 
-long compactionError(const QString& database) {
+long compactionError(const QString& database, QString* rwords = nullptr) {
     try {
         JetEngine::instance().CompactDatabaseInPlace(database);
     } catch (const JetError& e) {
+        if (rwords)
+            *rwords = e.Description;
         return e.Number;
     }
     return 0;
@@ -215,5 +217,66 @@ TEST(CompactionOnAStick, OnANearlyFullStickTheCompactionIsRefusedBeforehand) {
             failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
     }
     std::printf("%lld of %lld rows failed\n", qlonglong(failed.size()), qlonglong(std::size(cuts)));
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
+// A compaction on an NTFS stick (ntfs-3g, which keeps hard links and renames over a file in
+// several disk writes: the old file linked aside to "<name>.ntfs-3g-0000000001", the name
+// removed, the new file linked), cut after each disk write of the rename onto the database or as
+// the server answers; the stick is put back. The next start's finish and the next compaction
+// leave one whole database with every row, and what the cut compaction said is true: where it
+// said the earlier file is unchanged, it was.
+TEST(CompactionOnAStick, OnAnNtfsStickEveryCutInTheRenameLeavesOneWholeDatabase) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir place;
+    CaseBlindDisk stick(place.path(), CaseBlindDisk::Kind::Ntfs);
+    if (!stick.available())
+        GTEST_SKIP() << stick.why().toStdString();
+    QStringList failed;
+    QList<int> cuts;
+    // After its twelfth write ntfs-3g leaves the database's name to a file it cannot read
+    // (EIO), which no run takes for the earlier or the new one: not among these rows.
+    for (int writes = 0; writes <= 11; ++writes)
+        cuts << writes;
+    cuts << 40;
+    for (const int writes : cuts) {
+        const QString row = QStringLiteral("cut after %1 writes").arg(writes);
+        SCOPED_TRACE(row.toStdString());
+        const QString folder = stick.folder() + QStringLiteral("/row%1").arg(writes);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString database = folder + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(writeRows(database, 100, true));
+        const QByteArray before = readBytes(database);
+        ASSERT_TRUE(stick.cutInTheNextRename("Firma.mdb", writes));
+        QString words;
+        const long error = compactionError(database, &words);
+        stick.cutInARename();
+        ASSERT_TRUE(stick.pull());
+        ASSERT_TRUE(stick.plugIn());
+        QStringList faults;
+        if (error != 0 && words.contains(QLatin1String("earlier file of this name is unchanged")) &&
+            readBytes(database) != before)
+            faults << QStringLiteral("told the earlier database is unchanged, and it is not");
+        JetEngine::FinishInterruptedReplace(database);
+        if (rowsOf(database) != 100)
+            faults << QStringLiteral("after the next finish: %1 rows").arg(rowsOf(database));
+        if (const long next = compactionError(database, &words); next != 0)
+            faults << QStringLiteral("the next compaction failed: %1 %2").arg(next).arg(words);
+        if (rowsOf(database) != 100)
+            faults << QStringLiteral("after the next compaction: %1 rows").arg(rowsOf(database));
+        // ntfs-3g's own file of a cut rename (the earlier database linked aside) stays.
+        QStringList left = namesIn(folder);
+        for (const char* known : {"Firma.mdb", "Firma.mdb.lock"})
+            left.removeAll(QLatin1String(known));
+        left.removeIf([](const QString& name) {
+            return name.startsWith(QLatin1String("Firma.mdb.ntfs-3g-"));
+        });
+        if (!left.isEmpty())
+            faults << QStringLiteral("left: ") + left.join(u' ');
+        if (!faults.isEmpty())
+            failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+    }
+    std::printf("%lld of %lld rows failed\n", qlonglong(failed.size()), qlonglong(cuts.size()));
     EXPECT_EQ(failed.join(u'\n').toStdString(), "");
 }
