@@ -3148,6 +3148,73 @@ TEST_F(BackupCrashTest, AKeptSetNeverGoesOverASetCopiedThereSince) {
     EXPECT_EQ(failed.join(u'\n').toStdString(), "");
 }
 
+// A backup over an earlier set on an NTFS stick (ntfs-3g, which keeps hard links and renames
+// over a file in several disk writes), cut after each disk write of the rename onto the set's
+// name or as the server answers; the stick is put back and the program started. One whole set
+// lies under the name, the earlier one or the new one, the next backup over it is written, and
+// what the cut backup said is true: where it said the earlier set is unchanged, it is.
+TEST_F(BackupCrashTest, ABackupOverASetOnAnNtfsStickCutInItsRenameLeavesOneWholeSet) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Ntfs);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString unchanged = [] {
+        const QString text = germanText(22106);
+        return text.mid(text.indexOf(QStringLiteral("). ")) + 3);
+    }();
+    QStringList failed;
+    QList<int> cuts;
+    for (int writes = 0; writes <= 11; ++writes)
+        cuts << writes;
+    cuts << 40;
+    for (const int writes : cuts) {
+        const QString row = QStringLiteral("cut after %1 writes").arg(writes);
+        SCOPED_TRACE(row.toStdString());
+        const QString folder = disk.folder() + QStringLiteral("/row%1").arg(writes);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString stickSet = folder + QStringLiteral("/Sicherung.ql9");
+        freshTrial();
+        // The earlier set (NEU) under the name; the database (ALT) on the local disk.
+        ASSERT_TRUE(QFile::copy(set, stickSet));
+        ASSERT_TRUE(disk.cutInTheNextRename("Sicherung.ql9", writes));
+        const int exitCode =
+            runTrial({QStringLiteral("backup"), trialDb, stickSet}, {}, 0, telling()).exitCode;
+        disk.cutInARename();
+        const QString words = shown().join(u'|');
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), trialDb}, {}).exitCode, 0);
+        QStringList faults;
+        const QString client =
+            QFileInfo::exists(stickSet) ? clientOfSet(stickSet) : QStringLiteral("<no set>");
+        if (client != QStringLiteral("NEU") && client != QStringLiteral("ALT"))
+            faults << QStringLiteral("the set: ") + client;
+        if (exitCode != 0 && words.contains(unchanged) && client != QStringLiteral("NEU"))
+            faults << QStringLiteral("told unchanged, and the set holds ") + client;
+        if (runTrial({QStringLiteral("backup"), trialDb, stickSet}, {}, 0, telling()).exitCode != 0)
+            faults << QStringLiteral("the next backup over the set failed: ") +
+                          shown().join(u'|');
+        else if (clientOfSet(stickSet) != QStringLiteral("ALT"))
+            faults << QStringLiteral("after the next backup: ") + clientOfSet(stickSet);
+        QStringList left = filesIn(folder);
+        left.removeAll(QStringLiteral("Sicherung.ql9"));
+        // ntfs-3g's own file of a cut rename (the earlier set linked aside) stays.
+        left.removeIf([](const QString& name) {
+            return name.startsWith(QLatin1String("Sicherung.ql9.ntfs-3g-"));
+        });
+        if (!left.isEmpty())
+            faults << QStringLiteral("left: ") + left.join(u' ');
+        if (!faults.isEmpty())
+            failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+        // The small stick keeps room for the next row.
+        QDir(folder).removeRecursively();
+    }
+    std::printf("%lld of %lld rows failed\n", qlonglong(failed.size()), qlonglong(cuts.size()));
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
 // A restore killed once its safety copy is made, or cut in the rename that puts the restored
 // database in place (the database's name lost), and the next start through another path to the
 // same folder: a link to the folder (either way round, on the local disk), the stick mounted
