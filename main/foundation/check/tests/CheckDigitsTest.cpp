@@ -513,6 +513,12 @@ TEST(BIC, FourLettersBankTwoLettersCountryTwoPlaceAndAnOptionalBranch) {
         {"deutdeff", false}, // a BIC is written in capitals
         {"DEUTDEFF-XX", false},
         {"", false},
+        // Characters 5 and 6 are a country of ISO 3166, Kosovo's XK too.
+        {"ABCDEFGH", false},
+        {"COBAOBFF", false},
+        {"RAIFXKPR", true},
+        {"BKAUATWW", true},
+        {"SCBLGB2L", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsBIC(QString::fromLatin1(c.in)), c.valid) << c.in;
@@ -560,10 +566,34 @@ TEST(BIC, ABankCodeIsABicOnlyWhereTheFilesReadOneAndItHasTheShape) {
         {"DEUTDE", false, "DEUTDE"},
         {"ABCD12XY", false, "ABCD12XY"},
         {"", false, ""},
+        // A word before the code names it: a BIC's word is no part of the BIC.
+        {"BIC COBADEFF", true, "COBADEFF"},
+        {"BIC BKAUATWW", true, "BKAUATWW"},
+        {"SWIFT BKAUATWW", true, "BKAUATWW"},
+        {"BIC: COBADEFFXXX", true, "COBADEFFXXX"},
+        {"swift:cobadeff", true, "COBADEFF"},
+        {"Bic\u00A0COBA DEFF", true, "COBADEFF"},
+        // Without a blank or colon the word is part of the code: eleven letters whose 5 and 6
+        // are no country are no BIC.
+        {"BICCOBADEFF", false, "BICCOBADEFF"},
+        {"BICBKAUATWW", false, "BICBKAUATWW"},
+        // A national code named so stays one, as written.
+        {"BLZ 37040044", false, "BLZ 37040044"},
+        {"BLZ: COBADEFF", false, "BLZ: COBADEFF"},
+        {"SC601613", false, "SC601613"},
+        {"SC 60-16-13", false, "SC 60-16-13"},
+        {"ABA: 021000021", false, "ABA: 021000021"},
+        {"SORTCODE 200000", false, "SORTCODE 200000"},
+        // A no-break or narrow blank copied from a document is no part of a national code.
+        {"sbin\u00A00005943", false, "sbin0005943"},
+        {"NWBK\u202F601613", false, "NWBK601613"},
+        // A BIC cut short is none.
+        {"COBADEFFXX", false, "COBADEFFXX"},
+        {"COBADEFFX", false, "COBADEFFX"},
     };
     for (const auto& c : cases) {
-        const QString code = QString::fromLatin1(c.code);
+        const QString code = QString::fromUtf8(c.code);
         EXPECT_EQ(BankCodeIsBIC(code), c.bic) << c.code;
-        EXPECT_EQ(StoredBankCode(code), QString::fromLatin1(c.stored)) << c.code;
+        EXPECT_EQ(StoredBankCode(code), QString::fromUtf8(c.stored)) << c.code;
     }
 }
