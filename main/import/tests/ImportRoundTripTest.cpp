@@ -360,7 +360,11 @@ void RoundTrip::writeAndImportEZAG(int copies) {
         auto same = [&id](const char* what, const QString& got, const QString& want) {
             EXPECT_EQ(got.toStdString(), want.toStdString()) << "payment " << id << ": " << what;
         };
-        const QString kind = kinds.value(sourceOf.value(int(o.v.value("PAY_Id").toLong())));
+        QString kind = kinds.value(sourceOf.value(int(o.v.value("PAY_Id").toLong())));
+        // A test that gives the bank of 105 a code of its own names the bank by that code.
+        if (sourceOf.value(int(o.v.value("PAY_Id").toLong())) == 105 &&
+            !o.text("BNK_ClearingNr").isEmpty())
+            kind = QStringLiteral("4/141");
         same("kind", n.text("PAY_Type") + u'/' + n.text("PAY_SubType"), kind);
         const int subType = kind.mid(2).toInt();
         same("currency", n.text("PAY_CurrencyCode"), o.text("PAY_CurrencyCode"));

@@ -353,16 +353,11 @@ bool clsDTATransfer::TransferForeignPayment() {
     // The record names the bank by its BIC where the payment has one (its SWIFT code, or a
     // bank code that is a BIC); a bank named by a national code or by its address is named by
     // that code and its address, as the import reads it back.
-    QString code = text(BNK_ClearingNr);
+    const QString code = text(BNK_ClearingNr);
     QString bic = text(BNK_SWIFT);
     if (bic.trimmed().isEmpty() && modCheck::BankCodeIsBIC(code))
-        bic = modCheck::StoredBankCode(code);
+        bic = modCheck::PlainBIC(code);
     const bool bankByAddress = column(PAY_SubType).toLong() == 241 || bic.trimmed().isEmpty();
-    // A bank known by its BIC alone is named by it beside its address too.
-    if (bankByAddress && code.trimmed().isEmpty() && modCheck::BankCodeIsBIC(bic))
-        code = modCheck::StoredBankCode(bic);
-    else
-        code = modCheck::StoredBankCode(code);
     m_builder->AccountType(bankByAddress ? QStringLiteral("D") : QStringLiteral("A"));
     setDebitorAndBookingText();
     m_builder->FinalCreditor(
