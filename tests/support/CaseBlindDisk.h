@@ -225,8 +225,10 @@ private:
                 m_loop = device.trimmed();
             m_mounted = !m_loop.isEmpty() && tool("mount.exfat-fuse", {m_loop, m_mount});
         } else if (m_kind == Kind::Vfat) {
-            m_mounted =
-                tool("fusefat", {QStringLiteral("-o"), QStringLiteral("rw+"), m_image, m_mount});
+            // Named by its image, as a desktop's mount names the stick's device.
+            m_mounted = tool("fusefat", {QStringLiteral("-o"),
+                                         QStringLiteral("rw+,subtype=fusefat,fsname=") + m_image,
+                                         m_image, m_mount});
         } else {
             // As a desktop mounts it: no names Windows could not read.
             m_mounted = tool("ntfs-3g", {QStringLiteral("-o"), QStringLiteral("windows_names"),
