@@ -879,6 +879,122 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
     EXPECT_FALSE(QFile::exists(QFile::decodeName(kept)));
 }
 
+// A replace on a nearly full stick (exFAT, NTFS), where the new file fits once but not twice (a
+// replace through a kept file writes it a second time): refused before anything is touched, in
+// words that say so and that the earlier file is unchanged; the earlier file as it was, nothing
+// left beside it, and no rename onto the target. Where it fits twice, the replace is made.
+TEST_F(UserFileWriterTest, OnANearlyFullStickAReplaceIsRefusedBeforehand) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QByteArray earlier = kEarlier + contentOf(200 * 1024);
+    const QByteArray next = "the new file\n" + contentOf(400 * 1024);
+    QStringList failed;
+    for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Ntfs}) {
+        for (const bool twice : {false, true}) {
+            QTemporaryDir place;
+            CaseBlindDisk disk(place.path(), kind);
+            if (!disk.available())
+                GTEST_SKIP() << disk.why().toStdString();
+            const QString row = QLatin1String(disk.kindName()) +
+                                (twice ? QStringLiteral(", room for two") : QStringLiteral(""));
+            SCOPED_TRACE(row.toStdString());
+            const QString target = disk.folder() + QStringLiteral("/Sicherung.ql9");
+            ASSERT_TRUE(writeWhole(target, earlier));
+            // The new file fits once (half of it to spare), or twice.
+            ASSERT_GE(disk.fillTo(twice ? next.size() * 3 : next.size() * 3 / 2), 0);
+            const QStringList before = namesIn(disk.folder());
+            UserFileWriter writer;
+            ASSERT_TRUE(writer.open(target) && writer.write(next));
+            // Refused, nothing is renamed onto the target: a rename there is cut.
+            if (!twice) {
+                ASSERT_TRUE(disk.cutInTheNextRename("Sicherung.ql9", 0));
+            }
+            const bool committed = writer.commit();
+            const QString words = writer.errorString();
+            writer.cancel();
+            const QByteArray now = readBytes(target);
+            const QStringList names = namesIn(disk.folder());
+            const bool cut = disk.cutInARename();
+            QStringList faults;
+            if (twice && !committed)
+                faults << QStringLiteral("not made: ") + words;
+            if (twice && committed && now != next)
+                faults << QStringLiteral("made, and the target does not hold the new file");
+            if (!twice && committed)
+                faults << QStringLiteral("not refused");
+            if (!twice && !committed &&
+                (!writer.refusedForRoom() ||
+                 !words.contains(QLatin1String("earlier file of this name is unchanged"))))
+                faults << QStringLiteral("told: ") + words;
+            if (!twice && cut)
+                faults << QStringLiteral("a file was renamed onto the target");
+            if (!twice && now != earlier)
+                faults << QStringLiteral("the earlier file changed");
+            if (!twice && names != before)
+                faults << QStringLiteral("left: ") + names.join(u' ');
+            if (!faults.isEmpty())
+                failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+        }
+    }
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
+// A replace record is read by everyone who may write its target: it gets the target's group and
+// its permission bits, read added where write is given; beside a new file, what the umask gives;
+// its owner's alone for a private file. A record changed in any line is not trusted.
+TEST_F(UserFileWriterTest, AReplaceRecordIsReadByWhoMayWriteItsTargetAndTrustedOnlyWhole) {
+    const struct {
+        const char* name;
+        mode_t target; // 0: no earlier file
+        bool isPrivate;
+        mode_t expected;
+    } rows[] = {
+        {"a group's file", 0660, false, 0660},
+        {"written by the group, read by none", 0620, false, 0660},
+        {"everyone's", 0666, false, 0666},
+        {"the owner's", 0600, false, 0600},
+        {"a new file", 0, false, 0664},
+        {"a private file", 0644, true, 0600},
+    };
+    file_conditions::ScopedUmask umask(002);
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray target = QFile::encodeName(path(QStringLiteral("file%1").arg(++n)));
+        if (row.target != 0) {
+            ASSERT_TRUE(writeBytes(QFile::decodeName(target), kEarlier));
+            ASSERT_EQ(::chmod(target.constData(), row.target), 0);
+        }
+        const QByteArray kept = DiskNames::keptNameBeside(target);
+        const DiskNames::ReplaceRecord record{
+            target, DiskNames::nameOf(kept), {}, {3, QByteArray(32, 'x')}};
+        const QByteArray name = DiskNames::recordNameFor(kept, target);
+        const int fd = DiskNames::writeReplaceRecord(name, record, target, row.isPrivate);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        EXPECT_EQ(modeOf(QFile::decodeName(name)) & 0777, row.expected);
+        const int in = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        DiskNames::ReplaceRecord read;
+        EXPECT_TRUE(DiskNames::readReplaceRecord(in, &read));
+        ::close(in);
+        EXPECT_EQ(read.target, target);
+        EXPECT_EQ(read.kept, DiskNames::nameOf(kept));
+        EXPECT_TRUE(read.earlier.none());
+        // One changed byte in any line is found.
+        const QByteArray text = readBytes(QFile::decodeName(name));
+        for (qsizetype at = 0; at < text.size(); at += 7) {
+            if (text[at] == '\n')
+                continue;
+            QByteArray changed = text;
+            changed[at] = changed[at] == '1' ? '2' : '1';
+            ASSERT_TRUE(writeBytes(QFile::decodeName(name), changed));
+            const int again = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+            EXPECT_FALSE(DiskNames::readReplaceRecord(again, &read)) << "byte " << at;
+            ::close(again);
+        }
+    }
+}
+
 // On a stick whose disk keeps no modes or owners (FAT through fusefat refuses to change them,
 // exFAT ignores them) a file is replaced whatever it asks of them: a backup set its owner's
 // alone, an ordinary file keeping the earlier one's mode, a new one.
