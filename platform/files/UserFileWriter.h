@@ -108,9 +108,10 @@ public:
     // file is not one step and it lacks the room for the whole copy publish() writes, refused
     // before the pending file is made (refusedForRoom()).
     bool commitPending();
-    // Puts the pending file in place over the target. Final. Where the disk keeps no hard links
-    // (a stick's FAT or exFAT, whose rename a pull can cut in two halves that lose the file) a
-    // whole copy is renamed into place and the pending file removed after it.
+    // Puts the pending file in place over the target. Final. Where a rename over a file is not
+    // one step (DiskNames::renamesInOneStep(): a stick's FAT or exFAT, NTFS through ntfs-3g,
+    // whose rename a pull can cut in parts that lose the file) a whole copy is renamed into
+    // place and the pending file removed after it.
     bool publish();
     // Lets go of the pending file without removing it (a recovery puts it in place).
     void keepPending();
@@ -129,12 +130,16 @@ public:
     QString errorString() const;
     // The name a file of someone else's held, for Failure::InTheWay.
     const QByteArray& inTheWay() const { return m_inTheWay; }
-    // Where the disk keeps no hard links (a stick's FAT or exFAT, whose rename erases the old
-    // name before it writes the new one, so that a cut between loses the file) commit() never
-    // renames over the earlier file what it has no other whole copy of: the new file is first
-    // renamed to a kept name of its own beside the target (DiskNames::keptNameBeside()), then a
-    // whole copy of it is written and renamed into place, and the kept file goes after it. A run
-    // that meets a kept file finishes the replace (finishInterrupted()).
+    // Where a rename over a file is not one step (DiskNames::renamesInOneStep(): every disk
+    // served through FUSE, a stick's FAT, exFAT or NTFS, whose rename over a file takes several
+    // disk writes, so that a cut between may lose the file) commit() never renames over the
+    // earlier file what it has no other whole copy of. Where the disk lacks the room to write the
+    // new file a second time, it is refused beforehand (refusedForRoom()). Else it records what
+    // it replaces and what it puts there (DiskNames::ReplaceRecord, written and synced first),
+    // the new file is renamed to a kept name of its own beside the target
+    // (DiskNames::keptNameBeside()), a whole copy of it is written and renamed into place, and
+    // the kept file and the record go after it. A run that meets a record finishes the replace
+    // while the disk shows what it recorded (finish()).
     //
     // What a failed commit left there, for the words of a message:
     enum class Left {
@@ -147,10 +152,11 @@ public:
     Left left() const { return m_left; }
     // After a commit that failed while it put the new file in place on a disk whose rename is
     // not one step: the name under which the whole new file is kept (empty when the earlier
-    // file was never touched). finishInterrupted() of the target puts it in place. Also set
-    // after a commit that succeeded but could not remove the kept file (its disk taken away
-    // right after): finishInterrupted() of the target removes it, as the target holds its
-    // bytes; a caller that keeps a record of its step keeps it until then.
+    // file was never touched). finish() of the target puts it in place while the target holds
+    // the earlier file or is missing. Also set after a commit that succeeded but could not
+    // remove the kept file (its disk taken away right after): finish() of the target removes
+    // it, as the target holds its bytes; a caller that keeps a record of its step keeps it
+    // until then.
     const QByteArray& keptAs() const { return m_keptAs; }
     // Whether the failed commit was refused before it touched anything: the disk lacks the
     // room to write the new file a second time, as a replace through a kept file needs
