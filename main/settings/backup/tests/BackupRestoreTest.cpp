@@ -3238,12 +3238,12 @@ TEST_F(BackupCrashTest, ANoteTheStartCannotTrustIsKeptWithItsFilesAndTold) {
         {"the safety copy's line names another working name",
          [](const QByteArray& note) {
              QByteArray changed = note;
-             return changed.replace("quilloraTMP", "quillora.db.TMP");
+             return changed.replace("quillora.db.TMP", "quillora.db.2.TMP");
          }},
         {"the older set's line names the safety copy",
          [](const QByteArray& note) {
              QByteArray changed = note;
-             return changed.replace("quilloraOLD", "quilloraTMP");
+             return changed.replace("quillora.db.OLD", "quillora.db.TMP");
          }},
         {"cut short", [](const QByteArray& note) { return note.left(note.size() - 5); }},
         {"a line of an unknown kind",
@@ -3279,5 +3279,258 @@ TEST_F(BackupCrashTest, ANoteTheStartCannotTrustIsKeptWithItsFilesAndTold) {
             EXPECT_EQ(fileBytes(trialDb), database);
         }
         EXPECT_EQ(queryOne(trialDb, "SELECT CLI_Name FROM Clients"), QStringLiteral("ALT"));
+    }
+}
+
+namespace {
+
+// The cue points of a trial run (QL_TRIAL_CUES): two FIFOs in the test's folder. The run
+// stops at each point until the test answers; the run itself goes on a thread of its own.
+class CuedTrial {
+public:
+    CuedTrial(const QString& prefix, const QStringList& args, std::vector<std::string> env)
+        : m_out(QFile::encodeName(prefix) + ".out"), m_in(QFile::encodeName(prefix) + ".in") {
+        ::unlink(m_out.constData());
+        ::unlink(m_in.constData());
+        m_ready = ::mkfifo(m_out.constData(), 0600) == 0 && ::mkfifo(m_in.constData(), 0600) == 0;
+        // Opened before the run starts, so that its first point never meets a FIFO without a
+        // reader; kept open for reading without blocking.
+        m_reader = ::open(m_out.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        env.push_back("QL_TRIAL_CUES=" + prefix.toStdString());
+        m_thread = std::thread([this, args, env] {
+            m_run = runTrial(args, {}, 0, env);
+            m_ended = true;
+        });
+    }
+    ~CuedTrial() { end(); }
+    // The next point the run reached; "" when it ended first.
+    QByteArray next() {
+        for (;;) {
+            char bytes[256];
+            const ssize_t n = m_reader >= 0 ? ::read(m_reader, bytes, sizeof bytes) : -1;
+            if (n > 0) {
+                m_pending.append(bytes, n);
+                if (const qsizetype end = m_pending.indexOf('\n'); end >= 0) {
+                    const QByteArray point = m_pending.left(end);
+                    m_pending.remove(0, end + 1);
+                    return point;
+                }
+                continue;
+            }
+            if (m_ended)
+                return QByteArray();
+            pollfd wait{m_reader, POLLIN, 0};
+            ::poll(&wait, 1, 50);
+        }
+    }
+    // Lets the run go on from its point.
+    void answer() {
+        for (;;) {
+            const int fd = ::open(m_in.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                EXPECT_EQ(::write(fd, "g", 1), 1);
+                ::close(fd);
+                return;
+            }
+            if (m_ended)
+                return;
+            ::usleep(2000);
+        }
+    }
+    // The run's end.
+    const TrialRun& end() {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_reader >= 0)
+            ::close(m_reader);
+        m_reader = -1;
+        ::unlink(m_out.constData());
+        ::unlink(m_in.constData());
+        return m_run;
+    }
+    bool ready() const { return m_ready && m_reader >= 0; }
+
+private:
+    QByteArray m_out;
+    QByteArray m_in;
+    bool m_ready = false;
+    int m_reader = -1;
+    QByteArray m_pending;
+    std::thread m_thread;
+    std::atomic<bool> m_ended{false};
+    TrialRun m_run;
+};
+
+} // namespace
+
+// A restore of a database on a stick whose stick is pulled once its safety copy is made fails;
+// the stick put back, the same program restores again and says it succeeded. The next start
+// keeps what the second restore put there: nothing of the first one's is put back over it.
+TEST_F(BackupCrashTest, ARestoreDoneAgainAfterOneFailedOnAPulledStickIsKeptByTheNextStart) {
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+    ASSERT_TRUE(QFile::copy(pristine, stickDb));
+    std::vector<std::string> env = telling();
+    env.push_back("QL_TRIAL_CUE_AT_SAFETY_COPY=1");
+    CuedTrial run(dir.filePath(QStringLiteral("cues")),
+                  {QStringLiteral("restore-again"), stickDb, set}, env);
+    ASSERT_TRUE(run.ready());
+    ASSERT_EQ(run.next(), QByteArray("safety copy"));
+    ASSERT_TRUE(disk.pull());
+    run.answer();
+    ASSERT_EQ(run.next(), QByteArray("again"));
+    ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+    run.answer();
+    const TrialRun& second = run.end();
+    const QStringList words = shown();
+    EXPECT_EQ(second.exitCode, 0) << words.join(u'|').toStdString();
+    ASSERT_TRUE(words.contains(germanText(1653))) << words.join(u'|').toStdString();
+    // The next start: the second restore's database, nothing of either restore beside it.
+    EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}).exitCode, 0);
+    EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
+    EXPECT_EQ(queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString(), "NEU");
+    QStringList stray = filesIn(disk.folder());
+    stray.removeAll(QStringLiteral("Firma.mdb"));
+    stray.removeAll(QStringLiteral("Firma.mdb.lock"));
+    EXPECT_EQ(stray.join(u' ').toStdString(), "");
+}
+
+// Two databases of one folder whose names differ in their last three characters only
+// ("Firma.mdb", "Firma.alt"): a restore of the one killed once its safety copy is made, or cut
+// in the rename that puts the restored database in place on a stick. The start of the other
+// leaves it and everything the restore left alone; the start of the restored one finishes it.
+TEST_F(BackupCrashTest, ARestoreOfOneDatabaseIsLeftAloneByTheStartOfAnotherInItsFolder) {
+    struct Row {
+        const char* name;
+        bool stick;
+        int cutWrites; // -1: killed once the safety copy is made
+    };
+    const Row rows[] = {
+        {"local disk, killed at the safety copy", false, -1},
+        {"exFAT stick, killed at the safety copy", true, -1},
+        {"exFAT stick, cut in the rename after one write", true, 1},
+    };
+    const QString other = dir.filePath(QStringLiteral("other.db"));
+    makeTrialDatabase(other, "ANDERE");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::optional<QTemporaryDir> place;
+        std::optional<CaseBlindDisk> disk;
+        QString folder = dir.filePath(QStringLiteral("trial"));
+        if (row.stick) {
+            if (row.cutWrites >= 0 && !CaseBlindDisk::whyNoWatchOfRenames().isEmpty())
+                continue;
+            place.emplace();
+            disk.emplace(place->path(), CaseBlindDisk::Kind::Exfat);
+            if (!disk->available()) {
+                std::printf("%s: skipped, %s\n", row.name, qPrintable(disk->why()));
+                continue;
+            }
+            folder = disk->folder();
+        } else {
+            freshTrial();
+        }
+        const QString firma = folder + QStringLiteral("/Firma.mdb");
+        const QString alt = folder + QStringLiteral("/Firma.alt");
+        QFile::remove(firma);
+        QFile::remove(alt);
+        ASSERT_TRUE(QFile::copy(pristine, firma));
+        ASSERT_TRUE(QFile::copy(other, alt));
+        if (row.cutWrites >= 0) {
+            ASSERT_TRUE(disk->cutInTheNextRename("Firma.mdb", row.cutWrites));
+            EXPECT_NE(runTrial({QStringLiteral("restore"), firma, set}, {}).exitCode, 0);
+            ASSERT_TRUE(disk->cutInARename());
+            ASSERT_TRUE(disk->pull());
+            ASSERT_TRUE(disk->plugIn()) << disk->why().toStdString();
+        } else {
+            EXPECT_TRUE(runTrial({QStringLiteral("restore"), firma, set}, {}, 0,
+                                 {"QL_TRIAL_KILL_AT_SAFETY_COPY=1"})
+                            .killed);
+        }
+        const QStringList left = filesIn(folder);
+        QHash<QString, QByteArray> before;
+        for (const QString& name : left)
+            if (name != QStringLiteral("Firma.alt") && name != QStringLiteral("Firma.alt.lock"))
+                before.insert(name, fileBytes(folder + u'/' + name));
+        // The other database's start.
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), alt}, {}).exitCode, 0);
+        EXPECT_EQ(queryOne(alt, "PRAGMA integrity_check").toStdString(), "ok");
+        EXPECT_EQ(queryOne(alt, "SELECT CLI_Name FROM Clients").toStdString(), "ANDERE");
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(fileBytes(folder + u'/' + it.key()), it.value())
+                << it.key().toStdString() << " changed or gone";
+        // The restored one's start puts its earlier database back and leaves nothing.
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), firma}, {}).exitCode, 0);
+        EXPECT_EQ(queryOne(firma, "PRAGMA integrity_check").toStdString(), "ok");
+        EXPECT_EQ(queryOne(firma, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
+        EXPECT_EQ(queryOne(alt, "SELECT CLI_Name FROM Clients").toStdString(), "ANDERE");
+        QStringList stray = filesIn(folder);
+        for (const char* kept : {"Firma.mdb", "Firma.mdb.lock", "Firma.alt", "Firma.alt.lock"})
+            stray.removeAll(QLatin1String(kept));
+        EXPECT_EQ(stray.join(u' ').toStdString(), "");
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// A restore on an exFAT stick cut while it lets go of its safety copy, once the restored
+// database is in place: an earlier version renamed the copy away, a rename the cut left with
+// neither name on the disk. What the restore says and what the database holds after the next
+// start agree, and the current rows are never lost: the database holds them, or the user was
+// told that the restored set replaced them.
+TEST_F(BackupCrashTest, ARestoreCutWhileItLetsGoOfItsSafetyCopyLosesNoRowsAndTellsTheTruth) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString done = germanText(1653);
+    const QString unchanged = germanText(22164);
+    const QString notKnown = germanText(21417).left(40);
+    // The disk writes let through before the cut; 9: as the server is about to answer.
+    for (const int writes : {0, 1, 2, 9}) {
+        SCOPED_TRACE("cut after " + std::to_string(writes) + " disk writes");
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(QFile::copy(pristine, stickDb));
+        const QByteArray safety =
+            QFile::encodeName(QFileInfo(CBackupRestore::SideFile(stickDb, QStringLiteral("TMP")))
+                                  .fileName());
+        ASSERT_TRUE(disk.cutInTheNextRenameOf(safety, writes));
+        const int exitCode =
+            runTrial({QStringLiteral("restore"), stickDb, set}, {}, 0, telling()).exitCode;
+        const bool cut = disk.cutInARename();
+        const QString words = shown().join(u'|');
+        std::printf("cut after %d writes: %s; exit %d\n", writes,
+                    cut ? "cut in the rename" : "no such rename", exitCode);
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        // The next start, telling.
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}, 0, telling()).exitCode, 0);
+        const QString startWords = shown().join(u'|');
+        EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
+        const std::string client = queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString();
+        if (exitCode == 0) {
+            EXPECT_TRUE(words.contains(done)) << words.toStdString();
+            EXPECT_EQ(client, "NEU") << "told done: " << words.toStdString();
+        } else if (words.contains(unchanged)) {
+            EXPECT_EQ(client, "ALT") << "told unchanged: " << words.toStdString();
+        } else {
+            // Told that the next start finds out: it says which, and that is what it holds.
+            EXPECT_TRUE(words.contains(notKnown)) << words.toStdString();
+            EXPECT_TRUE(client == "ALT" || client == "NEU") << client;
+            EXPECT_TRUE(startWords.contains(germanText(client == "ALT" ? 21401 : 21405,
+                                                       {stickDb})))
+                << startWords.toStdString();
+        }
+        QStringList stray = filesIn(disk.folder());
+        stray.removeAll(QStringLiteral("Firma.mdb"));
+        stray.removeAll(QStringLiteral("Firma.mdb.lock"));
+        EXPECT_EQ(stray.join(u' ').toStdString(), "");
+        if (HasFatalFailure())
+            return;
     }
 }
