@@ -555,8 +555,66 @@ NoteKind parseNote(const QByteArray& bytes, Note& note) {
     return named ? NoteKind::Whole : NoteKind::Untrusted;
 }
 
-// Reads a note from its descriptor.
-NoteKind readNote(int fd, Note& note) {
+// Gives a file made beside the database the database's group and permission bits, so that
+// whoever may use the database may use it (a disk that keeps no owners or modes keeps none).
+void shareLikeTheDatabase(int fd, const QByteArray& real) {
+    struct stat st {};
+    if (::stat(real.constData(), &st) != 0)
+        return;
+    if (::fchown(fd, uid_t(-1), st.st_gid) != 0) {
+        // Not a member of its group: the file stays in the user's own.
+    }
+    ::fchmod(fd, st.st_mode & 0666);
+}
+
+// A later line of a note lies in a file of its own beside it ("<note>.NEW", "<note>.DONE"),
+// made new and never renamed or written again: a disk whose driver cannot write a file renamed
+// since it was made (FAT through FUSE) keeps it as written, and a cut leaves it whole, or short
+// and not matching its digest, which counts as never written.
+constexpr const char* kRecordKinds[] = {"NEW", "DONE"};
+
+QByteArray recordName(const QByteArray& note, const QByteArray& kind) {
+    return note + '.' + kind;
+}
+
+// Removes a note, its later lines first.
+void removeNote(const QByteArray& note) {
+    for (const char* kind : kRecordKinds)
+        ::unlink(recordName(note, kind).constData());
+    ::unlink(note.constData());
+}
+
+// Reads the later lines of a note whose bytes are given, in their order; one that is missing or
+// does not match what comes before it ends them.
+void readRecords(const QByteArray& noteName, QByteArray bytes, Note& note) {
+    for (const char* kind : kRecordKinds) {
+        const int fd = ::open(recordName(noteName, kind).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        QByteArray line(512, '\0');
+        const ssize_t n = ::read(fd, line.data(), size_t(line.size()));
+        ::close(fd);
+        line.resize(n > 0 ? qsizetype(n) : 0);
+        if (!line.endsWith('\n') || line.count('\n') != 1)
+            return;
+        const QList<QByteArray> fields = line.chopped(1).split(' ');
+        if (fields.first() != kind || fields.last() != digestHex(bytes))
+            return;
+        if (fields.first() == "NEW" &&
+            (fields.size() != 4 || !parseFingerprint(fields[1], fields[2], note.restored)))
+            return;
+        if (fields.first() == "DONE") {
+            if (fields.size() != 2)
+                return;
+            note.done = true;
+        }
+        bytes += line;
+    }
+}
+
+// Reads a note from its descriptor, with its later lines.
+NoteKind readNote(int fd, const QByteArray& noteName, Note& note) {
     QByteArray bytes;
     char buffer[4096];
     for (;;) {
@@ -571,7 +629,10 @@ NoteKind readNote(int fd, Note& note) {
         if (bytes.size() > (1 << 16))
             return NoteKind::Untrusted;
     }
-    return parseNote(bytes, note);
+    const NoteKind kind = parseNote(bytes, note);
+    if (kind == NoteKind::Whole && note.version >= 3)
+        readRecords(noteName, bytes, note);
+    return kind;
 }
 
 // The note of the step running now, held (locked) while it runs: a later step finishes only
@@ -579,8 +640,8 @@ NoteKind readNote(int fd, Note& note) {
 class HeldNote {
 public:
     HeldNote() = default;
-    HeldNote(QByteArray name, int fd, QByteArray bytes)
-        : m_name(std::move(name)), m_fd(fd), m_bytes(std::move(bytes)) {}
+    HeldNote(QByteArray name, int fd, QByteArray bytes, QByteArray real)
+        : m_name(std::move(name)), m_fd(fd), m_bytes(std::move(bytes)), m_real(std::move(real)) {}
     ~HeldNote() { release(); }
     HeldNote(const HeldNote&) = delete;
     HeldNote& operator=(const HeldNote&) = delete;
@@ -589,33 +650,52 @@ public:
         m_name = std::exchange(other.m_name, QByteArray());
         m_fd = std::exchange(other.m_fd, -1);
         m_bytes = std::exchange(other.m_bytes, QByteArray());
+        m_real = std::exchange(other.m_real, QByteArray());
         return *this;
     }
     bool isEmpty() const { return m_name.isEmpty(); }
     const QByteArray& name() const { return m_name; }
     // Adds a line to the note, on the disk before the step it records: 0 or errno. A line that
-    // could not be written whole is cut off again where the disk still answers
-    // (*rcertain false where it may be on the disk after all).
-    int add(const QByteArray& line, bool* rcertain = nullptr) {
+    // could not be written whole is removed again where the disk still answers (*rcertain
+    // false where it may be on the disk after all).
+    int add(const QByteArray& kind, const QByteArray& line, bool* rcertain = nullptr) {
         if (rcertain)
             *rcertain = true;
-        if (m_fd < 0)
+        if (m_name.isEmpty())
             return EBADF;
         const QByteArray bytes = laterLine(m_bytes, line);
+        const QByteArray name = recordName(m_name, kind);
+        // One an earlier note of this name left never matches this note's digest.
+        ::unlink(name.constData());
+        const int fd =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return errno;
+        shareLikeTheDatabase(fd, m_real);
         int error = 0;
-        if (::pwrite(m_fd, bytes.constData(), size_t(bytes.size()), m_bytes.size()) !=
-            bytes.size())
+        if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
             error = errno ? errno : EIO;
-        else if (::fsync(m_fd) != 0)
+        else if (::fsync(fd) != 0)
             error = errno;
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+        if (error == 0 && !DiskNames::syncFolderOf(name))
+            error = errno ? errno : EIO;
         if (error == 0) {
             m_bytes += bytes;
             return 0;
         }
-        const bool cutBack = ::ftruncate(m_fd, m_bytes.size()) == 0 && ::fsync(m_fd) == 0;
+        const bool gone = ::unlink(name.constData()) == 0 || errno == ENOENT;
         if (rcertain)
-            *rcertain = cutBack;
+            *rcertain = gone;
         return error;
+    }
+    // The files of the note's later lines, for their removal before the note.
+    QList<QByteArray> records() const {
+        QList<QByteArray> names;
+        for (const char* kind : kRecordKinds)
+            names << recordName(m_name, kind);
+        return names;
     }
     // The step is over: the note stays for the next run, which finishes what it names.
     void release() {
@@ -626,7 +706,7 @@ public:
     // Nothing of the step is left.
     void remove() {
         if (!m_name.isEmpty())
-            ::unlink(m_name.constData());
+            removeNote(m_name);
         release();
     }
 
@@ -634,6 +714,7 @@ private:
     QByteArray m_name;
     int m_fd = -1;
     QByteArray m_bytes;
+    QByteArray m_real;
 };
 
 // "Cannot create a file in <the file's folder>: <why>", in the user's language.
@@ -650,18 +731,6 @@ QString cannotCreateIn(const QByteArray& file, const QString& why) {
 void removeCompanions(const QByteArray& database) {
     for (const char* side : {"-journal", "-wal", "-shm"})
         ::unlink((database + side).constData());
-}
-
-// Gives a file made beside the database the database's group and permission bits, so that
-// whoever may use the database may use it (a disk that keeps no owners or modes keeps none).
-void shareLikeTheDatabase(int fd, const QByteArray& real) {
-    struct stat st {};
-    if (::stat(real.constData(), &st) != 0)
-        return;
-    if (::fchown(fd, uid_t(-1), st.st_gid) != 0) {
-        // Not a member of its group: the file stays in the user's own.
-    }
-    ::fchmod(fd, st.st_mode & 0666);
 }
 
 // The database's own name as its folder lists it, for the note.
@@ -695,7 +764,7 @@ HeldNote writeNote(const QByteArray& real, const Note& note) {
         return HeldNote();
     }
     DiskNames::syncFolderOf(name);
-    return HeldNote(name, fd, bytes);
+    return HeldNote(name, fd, bytes, real);
 }
 
 // Why a database put in place does not read back whole through the engine's full check;
@@ -1082,7 +1151,7 @@ NotesOutcome finishNotes(const QString& database, bool backupsOnly) {
         Note note;
         NoteKind kind = NoteKind::NotANote;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            kind = readNote(fd, note);
+            kind = readNote(fd, noteName, note);
         // Another database's note in the same folder is none of this one's business.
         if (kind == NoteKind::Whole && note.version >= 3 && note.database != listed &&
             !DiskNames::sameEntry(DiskNames::folderOf(noteName) + '/' + note.database, real)) {
@@ -1096,7 +1165,7 @@ NotesOutcome finishNotes(const QString& database, bool backupsOnly) {
             outcome.untrusted << QFile::decodeName(noteName);
         } else if (files && !(backupsOnly && files->restore) &&
                    settle(*files, database, real, &outcome.told)) {
-            ::unlink(noteName.constData());
+            removeNote(noteName);
             MLog::WriteLog(QStringLiteral("Files of an interrupted backup or restore removed"));
         }
         ::close(fd);
@@ -1949,24 +2018,31 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         // not written here (the restored file is renamed over it), so a link is enough where
         // the file system has them. link() makes the new name and never follows one.
         bool safe = false;
-        if (error != 0)
-            errno = error;
-        else if (::link(real.constData(), safety.constData()) == 0)
-            safe = true;
-        else if (errno != EEXIST)
-            safe = copyDatabase(real, safety);
+        int failed = error;
+        if (failed == 0) {
+            if (::link(real.constData(), safety.constData()) == 0)
+                safe = true;
+            else if (errno == EEXIST)
+                failed = EEXIST;
+            else if (!(safe = copyDatabase(real, safety)))
+                failed = errno;
+        }
         if (!safe) {
-            // Nothing of ours under the name: it stays as it is.
-            const int error = errno;
+            // Nothing of ours under the name: it stays as it is. Without its note the restore
+            // does not begin.
+            const bool noted = !note.isEmpty();
             safety.clear();
             made.made.clear();
             // Free bytes help only where the disk is full; otherwise the folder cannot be
             // written.
-            if (error == ENOSPC || error == EDQUOT)
-                errorBox(errorNumberOf(error), 1654, QString::number(QFileInfo(database).size()));
+            if (!noted && (failed == ENOSPC || failed == EDQUOT))
+                failureBox(errorNumberOf(failed), 1567,
+                           MQLFile::WriteFailureText(database, failed));
+            else if (failed == ENOSPC || failed == EDQUOT)
+                errorBox(errorNumberOf(failed), 1654, QString::number(QFileInfo(database).size()));
             else
-                failureBox(errorNumberOf(error), 1567,
-                           cannotCreateIn(real, systemErrorText(error)));
+                failureBox(errorNumberOf(failed), 1567,
+                           cannotCreateIn(real, systemErrorText(failed)));
         } else if (reached(Point::SafetyCopyMade); !newFile.openNamed(database)) {
             failureBox(errorNumberOf(newFile.error()), 1567, MQLFile::WriteFailureText(newFile));
         } else if (const QString tooLong = clsDatabase::PathTooLongText(
@@ -2004,7 +2080,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                 // What goes in place is recorded before it goes there.
                 int error = fingerprintOf(restored, made.restored);
                 if (error == 0)
-                    error = note.add("NEW " + made.restored.text());
+                    error = note.add("NEW", "NEW " + made.restored.text());
                 if (error != 0) {
                     failureBox(errorNumberOf(error), 1567,
                                cannotCreateIn(real, systemErrorText(error)));
@@ -2036,19 +2112,22 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         // The conversion takes the database exclusively itself and puts the converted one
         // in place only when it completed; any other ending leaves the database as it was.
         ok = convertOldSet(oldFile, convertVersion);
+        // What the conversion put in place is recorded at once: unrecorded, it would count as
+        // a database written since.
+        if (ok && (fingerprintOf(real, made.restored) != 0 ||
+                   note.add("NEW", "NEW " + made.restored.text()) != 0))
+            made.restored = Fingerprint();
         QFile::remove(oldFile);
         QFile::remove(FileLock::lockPathFor(oldFile)); // left by the conversion's open
         // What the conversion put in place is restored only when it reads back whole.
         replaced = ok;
         touched = touched || replaced;
+        if (ok && !made.restored.known())
+            ok = false;
         if (ok) {
             if (const QString failure = wholenessFailure(real); !failure.isEmpty()) {
                 MLog::WriteLog(QStringLiteral("Converted database damaged: ") + failure);
                 message(22162, MQLGlobal::vbExclamation, failure);
-                ok = false;
-            } else if (fingerprintOf(real, made.restored) != 0 ||
-                       note.add("NEW " + made.restored.text()) != 0) {
-                // Unrecorded, the converted database would count as one written since.
                 ok = false;
             }
         }
@@ -2061,7 +2140,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     bool uncertain = false;
     if (ok && reopened) {
         bool certain = true;
-        if (const int error = note.add("DONE", &certain); error != 0) {
+        if (const int error = note.add("DONE", "DONE", &certain); error != 0) {
             MLog::WriteLog(QStringLiteral("The restore could not record that it is done: ") +
                            systemErrorText(error));
             releaseDatabase();
@@ -2089,7 +2168,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         if (!safety.isEmpty())
             names << safety;
         if (!note.isEmpty())
-            names << note.name();
+            names << note.records() << note.name();
         note.release();
         backgroundRemoval().start(names);
     } else if (touched) {

@@ -11,6 +11,7 @@
 #include "CommonDialog.h"
 #include "ConvertText.h"
 #include "DbResources.h"
+#include "DiskNames.h"
 #include "FifoWatchdog.h"
 #include "FileLock.h"
 #include "FileSizeLimit.h"
@@ -1934,7 +1935,21 @@ TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
     CBackupRestore::CleanUpInterrupted(database);
     EXPECT_EQ(strayFiles(database).size(), users.size() + made.size());
     db.CloseDataBase();
-    CBackupRestore::CleanUpInterrupted(database);
+    {
+        // The database is not what the note recorded: the conversion's, put in place while
+        // the note had no line for it yet, and told done since. It stays as it is, and so does
+        // the copy of the earlier one, told by both names.
+        ScopedMessageAnswers answers;
+        CBackupRestore::CleanUpInterrupted(database);
+        QString safety;
+        for (const QString& name : made)
+            if (name.endsWith(QStringLiteral(".TMP")))
+                safety = home(name);
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt,
+                  resText(21409, {QFile::decodeName(DiskNames::resolve(database)), safety}));
+        EXPECT_TRUE(QFile::remove(safety));
+    }
     EXPECT_EQ(strayFiles(database), users);
     for (const char* suffix : {"NEW", "SNP", "TMP", "OLD"})
         EXPECT_EQ(fileBytes(CBackupRestore::SideFile(database, QLatin1String(suffix))),
@@ -3431,7 +3446,9 @@ TEST_F(BackupCrashTest, ARestoreOfOneDatabaseIsLeftAloneByTheStartOfAnotherInIts
             }
             folder = disk->folder();
         } else {
-            freshTrial();
+            folder = dir.filePath(QStringLiteral("two"));
+            QDir(folder).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(folder));
         }
         const QString firma = folder + QStringLiteral("/Firma.mdb");
         const QString alt = folder + QStringLiteral("/Firma.alt");
