@@ -1521,6 +1521,18 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
     if (refused(TargetRefusal(target), target))
         return;
     const QString database = databasePath();
+    // Whether a file lies under the set's name: the words never speak of an earlier file where
+    // there was none.
+    struct stat earlierSet {};
+    const bool hadEarlier = ::stat(QFile::encodeName(target).constData(), &earlierSet) == 0;
+    const auto setFailureText = [&](const UserFileWriter& file) {
+        const QString text = MQLFile::WriteFailureText(file);
+        if (hadEarlier || !file.keptAs().isEmpty() ||
+            text != MQLFile::WriteFailureText(file.target(), file.error()) ||
+            file.error() == ENAMETOOLONG)
+            return text;
+        return resArgs(21421, {file.target(), systemErrorText(file.error())});
+    };
 
     WaitCursor wait;
     releaseDatabase();
@@ -1646,7 +1658,7 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
                 volumeFile = std::make_shared<UserFileWriter>();
                 if (!volumeFile->open(target, UserFileWriter::Access::OwnerOnly)) {
                     failureBox(errorNumberOf(volumeFile->error()), 1568,
-                               MQLFile::WriteFailureText(*volumeFile));
+                               setFailureText(*volumeFile));
                     return nullptr;
                 }
                 if (!m_diskette)
@@ -1671,12 +1683,12 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
             writer.Write(*payload, length, openVolume, [&](int percent) { progress.set(percent); });
         ok = result == 0;
         if (!m_diskette && ok && setFile && !setFile->commit()) {
-            failureBox(errorNumberOf(setFile->error()), 1568, MQLFile::WriteFailureText(*setFile));
+            failureBox(errorNumberOf(setFile->error()), 1568, setFailureText(*setFile));
             ok = false;
         }
         // The message names the set's file.
         const QString words = volumeFile && volumeFile->error() != 0
-                                  ? MQLFile::WriteFailureText(*volumeFile)
+                                  ? setFailureText(*volumeFile)
                                   : target;
         // What was not put in place goes with its writer; an earlier set stays as it was. A
         // writer that could not remove its file (its disk taken away), or that kept the new set

@@ -3036,6 +3036,7 @@ TEST_F(BackupCrashTest, ABackupOverASetCutInItsRenameLeavesOneWholeSetAndTrueWor
         const char* rename; // "": the first rename of the commit
         int writes;         // 9: at the answer
         bool nextIsBackup;  // the next run: a backup under another name, else the start
+        bool earlier = true; // an earlier set under the name
     };
     const Row rows[] = {
         {"", 0, false},
@@ -3048,6 +3049,9 @@ TEST_F(BackupCrashTest, ABackupOverASetCutInItsRenameLeavesOneWholeSetAndTrueWor
         {"Sicherung.ql9", 9, false},
         {"Sicherung.ql9", 1, true},
         {"Sicherung.ql9", 9, true},
+        {"Sicherung.ql9", 1, false, false},
+        {"Sicherung.ql9", 2, false, false},
+        {"Sicherung.ql9", 9, false, false},
     };
     QTemporaryDir place;
     CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
@@ -3060,7 +3064,8 @@ TEST_F(BackupCrashTest, ABackupOverASetCutInItsRenameLeavesOneWholeSetAndTrueWor
                      row.writes == 9 ? QStringLiteral("at the answer")
                                      : QStringLiteral("after %1 writes").arg(row.writes),
                      row.nextIsBackup ? QStringLiteral("a backup") : QStringLiteral("the start"))
-                .toStdString();
+                .toStdString() +
+            (row.earlier ? "" : ", no earlier set");
         SCOPED_TRACE(name);
         const QString stickSet = disk.folder() + QStringLiteral("/Sicherung.ql9");
         const QString other = disk.folder() + QStringLiteral("/Andere.ql9");
@@ -3068,7 +3073,8 @@ TEST_F(BackupCrashTest, ABackupOverASetCutInItsRenameLeavesOneWholeSetAndTrueWor
             QFile::remove(disk.folder() + u'/' + file);
         freshTrial();
         // The earlier set (NEU) under the name; the database (ALT) on the local disk.
-        ASSERT_TRUE(QFile::copy(set, stickSet));
+        if (row.earlier)
+            ASSERT_TRUE(QFile::copy(set, stickSet));
         ASSERT_TRUE(disk.cutInTheNextRename(row.rename, row.writes));
         const int exitCode =
             runTrial({QStringLiteral("backup"), trialDb, stickSet}, {}, 0, telling()).exitCode;
@@ -3082,10 +3088,17 @@ TEST_F(BackupCrashTest, ABackupOverASetCutInItsRenameLeavesOneWholeSetAndTrueWor
         if (row.nextIsBackup)
             EXPECT_EQ(runTrial({QStringLiteral("backup"), trialDb, other}, {}).exitCode, 0);
         EXPECT_EQ(afterRestart(name.c_str()), QStringLiteral("ALT"));
-        EXPECT_EQ(filesIn(disk.folder()).join(u' ').toStdString(),
-                  row.nextIsBackup ? "Andere.ql9 Sicherung.ql9" : "Sicherung.ql9");
         const QString client =
             QFileInfo::exists(stickSet) ? clientOfSet(stickSet) : QStringLiteral("<no set>");
+        if (!row.earlier) {
+            // No word of an earlier set where there was none; a set there is whole.
+            EXPECT_FALSE(words.contains(unchanged)) << words.toStdString();
+            EXPECT_TRUE(client == QStringLiteral("ALT") || client == QStringLiteral("<no set>"))
+                << client.toStdString();
+            continue;
+        }
+        EXPECT_EQ(filesIn(disk.folder()).join(u' ').toStdString(),
+                  row.nextIsBackup ? "Andere.ql9 Sicherung.ql9" : "Sicherung.ql9");
         if (exitCode == 0)
             EXPECT_EQ(client.toStdString(), "ALT") << "told done: " << words.toStdString();
         else if (words.contains(unchanged))
@@ -3550,4 +3563,30 @@ TEST_F(BackupCrashTest, ARestoreCutWhileItLetsGoOfItsSafetyCopyLosesNoRowsAndTel
         if (HasFatalFailure())
             return;
     }
+    // The stick pulled once the restored database is in place, before the restore lets go of
+    // anything: it says so, and the next start makes it true.
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    ASSERT_TRUE(disk.available()) << disk.why().toStdString();
+    const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+    ASSERT_TRUE(QFile::copy(pristine, stickDb));
+    std::vector<std::string> env = telling();
+    env.push_back("QL_TRIAL_CUE_AT_RESTORED=1");
+    CuedTrial run(dir.filePath(QStringLiteral("cues")), {QStringLiteral("restore"), stickDb, set},
+                  env);
+    ASSERT_TRUE(run.ready());
+    ASSERT_EQ(run.next(), QByteArray("restored"));
+    ASSERT_TRUE(disk.pull());
+    run.answer();
+    EXPECT_NE(run.end().exitCode, 0);
+    const QString words = shown().join(u'|');
+    EXPECT_TRUE(words.contains(unchanged)) << words.toStdString();
+    ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+    EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}).exitCode, 0);
+    EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
+    EXPECT_EQ(queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
+    QStringList stray = filesIn(disk.folder());
+    stray.removeAll(QStringLiteral("Firma.mdb"));
+    stray.removeAll(QStringLiteral("Firma.mdb.lock"));
+    EXPECT_EQ(stray.join(u' ').toStdString(), "");
 }
