@@ -1,8 +1,11 @@
 #include "FolderIdentity.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
+
+#include <blkid/blkid.h>
 
 #include <cerrno>
 #include <climits>
@@ -37,6 +40,7 @@ struct Mount {
     dev_t device = 0;
     QByteArray point;
     QByteArray type;
+    QByteArray source; // the device, image file or name the file system was mounted from
 };
 
 QList<Mount> mounts(int* rerror) {
@@ -55,7 +59,7 @@ QList<Mount> mounts(int* rerror) {
         if (device.size() != 2)
             continue;
         out.append({fields[0], makedev(device[0].toUInt(), device[1].toUInt()), unescape(fields[4]),
-                    fields[dash + 1]});
+                    fields[dash + 1], unescape(fields.value(dash + 2))});
     }
     return out;
 }
@@ -64,6 +68,54 @@ bool contains(const QByteArray& point, const QByteArray& path) {
     if (point == "/")
         return path.startsWith('/');
     return path == point || (path.startsWith(point) && path.at(point.size()) == '/');
+}
+
+// The identity the file system carries in its superblock (an ext4 or btrfs UUID, an NTFS, FAT
+// or exFAT volume serial), read from the device or image file it was mounted from; empty where
+// that cannot be read.
+QString superblockIdentity(const QByteArray& source) {
+    blkid_probe probe = blkid_new_probe_from_filename(source.constData());
+    if (!probe)
+        return {};
+    QString identity;
+    blkid_probe_enable_superblocks(probe, 1);
+    blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_UUID);
+    const char* value = nullptr;
+    if (blkid_do_safeprobe(probe) == 0 &&
+        blkid_probe_lookup_value(probe, "UUID", &value, nullptr) == 0 && value)
+        identity = QString::fromUtf8(value);
+    blkid_free_probe(probe);
+    return identity;
+}
+
+// A device the user may not read is named by its identity in the system's own list.
+QString identityByLink(dev_t device) {
+    const QString links = QStringLiteral("/dev/disk/by-uuid");
+    for (const QString& name : QDir(links).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(links + u'/' + name).constData(), &st) == 0 &&
+            S_ISBLK(st.st_mode) && st.st_rdev == device)
+            return name;
+    }
+    return {};
+}
+
+// What the mount was made from tells the disk: a block device (a stick, a loop device) or an
+// image file (a FUSE server's disk). A source that is neither (tmpfs, overlay, a share, a FUSE
+// server that names only itself) carries no identity of its own.
+QString volumeOf(const Mount& mount) {
+    struct stat st {};
+    if (mount.source.startsWith('/') && ::stat(mount.source.constData(), &st) == 0) {
+        if (!S_ISBLK(st.st_mode) && !S_ISREG(st.st_mode))
+            return {};
+        if (QString identity = superblockIdentity(mount.source); !identity.isEmpty())
+            return identity;
+        return S_ISBLK(st.st_mode) ? identityByLink(st.st_rdev) : QString();
+    }
+    // A file system of the kernel's on a block device, whatever its source says.
+    if (major(mount.device) != 0)
+        return identityByLink(mount.device);
+    return {};
 }
 
 } // namespace
@@ -109,16 +161,47 @@ FolderIdentity FolderIdentity::of(const QString& folder, int* rerror) {
             *err = ENOENT;
         return {};
     }
-    return {QString::fromUtf8(found->type), QFile::decodeName(found->point)};
+    FolderIdentity identity;
+    identity.type = QString::fromUtf8(found->type);
+    identity.mountPoint = QFile::decodeName(found->point);
+    identity.volume = volumeOf(*found);
+    identity.volumeLookedFor = true;
+    return identity;
+}
+
+bool FolderIdentity::sameDisk(const FolderIdentity& now) const {
+    if (isEmpty() || now.isEmpty() || type != now.type || mountPoint != now.mountPoint)
+        return false;
+    // An earlier version's record knows the type and the mount folder only.
+    if (!volumeLookedFor)
+        return true;
+    // A disk whose identity cannot be read now is not taken for the one recorded; where neither
+    // showed one (tmpfs, a share), the type and the mount folder are all there is.
+    return volume == now.volume;
 }
 
 QString FolderIdentity::toRecord() const {
     return isEmpty() ? QString() : type + u' ' + mountPoint;
 }
 
-FolderIdentity FolderIdentity::fromRecord(const QString& record) {
+QString FolderIdentity::volumeRecord() const {
+    if (isEmpty() || !volumeLookedFor)
+        return QString();
+    return volume.isEmpty() ? QStringLiteral("none") : QStringLiteral("uuid ") + volume;
+}
+
+FolderIdentity FolderIdentity::fromRecord(const QString& record, const QString& volumeRecord) {
     const qsizetype space = record.indexOf(u' ');
     if (space <= 0 || space + 1 >= record.size())
         return {};
-    return {record.left(space), record.mid(space + 1)};
+    FolderIdentity identity;
+    identity.type = record.left(space);
+    identity.mountPoint = record.mid(space + 1);
+    if (volumeRecord == u"none") {
+        identity.volumeLookedFor = true;
+    } else if (volumeRecord.startsWith(u"uuid ") && volumeRecord.size() > 5) {
+        identity.volume = volumeRecord.mid(5);
+        identity.volumeLookedFor = true;
+    }
+    return identity;
 }

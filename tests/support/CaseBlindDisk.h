@@ -1,16 +1,19 @@
 #pragma once
-// A small disk that compares names without regard to case, as a USB stick's exFAT or FAT file
-// system does: made by mkfs on an image file in a folder of the test's and mounted on a new
-// folder beside it while the object lives, by the kernel where it has the file system and
-// through FUSE where it has not. Needs root and the tools (exfatprogs, exfat-fuse, dosfstools,
-// fusefat); elsewhere available() is false and why() says what is missing. The mount goes with
-// the object. A stick FUSE serves can be pulled while in use and put back.
+// A small disk as a USB stick carries it: exFAT or FAT, which compare names without regard to
+// case, or NTFS (ntfs-3g, which keeps hard links but renames over a file in several disk
+// writes). Made by mkfs on an image file in a folder of the test's and mounted on a new folder
+// beside it while the object lives, always through FUSE (exfat-fuse, fusefat, ntfs-3g), even
+// where the kernel has a driver of its own: only a server of its own can be cut off, pulled
+// or cut in the middle of a rename. Needs root and the tools (exfatprogs, exfat-fuse,
+// dosfstools, fusefat, ntfs-3g); elsewhere available() is false and why() says what is
+// missing. The mount goes with the object.
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -22,12 +25,14 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/user.h>
@@ -38,10 +43,14 @@
 
 class CaseBlindDisk {
 public:
-    enum class Kind { Exfat, Vfat };
+    enum class Kind { Exfat, Vfat, Ntfs };
 
-    CaseBlindDisk(const QString& folder, Kind kind)
-        : m_image(folder + QStringLiteral("/disk.img")), m_mount(folder + QStringLiteral("/disk")) {
+    // label: the volume's name, as a desktop names the folder it mounts it on (none where
+    // empty); two sticks may carry the same one, each file system gives every new volume a
+    // serial of its own. fusefat lists a FAT stick's label as a file in its top folder.
+    CaseBlindDisk(const QString& folder, Kind kind, const QString& label = QString())
+        : m_image(folder + QStringLiteral("/disk.img")), m_mount(folder + QStringLiteral("/disk")),
+          m_kind(kind), m_label(label) {
         if (::geteuid() != 0) {
             m_why = QStringLiteral("mounting a disk needs root");
             return;
@@ -53,8 +62,21 @@ public:
             return;
         }
         image.close();
-        m_exfat = kind == Kind::Exfat;
-        if (!tool(m_exfat ? "mkfs.exfat" : "mkfs.vfat", {m_image}))
+        const auto named = [&label](const char* option, QStringList args) {
+            if (!label.isEmpty())
+                args = QStringList{QLatin1String(option), label} + args;
+            return args;
+        };
+        const bool made =
+            kind == Kind::Exfat  ? tool("mkfs.exfat", named("-L", {m_image}))
+            : kind == Kind::Vfat ? tool("mkfs.vfat", named("-n", {m_image}))
+                                 : tool("mkntfs", named("-L", {QStringLiteral("-F"),
+                                                               QStringLiteral("-Q"), m_image})) &&
+                                       // mkntfs draws the serial from the clock's second.
+                                       tool("ntfslabel", {QStringLiteral("--new-serial=") +
+                                                              QString::number(serial(), 16),
+                                                          m_image});
+        if (!made)
             return;
         m_outside = folder;
         mount();
@@ -73,14 +95,17 @@ public:
     CaseBlindDisk& operator=(const CaseBlindDisk&) = delete;
 
     bool available() const { return m_mounted; }
-    Kind kind() const { return m_exfat ? Kind::Exfat : Kind::Vfat; }
-    const char* kindName() const { return m_exfat ? "exfat" : "vfat"; }
+    Kind kind() const { return m_kind; }
+    const char* kindName() const {
+        return m_kind == Kind::Exfat ? "exfat" : m_kind == Kind::Vfat ? "vfat" : "ntfs";
+    }
+    const QString& label() const { return m_label; }
     // The stick cut off while in use, still mounted, as a system leaves it until the desktop
     // takes the mount away: where FUSE serves it, its server is killed (what was written and
     // not yet on the image is lost; what the system keeps of names it looked up lately still
-    // answers, everything else fails). False where the kernel serves the disk.
+    // answers, everything else fails).
     bool cutOff() {
-        if (!m_mounted || !m_fuse)
+        if (!m_mounted)
             return false;
         const pid_t server = fuseServer();
         if (server <= 0 || ::kill(server, SIGKILL) != 0)
@@ -111,10 +136,12 @@ public:
     // new name not yet written). When the rename needs fewer writes, the server is killed as it
     // is about to answer: the rename is on the disk, its caller is never told. Returns once it
     // watches; the rename's caller waits on the server, so the watch runs in a thread of its
-    // own. False where the kernel serves the disk or the server cannot be watched (no x86-64).
+    // own. False where the server cannot be watched (no x86-64). On NTFS a rename over a file
+    // is several writes: the old file linked to `<name>.ntfs-3g-0000000001`, the name removed,
+    // the new one linked.
     bool cutInTheNextRename(const QByteArray& toName = QByteArray(), int writesLetThrough = 0) {
 #if defined(__x86_64__)
-        if (!m_mounted || !m_fuse || m_cut || m_watch.joinable())
+        if (!m_mounted || m_cut || m_watch.joinable())
             return false;
         const pid_t server = fuseServer();
         if (server <= 0)
@@ -157,7 +184,7 @@ public:
     // The stick pulled while in use: cut off, and the mount taken away.
     bool pull() {
         cutInARename();
-        if (!m_mounted || !m_fuse || (!m_cut && !cutOff()))
+        if (!m_mounted || (!m_cut && !cutOff()))
             return false;
         ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
         m_mounted = false;
@@ -194,26 +221,27 @@ public:
 
 private:
     void mount() {
-        const QString type = m_exfat ? QStringLiteral("exfat") : QStringLiteral("vfat");
-        // The kernel's own file system where it has one; FUSE otherwise.
-        m_fuse = false;
+        // Through FUSE even where the kernel could serve it: cutOff(), pull() and
+        // cutInTheNextRename() act on the server.
         m_cut = false;
         m_cutInARename = false;
-        if (tool("mount", {QStringLiteral("-t"), type, QStringLiteral("-o"), QStringLiteral("loop"),
-                           m_image, m_mount})) {
-            m_mounted = true;
-        } else if (m_exfat) {
+        if (m_kind == Kind::Exfat) {
+            // exfat-fuse serves block devices only.
             QString device;
             if (m_loop.isEmpty() &&
                 tool("losetup", {QStringLiteral("-f"), QStringLiteral("--show"), m_image},
                      &device))
                 m_loop = device.trimmed();
             m_mounted = !m_loop.isEmpty() && tool("mount.exfat-fuse", {m_loop, m_mount});
-            m_fuse = m_mounted;
+        } else if (m_kind == Kind::Vfat) {
+            // Named by its image, as a desktop's mount names the stick's device.
+            m_mounted = tool("fusefat", {QStringLiteral("-o"),
+                                         QStringLiteral("rw+,subtype=fusefat,fsname=") + m_image,
+                                         m_image, m_mount});
         } else {
-            m_mounted =
-                tool("fusefat", {QStringLiteral("-o"), QStringLiteral("rw+"), m_image, m_mount});
-            m_fuse = m_mounted;
+            // As a desktop mounts it: no names Windows could not read.
+            m_mounted = tool("ntfs-3g", {QStringLiteral("-o"), QStringLiteral("windows_names"),
+                                         m_image, m_mount});
         }
         struct stat disk {};
         struct stat outside {};
@@ -265,10 +293,11 @@ private:
             user_regs_struct regs{};
             if (::ptrace(PTRACE_GETREGS, server, nullptr, &regs) != 0)
                 return;
-            // At a call's entry the kernel shows -ENOSYS as its result.
-            if (regs.rax == static_cast<unsigned long long>(-ENOSYS))
-                continue;
-            if (regs.orig_rax == SYS_read && !inRename && static_cast<long long>(regs.rax) >= 8) {
+            // At a call's entry the kernel shows -ENOSYS as its result. A request is read at
+            // the exit of its read; a write is stopped at its entry, before it is made.
+            const bool entry = regs.rax == static_cast<unsigned long long>(-ENOSYS);
+            if (!entry && regs.orig_rax == SYS_read && !inRename &&
+                static_cast<long long>(regs.rax) >= 8) {
                 // A request: its length and operation (12 rename, 45 rename2), the rest of its
                 // 40-byte head, the new folder (and rename2's flags), the old name and the new.
                 char request[1024] = {};
@@ -283,7 +312,8 @@ private:
                 const char* names = request + 40 + (operation == 12 ? 8 : 16);
                 const QByteArray newName(names + std::strlen(names) + 1);
                 inRename = toName.isEmpty() || (byOldName ? QByteArray(names) : newName) == toName;
-            } else if (inRename && (regs.orig_rax == SYS_pwrite64 || regs.orig_rax == SYS_write ||
+            } else if (entry && inRename &&
+                       (regs.orig_rax == SYS_pwrite64 || regs.orig_rax == SYS_write ||
                                     regs.orig_rax == SYS_pwritev || regs.orig_rax == SYS_writev)) {
                 const bool answer = isFuseChannel(server, regs.rdi);
                 if (!answer && writesThrough < writesLetThrough) {
@@ -318,7 +348,8 @@ private:
                 continue;
             const QList<QByteArray> args = cmdline.readAll().split('\0');
             const QByteArray program = args.value(0);
-            if ((program.endsWith("mount.exfat-fuse") || program.endsWith("fusefat")) &&
+            if ((program.endsWith("mount.exfat-fuse") || program.endsWith("fusefat") ||
+                 program.endsWith("ntfs-3g")) &&
                 args.contains(mount))
                 return pid;
         }
@@ -359,8 +390,8 @@ private:
     QString m_image;
     QString m_mount;
     QString m_outside;
-    bool m_exfat = false;
-    bool m_fuse = false;
+    Kind m_kind;
+    QString m_label;
     QString m_loop;
     QString m_why;
     bool m_mounted = false;
@@ -375,11 +406,95 @@ public:
     // empty, on the disk beneath. plugIn() mounts the stick there again.
     bool pullKeepingItsFolder() {
         cutInARename();
-        if (!m_mounted || !m_fuse || (!m_cut && !cutOff()))
+        if (!m_mounted || (!m_cut && !cutOff()))
             return false;
         ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
         m_mounted = false;
         return QFileInfo(m_mount).isDir();
+    }
+    // The stick taken out as the desktop's eject does: all written, the mount and its folder
+    // gone. plugIn() or plugInAt() put it back.
+    bool eject() {
+        cutInARename();
+        if (!m_mounted || m_cut)
+            return false;
+        const pid_t server = fuseServer();
+        if (::umount2(QFile::encodeName(m_mount).constData(), 0) != 0)
+            return false;
+        m_mounted = false;
+        // The server writes what it still holds as it ends; the stick is out once it is gone.
+        while (server > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(server)) &&
+               !isZombie(server)) {
+            ::usleep(1000);
+        }
+        QDir().rmdir(m_mount);
+        return true;
+    }
+    // This stick put in where `other` was, as a desktop mounts a stick of the same label on the
+    // same folder: other pulled where it is still in, this one ejected from its own folder.
+    bool takePlaceOf(CaseBlindDisk& other) {
+        if (other.available() && !other.pull())
+            return false;
+        if (m_mounted && !eject())
+            return false;
+        return plugInAt(other.folder());
+    }
+    // Bytes free on the stick (what a file of the user's may still take); -1 where unknown.
+    qint64 freeBytes() const {
+        struct statvfs disk {};
+        if (!m_mounted || ::statvfs(QFile::encodeName(m_mount).constData(), &disk) != 0)
+            return -1;
+        return static_cast<qint64>(disk.f_bavail) * static_cast<qint64>(disk.f_frsize);
+    }
+    // Fills the stick with two files, `name` and `name.2` (made anew where they are there),
+    // until `free` bytes are free, or as few more as the disk's allocation unit lets come
+    // closest. Returns the bytes free then; -1 where the stick has not that many.
+    qint64 fillTo(qint64 free, const QString& name = QStringLiteral("filler")) {
+        const QString bulk = QDir(m_mount).filePath(name);
+        const QString fine = bulk + QStringLiteral(".2");
+        QFile::remove(bulk);
+        QFile::remove(fine);
+        const qint64 now = freeBytes();
+        if (now < free)
+            return -1;
+        // Most of it in one file; the rest by halves in a small one, written anew each time
+        // (fusefat does not always give back what a shrunk file took).
+        constexpr qint64 margin = 256 * 1024;
+        if (now - free > margin && !writeNew(bulk, now - free - margin))
+            return -1;
+        qint64 enough = 0;
+        // Past what is free, and past the unused end of the file's last allocation unit.
+        qint64 tooMuch = (freeBytes() - free) + 64 * 1024 + 1;
+        while (tooMuch - enough > 1) {
+            const qint64 middle = enough + (tooMuch - enough) / 2;
+            // A disk that is full before the middle is past it.
+            if (writeNew(fine, middle) && freeBytes() >= free)
+                enough = middle;
+            else
+                tooMuch = middle;
+        }
+        if (!writeNew(fine, enough) || freeBytes() < free)
+            return -1;
+        return freeBytes();
+    }
+
+private:
+    static quint64 serial() {
+        return QRandomGenerator::system()->generate64() | 1;
+    }
+    static bool writeNew(const QString& path, qint64 size) {
+        QFile::remove(path);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        static const QByteArray block(1 << 20, '\x5a');
+        for (qint64 left = size; left > 0;) {
+            const qint64 part = std::min<qint64>(left, block.size());
+            if (file.write(block.constData(), part) != part)
+                return false;
+            left -= part;
+        }
+        return true;
     }
 };
 

@@ -565,10 +565,23 @@ bool frmMain::Load() {
         {[this] { releaseDatabaseHolders(); }, [this] { return reopenDatabase(); }});
     // An order file whose hand-over a crash interrupted is put in place (or removed) before
     // anything can send it.
+    QList<OrderFileHandOver::Waiting> waiting;
     // One that must wait (its stick not in, its folder not readable) is told: the order is
-    // marked written while its file is not in place yet.
-    if (QString why; !OrderFileHandOver::Recover(*db, &why) && !why.isEmpty())
-        MQLGlobal::ShowMessage(res(1430), why, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+    // marked written while its file is not in place yet. The user may let it go (a stick that
+    // is lost), else the box comes again at the next start; No is the default.
+    if (QString why; !OrderFileHandOver::Recover(*db, &why, &waiting) && !why.isEmpty()) {
+        if (waiting.isEmpty()) {
+            MQLGlobal::ShowMessage(res(1430), why, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        } else if (MQLGlobal::ShowMessage(res(1430), why + QStringLiteral("\n\n") + res(21514),
+                                          MQLGlobal::vbExclamation | MQLGlobal::vbDefaultButton2,
+                                          MQLGlobal::vbYesNo) == MQLGlobal::vbYes) {
+            QString done;
+            OrderFileHandOver::LetGo(*db, waiting, &done);
+            if (!done.isEmpty())
+                MQLGlobal::ShowMessage(res(1430), done, MQLGlobal::vbInformation,
+                                       MQLGlobal::vbOKOnly);
+        }
+    }
     modGlobal::CheckDataVersion();
     PurgeSADArchive(today());
     const int16_t language = modResourceString::GetLanguage();

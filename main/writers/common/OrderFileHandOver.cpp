@@ -9,6 +9,7 @@
 #include "WriterTexts.h"
 #include "clsDatabase.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,8 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,11 +29,17 @@ namespace {
 void (*g_stepHook)(OrderFileHandOver::Step) = nullptr;
 
 // OFH_Disk: the disk the folder lay on when the write began (FolderIdentity::toRecord()), Null
-// where it could not be told; an earlier version made the table without it.
+// where it could not be told; OFH_Volume: that disk's own identity (volumeRecord()).
+// OFH_Earlier: the fingerprint of the file under the name when the write began, "none" where
+// there was none, "?" where it could not be read; OFH_New: the complete pending file's, set with
+// the mark "written". Earlier versions made the table without the last four (Null in their
+// entries): each is added where it is missing.
 const QString kCreateTable = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS OrderFileHandOvers (OFH_Id INTEGER PRIMARY KEY AUTOINCREMENT, "
     "OFH_OrderId LONG NOT NULL, OFH_FileName LONGTEXT NOT NULL, "
-    "OFH_Written BIT NOT NULL DEFAULT 0, OFH_Disk LONGTEXT)");
+    "OFH_Written BIT NOT NULL DEFAULT 0, OFH_Disk LONGTEXT, OFH_Volume LONGTEXT, "
+    "OFH_Earlier LONGTEXT, OFH_New LONGTEXT)");
+const char* const kAddedColumns[] = {"OFH_Disk", "OFH_Volume", "OFH_Earlier", "OFH_New"};
 
 QString describe(const std::exception& e) {
     if (const auto* jet = dynamic_cast<const JetError*>(&e))
@@ -45,25 +54,81 @@ bool tableExists(sqlite3* handle) {
     return st.step();
 }
 
-bool hasDiskColumn(sqlite3* handle) {
+bool hasColumn(sqlite3* handle, const char* column) {
     SqliteStatement st(handle,
                        QStringLiteral("SELECT 1 FROM pragma_table_info('OrderFileHandOvers') "
-                                      "WHERE name = 'OFH_Disk'"));
+                                      "WHERE name = ?1"));
+    st.bindText(1, QString::fromLatin1(column));
     return st.step();
 }
 
-// A journal an earlier version made gets the column; another program may add it at the same
+// A journal an earlier version made gets the columns; another program may add them at the same
 // time.
-void addDiskColumn(sqlite3* handle) {
-    if (hasDiskColumn(handle))
-        return;
-    try {
-        execSql(handle,
-                QStringLiteral("ALTER TABLE OrderFileHandOvers ADD COLUMN OFH_Disk LONGTEXT"));
-    } catch (const std::exception&) {
-        if (!hasDiskColumn(handle))
-            throw;
+void addColumns(sqlite3* handle) {
+    for (const char* column : kAddedColumns) {
+        if (hasColumn(handle, column))
+            continue;
+        try {
+            execSql(handle, QStringLiteral("ALTER TABLE OrderFileHandOvers ADD COLUMN %1 LONGTEXT")
+                                .arg(QLatin1String(column)));
+        } catch (const std::exception&) {
+            if (!hasColumn(handle, column))
+                throw;
+        }
     }
+}
+
+const QString kNoFile = QStringLiteral("none");
+const QString kUnread = QStringLiteral("?");
+
+// "<size> <SHA-256>" of the file a path leads to (links followed, as the writer follows them);
+// kNoFile where nothing is there; empty with *rerror where it cannot be read or is no regular
+// file (EISDIR, EINVAL).
+QString fingerprintOf(const QByteArray& path, int* rerror = nullptr) {
+    int error = 0;
+    int* err = rerror ? rerror : &error;
+    *err = 0;
+    const QByteArray file = DiskNames::resolve(path);
+    struct stat st {};
+    if (::lstat(file.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return kNoFile;
+        *err = errno;
+        return {};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return {};
+    }
+    const int fd =
+        ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *err = errno == ENOENT ? 0 : errno;
+        return *err == 0 ? kNoFile : QString();
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 size = 0;
+    *err = DiskNames::readWhole(fd, [&](const char* data, ssize_t n) {
+        hash.addData(QByteArrayView(data, n));
+        size += n;
+        return 0;
+    });
+    ::close(fd);
+    if (*err != 0)
+        return {};
+    return QString::number(size) + u' ' + QString::fromLatin1(hash.result().toHex());
+}
+
+QString fingerprintOf(const QString& path, int* rerror = nullptr) {
+    return fingerprintOf(QFile::encodeName(path), rerror);
+}
+
+// The disk as the words name it: its type, and its identity where it showed one.
+QString diskWords(const FolderIdentity& disk) {
+    if (!disk.volumeLookedFor)
+        return disk.type;
+    return disk.type + u' ' +
+           (disk.volume.isEmpty() ? writerText(21512, "its identity cannot be read") : disk.volume);
 }
 
 void dropEntry(sqlite3* handle, int64_t id) {
@@ -103,22 +168,40 @@ bool OrderFileHandOver::Begin(int32_t vlOrderId, const QString& rstrTarget) {
                              {rstrTarget});
         return false;
     }
+    // A complete order file a recovery kept under the pending name (not the program's any more)
+    // is never taken for this write's.
+    const QByteArray pending = UserFileWriter::pendingName(m_target);
+    if (struct stat st{}; ::lstat(pending.constData(), &st) == 0 &&
+                          DiskNames::probeWorkFile(pending) != DiskNames::WorkFile::Dead) {
+        m_error = writerText(21511,
+                             "The file %1 lies under the name under which the new order file "
+                             "waits before it is put in place. Move or rename it; no file was "
+                             "written.",
+                             {QFile::decodeName(pending)});
+        return false;
+    }
+    if (m_earlier = fingerprintOf(m_target); m_earlier.isEmpty())
+        m_earlier = kUnread;
     try {
         const auto database = m_db.Database();
         database->prepareForWrite();
         sqlite3* handle = database->handle();
         execSql(handle, kCreateTable);
-        addDiskColumn(handle);
+        addColumns(handle);
         SqliteStatement st(handle,
                            QStringLiteral("INSERT INTO OrderFileHandOvers (OFH_OrderId, "
-                                          "OFH_FileName, OFH_Written, OFH_Disk) VALUES (?1, ?2, "
-                                          "0, ?3)"));
+                                          "OFH_FileName, OFH_Written, OFH_Disk, OFH_Volume, "
+                                          "OFH_Earlier) VALUES (?1, ?2, 0, ?3, ?4, ?5)"));
         st.bind(1, Variant(int64_t(vlOrderId)));
         st.bindText(2, m_target);
-        if (m_disk.isEmpty())
+        if (m_disk.isEmpty()) {
             st.bind(3, Variant());
-        else
+            st.bind(4, Variant());
+        } else {
             st.bindText(3, m_disk.toRecord());
+            st.bindText(4, m_disk.volumeRecord());
+        }
+        st.bindText(5, m_earlier);
         st.step();
         m_id = sqlite3_last_insert_rowid(handle);
         return true;
@@ -130,13 +213,23 @@ bool OrderFileHandOver::Begin(int32_t vlOrderId, const QString& rstrTarget) {
 }
 
 bool OrderFileHandOver::MarkWritten() {
+    // What the recovery puts in place, and only while the target shows what it recorded.
+    int error = 0;
+    const QString complete = fingerprintOf(UserFileWriter::pendingName(m_target), &error);
+    if (complete.isEmpty() || complete == kNoFile) {
+        m_error = writerText(20008, "The writing of the order file could not be recorded: %1",
+                             {QFile::decodeName(UserFileWriter::pendingName(m_target)) +
+                              QStringLiteral(": ") + systemErrorText(error != 0 ? error : ENOENT)});
+        return false;
+    }
     try {
         const auto database = m_db.Database();
         database->prepareForWrite();
         sqlite3* handle = database->handle();
-        SqliteStatement st(handle, QStringLiteral("UPDATE OrderFileHandOvers SET OFH_Written = 1 "
-                                                  "WHERE OFH_Id = ?1"));
+        SqliteStatement st(handle, QStringLiteral("UPDATE OrderFileHandOvers SET OFH_Written = 1, "
+                                                  "OFH_New = ?2 WHERE OFH_Id = ?1"));
         st.bind(1, Variant(m_id));
+        st.bindText(2, complete);
         st.step();
         // Gone when a recovery elsewhere took this write for a dead one: then it must not count.
         if (sqlite3_changes(handle) == 1)
@@ -153,7 +246,8 @@ bool OrderFileHandOver::MarkWritten() {
 bool OrderFileHandOver::nothingLeft(bool pendingToo) const {
     // On another disk now (its own taken away, the mount folder left): what the write left lies
     // where it cannot be seen.
-    if (!m_disk.isEmpty() && FolderIdentity::of(QFileInfo(m_target).absolutePath()) != m_disk)
+    if (!m_disk.isEmpty() &&
+        !m_disk.sameDisk(FolderIdentity::of(QFileInfo(m_target).absolutePath())))
         return false;
     const UserFileWriter::Leftovers left = UserFileWriter::leftovers(m_target);
     const bool unseen = left.unseen() && m_folderWasThere;
@@ -198,8 +292,80 @@ void OrderFileHandOver::dropOwnEntry() {
     m_id = 0;
 }
 
-bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
+namespace {
+
+struct Entry {
+    int64_t id = 0;
+    int32_t orderId = 0;
+    QString target;
+    bool written = false;
+    FolderIdentity disk; // empty: not recorded
+    QString earlier;     // empty: not recorded (an earlier version's entry)
+    QString complete;    // the pending file's, empty: not recorded
+};
+
+std::vector<Entry> readEntries(sqlite3* handle, const QString& where = QString()) {
+    // An earlier version's journal lacks columns: its entries are taken as before.
+    QStringList columns;
+    for (const char* column : kAddedColumns)
+        columns << (hasColumn(handle, column) ? QLatin1String(column) : QStringLiteral("NULL"));
+    SqliteStatement st(handle, QStringLiteral("SELECT OFH_Id, OFH_OrderId, OFH_FileName, "
+                                              "OFH_Written, %1 FROM OrderFileHandOvers %2 ORDER "
+                                              "BY OFH_Id")
+                                   .arg(columns.join(u", "), where));
+    const auto textOf = [&st](int column) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), column));
+        return QString::fromUtf8(text ? text : "");
+    };
+    std::vector<Entry> entries;
+    while (st.step())
+        entries.push_back({sqlite3_column_int64(st.get(), 0),
+                           int32_t(sqlite3_column_int64(st.get(), 1)), textOf(2),
+                           sqlite3_column_int64(st.get(), 3) != 0,
+                           FolderIdentity::fromRecord(textOf(4), textOf(5)), textOf(6), textOf(7)});
+    return entries;
+}
+
+// The order as the words name it: its name, else its number.
+QString orderName(sqlite3* handle, int32_t orderId) {
+    try {
+        SqliteStatement st(handle,
+                           QStringLiteral("SELECT ORD_Description FROM Orders WHERE ORD_Id = ?1"));
+        st.bind(1, Variant(int64_t(orderId)));
+        if (st.step()) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+            if (text && *text)
+                return QString::fromUtf8(text);
+        }
+    } catch (const std::exception&) {
+    }
+    return QString::number(orderId);
+}
+
+// The words of one entry, naming its order.
+QString aboutOrder(sqlite3* handle, const Entry& entry, const QString& words) {
+    return writerText(21510, "Order %1: %2", {orderName(handle, entry.orderId), words});
+}
+
+// A complete order file the recovery keeps under its pending name for the user: no longer
+// marked as the program's, so that no later write takes it.
+void keepForTheUser(const QByteArray& pending) {
+    DiskNames::unmarkWorkFile(pending);
+}
+
+bool removeAll(const QList<QByteArray>& files, QStringList* rkept) {
+    for (const QByteArray& file : files)
+        if (::unlink(file.constData()) != 0 && errno != ENOENT)
+            *rkept << QFile::decodeName(file);
+    return rkept->isEmpty();
+}
+
+} // namespace
+
+bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError, QList<Waiting>* rwaiting) {
     QStringList problems;
+    if (rwaiting)
+        rwaiting->clear();
     try {
         const auto database = db.Database();
         if (!database || !database->IsOpen())
@@ -207,55 +373,49 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
         sqlite3* handle = database->handle();
         if (sqlite3_db_readonly(handle, "main") == 1 || !tableExists(handle))
             return true;
-        struct Entry {
-            int64_t id;
-            QString target;
-            bool written;
-            FolderIdentity disk; // empty: not recorded
-        };
-        std::vector<Entry> entries;
-        {
-            // An earlier version's journal has no disk: its entries are taken as before.
-            SqliteStatement st(handle,
-                               QStringLiteral("SELECT OFH_Id, OFH_FileName, OFH_Written, %1 FROM "
-                                              "OrderFileHandOvers ORDER BY OFH_Id")
-                                   .arg(hasDiskColumn(handle) ? QStringLiteral("OFH_Disk")
-                                                              : QStringLiteral("NULL")));
-            const auto textOf = [&st](int column) {
-                const auto* text =
-                    reinterpret_cast<const char*>(sqlite3_column_text(st.get(), column));
-                return QString::fromUtf8(text ? text : "");
-            };
-            while (st.step())
-                entries.push_back({sqlite3_column_int64(st.get(), 0), textOf(1),
-                                   sqlite3_column_int64(st.get(), 2) != 0,
-                                   FolderIdentity::fromRecord(textOf(3))});
-        }
+        const std::vector<Entry> entries = readEntries(handle);
         if (entries.empty())
             return true;
         database->prepareForWrite();
         for (const Entry& entry : entries) {
+            const QString folder = QFileInfo(entry.target).absolutePath();
+            // The entry stays for a later run; the user is told why and may let it go.
+            const auto wait = [&](const QString& words) {
+                problems << aboutOrder(handle, entry, words);
+                if (rwaiting)
+                    rwaiting->append({entry.id, entry.orderId, entry.target, entry.written});
+            };
             // A folder that is not there now (an unmounted drive) may hold a file that must
             // still be put in place: the entry waits for a later run.
             if (!QFileInfo(entry.target).dir().exists()) {
-                problems << writerText(20001, "The folder %1 does not exist.",
-                                       {QFileInfo(entry.target).absolutePath()});
+                wait(entry.written
+                         ? writerText(21518,
+                                      "The order is recorded as written, but its file %1 is not "
+                                      "in place yet: the folder %2 does not exist (is its disk "
+                                      "not mounted?). The file is put in place once the folder "
+                                      "is there again.",
+                                      {entry.target, folder})
+                         : writerText(21520,
+                                      "The write of its file %1 was interrupted, and the folder "
+                                      "%2 does not exist now (is its disk not mounted?). What "
+                                      "the write left there is removed once the folder is there "
+                                      "again; the order stays recorded as unwritten.",
+                                      {entry.target, folder}));
                 continue;
             }
             // The folder on another disk than when the write began (the disk taken away, its
-            // mount folder left on the disk beneath): what lies on that disk cannot be seen, so
-            // the entry waits for it.
+            // mount folder left on the disk beneath, or another stick mounted there): what lies
+            // on that disk cannot be seen, so the entry waits for it.
             if (!entry.disk.isEmpty()) {
-                const QString folder = QFileInfo(entry.target).absolutePath();
                 int error = 0;
                 const FolderIdentity now = FolderIdentity::of(folder, &error);
                 if (now.isEmpty()) {
-                    problems << writerText(20029, "The folder %1 cannot be read: %2",
-                                           {folder, systemErrorText(error)});
+                    wait(writerText(20029, "The folder %1 cannot be read: %2",
+                                    {folder, systemErrorText(error)}));
                     continue;
                 }
-                if (now != entry.disk) {
-                    problems << writerText(
+                if (!entry.disk.sameDisk(now)) {
+                    wait(writerText(
                         entry.written ? 20050 : 20052,
                         entry.written
                             ? "When the order file %1 was written, the folder %2 lay on the disk "
@@ -266,8 +426,8 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
                               "%5 (%6). What the interrupted write left there is removed once "
                               "that disk is mounted at %3 again; the order stays recorded as "
                               "unwritten.",
-                        {entry.target, folder, entry.disk.mountPoint, entry.disk.type,
-                         now.mountPoint, now.type});
+                        {entry.target, folder, entry.disk.mountPoint, diskWords(entry.disk),
+                         now.mountPoint, diskWords(now)}));
                     continue;
                 }
             }
@@ -277,18 +437,91 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
             // A folder that could not be read whole (a stick pulled) may hold the file; one the
             // user may not list (a drop folder) showed its pending file by name.
             if (left.unseen()) {
-                problems << writerText(
-                    20029, "The folder %1 cannot be read: %2",
-                    {QFileInfo(entry.target).absolutePath(), systemErrorText(left.error)});
+                wait(writerText(20029, "The folder %1 cannot be read: %2",
+                                {folder, systemErrorText(left.error)}));
                 continue;
             }
             // A living writer (another instance of the program) finishes its own hand-over.
             if (inUse)
                 continue;
-            if (entry.written && !left.pending.isEmpty()) {
+            const QByteArray pendingName = UserFileWriter::pendingName(entry.target);
+            if (entry.written && !entry.complete.isEmpty()) {
+                // What the disk shows now, against what the entry recorded.
+                int error = 0;
+                QString target = fingerprintOf(entry.target, &error);
+                if (target.isEmpty() && error != EISDIR && error != EINVAL) {
+                    wait(writerText(20007, "Cannot create %1: %2",
+                                    {entry.target, systemErrorText(error)}));
+                    continue;
+                }
+                int pendingError = 0;
+                const QString pending =
+                    left.pending.isEmpty() ? QString() : fingerprintOf(left.pending, &pendingError);
+                if (!left.pending.isEmpty() && pending.isEmpty()) {
+                    wait(writerText(20007, "Cannot create %1: %2",
+                                    {entry.target, systemErrorText(pendingError)}));
+                    continue;
+                }
+                const bool earlierThere =
+                    target == kNoFile || (target == entry.earlier && entry.earlier != kUnread);
+                if (target != entry.complete && earlierThere && pending == entry.complete) {
+                    int placed = UserFileWriter::publishPending(entry.target);
+                    // A disk that cannot rename over this name (ntfs-3g, whose own leftover of
+                    // an interrupted rename holds the name it renames through) takes the new
+                    // file once the earlier one, still the one recorded, has gone: every
+                    // state between is one the next run finishes.
+                    if (placed == EEXIST && target != kNoFile &&
+                        fingerprintOf(entry.target) == entry.earlier) {
+                        const QByteArray resolved = DiskNames::resolve(entry.target);
+                        placed = ::unlink(resolved.constData()) == 0 ? 0 : errno;
+                        DiskNames::syncFolderOf(resolved);
+                        if (placed == 0)
+                            placed = UserFileWriter::publishPending(entry.target);
+                    }
+                    if (placed != 0) {
+                        wait(writerText(20007, "Cannot create %1: %2",
+                                        {entry.target, systemErrorText(placed)}));
+                        continue;
+                    }
+                    left.pending.clear();
+                    target = entry.complete;
+                    MLog::WriteLog(QStringLiteral("Order file put in place after an "
+                                                  "interruption: ") +
+                                   entry.target);
+                }
+                if (target != entry.complete) {
+                    // Changed since, or the complete file not there: nothing is touched, and
+                    // the user is told once; a pending file stays under its name, the user's.
+                    if (!left.pending.isEmpty()) {
+                        keepForTheUser(left.pending);
+                        problems << aboutOrder(
+                            handle, entry,
+                            writerText(21522,
+                                       "The order is recorded as written, but neither its file "
+                                       "%1 nor %2 holds what was recorded (a file was written "
+                                       "there since). Nothing was replaced: %1 stays as it is, "
+                                       "and %2 is kept under its name.",
+                                       {entry.target, QFile::decodeName(left.pending)}));
+                        left.pending.clear();
+                    } else {
+                        problems << aboutOrder(
+                            handle, entry,
+                            writerText(21524,
+                                       "The order is recorded as written, but its file %1 does "
+                                       "not hold it, and its complete copy %2 is not there. %1 "
+                                       "stays as it is; write the order again.",
+                                       {entry.target, QFile::decodeName(pendingName)}));
+                    }
+                } else if (!left.pending.isEmpty() && pending != entry.complete) {
+                    // The file in place; beside it something else under the pending name.
+                    keepForTheUser(left.pending);
+                    left.pending.clear();
+                }
+            } else if (entry.written && !left.pending.isEmpty()) {
+                // An earlier version's entry: as it did.
                 if (const int error = UserFileWriter::publishPending(entry.target); error != 0) {
-                    problems << writerText(20007, "Cannot create %1: %2",
-                                           {entry.target, systemErrorText(error)});
+                    wait(writerText(20007, "Cannot create %1: %2",
+                                    {entry.target, systemErrorText(error)}));
                     continue;
                 }
                 left.pending.clear();
@@ -299,11 +532,8 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
             if (!left.pending.isEmpty())
                 files << left.pending;
             QStringList kept;
-            for (const QByteArray& file : files)
-                if (::unlink(file.constData()) != 0 && errno != ENOENT)
-                    kept << QFile::decodeName(file);
-            if (!kept.isEmpty()) {
-                problems << writerText(20009, "%1 could not be removed.", {kept.join(u", ")});
+            if (!removeAll(files, &kept)) {
+                wait(writerText(20009, "%1 could not be removed.", {kept.join(u", ")}));
                 continue;
             }
             dropEntry(handle, entry.id);
@@ -318,4 +548,70 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
     if (rstrError)
         *rstrError = text;
     return false;
+}
+
+bool OrderFileHandOver::LetGo(clsDatabase& db, const QList<Waiting>& waiting, QString* rstrDone) {
+    QStringList said;
+    bool ok = true;
+    try {
+        const auto database = db.Database();
+        if (!database || !database->IsOpen())
+            return false;
+        sqlite3* handle = database->handle();
+        if (sqlite3_db_readonly(handle, "main") == 1 || !tableExists(handle))
+            return false;
+        database->prepareForWrite();
+        for (const Waiting& one : waiting) {
+            // Only the entry the user was shown, as it was shown.
+            const std::vector<Entry> entries =
+                readEntries(handle, QStringLiteral("WHERE OFH_Id = %1").arg(one.entry));
+            if (entries.empty() || entries.front().target != one.target ||
+                entries.front().written != one.written)
+                continue;
+            const Entry& entry = entries.front();
+            // What the program can see of the write where the folder is the recorded disk's.
+            const QString folder = QFileInfo(entry.target).absolutePath();
+            const bool seen =
+                QFileInfo(folder).isDir() &&
+                (entry.disk.isEmpty() || entry.disk.sameDisk(FolderIdentity::of(folder)));
+            QString kept;
+            if (seen) {
+                bool inUse = false;
+                const UserFileWriter::Leftovers left =
+                    UserFileWriter::leftovers(entry.target, &inUse);
+                if (inUse)
+                    continue;
+                QList<QByteArray> files = left.temporaries;
+                if (!left.pending.isEmpty()) {
+                    // The complete file of an order recorded as written is the user's now.
+                    if (entry.written) {
+                        keepForTheUser(left.pending);
+                        kept = QFile::decodeName(left.pending);
+                    } else {
+                        files << left.pending;
+                    }
+                }
+                QStringList notRemoved;
+                removeAll(files, &notRemoved);
+            }
+            dropEntry(handle, entry.id);
+            MLog::WriteLog(QStringLiteral("Order file hand-over %1 let go by the user: %2")
+                               .arg(entry.id)
+                               .arg(entry.target));
+            said << aboutOrder(
+                handle, entry,
+                kept.isEmpty()
+                    ? writerText(21526, "It no longer waits for its file %1.", {entry.target})
+                    : writerText(21527,
+                                 "It no longer waits for its file %1; its "
+                                 "complete file is kept under the name %2.",
+                                 {entry.target, kept}));
+        }
+    } catch (const std::exception& e) {
+        said << describe(e);
+        ok = false;
+    }
+    if (rstrDone)
+        *rstrDone = said.join(u'\n');
+    return ok;
 }

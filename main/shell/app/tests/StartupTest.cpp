@@ -1056,6 +1056,100 @@ TEST(Startup, TheStartTellsOfAnOrderFileThatWaitsForItsDisk) {
               QStringList{QStringLiteral("written.dta.pending")});
 }
 
+// The box of an order that waits for its disk names the order and its file, in the usual case
+// (the desktop took the mount folder away with the stick) as where the mount folder stays or
+// another disk is there. No (the default) keeps it waiting, asked again at the next start; Yes
+// lets it go: the entry is dropped, the order stays recorded as written (it can be written
+// again), the complete file on the disk the program cannot see is left as it is, and the next
+// start asks nothing.
+TEST(Startup, TheBoxOfAnOrderThatWaitsForItsDiskNamesItAndLetsItGo) {
+    const struct {
+        const char* name;
+        bool folderGone; // else the folder lies on another disk than recorded
+        bool letGo;
+    } cases[] = {
+        {"the folder gone with the stick, kept waiting", true, false},
+        {"the folder gone with the stick, let go", true, true},
+        {"another disk at the folder, kept waiting", false, false},
+        {"another disk at the folder, let go", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHome home;
+        const QString folder =
+            QFileInfo(home.database()).absolutePath() + QStringLiteral("/orders");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString written = folder + QStringLiteral("/written.dta");
+        const auto journal = [&home] {
+            clsDatabase db;
+            EXPECT_TRUE(
+                db.Initialize(home.database(), QString(), QString(), QString(), true, false));
+            EXPECT_TRUE(db.OpenDatabase(false, false, true));
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db.Database()->handle(), "SELECT COUNT(*) FROM OrderFileHandOvers",
+                               -1, &st, nullptr);
+            int entries = -1;
+            if (st && sqlite3_step(st) == SQLITE_ROW)
+                entries = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+            return entries;
+        };
+        {
+            clsDatabase db;
+            ASSERT_TRUE(
+                db.Initialize(home.database(), QString(), QString(), QString(), true, false));
+            ASSERT_TRUE(db.OpenDatabase(true, false, true));
+            ASSERT_TRUE(db.Execute(QStringLiteral(
+                "INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_Description, ORD_State, ORD_Type) "
+                "VALUES (4711, 1, '24031299', 1, 0);")));
+            OrderFileHandOver done(db);
+            ASSERT_TRUE(done.Begin(4711, written));
+            UserFileWriter writer;
+            ASSERT_TRUE(writer.open(written) && writer.write("complete") &&
+                        writer.commitPending());
+            writer.keepPending();
+            ASSERT_TRUE(db.BeginTrans());
+            ASSERT_TRUE(done.MarkWritten());
+            ASSERT_TRUE(db.CommitTrans());
+            if (!c.folderGone) {
+                ASSERT_TRUE(db.Execute(QStringLiteral(
+                    "UPDATE OrderFileHandOvers SET OFH_Disk = 'exfat /media/stick';")));
+            }
+        }
+        const QString away = folder + QStringLiteral(".pulled");
+        if (c.folderGone) {
+            ASSERT_TRUE(QDir().rename(folder, away));
+        }
+        {
+            ScopedMessageAnswers answers({c.letGo ? MQLGlobal::vbYes : MQLGlobal::vbNo});
+            ASSERT_TRUE(AppHome::start());
+            ASSERT_NE(modMain::MainWindow(), nullptr);
+            ASSERT_EQ(answers.count(), c.letGo ? 2 : 1);
+            const MQLGlobal::MessageRequest& box = answers.requests().first();
+            EXPECT_TRUE(box.style & MQLGlobal::vbExclamation);
+            EXPECT_EQ(box.style & 7, MQLGlobal::vbYesNo);
+            EXPECT_TRUE(box.style & MQLGlobal::vbDefaultButton2);
+            EXPECT_TRUE(box.prompt.contains(written)) << box.prompt.toStdString();
+            EXPECT_TRUE(box.prompt.contains(QStringLiteral("24031299"))) << box.prompt.toStdString();
+            if (c.letGo) {
+                EXPECT_TRUE(answers.last().prompt.contains(written))
+                    << answers.last().prompt.toStdString();
+            }
+            modMain::Shutdown();
+        }
+        EXPECT_EQ(journal(), c.letGo ? 0 : 1);
+        // The complete file where the program could not see it: as it was.
+        EXPECT_EQ(QDir(c.folderGone ? away : folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("written.dta.pending")});
+        ScopedMessageAnswers again;
+        ASSERT_TRUE(AppHome::start());
+        ASSERT_NE(modMain::MainWindow(), nullptr);
+        EXPECT_EQ(again.count(), c.letGo ? 0 : 1);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 TEST(Startup, MoneyIsAvailableWhenTheOfcCommandCanBeRead) {
     const struct {
         const char* name;

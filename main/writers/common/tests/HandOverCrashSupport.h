@@ -24,6 +24,7 @@
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <cstdio>
@@ -375,7 +376,11 @@ inline void takenAwayBehindItsMountFolder(StickTrial& t, const QString& file) {
         }
         if (c.recovery == Recovery::Start) {
             const QString said = startRecovery(t.database);
-            const QString expected = c.folderStays ? anotherDisk : writerText(20001, "", {folder});
+            // The folder gone with the stick: the words name the order file and the folder.
+            const QString expected =
+                c.folderStays
+                    ? anotherDisk
+                    : writerText(c.written ? 21518 : 21520, "", {file, folder}).section(u'(', 0, 0);
             EXPECT_TRUE(!expected.isEmpty() && said.contains(expected))
                 << said.toStdString() << "\n  expected: " << expected.toStdString();
         } else {
@@ -395,6 +400,84 @@ inline void takenAwayBehindItsMountFolder(StickTrial& t, const QString& file) {
                   c.written ? QStringLiteral("3") : QStringLiteral("1"));
         EXPECT_EQ(t.check(c.name),
                   c.written ? QStringLiteral("written") : QStringLiteral("unwritten"));
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+// An order file's stick cut off at the commit and pulled, then another stick of the same kind
+// and label mounted at its folder (as a desktop mounts /media/<user>/<label>), with the same
+// folders on it: the next start and an order write see another disk and keep the entry, and
+// nothing is written on the other stick. With the first stick back, the next start leaves the
+// order written with its one whole file.
+inline void anotherStickOfTheSameLabel(StickTrial& t, const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
+    t.fresh();
+    {
+        ScopedMessageAnswers answers;
+        EXPECT_FALSE(writeCutOffAt(t.disk, OrderFileHandOver::Step::Committed, false, t.writeHere));
+    }
+    ASSERT_TRUE(t.disk.pull());
+    QTemporaryDir place;
+    CaseBlindDisk other(place.path(), t.disk.kind());
+    ASSERT_TRUE(other.available()) << other.why().toStdString();
+    ASSERT_TRUE(other.pull());
+    ASSERT_TRUE(other.plugInAt(t.disk.folder())) << other.why().toStdString();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString said = startRecovery(t.database);
+    const QString anotherDisk = writerText(20050, "", {file, folder}).section(u'%', 0, 0);
+    EXPECT_TRUE(!anotherDisk.isEmpty() && said.contains(anotherDisk))
+        << said.toStdString() << "\n  expected: " << anotherDisk.toStdString();
+    EXPECT_EQ(journalEntries(t.database), QStringLiteral("1"));
+    EXPECT_FALSE(t.writeAnotherOrder());
+    EXPECT_EQ(journalEntries(t.database), QStringLiteral("1"));
+    EXPECT_EQ(QDir(folder)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .join(u' ')
+                  .toStdString(),
+              "")
+        << "the other stick";
+    ASSERT_TRUE(other.pull());
+    ASSERT_TRUE(t.disk.plugIn()) << t.disk.why().toStdString();
+    EXPECT_EQ(orderStateAfterStart(t.database), QStringLiteral("3"));
+    EXPECT_EQ(t.check("the first stick back"), QStringLiteral("written"));
+}
+
+// An order file over an earlier one of its name, the stick cut after each of the first `writes`
+// disk writes of the rename that puts it in place (after all of them: as the stick answers),
+// then pulled and put back: the write says that its file is not yet in place, and the next
+// start leaves the order written with its one whole file, with nothing to tell.
+inline void overAnEarlierFileCutInEachWriteOfItsRename(StickTrial& t, const QString& file,
+                                                       int writes) {
+    if (!CaseBlindDisk::whyNoWatchOfRenames().isEmpty()) {
+        std::printf("not tried, %s\n", qPrintable(CaseBlindDisk::whyNoWatchOfRenames()));
+        return;
+    }
+    const QByteArray name = QFile::encodeName(QFileInfo(file).fileName());
+    for (int through = 0; through <= writes; ++through) {
+        SCOPED_TRACE(QStringLiteral("cut after %1 disk writes of the rename").arg(through).toStdString());
+        t.fresh();
+        {
+            QFile earlier(file);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) &&
+                        earlier.write("an earlier order file\r\n") > 0);
+        }
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(t.disk.cutInTheNextRename(name, through));
+        const bool written = t.writeHere();
+        EXPECT_TRUE(t.disk.cutInARename());
+        if (!written) {
+            ASSERT_GE(answers.count(), 1);
+            EXPECT_TRUE(answers.last().prompt.contains(
+                writerText(20028, "", {file, QString()}).section(u':', 0, 0)))
+                << answers.last().prompt.toStdString();
+        }
+        ASSERT_TRUE(t.disk.pull());
+        ASSERT_TRUE(t.disk.plugIn()) << t.disk.why().toStdString();
+        EXPECT_EQ(startRecovery(t.database).toStdString(), "");
+        EXPECT_EQ(orderStateAfterStart(t.database), QStringLiteral("3"));
+        EXPECT_EQ(t.check("after the start"), QStringLiteral("written"));
+        EXPECT_EQ(journalEntries(t.database), QStringLiteral("0"));
         if (::testing::Test::HasFatalFailure())
             return;
     }

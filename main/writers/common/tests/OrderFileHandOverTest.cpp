@@ -12,6 +12,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QFile>
 #include <cerrno>
 #include <cstdlib>
@@ -129,9 +132,9 @@ TEST_F(HandOverTest, RecoveryFinishesWrittenAndClearsUnwrittenHandOvers) {
         ASSERT_TRUE(writer.open(target) && writer.write("complete") && writer.commitPending());
         writer.keepPending();
     };
+    handOverWriteFile(written, "earlier");
     OrderFileHandOver a(db);
     ASSERT_TRUE(a.Begin(1, written));
-    handOverWriteFile(written, "earlier");
     leavePending(written);
     ASSERT_TRUE(db.BeginTrans());
     ASSERT_TRUE(a.MarkWritten());
@@ -146,10 +149,11 @@ TEST_F(HandOverTest, RecoveryFinishesWrittenAndClearsUnwrittenHandOvers) {
     // Written and already in place: only the entry is left.
     OrderFileHandOver c(db);
     ASSERT_TRUE(c.Begin(3, placed));
-    handOverWriteFile(placed, "complete");
+    leavePending(placed);
     ASSERT_TRUE(db.BeginTrans());
     ASSERT_TRUE(c.MarkWritten());
     ASSERT_TRUE(db.CommitTrans());
+    ASSERT_EQ(UserFileWriter::publishPending(placed), 0);
     // Registered, killed before the file was created.
     OrderFileHandOver d(db);
     ASSERT_TRUE(d.Begin(4, early));
@@ -426,4 +430,221 @@ TEST_F(HandOverTest, AMountTakenAwayFromItsFolderKeepsTheEntriesUntilItIsBack) {
     EXPECT_EQ(count().toStdString(), "0");
     EXPECT_EQ(handOverEntries(stick).join(u' ').toStdString(), "written.dta");
     EXPECT_EQ(handOverReadAll(written), "complete");
+}
+
+// A recovery acts on a written entry only while the disk shows what the entry recorded: the
+// earlier file (or none) under the name and the complete pending file beside it. Where a file
+// was written under the name since, or the complete file is gone, nothing is touched and the
+// user is told once, in words naming the order file and its complete copy.
+TEST_F(HandOverTest, TheRecoveryActsOnWhatItRecordedNotOnNames) {
+    enum class Since { Nothing, TargetRemoved, PlacedNoPending, PlacedPendingLeft, NewerWritten,
+                       PendingGone, NewerWrittenPendingGone };
+    const struct {
+        const char* name;
+        Since since;
+        const char* target;       // what the name holds after the recovery
+        bool pendingKept;         // the complete file stays under its pending name
+        int told;                 // the words of the recovery, 0 for none
+    } cases[] = {
+        {"the earlier file still under the name", Since::Nothing, "complete", false, 0},
+        {"the name free (cut in the rename)", Since::TargetRemoved, "complete", false, 0},
+        {"already in place", Since::PlacedNoPending, "complete", false, 0},
+        {"in place, the pending file still beside it", Since::PlacedPendingLeft, "complete", false,
+         0},
+        {"a newer file written under the name since", Since::NewerWritten, "newer", true, 21522},
+        {"the complete file gone", Since::PendingGone, "earlier", false, 21524},
+        {"a newer file and no complete one", Since::NewerWrittenPendingGone, "newer", false,
+         21524},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = folder + u"/order.dta"_qs;
+        const QString pending = QFile::decodeName(UserFileWriter::pendingName(target));
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        handOverWriteFile(target, "earlier");
+        OrderFileHandOver handOver(db);
+        ASSERT_TRUE(handOver.Begin(1, target));
+        {
+            UserFileWriter writer;
+            ASSERT_TRUE(writer.open(target) && writer.write("complete") && writer.commitPending());
+            writer.keepPending();
+        }
+        ASSERT_TRUE(db.BeginTrans());
+        ASSERT_TRUE(handOver.MarkWritten());
+        ASSERT_TRUE(db.CommitTrans());
+        switch (c.since) {
+        case Since::Nothing:
+            break;
+        case Since::TargetRemoved:
+            ASSERT_TRUE(QFile::remove(target));
+            break;
+        case Since::PlacedNoPending:
+            ASSERT_EQ(UserFileWriter::publishPending(target), 0);
+            break;
+        case Since::PlacedPendingLeft:
+            ASSERT_TRUE(QFile::remove(target));
+            ASSERT_TRUE(QFile::copy(pending, target));
+            break;
+        case Since::NewerWritten:
+            handOverWriteFile(target, "newer");
+            break;
+        case Since::PendingGone:
+            ASSERT_TRUE(QFile::remove(pending));
+            break;
+        case Since::NewerWrittenPendingGone:
+            handOverWriteFile(target, "newer");
+            ASSERT_TRUE(QFile::remove(pending));
+            break;
+        }
+        QString said;
+        EXPECT_EQ(OrderFileHandOver::Recover(db, &said), c.told == 0) << said.toStdString();
+        if (c.told != 0) {
+            const QString words =
+                writerText(int16_t(c.told), "", {target, pending}).section(u'(', 0, 0);
+            EXPECT_TRUE(said.contains(words) && said.contains(target))
+                << said.toStdString() << "\n  expected: " << words.toStdString();
+        }
+        EXPECT_EQ(handOverReadAll(target), c.target);
+        EXPECT_EQ(handOverEntries(folder).join(u' ').toStdString(),
+                  c.pendingKept ? "order.dta order.dta.pending" : "order.dta");
+        if (c.pendingKept) {
+            EXPECT_EQ(handOverReadAll(pending), "complete");
+        }
+        // Told once: the entry is gone, and the next recovery finds nothing to do.
+        EXPECT_EQ(count(), u"0"_qs);
+        EXPECT_TRUE(OrderFileHandOver::Recover(db));
+        EXPECT_EQ(handOverReadAll(target), c.target);
+        if (c.pendingKept) {
+            // The kept file is the user's: the next write of the name does not take it.
+            OrderFileHandOver next(db);
+            EXPECT_FALSE(next.Begin(2, target));
+            EXPECT_TRUE(next.errorString().contains(pending)) << next.errorString().toStdString();
+            EXPECT_EQ(handOverReadAll(pending), "complete");
+        }
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// A journal of this version read by the earlier version's columns, and an earlier version's
+// journal (without the fingerprints and the disk's identity) given them by the next write.
+TEST_F(HandOverTest, TheJournalGainsItsColumnsAndKeepsEarlierEntries) {
+    sqlite3* handle = db.Database()->handle();
+    ASSERT_EQ(sqlite3_exec(handle,
+                           "CREATE TABLE OrderFileHandOvers (OFH_Id INTEGER PRIMARY KEY "
+                           "AUTOINCREMENT, OFH_OrderId LONG NOT NULL, OFH_FileName LONGTEXT NOT "
+                           "NULL, OFH_Written BIT NOT NULL DEFAULT 0, OFH_Disk LONGTEXT)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const QString target = folder + u"/order.dta"_qs;
+    OrderFileHandOver handOver(db);
+    ASSERT_TRUE(handOver.Begin(1, target)) << handOver.errorString().toStdString();
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(handle,
+                                 "SELECT OFH_Disk IS NOT NULL, OFH_Volume IS NOT NULL, "
+                                 "OFH_Earlier, OFH_New IS NULL FROM OrderFileHandOvers",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    EXPECT_EQ(sqlite3_column_int(st, 1), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), "none");
+    EXPECT_EQ(sqlite3_column_int(st, 3), 1);
+    sqlite3_finalize(st);
+    // What an earlier version inserts and reads still works.
+    ASSERT_EQ(sqlite3_exec(handle,
+                           "INSERT INTO OrderFileHandOvers (OFH_OrderId, OFH_FileName, "
+                           "OFH_Written, OFH_Disk) VALUES (2, 'x', 0, NULL)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(count(), u"2"_qs);
+}
+
+// An order file over an earlier one of its name on an NTFS stick (ntfs-3g): its rename over a
+// file is several disk writes (the earlier file linked to "<name>.ntfs-3g-0000000001", the name
+// removed, the new file linked, the old name removed), and a leftover of a cut one makes every
+// later rename over the name fail with EEXIST. Each state a cut leaves: the next recovery puts
+// the complete file in place and leaves ntfs-3g's own file alone.
+TEST_F(HandOverTest, OnAnNtfsStickWhatACutRenameLeftIsFinished) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a mount needs root";
+    const QString mkntfs = QStandardPaths::findExecutable(
+        u"mkntfs"_qs, {u"/usr/sbin"_qs, u"/sbin"_qs, u"/usr/bin"_qs, u"/bin"_qs});
+    const QString ntfs3g = QStandardPaths::findExecutable(u"ntfs-3g"_qs, {u"/usr/bin"_qs, u"/bin"_qs});
+    if (mkntfs.isEmpty() || ntfs3g.isEmpty())
+        GTEST_SKIP() << "ntfs-3g is not installed";
+    QTemporaryDir place;
+    const QString image = place.filePath(u"ntfs.img"_qs);
+    const QString mount = place.filePath(u"STICK"_qs);
+    ASSERT_TRUE(QDir().mkpath(mount));
+    {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(16 << 20));
+    }
+    const auto run = [](const QString& program, const QStringList& args) {
+        QProcess process;
+        process.start(program, args);
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    };
+    ASSERT_TRUE(run(mkntfs, {u"-F"_qs, u"-q"_qs, u"-L"_qs, u"STICK"_qs, image}));
+    ASSERT_TRUE(run(ntfs3g, {image, mount}));
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() {
+            if (::umount2(at.constData(), 0) != 0)
+                ::umount2(at.constData(), MNT_DETACH);
+        }
+    } unmount{QFile::encodeName(mount)};
+
+    enum class Cut { AfterTheEarlierLinked, AfterTheNameRemoved, AfterTheNewLinked, Done };
+    const struct {
+        const char* name;
+        Cut cut;
+    } cases[] = {
+        {"after the earlier file was linked aside", Cut::AfterTheEarlierLinked},
+        {"after the name was removed", Cut::AfterTheNameRemoved},
+        {"after the new file was linked", Cut::AfterTheNewLinked},
+        {"after the pending name was removed", Cut::Done},
+    };
+    const QString orders = mount + u"/orders"_qs;
+    const QString target = orders + u"/24031201.dta"_qs;
+    const QByteArray name = QFile::encodeName(target);
+    const QByteArray aside = name + ".ntfs-3g-0000000001";
+    const QByteArray pending = UserFileWriter::pendingName(target);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(orders).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(orders));
+        handOverWriteFile(target, "earlier");
+        OrderFileHandOver handOver(db);
+        ASSERT_TRUE(handOver.Begin(1, target)) << handOver.errorString().toStdString();
+        {
+            UserFileWriter writer;
+            ASSERT_TRUE(writer.open(target) && writer.write("complete") && writer.commitPending());
+            writer.keepPending();
+        }
+        ASSERT_TRUE(db.BeginTrans());
+        ASSERT_TRUE(handOver.MarkWritten());
+        ASSERT_TRUE(db.CommitTrans());
+        // The steps of ntfs-3g's rename up to the cut.
+        ASSERT_EQ(::link(name.constData(), aside.constData()), 0) << std::strerror(errno);
+        if (c.cut >= Cut::AfterTheNameRemoved)
+            ASSERT_EQ(::unlink(name.constData()), 0);
+        if (c.cut >= Cut::AfterTheNewLinked)
+            ASSERT_EQ(::link(pending.constData(), name.constData()), 0);
+        if (c.cut >= Cut::Done)
+            ASSERT_EQ(::unlink(pending.constData()), 0);
+
+        QString said;
+        EXPECT_TRUE(OrderFileHandOver::Recover(db, &said)) << said.toStdString();
+        EXPECT_EQ(handOverReadAll(target), "complete");
+        EXPECT_EQ(handOverEntries(orders).join(u' ').toStdString(),
+                  "24031201.dta 24031201.dta.ntfs-3g-0000000001");
+        EXPECT_EQ(count(), u"0"_qs);
+        EXPECT_TRUE(OrderFileHandOver::Recover(db));
+        if (HasFatalFailure())
+            return;
+    }
 }

@@ -471,3 +471,13 @@ TEST_F(DTAStickTest, TakenAwayBehindAMountFolderThatStaysTheEntryWaitsForTheStic
     file = folder + u"/24031201.dta"_qs;
     handover_crash::takenAwayBehindItsMountFolder(trial, file);
 }
+
+// Another stick of the same label mounted at the folder while the order file's stick is away.
+TEST_F(DTAStickTest, AnotherStickOfTheSameLabelAtItsFolderIsNotTakenForIt) {
+    handover_crash::anotherStickOfTheSameLabel(trial, file);
+}
+
+// An order file over an earlier one of its name, cut after each disk write of its rename.
+TEST_F(DTAStickTest, OverAnEarlierFileCutInEachWriteOfItsRenameOneWholeCopyIsLeft) {
+    handover_crash::overAnEarlierFileCutInEachWriteOfItsRename(trial, file, 4);
+}

@@ -286,3 +286,13 @@ TEST_F(EzagStickTest, TakenAwayBehindAMountFolderThatStaysTheEntryWaitsForTheSti
     file = folder + u"/o10.txt"_qs;
     handover_crash::takenAwayBehindItsMountFolder(trial, file);
 }
+
+// Another stick of the same label mounted at the folder while the order file's stick is away.
+TEST_F(EzagStickTest, AnotherStickOfTheSameLabelAtItsFolderIsNotTakenForIt) {
+    handover_crash::anotherStickOfTheSameLabel(trial, file);
+}
+
+// An order file over an earlier one of its name, cut after each disk write of its rename.
+TEST_F(EzagStickTest, OverAnEarlierFileCutInEachWriteOfItsRenameOneWholeCopyIsLeft) {
+    handover_crash::overAnEarlierFileCutInEachWriteOfItsRename(trial, file, 4);
+}
