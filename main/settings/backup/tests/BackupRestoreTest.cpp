@@ -41,6 +41,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -3589,4 +3590,52 @@ TEST_F(BackupCrashTest, ARestoreCutWhileItLetsGoOfItsSafetyCopyLosesNoRowsAndTel
     stray.removeAll(QStringLiteral("Firma.mdb"));
     stray.removeAll(QStringLiteral("Firma.mdb.lock"));
     EXPECT_EQ(stray.join(u' ').toStdString(), "");
+}
+
+// On an NTFS stick (ntfs-3g, which keeps hard links and renames over a file in several disk
+// writes) a restore cut after each disk write of the rename that puts the restored database
+// in place: the next start leaves one whole database and nothing of the restore, and the
+// compactions of later starts work. Off until a rename over a file on such a disk settles the
+// second name ntfs-3g left (in the one place that renames over a user's file): some cut points
+// still leave "<name>.ntfs-3g-0000000001" and a compaction that fails on it.
+TEST_F(BackupCrashTest, DISABLED_OnAnNtfsStickACutRestoreLeavesCompactionsThatWork) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    for (const int writes : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20}) {
+        SCOPED_TRACE("cut after " + std::to_string(writes) + " disk writes");
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Ntfs);
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(QFile::copy(pristine, stickDb));
+        ASSERT_TRUE(disk.cutInTheNextRename("Firma.mdb", writes));
+        const int exitCode =
+            runTrial({QStringLiteral("restore"), stickDb, set}, {}, 0, telling()).exitCode;
+        const QString words = shown().join(u'|');
+        disk.cutInARename();
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}).exitCode, 0);
+        for (int start = 0; start < 2; ++start) {
+            QProcess program;
+            program.setProcessChannelMode(QProcess::MergedChannels);
+            program.start(QStringLiteral(QL_BACKUP_TRIAL), {QStringLiteral("start"), stickDb});
+            ASSERT_TRUE(program.waitForFinished(-1));
+            EXPECT_EQ(program.exitCode(), 0)
+                << "start " << start << ": " << program.readAll().toStdString()
+                << filesIn(disk.folder()).join(u' ').toStdString();
+        }
+        EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
+        const std::string client = queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString();
+        EXPECT_EQ(client, exitCode == 0 ? "NEU" : "ALT") << words.toStdString();
+        QStringList stray = filesIn(disk.folder());
+        stray.removeAll(QStringLiteral("Firma.mdb"));
+        stray.removeAll(QStringLiteral("Firma.mdb.lock"));
+        // What FUSE kept of a file removed while open, when its server was cut off.
+        stray.removeIf([](const QString& name) { return name.startsWith(u".fuse_hidden"); });
+        EXPECT_EQ(stray.join(u' ').toStdString(), "");
+        if (HasFatalFailure())
+            return;
+    }
 }
