@@ -984,45 +984,6 @@ std::optional<NotedFiles> filesOfNote(const QByteArray& noteName, const Note& no
     return files;
 }
 
-// A rename over a file on a disk served by ntfs-3g first gives the file it replaces a second
-// name ("<name>.ntfs-3g-0000000001"), and takes it away once the new file has the name; a cut
-// between leaves that name, and every later rename over the file fails on it. Where the disk
-// says it is a second name of the database or of the restore's safety copy (the same file, not
-// the same bytes), it goes: nothing is lost with it.
-void dropSecondNamesOf(const QByteArray& real, const QByteArray& safety) {
-    const QByteArray folder = DiskNames::folderOf(real);
-    const QByteArray prefix = DiskNames::nameOf(real) + ".ntfs-3g-";
-    QList<struct stat> files;
-    for (const QByteArray& name : {real, safety}) {
-        struct stat st {};
-        if (!name.isEmpty() && ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode))
-            files << st;
-    }
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir || files.isEmpty()) {
-        if (dir)
-            ::closedir(dir);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (!name.startsWith(prefix))
-            continue;
-        const QByteArray path = folder + '/' + name;
-        struct stat st {};
-        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2)
-            continue;
-        for (const struct stat& file : std::as_const(files))
-            if (file.st_dev == st.st_dev && file.st_ino == st.st_ino) {
-                ::unlink(path.constData());
-                MLog::WriteLog(QStringLiteral("Second name a cut rename left removed: ") +
-                               QFile::decodeName(path));
-                break;
-            }
-    }
-    ::closedir(dir);
-}
-
 // What a restore's note asks of the next run, judged by what the disk shows now against what
 // it recorded. True when nothing of the restore is left to do; told (when given) receives the
 // words for the user. *rkept receives a safety copy that stays under its name.
@@ -1038,12 +999,10 @@ bool settleRestore(const NotedFiles& files, const QString& database, const QByte
             *told << resArgs(number, args);
     };
     if (safety.isEmpty() || !DiskNames::isPlainFile(safety)) {
-        dropSecondNamesOf(real, QByteArray());
         // No safety copy (not made yet, or let go once the restore was told done): nothing to
         // put back. A restored file a cut kept whole goes where its own record says.
         return UserFileWriter::finishInterrupted(database) == 0;
     }
-    dropSecondNamesOf(real, safety);
     // A restored file a cut replace kept whole under its kept name goes in place first, so
     // that no later run puts it in place over the earlier database.
     if (UserFileWriter::finishInterrupted(database) != 0)
@@ -1089,7 +1048,6 @@ bool settleRestore(const NotedFiles& files, const QString& database, const QByte
             return false;
         }
         DiskNames::syncFolderOf(real);
-        dropSecondNamesOf(real, QByteArray());
         MLog::WriteLog(QStringLiteral("The database was put back from the safety copy of an "
                                       "interrupted restore: ") +
                        shown);

@@ -3595,9 +3595,11 @@ TEST_F(BackupCrashTest, ARestoreCutWhileItLetsGoOfItsSafetyCopyLosesNoRowsAndTel
 // On an NTFS stick (ntfs-3g, which keeps hard links and renames over a file in several disk
 // writes) a restore cut after each disk write of the rename that puts the restored database
 // in place: the next start leaves one whole database and nothing of the restore, and the
-// compactions of later starts work. Off until a rename over a file on such a disk settles the
-// second name ntfs-3g left (in the one place that renames over a user's file): some cut points
-// still leave "<name>.ntfs-3g-0000000001" and a compaction that fails on it.
+// compactions of later starts work. Off until the one place that renames over a user's file
+// renames over none on such a disk: a cut in ntfs-3g's rename over a file (after its first
+// disk writes) leaves "<name>.ntfs-3g-0000000001" listed in the folder but not found by name,
+// so that no one can remove it and every later rename over the file fails on it ("a file of
+// that name exists": the start's compaction ends with 3043).
 TEST_F(BackupCrashTest, DISABLED_OnAnNtfsStickACutRestoreLeavesCompactionsThatWork) {
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
@@ -3638,4 +3640,59 @@ TEST_F(BackupCrashTest, DISABLED_OnAnNtfsStickACutRestoreLeavesCompactionsThatWo
         if (HasFatalFailure())
             return;
     }
+}
+
+// A restore of a database on a stick that is pulled at points of the restore's work (its safety
+// copy, the restored file written and checked beside the database): the restore ends in words,
+// never by a signal, and the next start leaves the earlier database and says that the restore
+// did not happen where it finds the restore's safety copy.
+TEST_F(BackupCrashTest, ARestoreWhoseStickIsPulledEndsInWordsAndTheStartTellsIt) {
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+    const auto freshStick = [&] {
+        for (const QString& name : filesIn(disk.folder()))
+            QFile::remove(disk.folder() + u'/' + name);
+        ASSERT_TRUE(QFile::copy(pristine, stickDb));
+    };
+    freshStick();
+    const TrialRun reference = runTrial({QStringLiteral("restore"), stickDb, set}, {});
+    ASSERT_EQ(reference.exitCode, 0);
+    const QString aborted = germanText(1652);
+    const QString safety = CBackupRestore::SideFile(stickDb, QStringLiteral("TMP"));
+    int pulls = 0;
+    for (const double at : {0.3, 0.5, 0.7, 0.8, 0.9, 0.95}) {
+        SCOPED_TRACE("pulled at " + std::to_string(int(at * 100)) + " % of the work");
+        freshStick();
+        bool pulled = false;
+        const TrialRun run = runTrial({QStringLiteral("restore"), stickDb, set},
+                                      {at, reference.work}, 0, telling(),
+                                      [&] { pulled = disk.pull(); });
+        const QString words = shown().join(u'|');
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        if (!pulled)
+            continue;
+        ++pulls;
+        EXPECT_FALSE(run.killed);
+        EXPECT_EQ(run.exitCode, 1) << "ended by a signal, or told done: " << words.toStdString();
+        EXPECT_TRUE(words.contains(aborted)) << words.toStdString();
+        const bool copyLeft = QFileInfo::exists(safety);
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}, 0, telling()).exitCode, 0);
+        const QString startWords = shown().join(u'|');
+        EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
+        EXPECT_EQ(queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
+        if (copyLeft)
+            EXPECT_TRUE(startWords.contains(germanText(21401, {stickDb})))
+                << startWords.toStdString();
+        QStringList stray = filesIn(disk.folder());
+        stray.removeAll(QStringLiteral("Firma.mdb"));
+        stray.removeAll(QStringLiteral("Firma.mdb.lock"));
+        stray.removeIf([](const QString& name) { return name.startsWith(u".fuse_hidden"); });
+        EXPECT_EQ(stray.join(u' ').toStdString(), "");
+        if (HasFatalFailure())
+            return;
+    }
+    std::printf("the stick pulled in %d of 6 restores\n", pulls);
 }
