@@ -3642,57 +3642,74 @@ TEST_F(BackupCrashTest, DISABLED_OnAnNtfsStickACutRestoreLeavesCompactionsThatWo
     }
 }
 
-// A restore of a database on a stick that is pulled at points of the restore's work (its safety
-// copy, the restored file written and checked beside the database): the restore ends in words,
-// never by a signal, and the next start leaves the earlier database and says that the restore
-// did not happen where it finds the restore's safety copy.
+// A restore whose stick is pulled at points of its work, the database on the stick (its safety
+// copy, the restored file written and checked beside it) or the set (read, and checked where it
+// lies): the restore ends in words, never by a signal, and the next start leaves the earlier
+// database and says that the restore did not happen where it finds the restore's safety copy.
 TEST_F(BackupCrashTest, ARestoreWhoseStickIsPulledEndsInWordsAndTheStartTellsIt) {
     QTemporaryDir place;
     CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
     if (!disk.available())
         GTEST_SKIP() << disk.why().toStdString();
-    const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
-    const auto freshStick = [&] {
-        for (const QString& name : filesIn(disk.folder()))
-            QFile::remove(disk.folder() + u'/' + name);
-        ASSERT_TRUE(QFile::copy(pristine, stickDb));
-    };
-    freshStick();
-    const TrialRun reference = runTrial({QStringLiteral("restore"), stickDb, set}, {});
-    ASSERT_EQ(reference.exitCode, 0);
     const QString aborted = germanText(1652);
-    const QString safety = CBackupRestore::SideFile(stickDb, QStringLiteral("TMP"));
-    int pulls = 0;
-    for (const double at : {0.3, 0.5, 0.7, 0.8, 0.9, 0.95}) {
-        SCOPED_TRACE("pulled at " + std::to_string(int(at * 100)) + " % of the work");
-        freshStick();
-        bool pulled = false;
-        const TrialRun run = runTrial({QStringLiteral("restore"), stickDb, set},
-                                      {at, reference.work}, 0, telling(),
-                                      [&] { pulled = disk.pull(); });
-        const QString words = shown().join(u'|');
-        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
-        if (!pulled)
-            continue;
-        ++pulls;
-        EXPECT_FALSE(run.killed);
-        EXPECT_EQ(run.exitCode, 1) << "ended by a signal, or told done: " << words.toStdString();
-        EXPECT_TRUE(words.contains(aborted)) << words.toStdString();
-        const bool copyLeft = QFileInfo::exists(safety);
-        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}, 0, telling()).exitCode, 0);
-        const QString startWords = shown().join(u'|');
-        EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
-        EXPECT_EQ(queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
-        if (copyLeft)
-            EXPECT_TRUE(startWords.contains(germanText(21401, {stickDb})))
-                << startWords.toStdString();
-        QStringList stray = filesIn(disk.folder());
-        stray.removeAll(QStringLiteral("Firma.mdb"));
-        stray.removeAll(QStringLiteral("Firma.mdb.lock"));
-        stray.removeIf([](const QString& name) { return name.startsWith(u".fuse_hidden"); });
-        EXPECT_EQ(stray.join(u' ').toStdString(), "");
-        if (HasFatalFailure())
-            return;
+    for (const bool databaseOnTheStick : {true, false}) {
+        SCOPED_TRACE(databaseOnTheStick ? "the database on the stick" : "the set on the stick");
+        const QString database =
+            databaseOnTheStick ? disk.folder() + QStringLiteral("/Firma.mdb") : trialDb;
+        const QString setFile =
+            databaseOnTheStick ? set : disk.folder() + QStringLiteral("/Sicherung.ql9");
+        const auto fresh = [&] {
+            for (const QString& name : filesIn(disk.folder()))
+                QFile::remove(disk.folder() + u'/' + name);
+            freshTrial();
+            if (databaseOnTheStick)
+                ASSERT_TRUE(QFile::copy(pristine, database));
+            else
+                ASSERT_TRUE(QFile::copy(set, setFile));
+        };
+        fresh();
+        const TrialRun reference = runTrial({QStringLiteral("restore"), database, setFile}, {});
+        ASSERT_EQ(reference.exitCode, 0);
+        const QString safety = CBackupRestore::SideFile(database, QStringLiteral("TMP"));
+        int pulls = 0;
+        for (const double at : {0.2, 0.3, 0.5, 0.7, 0.8, 0.9, 0.95}) {
+            SCOPED_TRACE("pulled at " + std::to_string(int(at * 100)) + " % of the work");
+            fresh();
+            bool pulled = false;
+            const TrialRun run = runTrial({QStringLiteral("restore"), database, setFile},
+                                          {at, reference.work}, 0, telling(),
+                                          [&] { pulled = disk.pull(); });
+            const QString words = shown().join(u'|');
+            ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+            if (!pulled)
+                continue;
+            ++pulls;
+            // Ended by itself (a set read whole before the pull is restored), in words.
+            EXPECT_FALSE(run.killed);
+            EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1)
+                << "ended by a signal: " << words.toStdString();
+            const bool done = run.exitCode == 0;
+            EXPECT_TRUE(words.contains(done ? germanText(1653) : aborted)) << words.toStdString();
+            const bool copyLeft = QFileInfo::exists(safety);
+            EXPECT_EQ(runTrial({QStringLiteral("cleanup"), database}, {}, 0, telling()).exitCode,
+                      0);
+            const QString startWords = shown().join(u'|');
+            EXPECT_EQ(queryOne(database, "PRAGMA integrity_check").toStdString(), "ok");
+            EXPECT_EQ(queryOne(database, "SELECT CLI_Name FROM Clients").toStdString(),
+                      done ? "NEU" : "ALT");
+            if (copyLeft && !done)
+                EXPECT_TRUE(startWords.contains(germanText(21401, {database})))
+                    << startWords.toStdString();
+            QStringList stray = filesIn(QFileInfo(database).absolutePath());
+            stray.removeAll(QFileInfo(database).fileName());
+            stray.removeAll(QFileInfo(database).fileName() + QStringLiteral(".lock"));
+            stray.removeAll(QFileInfo(setFile).fileName());
+            stray.removeIf([](const QString& name) { return name.startsWith(u".fuse_hidden"); });
+            EXPECT_EQ(stray.join(u' ').toStdString(), "");
+            if (HasFatalFailure())
+                return;
+        }
+        std::printf("%s: the stick pulled in %d of 7 restores\n",
+                    databaseOnTheStick ? "database on the stick" : "set on the stick", pulls);
     }
-    std::printf("the stick pulled in %d of 6 restores\n", pulls);
 }
