@@ -3689,15 +3689,25 @@ TEST_F(BackupCrashTest, ARestoreWhoseStickIsPulledEndsInWordsAndTheStartTellsIt)
             EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1)
                 << "ended by a signal: " << words.toStdString();
             const bool done = run.exitCode == 0;
-            EXPECT_TRUE(words.contains(done ? germanText(1653) : aborted)) << words.toStdString();
+            // Pulled as the restore records that it is done: the next start finds out and says.
+            const bool notKnown = words.contains(germanText(21417).left(40));
+            if (!notKnown)
+                EXPECT_TRUE(words.contains(done ? germanText(1653) : aborted))
+                    << words.toStdString();
             const bool copyLeft = QFileInfo::exists(safety);
             EXPECT_EQ(runTrial({QStringLiteral("cleanup"), database}, {}, 0, telling()).exitCode,
                       0);
             const QString startWords = shown().join(u'|');
             EXPECT_EQ(queryOne(database, "PRAGMA integrity_check").toStdString(), "ok");
-            EXPECT_EQ(queryOne(database, "SELECT CLI_Name FROM Clients").toStdString(),
-                      done ? "NEU" : "ALT");
-            if (copyLeft && !done)
+            const std::string client =
+                queryOne(database, "SELECT CLI_Name FROM Clients").toStdString();
+            if (notKnown)
+                EXPECT_TRUE(startWords.contains(
+                    germanText(client == "NEU" ? 21405 : 21401, {database})))
+                    << client << ": " << startWords.toStdString();
+            else
+                EXPECT_EQ(client, done ? "NEU" : "ALT");
+            if (copyLeft && !done && !notKnown)
                 EXPECT_TRUE(startWords.contains(germanText(21401, {database})))
                     << startWords.toStdString();
             QStringList stray = filesIn(QFileInfo(database).absolutePath());
