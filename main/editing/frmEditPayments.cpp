@@ -615,7 +615,9 @@ void frmEditPayments::addPayment(int vintTab) {
             QByteArray last;
             try {
                 last = rs->LastModified();
-            } catch (const JetError&) {
+            } catch (const JetError& e) {
+                if (e.Number != 3021) // no current record
+                    throw;
             }
             grid->SetRedraw(false);
             grid->SetRecordset(rs);
