@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -65,7 +67,8 @@ const char kWorkMark[] = "user.quillora.work";
 
 // The room a library's companions need beside a named temporary ("-journal").
 constexpr qsizetype kCompanionRoom = 8;
-constexpr qsizetype kKeptTail = 18; // ".kept." and twelve
+constexpr qsizetype kKeptTail = 18;   // ".kept." and twelve
+constexpr qsizetype kRecordTail = 22; // and ".rec"
 
 qsizetype nameMaxOf(const QByteArray& folder) {
     const long max = ::pathconf(folder.constData(), _PC_NAME_MAX);
@@ -90,6 +93,10 @@ QByteArray keptStemOf(const QByteArray& file) {
     return stemOf(DiskNames::nameOf(file), kKeptTail, nameMaxOf(DiskNames::folderOf(file)));
 }
 
+QByteArray recordStemOf(const QByteArray& file) {
+    return stemOf(DiskNames::nameOf(file), kRecordTail, nameMaxOf(DiskNames::folderOf(file)));
+}
+
 bool isKeptOf(const QByteArray& name, const QByteArray& stem) {
     if (name.size() != stem.size() + kKeptTail || !name.startsWith(stem))
         return false;
@@ -106,10 +113,6 @@ int markOf(int fd, const QByteArray& name) {
     if (n < 0)
         return errno == ENOTSUP || errno == EOPNOTSUPP ? -1 : 0;
     return QByteArray(value, n) == name ? 1 : 0;
-}
-
-bool noRoom(int error) {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
 // Copies a whole file from the start into a writer: 0, the read's errno, or -1 when the writer
@@ -341,13 +344,18 @@ int DiskNames::renameWithoutReplacing(const QByteArray& from, const QByteArray& 
         if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
             return errno;
     }
-    // A second name refuses an existing one too; then the first goes.
-    const bool linked = !g_noHardLinks && ::link(from.constData(), to.constData()) == 0;
+    // A second name refuses an existing one too; then the first goes. Not through FUSE: a
+    // server (ntfs-3g) that removes a name of a file still open hides the file under a name of
+    // its own instead, left on the disk for good when the disk is cut off meanwhile.
+    struct statfs disk {};
+    const bool fuse = ::statfs(folderOf(to).constData(), &disk) == 0 &&
+                      static_cast<unsigned long>(disk.f_type) == 0x65735546;
+    const bool linked = !g_noHardLinks && !fuse && ::link(from.constData(), to.constData()) == 0;
     if (linked) {
         ::unlink(from.constData());
         return 0;
     }
-    if (!g_noHardLinks && errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS &&
+    if (!g_noHardLinks && !fuse && errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS &&
         errno != EMLINK)
         return errno;
     // Neither (some network and removable file systems): the name is looked at first.
@@ -359,7 +367,196 @@ int DiskNames::renameWithoutReplacing(const QByteArray& from, const QByteArray& 
     return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
-// A rename where the disk keeps hard links; else a whole copy first (see the header).
+bool DiskNames::renamesInOneStep(const QByteArray& file) {
+    if (g_noHardLinks)
+        return false;
+    struct statfs disk {};
+    if (::statfs(folderOf(file).constData(), &disk) != 0)
+        return false;
+    // The kernel's own local file systems whose rename over a file is one step. Not FUSE
+    // (0x65735546), whatever server is behind it, nor a network's file system.
+    switch (static_cast<unsigned long>(disk.f_type)) {
+    case 0xEF53:     // ext2, ext3, ext4
+    case 0x58465342: // xfs
+    case 0x9123683E: // btrfs
+    case 0x01021994: // tmpfs
+    case 0x858458F6: // ramfs
+    case 0xF2F52010: // f2fs
+    case 0x3153464A: // jfs
+    case 0x52654973: // reiserfs
+    case 0xCA451A4E: // bcachefs
+    case 0x794C7630: // overlayfs: the rename is the upper file system's
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DiskNames::roomFor(const QByteArray& file, qint64 bytes) {
+    struct statvfs disk {};
+    if (::statvfs(folderOf(file).constData(), &disk) != 0)
+        return true; // told by the step that meets it
+    const qint64 block = qMax<qint64>(qint64(disk.f_frsize), 512);
+    const qint64 blocks = (qMax<qint64>(bytes, 0) + block - 1) / block + 4;
+    return qint64(disk.f_bavail) >= blocks;
+}
+
+bool DiskNames::fingerprintOf(int fd, Fingerprint* rprint, int* rerror) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 size = 0;
+    const int error = readWhole(fd, [&](const char* data, ssize_t n) {
+        hash.addData(QByteArrayView(data, n));
+        size += n;
+        return 0;
+    });
+    if (rerror)
+        *rerror = error;
+    if (error != 0)
+        return false;
+    rprint->size = size;
+    rprint->sha256 = hash.result();
+    return true;
+}
+
+bool DiskNames::fingerprintOf(const QByteArray& path, Fingerprint* rprint, int* rerror) {
+    *rprint = Fingerprint();
+    if (rerror)
+        *rerror = 0;
+    const int fd =
+        ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        if (rerror)
+            *rerror = errno;
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok && rerror)
+        *rerror = errno;
+    if (ok && !S_ISREG(st.st_mode)) {
+        // Something else under the name is no earlier file of this one's.
+        rprint->size = -2;
+    } else if (ok) {
+        ok = fingerprintOf(fd, rprint, rerror);
+    }
+    ::close(fd);
+    return ok;
+}
+
+QByteArray DiskNames::recordNameFor(const QByteArray& kept, const QByteArray& file) {
+    const QByteArray tail = nameOf(kept).right(kKeptTail);
+    return file.left(file.size() - nameOf(file).size()) + recordStemOf(file) + tail + ".rec";
+}
+
+QByteArray DiskNames::keptNameOfRecord(const QByteArray& record, const QByteArray& file) {
+    const QByteArray tail = nameOf(record).chopped(4).right(kKeptTail);
+    return file.left(file.size() - nameOf(file).size()) + keptStemOf(file) + tail;
+}
+
+namespace {
+
+const char kRecordHead[] = "Quillora replace record 1";
+
+QByteArray printLine(const char* what, const Fingerprint& print) {
+    if (print.none())
+        return QByteArray(what) + " none\n";
+    return QByteArray(what) + ' ' + QByteArray::number(print.size) + ' ' + print.sha256.toHex() +
+           '\n';
+}
+
+bool readPrint(const QByteArray& line, const char* what, Fingerprint* rprint) {
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.value(0) != what)
+        return false;
+    *rprint = Fingerprint();
+    if (parts.size() == 2 && parts[1] == "none")
+        return true;
+    bool ok = false;
+    rprint->size = parts.value(1).toLongLong(&ok);
+    rprint->sha256 = QByteArray::fromHex(parts.value(2));
+    return parts.size() == 3 && ok && rprint->size >= 0 && rprint->sha256.size() == 32;
+}
+
+} // namespace
+
+int DiskNames::writeReplaceRecord(const QByteArray& name, const ReplaceRecord& record,
+                                  const QByteArray& earlier, bool isPrivate) {
+    QByteArray text = QByteArray(kRecordHead) + '\n';
+    text += "target " + record.target.toPercentEncoding("/") + '\n';
+    text += "kept " + record.kept.toPercentEncoding() + '\n';
+    text += printLine("earlier", record.earlier);
+    text += printLine("new", record.next);
+    text += "digest " + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
+    struct stat model {};
+    const bool replaces =
+        !earlier.isEmpty() && ::stat(earlier.constData(), &model) == 0 && S_ISREG(model.st_mode);
+    const int fd =
+        ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+               replaces || isPrivate ? 0600 : 0666);
+    if (fd < 0)
+        return -1;
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (replaces && !isPrivate) {
+        // Whoever may write the file may read what its step recorded. A disk that keeps no
+        // owners or modes (a stick's FAT) refuses both: nothing to keep there.
+        mode_t mode = model.st_mode & 0666;
+        mode |= (mode & 0222) << 1;
+        (void)!::fchown(fd, uid_t(-1), model.st_gid);
+        (void)!::fchmod(fd, mode);
+    }
+    const char* data = text.constData();
+    qsizetype left = text.size();
+    int error = 0;
+    while (left > 0 && error == 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            error = n < 0 ? errno : ENOSPC;
+        else {
+            data += n;
+            left -= n;
+        }
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (error == 0 && !syncFolderOf(name))
+        error = errno != 0 ? errno : EIO;
+    if (error != 0) {
+        ::unlink(name.constData());
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+bool DiskNames::readReplaceRecord(int fd, ReplaceRecord* rrecord) {
+    QByteArray text;
+    if (readWhole(fd, [&](const char* data, ssize_t n) {
+            text.append(data, n);
+            return text.size() > 65536 ? EFBIG : 0;
+        }) != 0)
+        return false;
+    QList<QByteArray> lines = text.split('\n');
+    if (lines.size() != 7 || !lines[6].isEmpty() || lines[0] != kRecordHead ||
+        !lines[5].startsWith("digest "))
+        return false;
+    const QByteArray body = text.left(text.indexOf("digest "));
+    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() != lines[5].mid(7))
+        return false;
+    if (!lines[1].startsWith("target ") || !lines[2].startsWith("kept "))
+        return false;
+    rrecord->target = QByteArray::fromPercentEncoding(lines[1].mid(7));
+    rrecord->kept = QByteArray::fromPercentEncoding(lines[2].mid(5));
+    return readPrint(lines[3], "earlier", &rrecord->earlier) &&
+           readPrint(lines[4], "new", &rrecord->next) && !rrecord->next.none();
+}
+
+// A rename where the disk renames in one step; else a whole copy first (see the header).
 int DiskNames::placeWhole(const QByteArray& whole, const QByteArray& resolved,
                           const QString& target, int* rheld, int* rleft) {
     if (rleft)
@@ -370,7 +567,7 @@ int DiskNames::placeWhole(const QByteArray& whole, const QByteArray& resolved,
             *rheld = -1;
         }
     };
-    if (!keepsHardLinks(whole, resolved)) {
+    if (!renamesInOneStep(resolved)) {
         const int in = ::open(whole.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
         if (in < 0)
             return errno;
@@ -397,8 +594,9 @@ int DiskNames::placeWhole(const QByteArray& whole, const QByteArray& resolved,
         }
         const int error = readError > 0 ? readError : copy.error() != 0 ? copy.error() : EIO;
         copy.cancel();
-        if (!noRoom(error))
-            return error;
+        // Never the whole file renamed over the target instead: on such a disk a cut in that
+        // rename loses both.
+        return error;
     }
     letGo();
     if (::rename(whole.constData(), resolved.constData()) != 0)
@@ -546,7 +744,12 @@ bool DiskNames::carriesToken(const QByteArray& name) {
 }
 
 DiskNames::WorkingNames::WorkingNames(const QByteArray& file)
-    : m_temporaryStem(temporaryStemOf(file)), m_keptStem(keptStemOf(file)) {}
+    : m_temporaryStem(temporaryStemOf(file)), m_keptStem(keptStemOf(file)),
+      m_recordStem(recordStemOf(file)) {}
+
+bool DiskNames::WorkingNames::isRecord(const QByteArray& name) const {
+    return name.endsWith(".rec") && isKeptOf(name.chopped(4), m_recordStem);
+}
 
 bool DiskNames::WorkingNames::isTemporary(const QByteArray& name) const {
     if (!name.startsWith(m_temporaryStem))

@@ -2,16 +2,17 @@
 // What a disk does with names, links and renames, asked by every step that puts a user's file
 // in place (the writer, the order hand-over, the compaction, the backup and the restore), so
 // that the one rule stands in one place: at every instant one whole copy lies under a name the
-// next run knows as the user's. Where the disk keeps hard links, its rename is one step. Where
-// it keeps none (a stick's FAT or exFAT through FUSE), a rename erases the old name before it
-// writes the new one, and a cut between loses the file under both: there a whole file goes in
-// place as a whole copy written beside it (placeWhole()).
+// next run knows as the user's. On the kernel's own local file systems a rename is one step
+// (renamesInOneStep()). On a disk served through FUSE (a stick's FAT or exFAT, NTFS) a rename
+// over a file takes several disk writes, and a cut between may lose the file under both names:
+// there a whole file goes in place as a whole copy written beside it (placeWhole()).
 //
 // The program's working files beside a user's file are known by their name alone, on any disk:
 // a temporary "<stem>.tmp.XXXXXXTTTTTT" (its random part and a token that goes with it, taken by
-// a sweep once no writer holds it) and a kept file "<stem>.kept.XXXXXXKKKKKK" (a whole new file
-// a cut left before it was in place, never taken by a sweep). Where the disk keeps marks
-// (extended attributes), a working file also carries the name it was made under.
+// a sweep once no writer holds it), a kept file "<stem>.kept.XXXXXXKKKKKK" (a whole new file
+// a cut left before it was in place, never taken by a sweep) and its replace record
+// "<stem>.kept.XXXXXXKKKKKK.rec" (what the step replaces and puts there). Where the disk keeps
+// marks (extended attributes), a working file also carries the name it was made under.
 //
 // Paths the system resolved stay bytes: they are never turned into text and back.
 
@@ -58,21 +59,70 @@ bool syncFolderOf(const QByteArray& file);
 // before.
 int renameWithoutReplacing(const QByteArray& from, const QByteArray& to);
 // Whether the folder of beside keeps hard links, found by giving file a second name there and
-// taking it away again: where it does, a rename there is one step.
+// taking it away again.
 bool keepsHardLinks(const QByteArray& file, const QByteArray& beside);
 // False while a test has the disks keep no hard links (setFileSystemForTesting()).
 bool hardLinksAllowed();
+// Whether a rename over an existing file in the folder of file is one step on its disk. Only
+// the kernel's own local file systems promise it (ext2/3/4, xfs, btrfs, tmpfs, f2fs and their
+// like; an overlay renames through the kernel's file system beneath it). A disk served through
+// FUSE never counts, whatever it keeps: ntfs-3g keeps hard links and still renames over a file
+// in several disk writes (the old file linked aside, its name removed, the new one linked), and
+// exFAT and FAT erase the old name before they write the new one. False in a test that has the
+// disks keep no hard links (setFileSystemForTesting()).
+bool renamesInOneStep(const QByteArray& file);
+// Whether the disk of the folder of file has room for a new file of that size beside what it
+// holds, with a few blocks for its name and a small record.
+bool roomFor(const QByteArray& file, qint64 bytes);
 // Puts a whole file that lies under a name the next run knows (a pending or kept file) in place
 // over the file the target names (resolved: as the system spells it): 0 or errno. Where the
-// disk keeps hard links, by a rename. Where it keeps none, a whole copy is written into place
-// the one way a file is written (UserFileWriter), with what the whole file was given of the
-// earlier one, and the whole file goes only after it; without room for the copy the whole file
-// itself is renamed. rheld: a descriptor of the whole file's, closed before it is removed (a
-// file still open when it is removed stays on a FUSE disk under a hidden name). rleft: the
-// copy is in place but the whole file could not be removed (its disk taken away right after):
-// the removal's errno, else 0.
+// disk renames in one step, by a rename. Elsewhere a whole copy is written into place the one
+// way a file is written (UserFileWriter), with what the whole file was given of the earlier
+// one, and the whole file goes only after it; a disk without room for the copy refuses it
+// (ENOSPC), the whole file and the target as they were. rheld: a descriptor of the whole
+// file's, closed before it is removed (a file still open when it is removed stays on a FUSE
+// disk under a hidden name). rleft: the copy is in place but the whole file could not be
+// removed (its disk taken away right after): the removal's errno, else 0.
 int placeWhole(const QByteArray& whole, const QByteArray& resolved, const QString& target,
                int* rheld = nullptr, int* rleft = nullptr);
+
+// What a file holds, told apart from any other: its size and SHA-256; size -1 for no file.
+struct Fingerprint {
+    qint64 size = -1;
+    QByteArray sha256;
+    bool none() const { return size < 0; }
+    bool operator==(const Fingerprint& other) const = default;
+};
+// The fingerprint of the file a descriptor holds: false with *rerror set when it cannot be read.
+bool fingerprintOf(int fd, Fingerprint* rprint, int* rerror = nullptr);
+// Of the file under a name (not followed): none when there is no file (ENOENT); false with
+// *rerror when it cannot be read.
+bool fingerprintOf(const QByteArray& path, Fingerprint* rprint, int* rerror = nullptr);
+
+// What a replace through a kept file records before it touches the disk, beside the target
+// under a name of its own (recordNameFor()): the target's whole path as its folder lists it,
+// the kept file's name and the fingerprints of the earlier file (none where there was none)
+// and of the new one. Its lines end in a digest of theirs: a damaged or changed record is not
+// trusted. It lives while the step is unfinished; the next run acts on it only while the disk
+// shows what it recorded (UserFileWriter::finish()).
+struct ReplaceRecord {
+    QByteArray target;
+    QByteArray kept; // the name alone
+    Fingerprint earlier;
+    Fingerprint next;
+};
+// The record's name for a kept file beside a file: "<stem>.kept.XXXXXXKKKKKK.rec".
+QByteArray recordNameFor(const QByteArray& kept, const QByteArray& file);
+// The kept file a record's name stands for, beside the same file.
+QByteArray keptNameOfRecord(const QByteArray& record, const QByteArray& file);
+// Writes and syncs a new record (O_EXCL) with the group and the permissions of the file it
+// replaces (earlier, when there is one), read by everyone who may write that file; else as the
+// umask makes a new file; its owner's alone where the new file is private. The folder is
+// synced too. Its descriptor, held (flock) while the step runs, or -1 with errno.
+int writeReplaceRecord(const QByteArray& name, const ReplaceRecord& record,
+                       const QByteArray& earlier, bool isPrivate);
+// Reads a record: false when it is damaged, changed or no record.
+bool readReplaceRecord(int fd, ReplaceRecord* rrecord);
 
 // Six characters no one types by chance, for a working name.
 QByteArray randomPart();
@@ -101,6 +151,8 @@ public:
     bool isTemporary(const QByteArray& name) const;
     // A kept file of the file, its token checked.
     bool isKept(const QByteArray& name) const;
+    // A replace record of the file (recordNameFor()), its token checked.
+    bool isRecord(const QByteArray& name) const;
     // What a library that writes a named temporary keeps beside it (SQLite's journal, log and
     // shared memory, the database layer's lock): the temporary's name, else "".
     QByteArray companionOf(const QByteArray& name) const;
@@ -110,6 +162,7 @@ public:
 private:
     QByteArray m_temporaryStem;
     QByteArray m_keptStem;
+    QByteArray m_recordStem;
 };
 
 // The program's working files carry a mark, set only while the writer holds the file's lock:

@@ -1,9 +1,11 @@
 #include "UserFileWriter.h"
 
 #include "DiskNames.h"
+#include "PlatformText.h"
 #include "SystemErrorText.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <atomic>
@@ -77,6 +79,28 @@ bool readAccessAcl(const QByteArray& path, QByteArray& acl) {
 
 } // namespace
 
+namespace {
+
+// Puts a kept file in place over a target that still holds the earlier file its record names
+// (none: missing). A disk that cannot rename over the name (ntfs-3g, whose own leftover of a cut
+// rename holds the name it renames the old file through) takes it once the earlier file, whole
+// in the record's eyes and superseded by the kept file, has gone: every state between is one
+// the next run finishes.
+int placeOverRecorded(const QByteArray& kept, const QByteArray& resolved, const QString& target,
+                      int* rheld, int* rleft, const Fingerprint& earlier) {
+    int error = placeWhole(kept, resolved, target, rheld, rleft);
+    Fingerprint now;
+    if (error == EEXIST && !earlier.none() && fingerprintOf(resolved, &now) && now == earlier) {
+        error = ::unlink(resolved.constData()) == 0 ? 0 : errno;
+        syncFolderOf(resolved);
+        if (error == 0)
+            error = placeWhole(kept, resolved, target, rheld, rleft);
+    }
+    return error;
+}
+
+} // namespace
+
 void UserFileWriter::setWriteLimitForTesting(qint64 limit) {
     g_writeLimit = limit;
 }
@@ -119,10 +143,14 @@ bool UserFileWriter::resolveTarget(const QString& target, Access access, bool* r
     m_keptAs.clear();
     m_left = Left::Earlier;
     m_viaKept = false;
+    m_refusedForRoom = false;
+    m_finishedAtOpen = Finished();
     m_earlierCopied = false;
     m_adopted = false;
     int error = 0;
-    m_resolved = resolve(target, &error);
+    // As its folder lists it (a stick blind to case finds "FIRMA.MDB" for "Firma.mdb"), so
+    // that its working files and records are named as every other spelling names them.
+    m_resolved = spelledAsListed(resolve(target, &error));
     if (target.isEmpty())
         return failWith(Failure::NoFolder, ENOENT);
     if (error == ENOENT)
@@ -132,7 +160,7 @@ bool UserFileWriter::resolveTarget(const QString& target, Access access, bool* r
     // A replace a cut left unfinished is finished first, so that a newer file kept whole never
     // comes in place after this one. One that cannot be finished now stays for a later run.
     if (!m_placing)
-        finishInterrupted(target);
+        m_finishedAtOpen = finish(target);
     struct stat st {};
     const bool there = ::stat(m_resolved.constData(), &st) == 0;
     if (there && !S_ISREG(st.st_mode))
@@ -290,11 +318,17 @@ bool UserFileWriter::giveAttributes() {
         else if (!groupKept && ::fchown(m_fd, uid_t(-1), earlier.st_gid) == 0)
             groupKept = true;
     }
+    // A disk that keeps no modes (a stick's FAT served by fusefat) refuses to change one:
+    // every file there shows the mode the disk gives it, and there is nothing to keep.
+    const auto modesNotKept = [&own](int error) {
+        return error == ENOSYS || error == EOPNOTSUPP ||
+               (error == EPERM && own.st_uid == ::geteuid());
+    };
     QByteArray acl;
     if (m_access == Access::OwnerOnly) {
         // Whatever it replaces, it is its owner's alone.
         ::fremovexattr(m_fd, kAccessAcl);
-        if (::fchmod(m_fd, 0600) != 0)
+        if (::fchmod(m_fd, 0600) != 0 && !modesNotKept(errno))
             return failWith(Failure::Attributes, errno);
         return true;
     }
@@ -306,6 +340,8 @@ bool UserFileWriter::giveAttributes() {
         ::fremovexattr(m_fd, kAccessAcl);
     const int chmodResult = ::fchmod(m_fd, wanted);
     const int chmodError = errno;
+    if (chmodResult != 0 && modesNotKept(chmodError) && acl.isEmpty())
+        return true;
     // The ACL sets the group class to its mask and brings the named entries back.
     if (!acl.isEmpty() &&
         ::fsetxattr(m_fd, kAccessAcl, acl.constData(), size_t(acl.size()), 0) != 0)
@@ -419,7 +455,7 @@ bool UserFileWriter::putInPlace(bool keepEarlier) {
         return failWith(Failure::Replace, refused);
     // A rename over the earlier file that is not one step could lose both: the new file is
     // kept whole under a name of its own first, and a copy of it goes in place.
-    if (!m_placing && isPlainFile(m_resolved) && !keepsHardLinks(m_temporary, m_resolved)) {
+    if (!m_placing && isPlainFile(m_resolved) && !renamesInOneStep(m_resolved)) {
         if (keepEarlier && !keepEarlierAsCopy())
             return false;
         if (!replaceThroughKeptFile()) {
@@ -522,22 +558,64 @@ bool UserFileWriter::keepEarlierAsCopy() {
 
 bool UserFileWriter::replaceThroughKeptFile() {
     m_viaKept = true;
+    // The copy that goes in place takes the new file's room a second time: where the disk
+    // lacks it the replace is refused before anything is touched.
+    struct stat own {};
+    if (::fstat(m_fd, &own) != 0)
+        return failWith(Failure::Replace, errno);
+    if (!roomFor(m_resolved, qint64(own.st_size))) {
+        m_refusedForRoom = true;
+        return failWith(Failure::Replace, ENOSPC);
+    }
+    // What the step replaces and what it puts there, on the disk before the disk is touched:
+    // the next run acts on it only while the disk still shows it.
+    ReplaceRecord record;
+    record.target = m_resolved;
+    int error = 0;
+    if (!fingerprintOf(m_fd, &record.next, &error) ||
+        !fingerprintOf(m_resolved, &record.earlier, &error))
+        return failWith(Failure::Replace, error);
+    const bool isPrivate =
+        m_access == Access::OwnerOnly || (m_access == Access::Private && record.earlier.none());
     // The complete temporary takes a kept name: a cut here never touches the earlier file.
     QByteArray kept;
-    int error = EEXIST;
+    QByteArray recordName;
+    int recordFd = -1;
+    const auto dropRecord = [&] {
+        if (recordFd >= 0)
+            ::close(recordFd);
+        recordFd = -1;
+        ::unlink(recordName.constData());
+    };
+    error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         kept = keptNameBeside(m_resolved);
+        recordName = recordNameFor(kept, m_resolved);
+        record.kept = nameOf(kept);
+        recordFd = writeReplaceRecord(recordName, record, m_resolved, isPrivate);
+        if (recordFd < 0) {
+            error = errno;
+            continue;
+        }
         error = renameWithoutReplacing(m_temporary, kept);
+        if (error == EEXIST)
+            dropRecord();
     }
+    if (recordFd < 0)
+        return failWith(Failure::Replace, error);
     if (error != 0) {
         struct stat st {};
         const bool keptThere = ::lstat(kept.constData(), &st) == 0;
         const int keptError = keptThere ? 0 : errno;
         const bool temporaryThere = ::lstat(m_temporary.constData(), &st) == 0;
-        if (!keptThere && keptError == ENOENT && temporaryThere)
-            return failWith(Failure::Replace, error); // refused; the disk tells nothing changed
+        if (!keptThere && keptError == ENOENT && temporaryThere) {
+            // Refused; the disk tells nothing changed.
+            dropRecord();
+            return failWith(Failure::Replace, error);
+        }
         if (!(keptThere && !temporaryThere)) {
             // The disk stopped answering: the new file is whole under the kept name, or lost.
+            ::close(recordFd);
             m_temporary.clear();
             m_keptAs = kept;
             m_left = Left::KeptOrEarlier;
@@ -550,14 +628,23 @@ bool UserFileWriter::replaceThroughKeptFile() {
     syncFolderOf(m_resolved);
     // Held until the copy is in place: a finish run elsewhere leaves it to this writer.
     int keptLeft = 0;
-    if (const int placed = placeWhole(kept, m_resolved, m_target, &m_fd, &keptLeft); placed != 0) {
+    if (const int placed =
+            placeOverRecorded(kept, m_resolved, m_target, &m_fd, &keptLeft, record.earlier);
+        placed != 0) {
+        ::close(recordFd);
         m_left = Left::Kept;
         return failWith(Failure::Replace, placed);
     }
     // In place; a kept file that could not be removed stays named for the caller's record, so
-    // that a later run takes it (finishInterrupted() removes it: the target holds its bytes).
-    if (keptLeft == 0)
+    // that a later run takes it (finish() removes it: the target holds its bytes), and so does
+    // the replace record. Once the kept file is gone the record goes: a cut between leaves a
+    // record of a kept file that is no longer there, which the next run removes.
+    if (keptLeft == 0) {
+        dropRecord();
         m_keptAs.clear();
+    } else {
+        ::close(recordFd);
+    }
     struct stat st {};
     if (::lstat(m_resolved.constData(), &st) == 0) {
         m_device = st.st_dev;
@@ -602,7 +689,16 @@ QByteArray UserFileWriter::pendingName(const QString& target) {
 }
 
 bool UserFileWriter::commitPending() {
-    if (!complete() || !nameTemporary() || !closeChecked())
+    if (!complete())
+        return false;
+    // Where a rename over a file is not one step the pending file goes in place as a whole
+    // copy (publish()), which takes its room a second time: refused now where the disk lacks it.
+    if (struct stat own{}; !renamesInOneStep(m_resolved) && ::fstat(m_fd, &own) == 0 &&
+                           !roomFor(m_resolved, qint64(own.st_size))) {
+        m_refusedForRoom = true;
+        return failWith(Failure::Replace, ENOSPC);
+    }
+    if (!nameTemporary() || !closeChecked())
         return false;
     const QByteArray pending = besideName(m_resolved, ".pending");
     // The recovery takes a pending file only by this mark.
@@ -790,124 +886,307 @@ void UserFileWriter::removeLeftovers(const QString& target) {
 }
 
 int UserFileWriter::finishInterrupted(const QString& target, bool* rfinished) {
+    const Finished finished = finish(target);
     if (rfinished)
-        *rfinished = false;
-    const QByteArray resolved = resolve(target);
-    const QByteArray folder = folderOf(resolved);
-    const WorkingNames names(resolved);
-    const QByteArray prefix = folder == "/" ? folder : folder + '/';
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
-        return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
-    struct Kept {
-        QByteArray path;
-        struct timespec changed;
-    };
-    QList<Kept> found;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        struct stat st {};
-        if (names.isKept(name) && ::lstat((prefix + name).constData(), &st) == 0 &&
-            S_ISREG(st.st_mode))
-            found.append({prefix + name, st.st_mtim});
-    }
-    ::closedir(dir);
-    // Oldest first: the newest ends in place.
-    std::sort(found.begin(), found.end(), [](const Kept& a, const Kept& b) {
+        *rfinished = !finished.placed.isEmpty();
+    return finished.error;
+}
+
+namespace {
+
+struct Found {
+    QByteArray path;
+    struct timespec changed;
+};
+
+void oldestFirst(QList<Found>& found) {
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         if (a.changed.tv_sec != b.changed.tv_sec)
             return a.changed.tv_sec < b.changed.tv_sec;
         if (a.changed.tv_nsec != b.changed.tv_nsec)
             return a.changed.tv_nsec < b.changed.tv_nsec;
         return a.path < b.path;
     });
-    int result = 0;
-    for (const Kept& kept : found) {
-        int fd = ::open(kept.path.constData(),
-                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == ENOENT)
-                continue;
-            result = errno;
-            break;
-        }
-        // A living writer holds its own until its copy is in place.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
+}
+
+// Opens a working file and takes its lock without waiting: -1 when a living step holds it,
+// -2 when it is not there, else its descriptor (or -3 with errno).
+int takeHeld(const QByteArray& path) {
+    const int fd =
+        ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? -2 : -3;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Removes a working file once its descriptor is closed (a file still open when it is removed
+// stays on a FUSE disk under a hidden name): 0 or errno.
+int closeAndRemove(int& fd, const QByteArray& path) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    return ::unlink(path.constData()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+} // namespace
+
+UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
+    Finished result;
+    const QByteArray resolved = spelledAsListed(resolve(target));
+    result.target = resolved;
+    const QByteArray folder = folderOf(resolved);
+    const WorkingNames names(resolved);
+    const QByteArray prefix = folder == "/" ? folder : folder + '/';
+    // The dead writers' temporaries go first: a copy a cut left takes room the next needs.
+    sweep(resolved);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) {
+        result.error = errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+        return result;
+    }
+    QList<Found> records;
+    QList<Found> kept;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        const bool record = names.isRecord(name);
+        if (!record && !names.isKept(name))
+            continue;
+        struct stat st {};
+        if (::lstat((prefix + name).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            (record ? records : kept).append({prefix + name, st.st_mtim});
+    }
+    ::closedir(dir);
+    oldestFirst(records);
+    oldestFirst(kept);
+    const auto stand = [&](const QByteArray& path, Finished::Why why) {
+        result.standing.append({path, why});
+    };
+    // What the target holds now: false when it cannot be read (nothing is done then).
+    const auto targetPrint = [&](Fingerprint* print) {
+        int error = 0;
+        if (fingerprintOf(resolved, print, &error))
+            return true;
+        result.error = error;
+        return false;
+    };
+    QList<QByteArray> claimed;
+    for (const Found& found : records) {
+        const QByteArray keptPath = keptNameOfRecord(found.path, resolved);
+        claimed.append(keptPath);
+        if (result.error != 0)
+            continue;
+        int recordFd = takeHeld(found.path);
+        if (recordFd == -1 || recordFd == -2)
+            continue; // its step is running, or another run finished it
+        if (recordFd < 0) {
+            result.error = errno;
             continue;
         }
-        int error = 0;
-        if (isPlainFile(resolved) && DiskNames::sameBytes(kept.path, resolved)) {
-            ::close(fd);
-            fd = -1;
-            if (::unlink(kept.path.constData()) != 0 && errno != ENOENT)
-                error = errno;
+        ReplaceRecord record;
+        const bool trusted = readReplaceRecord(recordFd, &record) &&
+                             record.kept == nameOf(keptPath) &&
+                             nameOf(record.target) == nameOf(resolved);
+        int keptFd = takeHeld(keptPath);
+        if (keptFd == -1) {
+            ::close(recordFd);
+            continue; // a living writer's
+        }
+        if (keptFd == -2) {
+            // No kept file: the step was cut before it kept the new file (the earlier file
+            // untouched), or the kept file went after the new one was in place.
+            if ((result.error = closeAndRemove(recordFd, found.path)) == 0)
+                syncFolderOf(resolved);
+            continue;
+        }
+        if (keptFd < 0) {
+            result.error = errno;
+            ::close(recordFd);
+            continue;
+        }
+        Fingerprint now;
+        if (!trusted) {
+            stand(keptPath, Finished::Why::Untrusted);
+        } else if (!targetPrint(&now)) {
+        } else if (now == record.next) {
+            // In place already: what is left goes, the kept file before its record.
+            int error = closeAndRemove(keptFd, keptPath);
+            if (error == 0)
+                error = closeAndRemove(recordFd, found.path);
+            syncFolderOf(resolved);
+            result.error = error;
+        } else if (now.none() || now == record.earlier) {
+            Fingerprint keptPrint;
+            int error = 0;
+            if (!fingerprintOf(keptFd, &keptPrint, &error)) {
+                result.error = error;
+            } else if (keptPrint != record.next) {
+                stand(keptPath, Finished::Why::Untrusted);
+            } else {
+                int keptLeft = 0;
+                error = placeOverRecorded(keptPath, resolved, target, &keptFd, &keptLeft,
+                                          record.earlier);
+                if (error == 0)
+                    result.placed.append(keptPath);
+                if (error == 0)
+                    error = keptLeft;
+                if (error == 0)
+                    error = closeAndRemove(recordFd, found.path);
+                syncFolderOf(resolved);
+                result.error = error;
+            }
+        } else {
+            stand(keptPath, Finished::Why::WrittenSince);
+        }
+        if (keptFd >= 0)
+            ::close(keptFd);
+        if (recordFd >= 0)
+            ::close(recordFd);
+    }
+    // Kept files without a record, an earlier version's: put in place only where nothing
+    // stands in their way, as it cannot be known which of two files is the newer.
+    for (const Found& found : kept) {
+        if (claimed.contains(found.path) || result.error != 0)
+            continue;
+        int fd = takeHeld(found.path);
+        if (fd == -1 || fd == -2)
+            continue;
+        if (fd < 0) {
+            result.error = errno;
+            continue;
+        }
+        Fingerprint now;
+        if (!targetPrint(&now)) {
+        } else if (now.none()) {
+            int keptLeft = 0;
+            int error = placeWhole(found.path, resolved, target, &fd, &keptLeft);
+            if (error == 0)
+                result.placed.append(found.path);
+            result.error = error == 0 ? keptLeft : error;
+        } else if (isPlainFile(resolved) && DiskNames::sameBytes(found.path, resolved)) {
+            result.error = closeAndRemove(fd, found.path);
             syncFolderOf(resolved);
         } else {
-            int keptLeft = 0;
-            error = placeWhole(kept.path, resolved, target, &fd, &keptLeft);
-            if (error == 0 && rfinished)
-                *rfinished = true;
-            // In place, but the kept file is still there: the caller's record must stay.
-            if (error == 0)
-                error = keptLeft;
+            stand(found.path, Finished::Why::NoRecord);
         }
         if (fd >= 0)
             ::close(fd);
-        // An older one never goes in place after a newer one.
-        if (error != 0) {
-            result = error;
+    }
+    return result;
+}
+
+QString UserFileWriter::Finished::words() const {
+    QStringList said;
+    const QString file = QFile::decodeName(target);
+    for (const Standing& left : standing) {
+        QString text;
+        switch (left.why) {
+        case Why::WrittenSince:
+            text = platformText(
+                21600, QStringLiteral(
+                           "The file %1 has been changed since an interrupted step kept its new "
+                           "version of that time as %2. The file %1 stays as it is, and the kept "
+                           "version stays under its name. Check which one you need and delete the "
+                           "other."));
+            break;
+        case Why::NoRecord:
+            text = platformText(
+                21604, QStringLiteral(
+                           "Beside the file %1 lies the file %2, which an interrupted step of an "
+                           "earlier version of the program kept. Which of the two is newer cannot "
+                           "be told: both stay as they are. Check which one you need and delete "
+                           "the other."));
+            break;
+        case Why::Untrusted:
+            text = platformText(
+                21608, QStringLiteral(
+                           "The record of an interrupted step on the file %1, or the file %2 it "
+                           "kept, is damaged or has been changed. The program therefore changes "
+                           "nothing: both files stay as they are. Check which one you need and "
+                           "delete the other."));
             break;
         }
+        // The names go in last: a "%2" in the first stays as it is.
+        said << text.replace(QStringLiteral("%2"), QFile::decodeName(left.kept))
+                    .replace(QStringLiteral("%1"), file);
     }
-    sweep(resolved);
-    return result;
+    return said.join(QStringLiteral("\n\n"));
 }
 
 QString UserFileWriter::errorString() const {
     const QString why = systemErrorText(m_error);
+    const QString kept = QFile::decodeName(m_keptAs);
+    // The names and the cause go in last: a "%2" in the target's name stays as it is.
+    const auto words = [&](int number, const QString& english, const QString& third) {
+        QString text = platformText(number, english);
+        const QString marker = QStringLiteral("\x1f%1\x1f");
+        text.replace(QStringLiteral("%1"), marker.arg(1))
+            .replace(QStringLiteral("%2"), marker.arg(2))
+            .replace(QStringLiteral("%3"), marker.arg(3));
+        return text.replace(marker.arg(2), why)
+            .replace(marker.arg(3), third)
+            .replace(marker.arg(1), m_target);
+    };
     switch (m_failure) {
     case Failure::None:
         return QString();
     case Failure::NotRegular:
-        return QStringLiteral("%1 is not a regular file (%2).").arg(m_target, why);
+        return words(21583, QStringLiteral("%1 is not a regular file (%2)."), kept);
     case Failure::DanglingLink:
-        return QStringLiteral("%1 is a link to a file that does not exist; nothing was written.")
-            .arg(m_target);
+        return words(21584,
+                     QStringLiteral("%1 is a link to a file that does not exist; nothing "
+                                    "was written."),
+                     kept);
     case Failure::NoFolder:
-        return QStringLiteral("The folder of %1 does not exist.").arg(m_target);
+        return words(21585, QStringLiteral("The folder of %1 does not exist."), kept);
     case Failure::Create:
-        return QStringLiteral("Cannot create a file beside %1: %2").arg(m_target, why);
+        return words(21586, QStringLiteral("Cannot create a file beside %1: %2"), kept);
     case Failure::Write:
     case Failure::Sync:
-        return QStringLiteral("Cannot write %1: %2").arg(m_target, why);
+        return words(21587, QStringLiteral("Cannot write %1: %2"), kept);
     case Failure::Attributes:
-        return QStringLiteral("Cannot give %1 the permissions of the file it replaces: %2")
-            .arg(m_target, why);
+        return words(21588,
+                     QStringLiteral("Cannot give %1 the permissions of the file it replaces: %2"),
+                     kept);
     case Failure::Replace:
         switch (m_left) {
         case Left::Kept:
-            return QStringLiteral("Cannot replace %1: %2. The new file is kept whole as %3; the "
-                                  "program puts it in place at its next step on this file.")
-                .arg(m_target, why, QFile::decodeName(m_keptAs));
+            return words(21591,
+                         QStringLiteral("Cannot replace %1: %2. The new file is kept whole "
+                                        "as %3; the program puts it in place at its next "
+                                        "step on this file."),
+                         kept);
         case Left::KeptOrEarlier:
-            return QStringLiteral(
-                       "Cannot replace %1: %2. The disk stopped answering while the new file was "
-                       "being kept whole as %3: if it was, the program puts it in place at its "
-                       "next step on this file; otherwise the earlier file of this name is "
-                       "unchanged.")
-                .arg(m_target, why, QFile::decodeName(m_keptAs));
+            return words(21594,
+                         QStringLiteral("Cannot replace %1: %2. The disk stopped answering while "
+                                        "the new file was being kept whole as %3: if it was, the "
+                                        "program puts it in place at its next step on this file; "
+                                        "otherwise the earlier file of this name is unchanged."),
+                         kept);
         case Left::Earlier:
             break;
         }
+        if (m_refusedForRoom)
+            return words(21597,
+                         QStringLiteral("%1 was not replaced: the disk has not the room to "
+                                        "write the new file a second time, as a safe "
+                                        "replace on this disk needs. The earlier file of "
+                                        "this name is unchanged."),
+                         kept);
         if (m_viaKept)
-            return QStringLiteral("Cannot replace %1: %2. The earlier file of this name is "
-                                  "unchanged.")
-                .arg(m_target, why);
-        return QStringLiteral("Cannot replace %1: %2").arg(m_target, why);
+            return words(21589,
+                         QStringLiteral("Cannot replace %1: %2. The earlier file of this "
+                                        "name is unchanged."),
+                         kept);
+        return words(21590, QStringLiteral("Cannot replace %1: %2"), kept);
     case Failure::InTheWay:
-        return QStringLiteral(
-                   "Cannot write %1: %2 is in the way, a file this program did not make.")
-            .arg(m_target, QFile::decodeName(m_inTheWay));
+        return words(21599,
+                     QStringLiteral("Cannot write %1: %3 is in the way, a file this "
+                                    "program did not make."),
+                     QFile::decodeName(m_inTheWay));
     }
     return QString();
 }

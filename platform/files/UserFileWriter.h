@@ -104,11 +104,14 @@ public:
     void confirm();
     void undo();
     // Completes the file under pendingName() beside the file the target names; the target is
-    // not touched. It stays locked while the writer holds it.
+    // not touched. It stays locked while the writer holds it. Where the disk's rename over a
+    // file is not one step and it lacks the room for the whole copy publish() writes, refused
+    // before the pending file is made (refusedForRoom()).
     bool commitPending();
-    // Puts the pending file in place over the target. Final. Where the disk keeps no hard links
-    // (a stick's FAT or exFAT, whose rename a pull can cut in two halves that lose the file) a
-    // whole copy is renamed into place and the pending file removed after it.
+    // Puts the pending file in place over the target. Final. Where a rename over a file is not
+    // one step (DiskNames::renamesInOneStep(): a stick's FAT or exFAT, NTFS through ntfs-3g,
+    // whose rename a pull can cut in parts that lose the file) a whole copy is renamed into
+    // place and the pending file removed after it.
     bool publish();
     // Lets go of the pending file without removing it (a recovery puts it in place).
     void keepPending();
@@ -122,16 +125,21 @@ public:
     Failure failure() const { return m_failure; }
     // The system's error number of the failed step (0 when none).
     int error() const { return m_error; }
-    // What failed, in English, naming the target.
+    // What failed, naming the target, in the user's language where the program links its
+    // string table (English otherwise).
     QString errorString() const;
     // The name a file of someone else's held, for Failure::InTheWay.
     const QByteArray& inTheWay() const { return m_inTheWay; }
-    // Where the disk keeps no hard links (a stick's FAT or exFAT, whose rename erases the old
-    // name before it writes the new one, so that a cut between loses the file) commit() never
-    // renames over the earlier file what it has no other whole copy of: the new file is first
-    // renamed to a kept name of its own beside the target (DiskNames::keptNameBeside()), then a
-    // whole copy of it is written and renamed into place, and the kept file goes after it. A run
-    // that meets a kept file finishes the replace (finishInterrupted()).
+    // Where a rename over a file is not one step (DiskNames::renamesInOneStep(): every disk
+    // served through FUSE, a stick's FAT, exFAT or NTFS, whose rename over a file takes several
+    // disk writes, so that a cut between may lose the file) commit() never renames over the
+    // earlier file what it has no other whole copy of. Where the disk lacks the room to write the
+    // new file a second time, it is refused beforehand (refusedForRoom()). Else it records what
+    // it replaces and what it puts there (DiskNames::ReplaceRecord, written and synced first),
+    // the new file is renamed to a kept name of its own beside the target
+    // (DiskNames::keptNameBeside()), a whole copy of it is written and renamed into place, and
+    // the kept file and the record go after it. A run that meets a record finishes the replace
+    // while the disk shows what it recorded (finish()).
     //
     // What a failed commit left there, for the words of a message:
     enum class Left {
@@ -144,19 +152,53 @@ public:
     Left left() const { return m_left; }
     // After a commit that failed while it put the new file in place on a disk whose rename is
     // not one step: the name under which the whole new file is kept (empty when the earlier
-    // file was never touched). finishInterrupted() of the target puts it in place. Also set
-    // after a commit that succeeded but could not remove the kept file (its disk taken away
-    // right after): finishInterrupted() of the target removes it, as the target holds its
-    // bytes; a caller that keeps a record of its step keeps it until then.
+    // file was never touched). finish() of the target puts it in place while the target holds
+    // the earlier file or is missing. Also set after a commit that succeeded but could not
+    // remove the kept file (its disk taken away right after): finish() of the target removes
+    // it, as the target holds its bytes; a caller that keeps a record of its step keeps it
+    // until then.
     const QByteArray& keptAs() const { return m_keptAs; }
-    // Finishes a replace a cut left unfinished beside the file the target names: a kept file
-    // that no living writer holds goes in place (a whole copy renamed over the target, the
-    // kept file removed after it) when the target is missing or holds other bytes, and is
-    // removed when the target already holds its bytes; the dead writers' temporaries go. Run
-    // by every open() of a writer for the target. 0 or errno (a kept file then stays, also
-    // one put in place that could not be removed after); *rfinished (when given) tells
+    // Whether the failed commit was refused before it touched anything: the disk lacks the
+    // room to write the new file a second time, as a replace through a kept file needs
+    // (error() ENOSPC); the earlier file is as it was.
+    bool refusedForRoom() const { return m_refusedForRoom; }
+
+    // What finish() did beside a target, for the words of a message.
+    struct Finished {
+        enum class Why {
+            WrittenSince, // the target holds neither the earlier file its record names nor the
+                          // new one: written since by something that knows no kept files
+            NoRecord,     // kept by an earlier version, which wrote no record, beside another file
+            Untrusted,    // its record damaged or changed, or the kept file changed
+        };
+        struct Standing {
+            QByteArray kept;
+            Why why;
+        };
+        QByteArray target;        // as its folder lists it
+        QList<QByteArray> placed; // kept files put in place
+        QList<Standing> standing; // kept files left as they are, under their names
+        int error = 0;            // a step that failed: what is left stays for a later run
+        // Words for what was left standing, naming the target and each kept file, in the
+        // user's language ("" for none).
+        QString words() const;
+    };
+    // Finishes the replaces a cut left unfinished beside the file the target names, by their
+    // records (oldest first) and only while the disk shows what a record recorded: where the
+    // target is missing or still holds the earlier file, the kept file (holding the new one)
+    // goes in place as a whole copy and then goes; where the target already holds the new
+    // file, the kept file and the record go; where it holds anything else (written since), or
+    // the record or the kept file is not what was written, nothing is touched and the kept file
+    // is told as standing. A kept file without a record (an earlier version's) goes in place
+    // only where the target is missing and goes where the target holds its bytes; else it is
+    // left standing. A kept file a living writer holds is left to it; the dead writers'
+    // temporaries go. Run by every open() of a writer for the target (finishedAtOpen()).
+    static Finished finish(const QString& target);
+    // The same, for callers that need no words: finish().error; *rfinished (when given) tells
     // whether a kept file was put in place.
     static int finishInterrupted(const QString& target, bool* rfinished = nullptr);
+    // What the last open() finished beside its target first.
+    const Finished& finishedAtOpen() const { return m_finishedAtOpen; }
     // "<file the target names>.pending".
     static QByteArray pendingName(const QString& target);
     // Puts the pending file of the target in place as publish() does; 0 or errno.
@@ -222,6 +264,8 @@ private:
     bool m_placing = false;       // a whole copy put in place: a plain rename, nothing finished
     bool m_earlierCopied = false; // the earlier file kept aside is a copy of it
     bool m_viaKept = false;       // the commit went through a kept file
+    bool m_refusedForRoom = false;
+    Finished m_finishedAtOpen;
     Access m_access = Access::Ordinary;
     int m_fd = -1;
     qint64 m_position = 0;

@@ -1,5 +1,6 @@
 #include "JetEngine.h"
 #include "DiskNames.h"
+#include "PlatformText.h"
 #include "SystemErrorText.h"
 #include "UserFileWriter.h"
 
@@ -126,7 +127,7 @@ QString JetEngine::NoNewFileBeside(const QByteArray& file) {
     const QByteArray folder = DiskNames::folderOf(file);
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
         return QString();
-    return QStringLiteral("no file can be made in the folder %1: %2")
+    return platformText(21610, QStringLiteral("no file can be made in the folder %1: %2"))
         .arg(QFile::decodeName(folder), systemErrorText(errno));
 }
 
@@ -173,10 +174,11 @@ static QString replaceRefusal(const QByteArray& real) {
         return QString(); // told by the step that meets it
     const uid_t me = ::geteuid();
     if (me != 0 && (place.st_mode & S_ISVTX) && file.st_uid != me && place.st_uid != me)
-        return QStringLiteral("the folder %1 lets only the owner of %2 replace it: %3")
+        return platformText(
+                   21611, QStringLiteral("the folder %1 lets only the owner of %2 replace it: %3"))
             .arg(folderName, QFile::decodeName(real), systemErrorText(EPERM));
     if (file.st_uid != me && ::faccessat(AT_FDCWD, real.constData(), W_OK, AT_EACCESS) != 0)
-        return QStringLiteral("%1 may not be written: %2")
+        return platformText(21612, QStringLiteral("%1 may not be written: %2"))
             .arg(QFile::decodeName(real), systemErrorText(errno));
     return QString();
 }
@@ -202,13 +204,13 @@ void JetEngine::CompactDatabaseInPlace(const QString& source, FileLock* hold) {
     compact(source, QByteArray(), true, hold);
 }
 
-void JetEngine::FinishInterruptedReplace(const QString& database) {
+UserFileWriter::Finished JetEngine::FinishInterruptedReplace(const QString& database) {
     // Only while nobody has it open: a file replaced under an open connection is not the one
     // it goes on using.
     FileLock lock;
     if (!lock.tryLock(database, FileLock::Mode::Exclusive))
-        return;
-    UserFileWriter::finishInterrupted(database);
+        return {};
+    return UserFileWriter::finish(database);
 }
 
 void JetEngine::compact(const QString& given, const QByteArray& copyName, bool replaceSource,
@@ -234,7 +236,8 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
     };
     // What failed while the copy was made, naming the database and the copy.
     const auto copyFailure = [&](int error) {
-        return QStringLiteral("The compacted copy of %1 cannot be written to %2: %3")
+        return platformText(21613,
+                            QStringLiteral("The compacted copy of %1 cannot be written to %2: %3"))
             .arg(source, destination, systemErrorText(error));
     };
     // Nobody may have the file open, this process included: the exclusive side lock tells.
@@ -261,7 +264,8 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
         // database is read: its newer file kept whole goes in place first.
         if (const int error = UserFileWriter::finishInterrupted(source); error != 0)
             JetFailure::raise(compactionFailure(error, 3043, DiskNames::folderOf(real)), {source},
-                              QStringLiteral("An interrupted replace of %1 cannot be finished: %2")
+                              platformText(21614, QStringLiteral("An interrupted replace of %1 "
+                                                                 "cannot be finished: %2"))
                                   .arg(source, systemErrorText(error)));
         if (!QFileInfo::exists(source))
             JetFailure::raise(3024, {source});

@@ -2,6 +2,8 @@
 // The process's database engine, as DAO's DBEngine: default credentials, the workgroup file,
 // workspaces and compaction. One instance per process.
 
+#include "UserFileWriter.h"
+
 #include <QString>
 
 #include <functional>
@@ -49,8 +51,9 @@ public:
     // (JetWorkspace::OpenDatabase) or lets it go.
     void CompactDatabaseInPlace(const QString& source, FileLock* hold = nullptr);
     // What a start runs before it opens the database: a replace of it that a cut left
-    // unfinished is finished (UserFileWriter::finishInterrupted), when nobody has it open.
-    static void FinishInterruptedReplace(const QString& database);
+    // unfinished is finished (UserFileWriter::finish), when nobody has it open. What it did,
+    // with words for a kept file it left standing (the database written since).
+    static UserFileWriter::Finished FinishInterruptedReplace(const QString& database);
 
     // Tests: called at each step of a compaction; throwing there aborts it. WaitingForCopy is
     // no longer reached: no compaction waits for another's copy.

@@ -1,6 +1,7 @@
 #include "modResourceString.h"
 
 #include "AppError.h"
+#include "PlatformText.h"
 #include "StringTableData.h"
 #include "SystemErrorText.h"
 
@@ -56,6 +57,12 @@ constexpr std::pair<int, int16_t> kSystemErrorTexts[] = {
 // platform's texts too, from the moment this table is linked into a program.
 [[maybe_unused]] const bool g_systemErrorWordsGiven =
     (setSystemErrorWords(&SystemErrorCause), true);
+
+// The platform's own words (the file writer's, the engine's) by the table's number.
+QString tableText(int number) {
+    return number > 0 && number <= 32767 ? GetResText(int16_t(number)) : QString();
+}
+[[maybe_unused]] const bool g_platformTextGiven = (setPlatformTextSource(&tableText), true);
 
 } // namespace
 

@@ -1075,10 +1075,17 @@ bool settle(const NotedFiles& files, const QString& database, const QByteArray& 
         // goes in place, and the temporaries a dead writer left beside it go.
         const QString set = QFile::decodeName(files.set);
         struct stat folder {};
+        UserFileWriter::Finished finished;
         if (::stat(DiskNames::folderOf(files.set).constData(), &folder) != 0 ||
-            !S_ISDIR(folder.st_mode) || UserFileWriter::finishInterrupted(set) != 0) {
+            !S_ISDIR(folder.st_mode) || (finished = UserFileWriter::finish(set)).error != 0) {
             settled = false;
         } else {
+            // A kept set left standing (a newer set written since) is told, naming both.
+            if (const QString standing = finished.words(); !standing.isEmpty()) {
+                MLog::WriteLog(QStringLiteral("A kept set was left standing: ") + standing);
+                MQLGlobal::ShowMessage(QString(), standing, MQLGlobal::vbExclamation,
+                                       MQLGlobal::vbOKOnly);
+            }
             UserFileWriter::removeLeftovers(set);
             const UserFileWriter::Leftovers left = UserFileWriter::leftovers(set);
             settled = left.temporaries.isEmpty() && !left.unseen();

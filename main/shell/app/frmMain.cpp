@@ -504,8 +504,14 @@ bool frmMain::Load() {
     // What a backup or restore that was interrupted left beside the database goes first.
     CBackupRestore::CleanUpInterrupted(db->DatabaseName());
     // A replace of the database that a cut left (its compaction on a stick pulled in the
-    // middle of the rename) is finished before anything reads it.
-    JetEngine::FinishInterruptedReplace(db->DatabaseName());
+    // middle of the rename) is finished before anything reads it. A kept copy it leaves
+    // standing (the database written since) is told, naming both.
+    if (const QString standing = JetEngine::FinishInterruptedReplace(db->DatabaseName()).words();
+        !standing.isEmpty()) {
+        MLog::WriteLog(QStringLiteral("A kept copy of the database was left standing: ") +
+                       standing);
+        MQLGlobal::ShowMessage(res(1065), standing, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+    }
 
     if (IsCompactionDue(today())) {
         frmProcessing wait(this);

@@ -7,6 +7,7 @@
 #include "SmallDisk.h"
 #include "WorkFiles.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -518,8 +519,8 @@ TEST_F(UserFileWriterTest, AFileSystemWithoutHardLinks) {
 
 // Where the disk keeps no hard links (a stick's FAT or exFAT, whose rename a pull can cut in
 // two) a pending file goes in place as a whole copy that keeps what the pending file was given
-// of the earlier one (mode, ACL), and the pending file goes after it; on a disk with no room
-// for the copy the pending file itself is renamed.
+// of the earlier one (mode, ACL), and the pending file goes after it; on a disk without the room
+// for the copy the pending file is refused before it is made, in words that say why.
 TEST_F(UserFileWriterTest, WithoutHardLinksAPendingFileGoesInPlaceAsAWholeCopy) {
     struct Hook {
         Hook() { DiskNames::setFileSystemForTesting(false, true); }
@@ -551,12 +552,15 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAPendingFileGoesInPlaceAsAWholeCopy) 
     const QByteArray order = contentOf(300 * 1024);
     {
         UserFileWriter writer;
-        ASSERT_TRUE(writer.open(onDisk) && writer.write(order) && writer.commitPending());
+        ASSERT_TRUE(writer.open(onDisk) && writer.write(order));
         ASSERT_TRUE(disk.fill(QStringLiteral("filler")));
-        ASSERT_TRUE(writer.publish()) << writer.errorString().toStdString();
+        EXPECT_FALSE(writer.commitPending());
+        EXPECT_TRUE(writer.refusedForRoom());
+        EXPECT_EQ(writer.error(), ENOSPC);
+        EXPECT_TRUE(writer.errorString().contains(QLatin1String("not the room")))
+            << writer.errorString().toStdString();
     }
-    EXPECT_EQ(readBytes(onDisk), order);
-    EXPECT_EQ(namesIn(disk.folder()).join(u' ').toStdString(), "Auftrag.dta filler");
+    EXPECT_EQ(namesIn(disk.folder()).join(u' ').toStdString(), "filler");
 }
 
 // A replace on a stick cut off in the middle of a rename (before the rename's first disk write,
@@ -643,11 +647,143 @@ TEST_F(UserFileWriterTest, AReplaceCutInARenameLeavesOneWholeFile) {
         GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }
 
+// The record a replace through a kept file writes before it touches the disk.
+bool recordReplace(const QByteArray& target, const QByteArray& kept, const QByteArray& earlier,
+                   const QByteArray& next) {
+    const auto print = [](const QByteArray& bytes) {
+        return DiskNames::Fingerprint{bytes.size(),
+                                      QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+    };
+    const DiskNames::ReplaceRecord record{target, DiskNames::nameOf(kept), print(earlier),
+                                          print(next)};
+    const int fd = DiskNames::writeReplaceRecord(DiskNames::recordNameFor(kept, target), record,
+                                                 target, false);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
+// What the next run says of the kept files it left standing beside a target.
+QString finishAndTell(const QString& target) {
+    return UserFileWriter::finish(target).words();
+}
+
+// The names in a folder that are kept files or their records.
+QStringList keptIn(const QString& folder) {
+    QStringList kept;
+    for (const QString& name : namesIn(folder))
+        if (name.contains(QLatin1String(".kept.")))
+            kept << name;
+    return kept;
+}
+
+// A replace on an exFAT stick cut once its new file is kept (the stick cut off as it answers the
+// rename of the new file to its kept name), the stick put back, and then the target left as it
+// is, written anew by something that knows no kept files (other bytes, or the new file's), or
+// removed; or the step's record changed by hand or gone (as an earlier version left a kept
+// file). The next run puts the kept file in place only where the target still holds the
+// earlier file or is missing, removes it where the target holds its bytes, and otherwise
+// touches nothing: the target keeps what it holds, the kept file stays under its name, and the
+// words name both.
+TEST_F(UserFileWriterTest, AKeptFileGoesInPlaceOnlyOverWhatItsStepRecorded) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QByteArray earlier = kEarlier + contentOf(64 * 1024);
+    const QByteArray next = "the new file\n" + contentOf(80 * 1024);
+    const QByteArray newer = "written since by another program\n" + contentOf(90 * 1024);
+    enum class After { Nothing, WrittenAnew, CopiedAnew, Removed, RecordChanged, RecordGone };
+    const struct Row {
+        const char* name;
+        After after;
+        QByteArray expected; // the target's bytes after the next run
+        bool standing;       // the kept file left under its name, and told
+    } rows[] = {
+        {"the target left as it was", After::Nothing, next, false},
+        {"the target written anew with other bytes", After::WrittenAnew, newer, true},
+        {"the target copied anew with the new file's bytes", After::CopiedAnew, next, false},
+        {"the target removed", After::Removed, next, false},
+        {"the record changed by hand", After::RecordChanged, earlier, true},
+        {"no record, as an earlier version left it", After::RecordGone, earlier, true},
+    };
+    QStringList failed;
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = disk.folder() + QStringLiteral("/row%1").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/Sicherung.ql9");
+        ASSERT_TRUE(writeWhole(target, earlier));
+        {
+            UserFileWriter writer;
+            ASSERT_TRUE(writer.open(target) && writer.write(next));
+            ASSERT_TRUE(disk.cutInTheNextRename(QByteArray(), 9));
+            EXPECT_FALSE(writer.commit());
+        }
+        ASSERT_TRUE(disk.cutInARename());
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn());
+        ASSERT_EQ(readBytes(target), earlier);
+        const QStringList keptThen = keptIn(folder);
+        QString keptFile;
+        for (const QString& name : keptThen)
+            if (!name.endsWith(QLatin1String(".rec")))
+                keptFile = name;
+        ASSERT_FALSE(keptFile.isEmpty()) << namesIn(folder).join(u' ').toStdString();
+        for (const QString& name : keptThen) {
+            if (!name.endsWith(QLatin1String(".rec")))
+                continue;
+            const QString record = folder + u'/' + name;
+            if (row.after == After::RecordGone) {
+                ASSERT_TRUE(QFile::remove(record));
+            }
+            if (row.after == After::RecordChanged) {
+                QByteArray text = readBytes(record);
+                const qsizetype at = text.indexOf("earlier ") + 8;
+                text[at] = text[at] == '1' ? '2' : '1';
+                ASSERT_TRUE(writeBytes(record, text));
+            }
+        }
+        if (row.after == After::WrittenAnew) {
+            ASSERT_TRUE(writeBytes(target, newer));
+        }
+        if (row.after == After::CopiedAnew) {
+            ASSERT_TRUE(writeBytes(target, next));
+        }
+        if (row.after == After::Removed) {
+            ASSERT_TRUE(QFile::remove(target));
+        }
+        const QString words = finishAndTell(target);
+        QStringList faults;
+        if (readBytes(target) != row.expected)
+            faults << QStringLiteral("the target holds %1")
+                          .arg(QString::fromUtf8(readBytes(target).left(20)));
+        const bool keptStands = QFileInfo::exists(folder + u'/' + keptFile);
+        if (keptStands != row.standing)
+            faults << (keptStands ? QStringLiteral("the kept file is left")
+                                  : QStringLiteral("the kept file is gone"));
+        if (row.standing && keptStands && readBytes(folder + u'/' + keptFile) != next)
+            faults << QStringLiteral("the kept file changed");
+        if (row.standing != (words.contains(target) && words.contains(keptFile)))
+            faults << QStringLiteral("told: \"%1\"").arg(words);
+        if (!row.standing && !keptIn(folder).isEmpty())
+            faults << QStringLiteral("left: ") + keptIn(folder).join(u' ');
+        if (!faults.isEmpty())
+            failed << QLatin1String(row.name) + QStringLiteral(": ") +
+                          faults.join(QStringLiteral("; "));
+    }
+    std::printf("%lld of %lld rows failed\n", qlonglong(failed.size()), qlonglong(std::size(rows)));
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
 // Where the disk keeps no hard links, a replace leaves the new file alone with the earlier
-// file's mode and ACL; a kept file a cut left is finished by the next run whatever the cut left
-// beside it (the earlier file, the new one in place, nothing, a dead writer's copy), and a kept
-// file a living writer holds, a user's file named like one and a sweep of the writers'
-// temporaries leave each other alone.
+// file's mode and ACL; a kept file a cut left, with its step's record, is finished by the next
+// run whatever the cut left beside it (the earlier file, the new one in place, nothing, a dead
+// writer's copy), and a kept file a living writer holds, a user's file named like one and a
+// sweep of the writers' temporaries leave each other alone.
 TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
     struct Hook {
         Hook() { DiskNames::setFileSystemForTesting(false, true); }
@@ -683,6 +819,7 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
             ASSERT_TRUE(DiskNames::isKeptNameOf(kept, native));
             ASSERT_FALSE(DiskNames::isKeptNameOf(QFile::encodeName(lookalike), native));
             ASSERT_TRUE(writeBytes(QFile::decodeName(kept), "the new file"));
+            ASSERT_TRUE(recordReplace(native, kept, kEarlier, "the new file"));
             ASSERT_EQ(::chmod(kept.constData(), 0640), 0);
             if (cut == Cut::EarlierInPlace || cut == Cut::CopyHalfWritten) {
                 ASSERT_TRUE(writeBytes(target, kEarlier));
@@ -714,6 +851,7 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
     // A kept file its writer still holds is that writer's to put in place.
     const QByteArray kept = DiskNames::keptNameBeside(native);
     ASSERT_TRUE(writeBytes(QFile::decodeName(kept), "held"));
+    ASSERT_TRUE(recordReplace(native, kept, "the new file", "held"));
     const int held = ::open(kept.constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     const pid_t holder = ::fork();
@@ -739,6 +877,159 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
     EXPECT_EQ(UserFileWriter::finishInterrupted(target), 0);
     EXPECT_EQ(readBytes(target), "held");
     EXPECT_FALSE(QFile::exists(QFile::decodeName(kept)));
+}
+
+// A replace on a nearly full stick (exFAT, NTFS), where the new file fits once but not twice (a
+// replace through a kept file writes it a second time): refused before anything is touched, in
+// words that say so and that the earlier file is unchanged; the earlier file as it was, nothing
+// left beside it, and no rename onto the target. Where it fits twice, the replace is made.
+TEST_F(UserFileWriterTest, OnANearlyFullStickAReplaceIsRefusedBeforehand) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QByteArray earlier = kEarlier + contentOf(200 * 1024);
+    const QByteArray next = "the new file\n" + contentOf(400 * 1024);
+    QStringList failed;
+    for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Ntfs}) {
+        for (const bool twice : {false, true}) {
+            QTemporaryDir place;
+            CaseBlindDisk disk(place.path(), kind);
+            if (!disk.available())
+                GTEST_SKIP() << disk.why().toStdString();
+            const QString row = QLatin1String(disk.kindName()) +
+                                (twice ? QStringLiteral(", room for two") : QStringLiteral(""));
+            SCOPED_TRACE(row.toStdString());
+            const QString target = disk.folder() + QStringLiteral("/Sicherung.ql9");
+            ASSERT_TRUE(writeWhole(target, earlier));
+            // The new file fits once (half of it to spare), or twice.
+            ASSERT_GE(disk.fillTo(twice ? next.size() * 3 : next.size() * 3 / 2), 0);
+            const QStringList before = namesIn(disk.folder());
+            UserFileWriter writer;
+            ASSERT_TRUE(writer.open(target) && writer.write(next));
+            // Refused, nothing is renamed onto the target: a rename there is cut.
+            if (!twice) {
+                ASSERT_TRUE(disk.cutInTheNextRename("Sicherung.ql9", 0));
+            }
+            const bool committed = writer.commit();
+            const QString words = writer.errorString();
+            writer.cancel();
+            const QByteArray now = readBytes(target);
+            const QStringList names = namesIn(disk.folder());
+            const bool cut = disk.cutInARename();
+            QStringList faults;
+            if (twice && !committed)
+                faults << QStringLiteral("not made: ") + words;
+            if (twice && committed && now != next)
+                faults << QStringLiteral("made, and the target does not hold the new file");
+            if (!twice && committed)
+                faults << QStringLiteral("not refused");
+            if (!twice && !committed &&
+                (!writer.refusedForRoom() ||
+                 !words.contains(QLatin1String("earlier file of this name is unchanged"))))
+                faults << QStringLiteral("told: ") + words;
+            if (!twice && cut)
+                faults << QStringLiteral("a file was renamed onto the target");
+            if (!twice && now != earlier)
+                faults << QStringLiteral("the earlier file changed");
+            if (!twice && names != before)
+                faults << QStringLiteral("left: ") + names.join(u' ');
+            if (!faults.isEmpty())
+                failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+        }
+    }
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
+// A replace record is read by everyone who may write its target: it gets the target's group and
+// its permission bits, read added where write is given; beside a new file, what the umask gives;
+// its owner's alone for a private file. A record changed in any line is not trusted.
+TEST_F(UserFileWriterTest, AReplaceRecordIsReadByWhoMayWriteItsTargetAndTrustedOnlyWhole) {
+    const struct {
+        const char* name;
+        mode_t target; // 0: no earlier file
+        bool isPrivate;
+        mode_t expected;
+    } rows[] = {
+        {"a group's file", 0660, false, 0660},
+        {"written by the group, read by none", 0620, false, 0660},
+        {"everyone's", 0666, false, 0666},
+        {"the owner's", 0600, false, 0600},
+        {"a new file", 0, false, 0664},
+        {"a private file", 0644, true, 0600},
+    };
+    file_conditions::ScopedUmask umask(002);
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray target = QFile::encodeName(path(QStringLiteral("file%1").arg(++n)));
+        if (row.target != 0) {
+            ASSERT_TRUE(writeBytes(QFile::decodeName(target), kEarlier));
+            ASSERT_EQ(::chmod(target.constData(), row.target), 0);
+        }
+        const QByteArray kept = DiskNames::keptNameBeside(target);
+        const DiskNames::ReplaceRecord record{
+            target, DiskNames::nameOf(kept), {}, {3, QByteArray(32, 'x')}};
+        const QByteArray name = DiskNames::recordNameFor(kept, target);
+        const int fd = DiskNames::writeReplaceRecord(name, record, target, row.isPrivate);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        EXPECT_EQ(modeOf(QFile::decodeName(name)) & 0777, row.expected);
+        const int in = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        DiskNames::ReplaceRecord read;
+        EXPECT_TRUE(DiskNames::readReplaceRecord(in, &read));
+        ::close(in);
+        EXPECT_EQ(read.target, target);
+        EXPECT_EQ(read.kept, DiskNames::nameOf(kept));
+        EXPECT_TRUE(read.earlier.none());
+        // One changed byte in any line is found.
+        const QByteArray text = readBytes(QFile::decodeName(name));
+        for (qsizetype at = 0; at < text.size(); at += 7) {
+            if (text[at] == '\n')
+                continue;
+            QByteArray changed = text;
+            changed[at] = changed[at] == '1' ? '2' : '1';
+            ASSERT_TRUE(writeBytes(QFile::decodeName(name), changed));
+            const int again = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+            EXPECT_FALSE(DiskNames::readReplaceRecord(again, &read)) << "byte " << at;
+            ::close(again);
+        }
+    }
+}
+
+// On a stick whose disk keeps no modes or owners (FAT through fusefat refuses to change them,
+// exFAT ignores them) a file is replaced whatever it asks of them: a backup set its owner's
+// alone, an ordinary file keeping the earlier one's mode, a new one.
+TEST_F(UserFileWriterTest, OnAStickThatKeepsNoModesAFileIsReplacedAsAnyOther) {
+    const struct {
+        const char* name;
+        UserFileWriter::Access access;
+        bool earlier;
+    } rows[] = {
+        {"a backup set over an earlier one", UserFileWriter::Access::OwnerOnly, true},
+        {"an ordinary file over an earlier one", UserFileWriter::Access::Ordinary, true},
+        {"a private file over an earlier one", UserFileWriter::Access::Private, true},
+        {"a new backup set", UserFileWriter::Access::OwnerOnly, false},
+    };
+    QStringList failed;
+    const QStringList skipped = onEachStick([&](CaseBlindDisk& disk) {
+        int n = 0;
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            const QString target = disk.folder() + QStringLiteral("/Set%1.ql9").arg(++n);
+            if (row.earlier) {
+                ASSERT_TRUE(writeBytes(target, kEarlier));
+            }
+            UserFileWriter writer;
+            if (!writeWhole(target, "the new set", row.access, &writer))
+                failed << QLatin1String(disk.kindName()) + QStringLiteral(", ") +
+                              QLatin1String(row.name) + QStringLiteral(": ") + writer.errorString();
+            else if (readBytes(target) != "the new set")
+                failed << QLatin1String(disk.kindName()) + QStringLiteral(", ") +
+                              QLatin1String(row.name) + QStringLiteral(": not written");
+        }
+    });
+    if (skipped.size() == 2)
+        GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
 }
 
 // The earlier file kept aside while the caller's transaction decides: undo puts it back,

@@ -10,6 +10,7 @@
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "JetSqlFunctions.h"
+#include "PlatformText.h"
 #include "TempHome.h"
 
 #include <QDir>
@@ -640,18 +641,27 @@ TEST_F(SharedPlacesTest, ACompactionTheUsersRightsCannotMakeIsRefusedBeforeAnyth
     if (::geteuid() != 0)
         GTEST_SKIP() << "two real users need root";
     ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+    // The words of the program's text between its first two places, as the user reads them.
+    const auto wordsOf = [](int number, const char* english) {
+        const QString text = platformText(number, QString::fromUtf8(english));
+        const qsizetype from = text.indexOf(u'%') + 2;
+        return text.mid(from, text.indexOf(u'%', from) - from).toStdString();
+    };
     struct Case {
         const char* name;
         mode_t folderMode;
         uid_t owner;
         mode_t databaseMode;
-        const char* told; // "" for a compaction that is done
+        std::string told; // "" for a compaction that is done
     };
     const Case cases[] = {
-        {"sticky office folder, Ann's database", 03775, kAnn, 0660, "lets only the owner of"},
+        {"sticky office folder, Ann's database", 03775, kAnn, 0660,
+         wordsOf(21611, "the folder %1 lets only the owner of %2 replace it: %3")},
         {"sticky office folder, his own database", 03775, kBob, 0660, ""},
-        {"a folder he may not add to", 02755, kAnn, 0660, "no file can be made in the folder"},
-        {"a database he may only read", 02775, kAnn, 0640, "may not be written"},
+        {"a folder he may not add to", 02755, kAnn, 0660,
+         wordsOf(21610, "no file can be made in the folder %1: %2")},
+        {"a database he may only read", 02775, kAnn, 0640,
+         wordsOf(21612, "%1 may not be written: %2")},
         {"office folder, Ann's database", 02775, kAnn, 0660, ""},
     };
     int n = 0;
@@ -671,7 +681,7 @@ TEST_F(SharedPlacesTest, ACompactionTheUsersRightsCannotMakeIsRefusedBeforeAnyth
             }
             compaction(database, std::nullopt)(p);
         });
-        const bool done = *c.told == '\0';
+        const bool done = c.told.empty();
         std::string result = bob.next();
         if (done) {
             EXPECT_EQ(result, "copy written");
@@ -753,9 +763,11 @@ TEST_F(SharedPlacesTest, ADatabaseWhoseFolderTakesNoNewFileOpensForReadingOnly) 
         });
         const std::string writing = bob.next();
         EXPECT_EQ(writing.substr(0, 13), "refused 3027 ") << writing;
-        EXPECT_NE(writing.find("no file can be made in the folder " + folder.toStdString()),
-                  std::string::npos)
-            << writing;
+        const QString noNewFile =
+            platformText(21610, QStringLiteral("no file can be made in the folder %1: %2"))
+                .section(QStringLiteral("%2"), 0, 0)
+                .replace(QStringLiteral("%1"), folder);
+        EXPECT_NE(writing.find(noNewFile.toStdString()), std::string::npos) << writing;
         EXPECT_EQ(bob.next(), "read Muster AG");
         bob.end();
         EXPECT_EQ(strays(folder, {QStringLiteral("quillora.db")}), QStringList());

@@ -3112,6 +3112,138 @@ TEST_F(BackupCrashTest, ABackupOverASetCutInItsRenameLeavesOneWholeSetAndTrueWor
     }
 }
 
+// A backup over a set on an exFAT stick cut once its new set is kept (the stick cut off as it
+// answers the rename of the new set to its kept name), the stick put back, and then a newer set
+// copied onto the stick under the set's name (from a PC), or the set left as it was: the next
+// start keeps a set copied there since, leaves the kept set under its name and tells the user
+// in words naming both; a set left as it was gets the new one, nothing left beside it.
+TEST_F(BackupCrashTest, AKeptSetNeverGoesOverASetCopiedThereSince) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    // A set of another database, as one copied from a PC.
+    const QString pcDatabase = dir.filePath(QStringLiteral("pc/pc.db"));
+    QDir().mkpath(dir.filePath(QStringLiteral("pc")));
+    makeTrialDatabase(pcDatabase, "PC");
+    const QString pcSet = dir.filePath(QStringLiteral("pc/pc.ql9"));
+    ASSERT_EQ(runTrial({QStringLiteral("backup"), pcDatabase, pcSet}, {}).exitCode, 0);
+    QStringList failed;
+    for (const bool copiedSince : {true, false}) {
+        const QString row = copiedSince ? QStringLiteral("a newer set copied there since")
+                                        : QStringLiteral("the set left as it was");
+        SCOPED_TRACE(row.toStdString());
+        for (const QString& file : filesIn(disk.folder()))
+            QFile::remove(disk.folder() + u'/' + file);
+        freshTrial();
+        const QString stickSet = disk.folder() + QStringLiteral("/Sicherung.ql9");
+        // The earlier set (NEU) under the name; the database (ALT) on the local disk.
+        ASSERT_TRUE(QFile::copy(set, stickSet));
+        ASSERT_TRUE(disk.cutInTheNextRename(QByteArray(), 9));
+        EXPECT_NE(runTrial({QStringLiteral("backup"), trialDb, stickSet}, {}).exitCode, 0);
+        ASSERT_TRUE(disk.cutInARename());
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        QString kept;
+        for (const QString& name : filesIn(disk.folder()))
+            if (name.startsWith(QLatin1String("Sicherung.ql9.kept.")) &&
+                !name.endsWith(QLatin1String(".rec")))
+                kept = name;
+        ASSERT_FALSE(kept.isEmpty()) << filesIn(disk.folder()).join(u' ').toStdString();
+        if (copiedSince) {
+            ASSERT_TRUE(QFile::remove(stickSet));
+            ASSERT_TRUE(QFile::copy(pcSet, stickSet));
+        }
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), trialDb}, {}, 0, telling()).exitCode, 0);
+        const QString words = shown().join(u'|');
+        QStringList faults;
+        const QString client = clientOfSet(stickSet);
+        if (client != (copiedSince ? QStringLiteral("PC") : QStringLiteral("ALT")))
+            faults << QStringLiteral("the set holds ") + client;
+        const bool keptStands = QFileInfo::exists(disk.folder() + u'/' + kept);
+        if (keptStands != copiedSince)
+            faults << (keptStands ? QStringLiteral("the kept set is left")
+                                  : QStringLiteral("the kept set is gone"));
+        if (copiedSince != (words.contains(stickSet) && words.contains(kept)))
+            faults << QStringLiteral("told: \"%1\"").arg(words);
+        if (!copiedSince && filesIn(disk.folder()) != QStringList{QStringLiteral("Sicherung.ql9")})
+            faults << QStringLiteral("left: ") + filesIn(disk.folder()).join(u' ');
+        if (!faults.isEmpty())
+            failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+    }
+    std::printf("%lld of 2 rows failed\n", qlonglong(failed.size()));
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
+// A backup over an earlier set on an NTFS stick (ntfs-3g, which keeps hard links and renames
+// over a file in several disk writes), cut after each disk write of the rename onto the set's
+// name or as the server answers; the stick is put back and the program started. One whole set
+// lies under the name, the earlier one or the new one, the next backup over it is written, and
+// what the cut backup said is true: where it said the earlier set is unchanged, it is.
+TEST_F(BackupCrashTest, ABackupOverASetOnAnNtfsStickCutInItsRenameLeavesOneWholeSet) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Ntfs);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString unchanged = [] {
+        const QString text = germanText(22106);
+        return text.mid(text.indexOf(QStringLiteral("). ")) + 3);
+    }();
+    QStringList failed;
+    QList<int> cuts;
+    for (int writes = 0; writes <= 11; ++writes)
+        cuts << writes;
+    cuts << 40;
+    for (const int writes : cuts) {
+        const QString row = QStringLiteral("cut after %1 writes").arg(writes);
+        SCOPED_TRACE(row.toStdString());
+        const QString folder = disk.folder() + QStringLiteral("/row%1").arg(writes);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString stickSet = folder + QStringLiteral("/Sicherung.ql9");
+        freshTrial();
+        // The earlier set (NEU) under the name; the database (ALT) on the local disk.
+        ASSERT_TRUE(QFile::copy(set, stickSet));
+        ASSERT_TRUE(disk.cutInTheNextRename("Sicherung.ql9", writes));
+        const int exitCode =
+            runTrial({QStringLiteral("backup"), trialDb, stickSet}, {}, 0, telling()).exitCode;
+        disk.cutInARename();
+        const QString words = shown().join(u'|');
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), trialDb}, {}).exitCode, 0);
+        QStringList faults;
+        const QString client =
+            QFileInfo::exists(stickSet) ? clientOfSet(stickSet) : QStringLiteral("<no set>");
+        if (client != QStringLiteral("NEU") && client != QStringLiteral("ALT"))
+            faults << QStringLiteral("the set: ") + client;
+        if (exitCode != 0 && words.contains(unchanged) && client != QStringLiteral("NEU"))
+            faults << QStringLiteral("told unchanged, and the set holds ") + client;
+        if (runTrial({QStringLiteral("backup"), trialDb, stickSet}, {}, 0, telling()).exitCode != 0)
+            faults << QStringLiteral("the next backup over the set failed: ") +
+                          shown().join(u'|');
+        else if (clientOfSet(stickSet) != QStringLiteral("ALT"))
+            faults << QStringLiteral("after the next backup: ") + clientOfSet(stickSet);
+        QStringList left = filesIn(folder);
+        left.removeAll(QStringLiteral("Sicherung.ql9"));
+        // ntfs-3g's own file of a cut rename (the earlier set linked aside) stays.
+        left.removeIf([](const QString& name) {
+            return name.startsWith(QLatin1String("Sicherung.ql9.ntfs-3g-"));
+        });
+        if (!left.isEmpty())
+            faults << QStringLiteral("left: ") + left.join(u' ');
+        if (!faults.isEmpty())
+            failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+        // The small stick keeps room for the next row.
+        QDir(folder).removeRecursively();
+    }
+    std::printf("%lld of %lld rows failed\n", qlonglong(failed.size()), qlonglong(cuts.size()));
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
 // A restore killed once its safety copy is made, or cut in the rename that puts the restored
 // database in place (the database's name lost), and the next start through another path to the
 // same folder: a link to the folder (either way round, on the local disk), the stick mounted

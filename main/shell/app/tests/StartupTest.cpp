@@ -766,6 +766,124 @@ TEST(Startup, AStartsCompactionCutOnAStickIsFinishedByTheNextStart) {
     EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
 }
 
+// A start's compaction on an exFAT stick cut once its copy is kept (the stick cut off as it
+// answers the rename of the copy to its kept name), the stick put back, and then the database
+// written by something that knows no kept files (an earlier version of the program adds rows),
+// or left as it was with the setting spelling the database FIRMA.MDB where the stick lists
+// Firma.mdb. The next start, with no compaction due, keeps a database written since, leaves the
+// kept copy under its name and tells the user in words naming both; a database left as it was gets
+// its copy under any spelling, nothing left beside it. What the cut compaction said is wholly in
+// German, the user's language here.
+TEST(Startup, AKeptCopyOfTheDatabaseNeverGoesOverOneWrittenSince) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a disk needs root";
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const struct Row {
+        const char* name;
+        bool writtenSince;
+        const char* setting; // how the setting spells the database
+    } rows[] = {
+        {"written since by an earlier version", true, "Firma.mdb"},
+        {"left as it was, the setting spelling FIRMA.MDB", false, "FIRMA.MDB"},
+        {"written since, the setting spelling FIRMA.MDB", true, "FIRMA.MDB"},
+    };
+    QStringList failedRows;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppHome home;
+        CaseBlindDisk stick(home.path(), CaseBlindDisk::Kind::Exfat);
+        if (!stick.available())
+            GTEST_SKIP() << stick.why().toStdString();
+        const QString folder = stick.folder();
+        const QString database = folder + QStringLiteral("/Firma.mdb");
+        const QString setting = folder + u'/' + QLatin1String(row.setting);
+        ASSERT_TRUE(QFile::copy(home.database(), database));
+        AppHome::setMachine(QStringLiteral("NAME"), setting);
+        AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("01/01/2025"));
+        frmMain::setTodaySource([] { return QDate(2025, 6, 15); });
+        // The first rename once the copy is written is the one to its kept name.
+        JetEngine::instance().setCompactFaultHook([&](JetEngine::CompactStep step) {
+            if (step == JetEngine::CompactStep::CopyWritten)
+                stick.cutInTheNextRename(QByteArray(), 9);
+        });
+        // What the cut compaction says is wholly in the user's language (German here): the
+        // cause, where the new file is kept, and that the earlier one may be unchanged.
+        QString cutWords;
+        {
+            ScopedMessageAnswers answers;
+            ASSERT_TRUE(AppHome::start());
+            modMain::Shutdown();
+            cutWords = answers.count() ? answers.last().prompt : QString();
+        }
+        JetEngine::instance().setCompactFaultHook({});
+        ASSERT_TRUE(stick.cutInARename());
+        ASSERT_TRUE(stick.pull());
+        ASSERT_TRUE(stick.plugIn());
+        QStringList faults;
+        if (!cutWords.contains(QStringLiteral(" kann nicht ersetzt werden: ")) ||
+            cutWords.contains(QStringLiteral("Cannot")) ||
+            cutWords.contains(QStringLiteral("The new file")))
+            faults << QStringLiteral("the cut was told: ") + cutWords;
+        QString kept;
+        for (const QString& name : file_conditions::namesIn(folder))
+            if (name.startsWith(QLatin1String("Firma.mdb.kept.")) &&
+                !name.endsWith(QLatin1String(".rec")))
+                kept = name;
+        ASSERT_FALSE(kept.isEmpty()) << file_conditions::namesIn(folder).join(u' ').toStdString();
+        if (row.writtenSince) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(database).constData(), &db,
+                                      SQLITE_OPEN_READWRITE, nullptr),
+                      SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db,
+                                   "CREATE TABLE Seither (Nr INTEGER);"
+                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                   "FROM n WHERE i < 25) INSERT INTO Seither SELECT i FROM n;",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const QString expected = everyRowOf(database);
+        // No compaction due: the start's finish alone meets the kept copy.
+        AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("15/06/2025"));
+        {
+            ScopedMessageAnswers answers;
+            ASSERT_TRUE(AppHome::start());
+            if (!modMain::MainWindow())
+                faults << QStringLiteral("the next start ended: ") +
+                              (answers.count() ? answers.last().title + u' ' + answers.last().prompt
+                                               : home.logLines().join(u' ').right(300));
+            modMain::Shutdown();
+            bool told = false;
+            for (int i = 0; i < answers.count(); ++i)
+                told = told || (answers.requests().at(i).prompt.contains(database) &&
+                                answers.requests().at(i).prompt.contains(kept));
+            if (told != row.writtenSince)
+                faults << QStringLiteral("told: ") +
+                              (answers.count() ? answers.last().prompt : QStringLiteral("nothing"));
+        }
+        if (everyRowOf(database) != expected)
+            faults << QStringLiteral("the database is not the one written since: ") +
+                          everyRowOf(database).left(80);
+        QStringList left = file_conditions::namesIn(folder);
+        left.removeAll(QStringLiteral("Firma.mdb"));
+        left.removeAll(QStringLiteral("Firma.mdb.lock"));
+        if (row.writtenSince != left.contains(kept))
+            faults << QStringLiteral("the kept copy ") + (row.writtenSince
+                                                              ? QStringLiteral("is gone")
+                                                              : QStringLiteral("is left"));
+        if (!row.writtenSince && !left.isEmpty())
+            faults << QStringLiteral("left: ") + left.join(u' ');
+        if (!faults.isEmpty())
+            failedRows << QLatin1String(row.name) + QStringLiteral(": ") +
+                              faults.join(QStringLiteral("; "));
+    }
+    std::printf("%lld of %lld rows failed\n", qlonglong(failedRows.size()),
+                qlonglong(std::size(rows)));
+    EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
+}
+
 // A start beside a database called TMP.MDB that another program holds open, with a compaction
 // due: the database is compacted without waiting for the other program's file, which stays
 // as it was.
@@ -1105,8 +1223,7 @@ TEST(Startup, TheBoxOfAnOrderThatWaitsForItsDiskNamesItAndLetsItGo) {
             OrderFileHandOver done(db);
             ASSERT_TRUE(done.Begin(4711, written));
             UserFileWriter writer;
-            ASSERT_TRUE(writer.open(written) && writer.write("complete") &&
-                        writer.commitPending());
+            ASSERT_TRUE(writer.open(written) && writer.write("complete") && writer.commitPending());
             writer.keepPending();
             ASSERT_TRUE(db.BeginTrans());
             ASSERT_TRUE(done.MarkWritten());
@@ -1130,7 +1247,8 @@ TEST(Startup, TheBoxOfAnOrderThatWaitsForItsDiskNamesItAndLetsItGo) {
             EXPECT_EQ(box.style & 7, MQLGlobal::vbYesNo);
             EXPECT_TRUE(box.style & MQLGlobal::vbDefaultButton2);
             EXPECT_TRUE(box.prompt.contains(written)) << box.prompt.toStdString();
-            EXPECT_TRUE(box.prompt.contains(QStringLiteral("24031299"))) << box.prompt.toStdString();
+            EXPECT_TRUE(box.prompt.contains(QStringLiteral("24031299")))
+                << box.prompt.toStdString();
             if (c.letGo) {
                 EXPECT_TRUE(answers.last().prompt.contains(written))
                     << answers.last().prompt.toStdString();

@@ -1,0 +1,282 @@
+// A compaction in place of a database on a stick, whose rename over a file is not one step:
+// cut once its copy is kept, with the database written since by something that knows no kept
+// files, and on a nearly full stick where the copy fits once but not twice.
+
+#include "CaseBlindDisk.h"
+#include "FileConditions.h"
+#include "JetEngine.h"
+#include "JetError.h"
+#include "UserFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/statvfs.h>
+
+using namespace file_conditions;
+
+namespace {
+
+// A database of rows payments (after more were written and deleted, so that a compaction
+// changes its bytes), or rows added to one.
+bool writeRows(const QString& file, int rows, bool create) {
+    sqlite3* db = nullptr;
+    const QByteArray sql =
+        (create ? QByteArray("CREATE TABLE Payments (PAY_Id INTEGER PRIMARY KEY, PAY_Text TEXT);"
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                             "WHERE i < 2000) INSERT INTO Payments SELECT i, "
+                             "printf('Zahlung %0200d', i) FROM n;"
+                             "DELETE FROM Payments WHERE PAY_Id > ") +
+                      QByteArray::number(rows) + ';'
+                : QByteArray("WITH RECURSIVE n(i) AS (SELECT (SELECT MAX(PAY_Id) FROM Payments) "
+                             "+ 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
+                      QByteArray::number(rows) +
+                      ") INSERT INTO Payments SELECT i, 'Zahlung seither' FROM n;");
+    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
+                              SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0),
+                              nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// The number of rows, or -1 when the database does not open whole.
+int rowsOf(const QString& file) {
+    if (!QFileInfo::exists(file))
+        return -1;
+    sqlite3* db = nullptr;
+    int rows = -1;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT (SELECT COUNT(*) FROM Payments) * "
+                               "(SELECT integrity_check = 'ok' FROM pragma_integrity_check)",
+                               -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            rows = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows > 0 ? rows : -1;
+}
+
+long compactionError(const QString& database, QString* rwords = nullptr) {
+    try {
+        JetEngine::instance().CompactDatabaseInPlace(database);
+    } catch (const JetError& e) {
+        if (rwords)
+            *rwords = e.Description;
+        return e.Number;
+    }
+    return 0;
+}
+
+// Fills the stick with a file of that name until about free bytes are left.
+bool fillTo(const QString& folder, const QString& name, qint64 free) {
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return false;
+    const qint64 room = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    QFile filler(folder + u'/' + name);
+    if (!filler.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(65536, 'x');
+    for (qint64 left = room - free; left > 0; left -= block.size())
+        if (filler.write(block.left(qMin<qint64>(left, block.size()))) <= 0)
+            return false;
+    return filler.flush();
+}
+
+} // namespace
+
+// A compaction on an exFAT stick cut once its compacted copy is kept (the stick cut off as it
+// answers the rename of the copy to its kept name), the stick put back, and the database
+// then written by an earlier version of the program (rows added), or left as it was: the next
+// start's finish keeps the database written since, leaves the kept copy under its name and
+// says so naming both; a database left as it was gets its compacted copy, nothing left beside.
+TEST(CompactionOnAStick, AKeptCopyNeverGoesOverADatabaseWrittenSince) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir place;
+    CaseBlindDisk stick(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!stick.available())
+        GTEST_SKIP() << stick.why().toStdString();
+    QStringList failed;
+    for (const bool writtenSince : {true, false}) {
+        const QString row =
+            writtenSince ? QStringLiteral("written since") : QStringLiteral("left as it was");
+        SCOPED_TRACE(row.toStdString());
+        const QString folder = stick.folder() + (writtenSince ? "/since" : "/asItWas");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString database = folder + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(writeRows(database, 100, true));
+        ASSERT_EQ(rowsOf(database), 100);
+        // The first rename once the copy is written is the one to its kept name.
+        JetEngine::instance().setCompactFaultHook([&](JetEngine::CompactStep step) {
+            if (step == JetEngine::CompactStep::CopyWritten)
+                ASSERT_TRUE(stick.cutInTheNextRename(QByteArray(), 9));
+        });
+        EXPECT_NE(compactionError(database), 0);
+        JetEngine::instance().setCompactFaultHook({});
+        ASSERT_TRUE(stick.cutInARename());
+        ASSERT_TRUE(stick.pull());
+        ASSERT_TRUE(stick.plugIn());
+        QStringList kept;
+        for (const QString& name : namesIn(folder))
+            if (name.contains(QLatin1String(".kept.")) && !name.endsWith(QLatin1String(".rec")))
+                kept << name;
+        ASSERT_EQ(kept.size(), 1) << namesIn(folder).join(u' ').toStdString();
+        if (writtenSince) {
+            ASSERT_TRUE(writeRows(database, 125, false));
+        }
+        const QString words = JetEngine::FinishInterruptedReplace(database).words();
+        QStringList faults;
+        const int rows = rowsOf(database);
+        if (rows != (writtenSince ? 125 : 100))
+            faults << QStringLiteral("the database holds %1 rows").arg(rows);
+        const bool keptStands = QFileInfo::exists(folder + u'/' + kept.first());
+        if (keptStands != writtenSince)
+            faults << (keptStands ? QStringLiteral("the kept copy is left")
+                                  : QStringLiteral("the kept copy is gone"));
+        if (writtenSince != (words.contains(database) && words.contains(kept.first())))
+            faults << QStringLiteral("told: \"%1\"").arg(words);
+        // The next compaction compacts the database written since and leaves the kept copy.
+        if (writtenSince) {
+            if (const long error = compactionError(database); error != 0)
+                faults << QStringLiteral("the next compaction failed: %1").arg(error);
+            if (rowsOf(database) != 125)
+                faults
+                    << QStringLiteral("after the next compaction: %1 rows").arg(rowsOf(database));
+            if (!QFileInfo::exists(folder + u'/' + kept.first()))
+                faults << QStringLiteral("the next compaction took the kept copy");
+        } else if (namesIn(folder) != QStringList{QStringLiteral("Firma.mdb")} &&
+                   namesIn(folder) != QStringList({QStringLiteral("Firma.mdb"),
+                                                   QStringLiteral("Firma.mdb.lock")})) {
+            faults << QStringLiteral("left: ") + namesIn(folder).join(u' ');
+        }
+        if (!faults.isEmpty())
+            failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+    }
+    std::printf("%lld of 2 rows failed\n", qlonglong(failed.size()));
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
+// A compaction on a nearly full exFAT stick, where the compacted copy fits once but not twice
+// (a replace through a kept file writes it a second time), watched for a cut in the disk writes
+// of a rename onto the database (before its first, after each of the first few, as the server
+// answers): the compaction is refused beforehand for the room, the database as it was and
+// nothing renamed onto it (a kept file renamed over the database is two steps there), nothing
+// of it left beside the database, and the next finish opens the database with every row.
+TEST(CompactionOnAStick, OnANearlyFullStickTheCompactionIsRefusedBeforehand) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QStringList failed;
+    const int cuts[] = {0, 1, 2, 3, 9};
+    for (const int writes : cuts) {
+        const QString row = QStringLiteral("watched for a cut after %1 writes").arg(writes);
+        SCOPED_TRACE(row.toStdString());
+        QTemporaryDir place;
+        CaseBlindDisk stick(place.path(), CaseBlindDisk::Kind::Exfat);
+        if (!stick.available())
+            GTEST_SKIP() << stick.why().toStdString();
+        const QString database = stick.folder() + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(writeRows(database, 1500, true));
+        const QByteArray before = readBytes(database);
+        const int rows = rowsOf(database);
+        ASSERT_EQ(rows, 1500);
+        // The compacted copy (three quarters of the database) fits once, not twice.
+        ASSERT_TRUE(fillTo(stick.folder(), QStringLiteral("filler"), qint64(before.size())));
+        ASSERT_TRUE(stick.cutInTheNextRename("Firma.mdb", writes));
+        const long error = compactionError(database);
+        // Read before the watch ends: a watch still waiting cuts the stick off.
+        const QByteArray after = readBytes(database);
+        const QStringList names = namesIn(stick.folder());
+        const bool cut = stick.cutInARename();
+        QStringList faults;
+        if (cut)
+            faults << QStringLiteral("a file was renamed onto the database, cut there");
+        else if (error != JetEngine::kCompactionNoRoom)
+            faults << QStringLiteral("not refused for the room: %1").arg(error);
+        if (!cut && after != before)
+            faults << QStringLiteral("the database changed");
+        if (!cut && names.join(u' ') != QStringLiteral("Firma.mdb Firma.mdb.lock filler"))
+            faults << QStringLiteral("beside the database: ") + names.join(u' ');
+        EXPECT_TRUE(stick.pull());
+        EXPECT_TRUE(stick.plugIn());
+        JetEngine::FinishInterruptedReplace(database);
+        if (rowsOf(database) != rows)
+            faults << QStringLiteral("after the next finish the database holds %1 rows")
+                          .arg(rowsOf(database));
+        if (!faults.isEmpty())
+            failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+    }
+    std::printf("%lld of %lld rows failed\n", qlonglong(failed.size()), qlonglong(std::size(cuts)));
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
+// A compaction on an NTFS stick (ntfs-3g, which keeps hard links and renames over a file in
+// several disk writes: the old file linked aside to "<name>.ntfs-3g-0000000001", the name
+// removed, the new file linked), cut after each disk write of the rename onto the database or as
+// the server answers; the stick is put back. The next start's finish and the next compaction
+// leave one whole database with every row, and what the cut compaction said is true: where it
+// said the earlier file is unchanged, it was.
+TEST(CompactionOnAStick, OnAnNtfsStickEveryCutInTheRenameLeavesOneWholeDatabase) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir place;
+    CaseBlindDisk stick(place.path(), CaseBlindDisk::Kind::Ntfs);
+    if (!stick.available())
+        GTEST_SKIP() << stick.why().toStdString();
+    QStringList failed;
+    QList<int> cuts;
+    // After its twelfth write ntfs-3g leaves the database's name to a file it cannot read
+    // (EIO), which no run takes for the earlier or the new one: not among these rows.
+    for (int writes = 0; writes <= 11; ++writes)
+        cuts << writes;
+    cuts << 40;
+    for (const int writes : cuts) {
+        const QString row = QStringLiteral("cut after %1 writes").arg(writes);
+        SCOPED_TRACE(row.toStdString());
+        const QString folder = stick.folder() + QStringLiteral("/row%1").arg(writes);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString database = folder + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(writeRows(database, 100, true));
+        const QByteArray before = readBytes(database);
+        ASSERT_TRUE(stick.cutInTheNextRename("Firma.mdb", writes));
+        QString words;
+        const long error = compactionError(database, &words);
+        stick.cutInARename();
+        ASSERT_TRUE(stick.pull());
+        ASSERT_TRUE(stick.plugIn());
+        QStringList faults;
+        if (error != 0 && words.contains(QLatin1String("earlier file of this name is unchanged")) &&
+            readBytes(database) != before)
+            faults << QStringLiteral("told the earlier database is unchanged, and it is not");
+        JetEngine::FinishInterruptedReplace(database);
+        if (rowsOf(database) != 100)
+            faults << QStringLiteral("after the next finish: %1 rows").arg(rowsOf(database));
+        if (const long next = compactionError(database, &words); next != 0)
+            faults << QStringLiteral("the next compaction failed: %1 %2").arg(next).arg(words);
+        if (rowsOf(database) != 100)
+            faults << QStringLiteral("after the next compaction: %1 rows").arg(rowsOf(database));
+        // ntfs-3g's own file of a cut rename (the earlier database linked aside) stays.
+        QStringList left = namesIn(folder);
+        for (const char* known : {"Firma.mdb", "Firma.mdb.lock"})
+            left.removeAll(QLatin1String(known));
+        left.removeIf([](const QString& name) {
+            return name.startsWith(QLatin1String("Firma.mdb.ntfs-3g-"));
+        });
+        if (!left.isEmpty())
+            faults << QStringLiteral("left: ") + left.join(u' ');
+        if (!faults.isEmpty())
+            failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+    }
+    std::printf("%lld of %lld rows failed\n", qlonglong(failed.size()), qlonglong(cuts.size()));
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
