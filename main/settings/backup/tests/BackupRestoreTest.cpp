@@ -176,6 +176,7 @@ INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_Description, ORD_State, ORD_Type) 
 class BackupRestoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_language = modResourceString::GetLanguage();
         modResourceString::SetLanguage(modResourceString::LanguageEnglish);
         modGlobal::ResetSession();
         ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
@@ -189,6 +190,8 @@ protected:
         db.CloseDataBase();
         modGlobal::SetDatabase(nullptr);
         modGlobal::ResetSession();
+        // The next test (of any fixture) finds the language as this one found it.
+        modResourceString::SetLanguage(m_language);
     }
     QString home(const QString& name) const {
         return QFileInfo(testDb.path()).absoluteDir().filePath(name);
@@ -258,6 +261,7 @@ protected:
 
     TestDatabase testDb{TestDatabase::basicFixture() + QString::fromUtf8(kRestoreFixture)};
     clsDatabase db;
+    int16_t m_language = modResourceString::LanguageGerman;
 };
 
 } // namespace
@@ -2593,6 +2597,7 @@ quint32 trialSeed() {
 class BackupCrashTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_language = modResourceString::GetLanguage();
         pristine = dir.filePath(QStringLiteral("old.db"));
         makeTrialDatabase(pristine, "ALT");
         const QString source = dir.filePath(QStringLiteral("src/new.db"));
@@ -2603,6 +2608,7 @@ protected:
         QDir().mkpath(dir.filePath(QStringLiteral("trial")));
         trialDb = dir.filePath(QStringLiteral("trial/quillora.db"));
     }
+    void TearDown() override { modResourceString::SetLanguage(m_language); }
     void freshTrial() {
         QDir(dir.filePath(QStringLiteral("trial"))).removeRecursively();
         QDir().mkpath(dir.filePath(QStringLiteral("trial")));
@@ -2653,6 +2659,7 @@ protected:
     QString pristine;
     QString set;
     QString trialDb;
+    int16_t m_language = modResourceString::LanguageGerman;
 };
 
 // The files of a folder (hidden ones too), sorted.
