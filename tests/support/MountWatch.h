@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,12 +108,12 @@ inline void releaseLoop(const std::string& device, const std::string& image) {
             break;
         }
         if (count == 2 && fds[1].revents != 0) {
-            // Ended: what it wrote before is in the pipe.
+            // Ended: what it told before is waiting to be read.
             over = true;
             ::fcntl(told, F_SETFL, O_NONBLOCK);
         }
         if (fds[0].revents != 0 || over) {
-            char buffer[4096];
+            char buffer[16384]; // more than a record: one read takes a record whole
             for (;;) {
                 const ssize_t n = ::read(told, buffer, sizeof buffer);
                 if (n > 0) {
@@ -122,7 +124,7 @@ inline void releaseLoop(const std::string& device, const std::string& image) {
                 }
                 if (n < 0 && errno == EINTR)
                     continue;
-                // The end of the pipe (every writer gone), nothing more, or a failure.
+                // The end (every teller gone), nothing more, or a failure.
                 over = true;
                 break;
             }
@@ -137,7 +139,10 @@ inline void releaseLoop(const std::string& device, const std::string& image) {
         const std::string record = records.substr(at, end - at);
         at = end + 1;
         if (record.size() > 1 && record[0] == 'm') {
-            mounts.push_back(record.substr(1));
+            // Told again (a stick put back on its folder): cleared in its latest place.
+            const std::string folder = record.substr(1);
+            mounts.erase(std::remove(mounts.begin(), mounts.end(), folder), mounts.end());
+            mounts.push_back(folder);
         } else if (record.size() > 1 && record[0] == 'l') {
             const size_t split = record.find('\n');
             if (split != std::string::npos)
@@ -155,31 +160,41 @@ inline void releaseLoop(const std::string& device, const std::string& image) {
     ::_exit(0);
 }
 
-// Starts the watcher; the end of the pipe the test writes to, or -1.
-inline int start() {
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0)
-        return -1;
-    const pid_t between = ::fork();
-    if (between < 0) {
-        ::close(pipe[0]);
-        ::close(pipe[1]);
-        return -1;
+struct Watcher {
+    int channel = -1; // the end the test tells it by
+    pid_t pid = -1;   // the watcher's process
+};
+
+// Starts the watcher.
+inline Watcher start() {
+    // A socket, not a pipe: a watcher that is gone costs the test no SIGPIPE.
+    int channel[2];
+    int back[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, channel) != 0)
+        return {};
+    if (::pipe2(back, O_CLOEXEC) != 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return {};
     }
+    const pid_t between = ::fork();
     if (between == 0) {
         // The test waits for this process: its pid is the test's for sure.
         const int test = int(::syscall(SYS_pidfd_open, ::getppid(), 0));
         ::setsid();
-        if (::fork() != 0)
+        const pid_t watching = ::fork();
+        if (watching != 0) {
+            [[maybe_unused]] const ssize_t told = ::write(back[1], &watching, sizeof watching);
             ::_exit(0);
+        }
         // Nothing of the test's held open: not its output (which ctest reads to its end), not
-        // its folders, not the pipe's end it writes to.
+        // its folders, not the end it tells by.
         [[maybe_unused]] const int rooted = ::chdir("/");
         const int quiet = ::open("/dev/null", O_RDWR);
         for (int fd = 0; fd < 3 && quiet >= 0; ++fd)
             ::dup2(quiet, fd);
-        // The pipe's end it reads moved to 3, the test's pidfd to 4, everything above closed.
-        const int told = ::fcntl(pipe[0], F_DUPFD, 10);
+        // The end it reads moved to 3, the test's pidfd to 4, everything above closed.
+        const int told = ::fcntl(channel[0], F_DUPFD, 10);
         const int ended = test >= 0 ? ::fcntl(test, F_DUPFD, 10) : -1;
         ::dup2(told, 3);
         if (ended >= 0)
@@ -189,20 +204,36 @@ inline int start() {
         ::close_range(5, ~0U, 0);
         watch(3, ended >= 0 ? 4 : -1);
     }
-    ::close(pipe[0]);
-    int status = 0;
-    while (::waitpid(between, &status, 0) < 0 && errno == EINTR) {
+    ::close(channel[0]);
+    ::close(back[1]);
+    Watcher started;
+    if (between > 0) {
+        int status = 0;
+        while (::waitpid(between, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (::read(back[0], &started.pid, sizeof started.pid) == ssize_t(sizeof started.pid) &&
+            started.pid > 0)
+            started.channel = channel[1];
     }
-    return pipe[1];
+    ::close(back[0]);
+    if (started.channel < 0)
+        ::close(channel[1]);
+    return started;
+}
+
+inline const Watcher& watcher() {
+    static const Watcher started = start();
+    return started;
 }
 
 inline void tell(const QByteArray& record) {
-    static const int pipe = start();
-    if (pipe < 0)
+    const int channel = watcher().channel;
+    if (channel < 0)
         return;
     const QByteArray whole = record + '\0';
     // One write, so that records of several threads do not mix.
-    while (::write(pipe, whole.constData(), size_t(whole.size())) < 0 && errno == EINTR) {
+    while (::send(channel, whole.constData(), size_t(whole.size()), MSG_NOSIGNAL) < 0 &&
+           errno == EINTR) {
     }
 }
 
@@ -219,6 +250,12 @@ inline void mounted(const QString& folder) {
 inline void looped(const QString& device, const QString& image) {
     detail::tell('l' + QFile::encodeName(device) + '\n' +
                  QFile::encodeName(QFileInfo(image).canonicalFilePath()));
+}
+
+// The watcher's process (started where it is not yet), -1 where it could not be started: it
+// ends once it has cleared away what it was told.
+inline pid_t watcher() {
+    return detail::watcher().pid;
 }
 
 } // namespace mount_watch
