@@ -4,11 +4,11 @@
 #include "DispatchPictures.h"
 #include "DispatchQueries.h"
 #include "ListGrid.h"
+#include "ReadyTotalLine.h"
 #include "modResourceString.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
@@ -79,9 +79,8 @@ DispatchTabs::DispatchTabs(QTabWidget* rtabsORD) : m_tabs(rtabsORD) {
     auto* readyLayout = new QVBoxLayout(ready);
     makeOptions(ready, readyLayout, "optPayAll", "optPayBank", "optPayPost");
     readyLayout->addWidget(makeGrid(ready, "grdsREADYPayments", 0), 1);
-    m_total = new QLineEdit(ready);
+    m_total = new ReadyTotalLine(ready);
     m_total->setObjectName(QStringLiteral("txtPAYReadyTotal"));
-    m_total->setReadOnly(true);
     readyLayout->addWidget(m_total);
     m_detail = new QPlainTextEdit(ready);
     m_detail->setObjectName(QStringLiteral("txtPAYReadyDetail"));

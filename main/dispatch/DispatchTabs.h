@@ -9,12 +9,12 @@
 
 class ListGrid;
 class QCheckBox;
-class QLineEdit;
 class QPlainTextEdit;
 class QObject;
 class QRadioButton;
 class QStyledItemDelegate;
 class QTabWidget;
+class ReadyTotalLine;
 
 class DispatchTabs {
 public:
@@ -27,7 +27,7 @@ public:
     // The option of a tab's kind (DispatchQueries::Kind).
     QRadioButton* option(int vintTab, int vintKind) const;
     QCheckBox* acceptedBox(int vintTab) const { return m_accepted[vintTab == 2 ? 1 : 0]; }
-    QLineEdit* totalBox() const { return m_total; }
+    ReadyTotalLine* totalBox() const { return m_total; }
     QPlainTextEdit* detailBox() const { return m_detail; }
 
     // Draws the order-state pictures in the first column of the order lists.
@@ -44,6 +44,6 @@ private:
     ListGrid* m_grids[5] = {};
     QHash<QString, QRadioButton*> m_options;
     QCheckBox* m_accepted[2] = {};
-    QLineEdit* m_total = nullptr;
+    ReadyTotalLine* m_total = nullptr;
     QPlainTextEdit* m_detail = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "OrderCommands.h"
 #include "OrderRoad.h"
 #include "PrintDatabase.h"
+#include "ReadyTotalLine.h"
 #include "ShellPictures.h"
 #include "clsGridView.h"
 #include "clsMousePointer.h"
@@ -365,14 +366,14 @@ void frmSendOrders::RefreshAllLists() {
 void frmSendOrders::ShowReadyPaymentsTotals() {
     QString total, detail;
     m_view->ReadyTexts(total, detail);
-    m_pages->totalBox()->setText(total);
+    m_pages->totalBox()->setLine(total);
     m_pages->detailBox()->setPlainText(detail);
     if (!m_view->Refreshing() && m_tab == 0 && isVisible())
         SetCommandState(0);
 }
 
 QString frmSendOrders::ReadyTotalText() const {
-    return m_pages->totalBox()->text();
+    return m_pages->totalBox()->line();
 }
 
 QString frmSendOrders::ReadyDetailText() const {

@@ -610,8 +610,15 @@ void frmEditPayments::addPayment(int vintTab) {
         Recordset& rs = recordset(vintTab);
         ListGrid* grid = m_grids[vintTab];
         if (rs && rs->IsOpen()) {
-            // The payment saved last becomes the current and only selected row.
-            const QByteArray last = rs->LastModified();
+            // The payment saved last becomes the current and only selected row. A save the slip
+            // refused (a full disk) was rolled back and left no row modified.
+            QByteArray last;
+            try {
+                last = rs->LastModified();
+            } catch (const JetError& e) {
+                if (e.Number != 3021) // no current record
+                    throw;
+            }
             grid->SetRedraw(false);
             grid->SetRecordset(rs);
             modGlobal::DoEventsIfEnabled();

@@ -400,7 +400,7 @@ QString ImportRecord::GetBankSWIFT() const {
         return QString();
     // A bank named by its BIC: the code as CheckFields checked it, wherever it stands, in the
     // one form a BIC is stored in.
-    return IsBankBySWIFT() ? modCheck::PlainBIC(dtaBIC()) : trimmed(284, 11);
+    return IsBankBySWIFT() ? modCheck::StoredBankCode(dtaBIC()) : trimmed(284, 11);
 }
 
 QString ImportRecord::dtaBIC() const {
@@ -441,9 +441,9 @@ std::optional<QString> ImportRecord::GetBankClearingNr() const {
         const QString field = trimmed(73, 15);
         if (field.isEmpty())
             return std::nullopt;
-        // A BIC in the one form it is stored in, whatever blanks stand before it.
+        // A BIC in the one form it is stored in, whatever blanks or word stand before it.
         if (IsBankBySWIFT())
-            return modCheck::PlainBIC(field);
+            return modCheck::StoredBankCode(field);
         // A foreign bank's own code, as the writer writes it: the Swiss clearing number's
         // "07"/"08" head and trailing zeros mean nothing abroad (Liechtenstein's 08810).
         if (GetTransactionType() == 37)
@@ -1198,10 +1198,19 @@ bool ibanCheckDigitsUnreadable(const QString& account) {
 ImportRecord::ForeignBankCode ImportRecord::sadForeignBankCode() const {
     ForeignBankCode code;
     code.written = trimmed(sad(82, 84), 15);
+    // A word before the code names it ("BIC COBADEFF", "SC601613", "ABA: 021000021"): the code
+    // is what follows it. A code named a national one is kept as written, label and all.
+    QString named;
+    const modCheck::BankCodeKind label = modCheck::BankCodeLabel(code.written, &named);
+    // A code meant as a BIC that is none (cut short) cannot be read as any bank's.
+    if (modCheck::BankCodeMeantAsBIC(code.written) && !modCheck::BankCodeIsBIC(code.written)) {
+        code.readable = false;
+        return code;
+    }
     // Blanks, dashes, a slash or dots only set the groups apart.
     QStringList groups;
     QString group;
-    for (const QChar c : code.written + u' ') {
+    for (const QChar c : named + u' ') {
         if (c == u' ' || c == u'-' || c == u'/' || c == u'.') {
             if (!group.isEmpty())
                 groups << group;
@@ -1224,11 +1233,12 @@ ImportRecord::ForeignBankCode ImportRecord::sadForeignBankCode() const {
     // A BIC in the one form it is stored in (the EZAG and DTA files name the bank by it); any
     // other identification of letters, a national code ("SBIN0005943", "MALT 01100"), as
     // written; a number is its digits.
-    code.stored = letters ? modCheck::StoredBankCode(code.written) : compact;
+    const bool national = label == modCheck::BankCodeKind::National;
+    code.stored = letters || national ? modCheck::StoredBankCode(code.written) : compact;
     if (const auto inIBAN = codeInIBAN(GetCreditorBankAccountNr(true), groups, letters)) {
         if (inIBAN->isEmpty())
             code.otherBank = true;
-        else if (digits)
+        else if (digits && !national)
             code.stored = *inIBAN;
     }
     return code;
@@ -1381,13 +1391,19 @@ ImportRecord::FieldFault ImportRecord::CheckFields() const {
     // EZAG payment at home a Swiss clearing number (digits) or a BIC: any other code (digits, a
     // cut code, letters that are none) names no bank. An EZAG payment abroad names its bank by
     // a BIC or by a national code of the bank's country, which may be any code.
+    // A code meant as a BIC that is none (cut short) names no bank either. The word that names
+    // a BIC ("BIC: COBADEFF") is no part of it.
     QString bic;
     if (m_layout == LayoutDTA && type == 830 && IsBankBySWIFT())
         bic = dtaBIC();
-    else if (m_layout == LayoutEZAG && (IsBankBySWIFT() || (type == 27 && swiftOnly27())))
+    else if (m_layout == LayoutEZAG && (IsBankBySWIFT() || (type == 27 && swiftOnly27()) ||
+                                        (type == 37 && modCheck::BankCodeMeantAsBIC(trimmed(73, 15)))))
         bic = trimmed(73, 15);
-    if (!bic.isNull() && (!modCheck::BankCodeIsBIC(bic) || modCheck::PlainBIC(bic) != bic))
-        return refuse(notAsWritten, ImportFileCheck::FieldSwift, bic);
+    if (!bic.isNull()) {
+        const QString code = modCheck::BankCodeWithoutLabel(bic);
+        if (!modCheck::BankCodeIsBIC(bic) || modCheck::PlainBIC(code) != code)
+            return refuse(notAsWritten, ImportFileCheck::FieldSwift, bic);
+    }
     if (m_layout == LayoutDTA) {
         if (type == 826 || type == 827) {
             // These types carry francs only; a file that names none means them.

@@ -4,6 +4,7 @@
 #include "DispatchTabs.h"
 #include "DispatchQueries.h"
 #include "ListGrid.h"
+#include "ReadyTotalLine.h"
 #include "modResourceString.h"
 
 #include <QCheckBox>

@@ -38,15 +38,19 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -98,6 +102,41 @@ private:
     std::function<void(W&)> m_act;
     ShownWindows m_shown;
 };
+
+// The width a line of text takes in a box, tabs expanded as the box expands them.
+qreal lineWidth(const QString& text, const QFont& font, const QTextOption& option) {
+    QTextLayout layout(text, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return line.naturalTextWidth();
+}
+
+// The lines of a read-only box that it does not show whole: wider than its room (a one-line
+// box then scrolls its start out of view) or below its lower edge.
+QStringList linesCutIn(QWidget* box) {
+    QStringList cut;
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        // A line edit keeps two pixels of its own at either side.
+        const int room = line->contentsRect().marginsRemoved(line->textMargins()).width() - 4;
+        if (lineWidth(line->text(), line->font(), QTextOption()) > room)
+            cut << line->text();
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(box)) {
+        const qreal margin = text->document()->documentMargin();
+        const qreal room = text->viewport()->width() - 2 * margin;
+        for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next()) {
+            if (lineWidth(b.text(), text->font(), text->document()->defaultTextOption()) > room ||
+                text->cursorRect(QTextCursor(b)).bottom() >= text->viewport()->height() ||
+                text->horizontalScrollBar()->value() != 0)
+                cut << b.text();
+        }
+    } else {
+        cut << QStringLiteral("not a text box: ") + box->metaObject()->className();
+    }
+    return cut;
+}
 
 class SendOrdersWindow : public ::testing::Test {
 protected:
@@ -391,6 +430,20 @@ TEST_F(SendOrdersWindow, AtItsFirstSizeEveryToolbarButtonAndTheAmountsAreInView)
                 << g->objectName().toStdString() << " " << key.toStdString();
         };
         amountInView(w.grid("grdsREADYPayments"), QStringLiteral("PAY_AmountCHF"));
+        // The total line shows the count at its start and the selection's total at its end.
+        auto* total = w.findChild<QWidget*>(QStringLiteral("txtPAYReadyTotal"));
+        ASSERT_NE(total, nullptr);
+        EXPECT_EQ(linesCutIn(total).join(u'|').toStdString(), "")
+            << "room " << total->contentsRect().width();
+        EXPECT_TRUE(total->geometry().bottom() < total->parentWidget()->height());
+        // Wide enough, both totals share one line again.
+        w.resize(1100, first.height());
+        QApplication::processEvents();
+        EXPECT_EQ(linesCutIn(total).join(u'|').toStdString(), "");
+        if (auto* text = qobject_cast<QPlainTextEdit*>(total))
+            EXPECT_EQ(text->toPlainText(), w.ReadyTotalText());
+        w.resize(first);
+        QApplication::processEvents();
         w.ShowTab(1);
         pick(w, "grdsOrders", "SOD_Id", 13);
         w.RefreshTab(1);

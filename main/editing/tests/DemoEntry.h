@@ -74,11 +74,14 @@ inline std::string messages(const ScopedMessageAnswers& answers) {
 
 class DemoEntry {
 protected:
-    void setUp() {
+    // databasePath: where the demo database is made (in the home folder where empty).
+    void setUp(const QString& databasePath = QString(),
+               int16_t language = modResourceString::LanguageGerman) {
         PostalSlips::RegisterPostalSlips();
         BankSlips::RegisterBankSlips();
         registerCtlIPI();
-        const QString path = home.file(QStringLiteral("quillora.db"));
+        const QString path =
+            databasePath.isEmpty() ? home.file(QStringLiteral("quillora.db")) : databasePath;
         QString error;
         ASSERT_TRUE(createDatabaseFile(path, DatabaseKind::Demo, &error)) << error.toStdString();
         ASSERT_TRUE(
@@ -89,8 +92,8 @@ protected:
         modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
         modGlobal::SetCurrentUserIsAdministrator(true);
         modGlobal::SetClientCount(1);
-        modRegistryApp::SetLanguageSetting(modResourceString::LanguageGerman);
-        modResourceString::SetLanguage(modResourceString::LanguageGerman);
+        modRegistryApp::SetLanguageSetting(language);
+        modResourceString::SetLanguage(language);
         modGlobal::BuildPaymentQuery();
         locale.setInfo(MLocale::LOCALE_STHOUSAND, QStringLiteral("'"));
         locale.setInfo(MLocale::LOCALE_SDECIMAL, QStringLiteral("."));

@@ -451,7 +451,8 @@ TEST_F(ESRWindow, ReadingAFileSwitchesToItsDate) {
 // A file whose last record lacks its line end and is followed by an end-of-file mark, as old
 // DOS programs end a file, is read from disk whole: every credit stored as its record says, and
 // the file left as it was. The mark ends the file: a further group or filler after it is not
-// read.
+// read. Where records follow the mark (two downloads joined into one file), the user is told
+// that the file holds more after its end mark, which was not read; filler says nothing.
 TEST_F(ESRWindow, AFileEndingInAnEndOfFileMarkIsReadWhole) {
     const QByteArray further =
         V11Fixtures::file({V11Fixtures::credit("002", "010001628", "79", 100),
@@ -464,14 +465,23 @@ TEST_F(ESRWindow, AFileEndingInAnEndOfFileMarkIsReadWhole) {
         const char* date;
         const char* stored; // the file date as stored
         QByteArray after;   // what follows the mark
+        bool told = false;  // the user is told that more follows the mark
     } shapes[] = {
         {"CR LF", "\r\n", "240311", "2024-03-11 00:00:00", {}},
         {"LF", "\n", "240312", "2024-03-12 00:00:00", {}},
         {"a further group after a line with the mark", "\r\n", "240313", "2024-03-13 00:00:00",
-         "\r\n" + further},
+         "\r\n" + further, true},
         {"NUL filler", "\r\n", "240314", "2024-03-14 00:00:00", QByteArray(300, '\0')},
         {"zero filler", "\n", "240315", "2024-03-15 00:00:00", QByteArray(300, '0')},
+        {"two downloads joined, each with its mark", "\r\n", "240316", "2024-03-16 00:00:00",
+         further + '\x1a', true},
+        {"blank filler and a second mark", "\r\n", "240317", "2024-03-17 00:00:00",
+         "\r\n" + QByteArray(200, ' ') + "\r\n\x1a"},
+        {"a record cut after the mark", "\n", "240318", "2024-03-18 00:00:00",
+         further.left(40), true},
     };
+    const QString more =
+        QStringLiteral("The file holds more data after its end mark (Ctrl-Z), which was not read.");
     for (const auto& shape : shapes) {
         SCOPED_TRACE(shape.what);
         const QByteArray lineEnd(shape.lineEnd);
@@ -494,6 +504,11 @@ TEST_F(ESRWindow, AFileEndingInAnEndOfFileMarkIsReadWhole) {
         FESRManager::setFileChooser({});
         ASSERT_GE(answers.count(), 1);
         EXPECT_EQ(answers.last().prompt, QStringLiteral("2 payments were read."));
+        QStringList prompts;
+        for (const auto& r : answers.requests())
+            prompts << r.prompt;
+        EXPECT_EQ(prompts.contains(more), shape.told) << prompts.join(u'\n').toStdString();
+        EXPECT_EQ(prompts.size(), shape.told ? 2 : 1) << prompts.join(u'\n').toStdString();
         const QString ofDate =
             QStringLiteral(" FROM ESRPayments WHERE ESR_DebitorId = 1 AND ESR_FileDate = '%1'")
                 .arg(QLatin1String(shape.stored));

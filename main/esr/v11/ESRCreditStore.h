@@ -48,6 +48,7 @@ public:
     static constexpr int16_t MsgBadRecord = 22189;
     static constexpr int16_t MsgGroupMismatch = 22190;
     static constexpr int16_t MsgStoreFailed = 22191;
+    static constexpr int16_t MsgMoreAfterMark = 21441;
     static constexpr int16_t MsgNoTotal = 22175;
     static constexpr int16_t MsgParticipant = 22176;
     static constexpr int16_t MsgCount = 22177;

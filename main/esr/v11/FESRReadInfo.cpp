@@ -103,6 +103,12 @@ void FESRReadInfo::ScanESRFile() {
     fillGrid();
     m_scanned = true;
     clsMousePointer::Instance().Default();
+    // Reading ends at the file's end mark; what follows it (another download joined to the
+    // file) is not read, and the user is told so.
+    if (m_file.MoreAfterMark())
+        MQLGlobal::ShowMessage(GetResText(ESRCreditStore::TitleInformation),
+                               GetResText(ESRCreditStore::MsgMoreAfterMark),
+                               MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
     if (!m_store.NewGroups()) {
         m_start->setEnabled(false);
         m_close->setDefault(true);

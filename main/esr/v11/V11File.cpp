@@ -28,6 +28,20 @@ QByteArray textOf(const QByteArray& bytes) {
 
 } // namespace
 
+bool V11File::HoldsMoreAfterMark(const QByteArray& bytes) {
+    const qsizetype mark = bytes.indexOf('\x1a');
+    if (mark < 0)
+        return false;
+    // Blanks, line ends, NUL or zero filler and further marks are what a transfer or a disk
+    // leaves behind; anything else is data the file holds past its end.
+    for (qsizetype i = mark + 1; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (!isFiller(c) && c != '\0' && c != '0' && c != '\x1a')
+            return true;
+    }
+    return false;
+}
+
 bool V11File::IsESRFile(const QByteArray& bytes) {
     const QByteArray text = textOf(bytes);
     if (text.size() < kMaxRecord)
@@ -70,6 +84,7 @@ QList<QByteArray> V11File::FrameRecords(const QByteArray& bytes) {
 bool V11File::Read(const QByteArray& bytes) {
     m_records.clear();
     m_fault = V11Fault();
+    m_moreAfterMark = HoldsMoreAfterMark(bytes);
     m_checked = IsESRFile(bytes);
     if (!m_checked) {
         m_fault.kind = V11Fault::NotV11;

@@ -44,6 +44,9 @@ public:
     // characters (after trimming blanks) are a receipt type, the characters before the first CR or
     // LF are exactly 100 and the 100th is "0" or "5".
     static bool IsESRFile(const QByteArray& bytes);
+    // Whether the file holds more after its first end-of-file mark than filler: blanks, tabs,
+    // line ends, NUL or "0" characters and further marks (another group joined to the file).
+    static bool HoldsMoreAfterMark(const QByteArray& bytes);
     // The framed records of the whole file, fragments included.
     static QList<QByteArray> FrameRecords(const QByteArray& bytes);
 
@@ -59,9 +62,12 @@ public:
     int BadRecord() const { return m_fault.record; }
     QString BadReason() const { return m_fault.reason; }
     const V11Fault& Fault() const { return m_fault; }
+    // The file read last holds more after its end mark, which was not read.
+    bool MoreAfterMark() const { return m_moreAfterMark; }
 
 private:
     QList<V11Record> m_records;
     bool m_checked = false;
+    bool m_moreAfterMark = false;
     V11Fault m_fault;
 };

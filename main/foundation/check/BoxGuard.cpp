@@ -107,11 +107,37 @@ qsizetype insertionStart(const QLineEdit* box) {
     return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
 }
 
+// The form a box holds a text in while the user types on: its stored form, but a bank's code
+// keeps the blanks just typed at its end, which set its next word apart ("SORTCODE " before
+// "200000"); a paste is held in its stored form at once.
+QString heldForm(const QLineEdit* box, const QString& candidate, Arrival arrival) {
+    const BoxRule::Kind kind = SpecOf(box).kind;
+    if (kind != BoxRule::Kind::BankCode || arrival == Arrival::Pasted)
+        return BoxRule::StoredForm(kind, candidate);
+    qsizetype end = candidate.size();
+    while (end > 0 && candidate.at(end - 1) == u' ')
+        --end;
+    return BoxRule::StoredForm(kind, candidate.left(end)) + candidate.mid(end);
+}
+
+// A bank's code typed key by key at its end is kept beside the box as typed, so that a text the
+// rule reads as a BIC on the way ("SORTCODE 200" as SORTCODE200) opens up again, blanks and all,
+// once the next key makes it none ("SORTCODE 2000"). Only while the box shows that text's form.
+constexpr char TypedProperty[] = "boxTyped";
+
+QString typedSoFar(const QLineEdit* box) {
+    const QString typed = box->property(TypedProperty).toString();
+    if (!typed.isEmpty() && heldForm(box, typed, Arrival::Typed) == box->text())
+        return typed;
+    return box->text();
+}
+
 // Puts the box's whole text in its stored form when the insertion made it another (a bank's
 // code becoming a BIC with its fourth letter: "cob" and "a" give "COBA"), the cursor after what
 // was inserted; false when the text is in its form already and the insertion goes in as it is.
-bool putStoredForm(QLineEdit* box, const QString& candidate, qsizetype insertionEnd) {
-    const QString stored = BoxRule::StoredForm(SpecOf(box).kind, candidate);
+bool putStoredForm(QLineEdit* box, const QString& candidate, qsizetype insertionEnd,
+                   Arrival arrival = Arrival::Pasted) {
+    const QString stored = heldForm(box, candidate, arrival);
     if (stored == candidate)
         return false;
     // What the stored form drops before the cursor: blanks.
@@ -378,10 +404,23 @@ protected:
             if (!typesText(key))
                 return false;
             const QString text = taken(box, key->text(), Arrival::Typed);
+            if (SpecOf(box).kind == BoxRule::Kind::BankCode && !box->hasSelectedText() &&
+                box->cursorPosition() == box->text().size()) {
+                const QString typed = typedSoFar(box) + text;
+                const QString held = heldForm(box, typed, Arrival::Typed);
+                if (refuseInsertion(box, held, Arrival::Typed))
+                    return true;
+                box->setProperty(TypedProperty, typed);
+                if (held != box->text() + text) {
+                    box->selectAll();
+                    box->insert(held);
+                    return true;
+                }
+            }
             const QString candidate = withInsertion(box, text);
             if (refuseInsertion(box, candidate, Arrival::Typed))
                 return true;
-            if (putStoredForm(box, candidate, insertionStart(box) + text.size()))
+            if (putStoredForm(box, candidate, insertionStart(box) + text.size(), Arrival::Typed))
                 return true;
             if (text == key->text())
                 return false;
@@ -410,10 +449,10 @@ protected:
             const QString candidate = withInsertion(box, text);
             if (refuseInsertion(box, candidate, Arrival::Composed, endComposition))
                 return true;
-            if (BoxRule::StoredForm(SpecOf(box).kind, candidate) != candidate) {
+            if (heldForm(box, candidate, Arrival::Composed) != candidate) {
                 const qsizetype end = insertionStart(box) + text.size();
                 endComposition();
-                putStoredForm(box, candidate, end);
+                putStoredForm(box, candidate, end, Arrival::Composed);
                 return true;
             }
             if (im->replacementLength() == 0) {

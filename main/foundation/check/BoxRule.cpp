@@ -127,7 +127,11 @@ Finding Check(const QString& vstrText, const Spec& givenSpec) {
     // page puts between its groups (modCheck::IsGroupBlank) are plain blanks there, or none.
     const bool blankless = spec.kind == Kind::Account || spec.kind == Kind::Code;
     const bool grouped = blankless || spec.kind == Kind::DigitGroups;
-    const QString judged = grouped ? modCheck::PlainGroupBlanks(vstrText) : vstrText;
+    // A bank's code that is a BIC is judged as stored, without the word that names it.
+    const bool namedBIC = givenSpec.kind == Kind::BankCode && spec.kind == Kind::Code;
+    const QString judged = namedBIC  ? modCheck::StoredBankCode(vstrText)
+                           : grouped ? modCheck::PlainGroupBlanks(vstrText)
+                                     : vstrText;
     // A number is digits only: that says more of "４７" than that a file cannot carry it.
     if (spec.kind == Kind::Digits || spec.kind == Kind::DigitGroups) {
         const bool groups = spec.kind == Kind::DigitGroups;

@@ -100,22 +100,37 @@ QString PlainIBAN(const QString& vstrText);
 // around it, a valid IBAN in its plain form, any other account with the blanks between its
 // groups (IsGroupBlank) made plain blanks, which an order file carries.
 QString StoredAccountNr(const QString& vstrText);
+// A country code of ISO 3166 (two capitals), Kosovo's XK included.
+bool IsCountryCode(const QString& vstrCode);
 // A bank's BIC (SWIFT code), blanks around it ignored: four letters for the bank, two for its
-// country, two letters or digits for its place and optionally three more for a branch, all in
-// capitals.
+// country (IsCountryCode), two letters or digits for its place and optionally three more for a
+// branch, all in capitals.
 bool IsBIC(const QString& vstrText);
 // The one form in which a BIC is stored and compared: capitals, without the blanks it was copied
 // with (IsGroupBlank, anywhere) and without a tab or line end around it ("coba deff xxx\t" gives
 // "COBADEFFXXX"). Only a to z are made capitals.
 QString PlainBIC(const QString& vstrText);
+// What the word before a bank's code, as invoices print it, says the code is: "BIC" and "SWIFT"
+// a BIC, "BLZ", "SC" and "ABA" a national code; in either letters, with or without a colon, set
+// apart by a blank or a colon (joined only before a digit: "SC601613"). rstrCode gets the code
+// after the word, or the whole text when no word names it.
+enum class BankCodeKind { Unnamed, BIC, National };
+BankCodeKind BankCodeLabel(const QString& vstrCode, QString* rstrCode = nullptr);
+// The code without the word that names it ("BIC: COBADEFF" gives "COBADEFF").
+QString BankCodeWithoutLabel(const QString& vstrCode);
 // The one rule that decides whether a bank's code, as typed, pasted or read from a file, is a
-// BIC: no number, nor a number in its characters 5 and 6 or its first four (as the order files
-// tell a SWIFT code from a national one), and in its stored form (PlainBIC) a BIC's whole shape
-// (IsBIC). "COBA DEFF XXX" and "cobadeff" are BICs; "SBIN0005943", "MALT", "NWBK 601613",
-// "BLZ 37040044" and "370 400 44" are national codes.
+// BIC: not named a national code (BankCodeLabel), no number, nor a number in its characters 5
+// and 6 or its first four (as the order files tell a SWIFT code from a national one), and after
+// its label, in its stored form (PlainBIC), a BIC's whole shape with a country (IsBIC).
+// "COBA DEFF XXX", "cobadeff" and "BIC COBADEFF" are BICs; "SBIN0005943", "MALT",
+// "NWBK 601613", "BLZ 37040044", "SC601613" and "370 400 44" are national codes.
 bool BankCodeIsBIC(const QString& vstrCode);
-// The form in which a bank's code is stored: a BIC (BankCodeIsBIC) in its plain form, any other
-// code as it is written.
+// A code meant as a BIC: one, one named so ("BIC ...", "SWIFT ..."), or a BIC's first eight
+// characters with one or two more ("COBADEFFXX", cut short). Refused where it is no BIC.
+bool BankCodeMeantAsBIC(const QString& vstrCode);
+// The form in which a bank's code is stored: a BIC (BankCodeIsBIC) in its plain form without
+// the word that names it, any other code as it is written, without the no-break and other
+// typesetting blanks (IsGroupBlank but the plain blank) an order file does not carry.
 QString StoredBankCode(const QString& vstrCode);
 // "PP-N-C" as a postal account is written: exactly two dashes, two characters before the
 // first, at most six between, one after the last. The shape decides: a letter, blank or sign

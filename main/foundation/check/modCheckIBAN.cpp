@@ -162,29 +162,139 @@ QString PlainBIC(const QString& vstrText) {
     return compactUpper(vstrText.trimmed());
 }
 
+namespace {
+
+// The countries of ISO 3166 (alpha-2) and Kosovo, whose banks' BICs carry XK.
+constexpr char countryCodes[] =
+    "AD AE AF AG AI AL AM AO AQ AR AS AT AU AW AX AZ BA BB BD BE BF BG BH BI BJ BL BM BN BO BQ "
+    "BR BS BT BV BW BY BZ CA CC CD CF CG CH CI CK CL CM CN CO CR CU CV CW CX CY CZ DE DJ DK DM "
+    "DO DZ EC EE EG EH ER ES ET FI FJ FK FM FO FR GA GB GD GE GF GG GH GI GL GM GN GP GQ GR GS "
+    "GT GU GW GY HK HM HN HR HT HU ID IE IL IM IN IO IQ IR IS IT JE JM JO JP KE KG KH KI KM KN "
+    "KP KR KW KY KZ LA LB LC LI LK LR LS LT LU LV LY MA MC MD ME MF MG MH MK ML MM MN MO MP MQ "
+    "MR MS MT MU MV MW MX MY MZ NA NC NE NF NG NI NL NO NP NR NU NZ OM PA PE PF PG PH PK PL PM "
+    "PN PR PS PT PW PY QA RE RO RS RU RW SA SB SC SD SE SG SH SI SJ SK SL SM SN SO SR SS ST SV "
+    "SX SY SZ TC TD TF TG TH TJ TK TL TM TN TO TR TT TV TW TZ UA UG UM US UY UZ VA VC VE VG VI "
+    "VN VU WF WS XK YE YT ZA ZM ZW";
+
+// Six letters, the last two a country, then letters or digits: how a BIC begins.
+bool bicHead(const QString& text) {
+    if (text.size() < 6)
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (i < 6 ? !ibanLetter(c) : !(ibanLetter(c) || ibanDigit(c)))
+            return false;
+    }
+    return IsCountryCode(text.mid(4, 2));
+}
+
+// The words people write before a bank's code to name it.
+struct CodeLabel {
+    const char* word;
+    BankCodeKind kind;
+};
+constexpr CodeLabel codeLabels[] = {
+    {"SWIFT", BankCodeKind::BIC},    {"BIC", BankCodeKind::BIC},     {"BLZ", BankCodeKind::National},
+    {"ABA", BankCodeKind::National}, {"SC", BankCodeKind::National},
+};
+
+} // namespace
+
+bool IsCountryCode(const QString& vstrCode) {
+    if (vstrCode.size() != 2 || !ibanLetter(vstrCode.at(0)) || !ibanLetter(vstrCode.at(1)))
+        return false;
+    const char first = char(vstrCode.at(0).unicode());
+    const char second = char(vstrCode.at(1).unicode());
+    for (const char* p = countryCodes; *p; p += p[2] ? 3 : 2)
+        if (p[0] == first && p[1] == second)
+            return true;
+    return false;
+}
+
+BankCodeKind BankCodeLabel(const QString& vstrCode, QString* rstrCode) {
+    qsizetype start = 0;
+    while (start < vstrCode.size() && (IsGroupBlank(vstrCode.at(start)) || vstrCode.at(start) == u'\t'))
+        ++start;
+    for (const CodeLabel& label : codeLabels) {
+        const QLatin1String word(label.word);
+        if (!QStringView(vstrCode).mid(start).startsWith(word, Qt::CaseInsensitive))
+            continue;
+        qsizetype at = start + word.size();
+        const bool colon = at < vstrCode.size() && vstrCode.at(at) == u':';
+        if (colon)
+            ++at;
+        const qsizetype afterColon = at;
+        while (at < vstrCode.size() && IsGroupBlank(vstrCode.at(at)))
+            ++at;
+        if (at >= vstrCode.size())
+            continue;
+        // Set apart by a colon or a blank; a label joined to its code only before a digit,
+        // which no BIC has in its first six characters ("SC601613", but the BIC "SCBLGB2L").
+        if (!colon && at == afterColon && !ibanDigit(vstrCode.at(at)))
+            continue;
+        if (rstrCode)
+            *rstrCode = vstrCode.mid(at);
+        return label.kind;
+    }
+    if (rstrCode)
+        *rstrCode = vstrCode;
+    return BankCodeKind::Unnamed;
+}
+
+QString BankCodeWithoutLabel(const QString& vstrCode) {
+    QString code;
+    BankCodeLabel(vstrCode, &code);
+    return code;
+}
+
 bool BankCodeIsBIC(const QString& vstrCode) {
     // A payment file names a bank by its SWIFT code only where the code is no number and neither
     // its characters 5 and 6 (a BIC's country) nor its first four (a BIC's bank) are one, and of
-    // those only a code with a BIC's whole shape is one. The shape, six letters first, already
-    // rules out every number there: an Indian IFSC ("SBIN0005943"), a bank's letters with a
-    // sort code ("NWBK 601613") or alone ("MALT", "ABNA") are national codes.
-    return IsBIC(PlainBIC(vstrCode));
+    // those only a code with a BIC's whole shape and a country is one. The shape, six letters
+    // first, already rules out every number there: an Indian IFSC ("SBIN0005943"), a bank's
+    // letters with a sort code ("NWBK 601613") or alone ("MALT", "ABNA") are national codes. A
+    // word before the code names it: "BIC COBADEFF" is the BIC COBADEFF, "BLZ 37040044" a
+    // national code.
+    QString code;
+    if (BankCodeLabel(vstrCode, &code) == BankCodeKind::National)
+        return false;
+    return IsBIC(PlainBIC(code));
+}
+
+bool BankCodeMeantAsBIC(const QString& vstrCode) {
+    QString code;
+    switch (BankCodeLabel(vstrCode, &code)) {
+    case BankCodeKind::BIC:
+        return true;
+    case BankCodeKind::National:
+        return false;
+    case BankCodeKind::Unnamed:
+        break;
+    }
+    // A BIC of eight characters with one or two of its branch's: a BIC cut short or mistyped.
+    const QString plain = PlainBIC(code);
+    return (plain.size() == 9 || plain.size() == 10 || IsBIC(plain)) && bicHead(plain);
 }
 
 QString StoredBankCode(const QString& vstrCode) {
-    return BankCodeIsBIC(vstrCode) ? PlainBIC(vstrCode) : vstrCode;
+    QString code;
+    if (BankCodeLabel(vstrCode, &code) != BankCodeKind::National && IsBIC(PlainBIC(code)))
+        return PlainBIC(code);
+    // A national code as written, without the no-break or other typesetting blanks a copy from
+    // a document holds: an order file carries its plain blanks only.
+    QString out;
+    out.reserve(vstrCode.size());
+    for (QChar c : vstrCode)
+        if (c == u' ' || !IsGroupBlank(c))
+            out += c;
+    return out;
 }
 
 bool IsBIC(const QString& vstrText) {
     const QString bic = vstrText.trimmed();
     if (bic.size() != 8 && bic.size() != 11)
         return false;
-    for (qsizetype i = 0; i < bic.size(); ++i) {
-        const QChar c = bic.at(i);
-        if (i < 6 ? !ibanLetter(c) : !(ibanLetter(c) || ibanDigit(c)))
-            return false;
-    }
-    return true;
+    return bicHead(bic);
 }
 
 } // namespace modCheck

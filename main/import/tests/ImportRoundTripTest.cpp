@@ -348,10 +348,10 @@ void RoundTrip::writeAndImportEZAG(int copies) {
     ASSERT_EQ(imported.size(), originals.size());
     m_originals = originals;
     m_imported = imported;
-    // The kind each payment is read as: a foreign bank without clearing number or BIC is named
-    // by its address, as written; an ESR participant of nine digits is one of "01".
+    // The kind each payment is read as: a foreign bank known by its BIC alone is named by it, as
+    // written; an ESR participant of nine digits is one of "01".
     const QHash<int, QString> kinds{{101, "6/111"}, {102, "2/122"}, {103, "6/112"}, {104, "3/131"},
-                                    {105, "4/141"}, {106, "6/113"}, {107, "6/112"}, {108, "7/172"},
+                                    {105, "4/144"}, {106, "6/113"}, {107, "6/112"}, {108, "7/172"},
                                     {109, "4/143"}, {110, "4/142"}, {111, "4/144"}, {112, "2/121"}};
     for (int i = 0; i < originals.size(); ++i) {
         const Row& o = originals[i];
@@ -360,7 +360,11 @@ void RoundTrip::writeAndImportEZAG(int copies) {
         auto same = [&id](const char* what, const QString& got, const QString& want) {
             EXPECT_EQ(got.toStdString(), want.toStdString()) << "payment " << id << ": " << what;
         };
-        const QString kind = kinds.value(sourceOf.value(int(o.v.value("PAY_Id").toLong())));
+        QString kind = kinds.value(sourceOf.value(int(o.v.value("PAY_Id").toLong())));
+        // A test that gives the bank of 105 a code of its own names the bank by that code.
+        if (sourceOf.value(int(o.v.value("PAY_Id").toLong())) == 105 &&
+            !o.text("BNK_ClearingNr").isEmpty())
+            kind = QStringLiteral("4/141");
         same("kind", n.text("PAY_Type") + u'/' + n.text("PAY_SubType"), kind);
         const int subType = kind.mid(2).toInt();
         same("currency", n.text("PAY_CurrencyCode"), o.text("PAY_CurrencyCode"));

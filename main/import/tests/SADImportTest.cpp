@@ -580,6 +580,20 @@ TEST_F(SADImportTest, AForeignBankCodeIsReadAsPeopleWriteItAndComparedByItsValue
         {"a bank's letters and no BIC", "COBA", de, "COBA"},
         {"a BIC cut short", "COBA DEF", de, "COBA DEF"},
         {"a BIC with a digit in its country", "COBAD1FF", de, "COBAD1FF"},
+        // A word before the code names it: a BIC's is no part of it; a national code named so
+        // is compared with the IBAN by the code after its word and kept as written.
+        {"a BIC named by its word", "BIC COBADEFF", de, "COBADEFF"},
+        {"a BIC named by its word and a colon", "BIC:COBADEFFXXX", de, "COBADEFFXXX"},
+        {"a BIC of eight named by its word and a colon", "BIC: COBADEFF", de, "COBADEFF"},
+        {"a British sort code with its prefix", "SC601613", gb, "SC601613"},
+        {"a British sort code with its prefix and a blank", "SC 60-16-13", gb, "SC 60-16-13"},
+        {"a German code named by its word", "BLZ: 37040044", de, "BLZ: 37040044"},
+        {"a British sort code of another branch with its prefix", "SC601614", gb, nullptr},
+        {"a German code of another bank named by its word", "BLZ 37040045", de, nullptr},
+        // A BIC cut short, or a code named a BIC that is none, names no bank.
+        {"a BIC cut short by one", "COBADEFFXX", de, nullptr, true},
+        {"a BIC cut short by two", "COBA DEFF X", de, nullptr, true},
+        {"a number named a BIC", "BIC 37040044", de, nullptr, true},
     };
     for (const bool of128 : {false, true})
         for (const auto& c : cases) {
@@ -755,12 +769,24 @@ TEST_F(SADImportTest, ANationalBankCodeOfLettersIsImportedAsWrittenAndReadBackFr
         {"BLZ 37040044", "0532013000", "DE", "BLZ 37040044", false},
         {"coba deff", "AT611904300234573201", "AT", "COBADEFF", true},
         {"COBADEFFXXX", "AT611904300234573201", "AT", "COBADEFFXXX", true},
+        // A word before the code names it, as invoices print it.
+        {"BIC COBADEFF", "DE89370400440532013000", "DE", "COBADEFF", true},
+        {"BIC BKAUATWW", "AT111200000000123456", "AT", "BKAUATWW", true},
+        {"SWIFT BKAUATWW", "AT111200000000123456", "AT", "BKAUATWW", true},
+        // The field holds 15 characters: "BIC: COBADEFFXXX" has no room in it.
+        {"BIC:COBADEFFXXX", "DE89370400440532013000", "DE", "COBADEFFXXX", true},
+        {"BIC: COBADEFF", "DE89370400440532013000", "DE", "COBADEFF", true},
+        {"swift: bkauatww", "0000123456", "AT", "BKAUATWW", true},
+        {"SC601613", "GB29NWBK60161331926819", "GB", "SC601613", false},
+        {"ABA: 021000021", "123456789", "US", "ABA: 021000021", false},
+        {"ABA 021000021", "123456789", "US", "ABA 021000021", false},
     };
     const struct {
         const char* iso;
         const char* sad;
     } numbers[] = {{"IN", "356"}, {"MT", "470"}, {"BG", "100"}, {"LV", "428"}, {"GI", "292"},
-                   {"GB", "826"}, {"IE", "372"}, {"NL", "528"}, {"AT", "040"}};
+                   {"GB", "826"}, {"IE", "372"}, {"NL", "528"}, {"AT", "040"},
+                   {"US", "840"}};
     for (const auto& n : numbers)
         exec(QStringLiteral("UPDATE Countries SET CTY_SADCode=%1 WHERE CTY_Code='%2'")
                  .arg(QLatin1String(n.sad), QLatin1String(n.iso)));

@@ -525,6 +525,15 @@ bool clsEZAGTransfer::WriteTransaction24() {
     return finishPaymentRecord();
 }
 
+QString clsEZAGTransfer::bankCode() {
+    // A bank known by its BIC alone (one an order file named so) is named by that BIC.
+    const QString clearing = text("BNK_ClearingNr");
+    const QString swift = text("BNK_SWIFT");
+    if (clearing.trimmed().isEmpty() && modCheck::BankCodeIsBIC(swift))
+        return swift;
+    return clearing;
+}
+
 bool clsEZAGTransfer::WriteTransactionForeign() {
     const int subType = int(column("PAY_SubType").toLong());
     const int type = subType == 143 ? 32 : subType == 142 ? 34 : 37;
@@ -540,7 +549,7 @@ bool clsEZAGTransfer::WriteTransactionForeign() {
             ident(modCheck::StoredBankCode(text("BNK_SWIFT")), 15, QStringLiteral(" "), 1, 20034,
                   "SWIFT address");
         else
-            ident(RequireFits(modCheck::StoredBankCode(text("BNK_ClearingNr")),
+            ident(RequireFits(modCheck::StoredBankCode(bankCode()),
                               OrderFileFields::EZAGForeignClearingNr),
                   OrderFileFields::EZAGForeignClearingNr.Width, QStringLiteral(" "), 1, 20023,
                   "clearing number");

@@ -122,6 +122,8 @@ private:
     const Variant& column(std::string_view name);
     // Column names as literals: their length is known where they are written.
     QString text(std::string_view column);
+    // The code naming the payment's bank: its own code, else the BIC it is known by alone.
+    QString bankCode();
     // An account the file carries, refused when it fails its check.
     QString account(std::string_view column);
     // The payee a refusal names.

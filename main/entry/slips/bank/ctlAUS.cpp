@@ -634,9 +634,14 @@ void ctlAUS::ShowCreditor() {
 
 void ctlAUS::ShowBank() {
     JetRecordset& b = *m_banks;
-    // A bank named by SWIFT code on the postal service shows the code in the clearing box.
-    txtBNK_ClearingNr->setText(FieldText(b, m_subType == 144 ? QStringLiteral("BNK_SWIFT")
-                                                             : QStringLiteral("BNK_ClearingNr")));
+    // A bank named by SWIFT code on the postal service shows the code in the clearing box; so
+    // does a bank known by its BIC alone (one an order file named so) where the box names the
+    // bank by its code.
+    QString code = FieldText(b, m_subType == 144 ? QStringLiteral("BNK_SWIFT")
+                                                 : QStringLiteral("BNK_ClearingNr"));
+    if (code.trimmed().isEmpty() && (m_subType == 141 || m_subType == 241))
+        code = bicOnlyCode(b);
+    txtBNK_ClearingNr->setText(code);
     StoredText::Show(txtBNK_Name, FieldText(b, QStringLiteral("BNK_Name")));
     StoredText::Show(txtBNK_Address1, FieldText(b, QStringLiteral("BNK_Address1")));
     StoredText::Show(txtBNK_Address2, FieldText(b, QStringLiteral("BNK_Address2")));
@@ -646,6 +651,13 @@ void ctlAUS::ShowBank() {
     const bool tick = !(postal() || m_subType == 241);
     if (tick != chkSWIFT->isChecked())
         ShowSWIFTCode(tick);
+}
+
+QString ctlAUS::bicOnlyCode(JetRecordset& rdsBank) {
+    if (!FieldText(rdsBank, QStringLiteral("BNK_ClearingNr")).trimmed().isEmpty())
+        return QString();
+    const QString swift = FieldText(rdsBank, QStringLiteral("BNK_SWIFT"));
+    return modCheck::BankCodeIsBIC(swift) ? modCheck::StoredBankCode(swift) : QString();
 }
 
 bool ctlAUS::ValidatePayment() {
@@ -686,6 +698,7 @@ bool ctlAUS::ValidatePayment() {
                 const QString code = txtBNK_ClearingNr->text().trimmed();
                 if (!code.isEmpty() && m_subType == 144)
                     SlipValidationError::RequireBIC(code, txtBNK_ClearingNr);
+                requireWholeBIC();
                 if (txtBNK_Name->text().trimmed().isEmpty())
                     throw AppError(modBankSlips::ErrBankName);
                 if (txtBNK_Location->text().trimmed().isEmpty())
@@ -716,6 +729,7 @@ bool ctlAUS::ValidatePayment() {
                 throw AppError(modBankSlips::ErrAccountNr);
             if (empty)
                 LookupCreditor(true);
+            requireWholeBIC();
             if (chkSWIFT->isChecked()) {
                 // A code that is there but malformed is named as such, not as missing.
                 if (txtBNK_SWIFT->text().trimmed().isEmpty())
@@ -752,6 +766,14 @@ bool ctlAUS::ValidatePayment() {
     });
 }
 
+void ctlAUS::requireWholeBIC() {
+    // A bank's code meant as a BIC (one cut short, or named so) is refused as a BIC unless it is
+    // one, rather than kept as a national code.
+    const QString code = txtBNK_ClearingNr->text().trimmed();
+    if (m_subType != 144 && modCheck::BankCodeMeantAsBIC(code) && !modCheck::BankCodeIsBIC(code))
+        SlipValidationError::RequireBIC(code, txtBNK_ClearingNr);
+}
+
 bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
     return runSave([&] {
         if (!m_creditors || !m_banks)
@@ -776,12 +798,23 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
         if (modBankSlips::IsForeignBankKind(m_subType)) {
             modBankSlips::ForeignBankInput in;
             const QString clearingBox = txtBNK_ClearingNr->text().trimmed();
+            // The bank the beneficiary has, known by its BIC alone, stays the bank of that BIC.
+            QString shownBIC;
+            if (shownBank > 0 && m_subType != 144) {
+                m_banks->FindFirst(QStringLiteral("BNK_Id = ") + QString::number(shownBank));
+                if (!m_banks->NoMatch())
+                    shownBIC = bicOnlyCode(*m_banks);
+            }
             if (m_subType == 144) {
                 // The clearing-number box holds the bank's SWIFT code.
                 in.swift = clearingBox;
                 in.writeSwift = true;
+            } else if (!shownBIC.isEmpty() &&
+                       modCheck::StoredBankCode(clearingBox) == shownBIC) {
+                in.swift = shownBIC;
+                in.writeSwift = true;
             } else {
-                in.clearingNr = clearingBox;
+                in.clearingNr = modCheck::StoredBankCode(clearingBox);
                 in.writeSwift = chkSWIFT->isChecked();
                 in.swift = txtBNK_SWIFT->text().trimmed();
             }

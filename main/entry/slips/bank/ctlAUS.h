@@ -70,6 +70,10 @@ private:
     void fillCurrencyBox(bool recipient);
     void ShowCreditor();
     void ShowBank();
+    // The BIC of a bank row known by it alone (no code of its own); empty otherwise.
+    static QString bicOnlyCode(JetRecordset& rdsBank);
+    // Refuses a bank's code meant as a BIC that is none.
+    void requireWholeBIC();
     void FormatAmountBox();
     bool creditorBlockEmpty() const;
     bool postal() const;

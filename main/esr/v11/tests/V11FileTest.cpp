@@ -169,11 +169,14 @@ TEST(V11File, TheEndOfFileMarkEndsTheFile) {
     const struct {
         const char* what;
         QByteArray bytes;
+        bool more = false; // more than filler follows the mark
     } cases[] = {
-        {"a second group after a line of its own with the mark", lines + "\x1a\r\n" + second},
-        {"a second group straight after the mark", open + "\x1a" + second},
-        {"a damaged group after the mark", lines + "\x1a\r\n" + second.left(150)},
-        {"digits after the mark", open + "\x1a" + "99"},
+        {"a second group after a line of its own with the mark", lines + "\x1a\r\n" + second,
+         true},
+        {"a second group straight after the mark", open + "\x1a" + second, true},
+        {"two downloads joined, each with its mark", open + "\x1a" + second + "\x1a", true},
+        {"a damaged group after the mark", lines + "\x1a\r\n" + second.left(150), true},
+        {"digits after the mark", open + "\x1a" + "99", true},
         {"NUL filler after the line end", lines + "\x1a" + QByteArray(382, '\0')},
         {"NUL filler after the last record", open + "\x1a" + QByteArray(383, '\0')},
         {"zero filler after the line end", lines + "\x1a" + QByteArray(382, '0')},
@@ -181,6 +184,7 @@ TEST(V11File, TheEndOfFileMarkEndsTheFile) {
         {"zero filler in lines after the mark", lines + "\x1a\r\n" + QByteArray(100, '0') + "\r\n"},
         {"blanks after the mark", lines + "\x1a" + QByteArray(382, ' ')},
         {"blanks after the last record's mark", open + "\x1a  \r\n"},
+        {"further marks after the mark", lines + "\x1a\x1a\r\n\x1a"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -193,7 +197,10 @@ TEST(V11File, TheEndOfFileMarkEndsTheFile) {
         for (const V11Record& r : f.Records())
             raws << r.raw;
         EXPECT_TRUE(raws == first) << raws.size() << " records";
+        EXPECT_EQ(f.MoreAfterMark(), k.more);
+        EXPECT_EQ(V11File::HoldsMoreAfterMark(k.bytes), k.more);
     }
+    EXPECT_FALSE(V11File::HoldsMoreAfterMark(lines));
     // A mark inside the file's first record leaves no credit file.
     V11File cut;
     EXPECT_FALSE(cut.Read(withByte(lines, 50, '\x1a')));

@@ -513,9 +513,66 @@ TEST(BIC, FourLettersBankTwoLettersCountryTwoPlaceAndAnOptionalBranch) {
         {"deutdeff", false}, // a BIC is written in capitals
         {"DEUTDEFF-XX", false},
         {"", false},
+        // Characters 5 and 6 are a country of ISO 3166, Kosovo's XK too.
+        {"ABCDEFGH", false},
+        {"COBAOBFF", false},
+        {"RAIFXKPR", true},
+        {"BKAUATWW", true},
+        {"SCBLGB2L", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsBIC(QString::fromLatin1(c.in)), c.valid) << c.in;
+}
+
+// The word before a bank's code names it, whatever letters, with a colon or a blank, or joined
+// to a code that begins with a digit; a code meant as a BIC (named so, one, or one cut short)
+// is told from a national code, so that a BIC cut short can be refused rather than kept.
+TEST(BIC, TheWordBeforeACodeNamesItAndABicCutShortIsMeantAsOne) {
+    const struct {
+        const char* code;
+        BankCodeKind kind;
+        const char* rest;
+        bool meantAsBIC;
+    } cases[] = {
+        {"BIC COBADEFF", BankCodeKind::BIC, "COBADEFF", true},
+        {"SWIFT: BKAUATWW", BankCodeKind::BIC, "BKAUATWW", true},
+        {"bic:cobadeff", BankCodeKind::BIC, "cobadeff", true},
+        {"BIC 37040044", BankCodeKind::BIC, "37040044", true},
+        {"BLZ 37040044", BankCodeKind::National, "37040044", false},
+        {"BLZ37040044", BankCodeKind::National, "37040044", false},
+        {"SC601613", BankCodeKind::National, "601613", false},
+        {"SC 60-16-13", BankCodeKind::National, "60-16-13", false},
+        {"ABA: 021000021", BankCodeKind::National, "021000021", false},
+        // Letters after the word without a blank or colon: no word, a code of its own.
+        {"SCBLGB2L", BankCodeKind::Unnamed, "SCBLGB2L", true},
+        {"BICSCHZZ", BankCodeKind::Unnamed, "BICSCHZZ", true},
+        {"ABAB", BankCodeKind::Unnamed, "ABAB", false},
+        {"BIC", BankCodeKind::Unnamed, "BIC", false},
+        // BICs and BICs cut short or grown by a character.
+        {"COBADEFFXXX", BankCodeKind::Unnamed, "COBADEFFXXX", true},
+        {"COBADEFFXX", BankCodeKind::Unnamed, "COBADEFFXX", true},
+        {"coba deff x", BankCodeKind::Unnamed, "coba deff x", true},
+        {"COBADEF", BankCodeKind::Unnamed, "COBADEF", false},
+        {"SBIN0005943", BankCodeKind::Unnamed, "SBIN0005943", false},
+        {"SORTCODE 200000", BankCodeKind::Unnamed, "SORTCODE 200000", false},
+        {"NWBK 601613", BankCodeKind::Unnamed, "NWBK 601613", false},
+    };
+    for (const auto& c : cases) {
+        QString rest;
+        EXPECT_EQ(BankCodeLabel(QString::fromLatin1(c.code), &rest), c.kind) << c.code;
+        EXPECT_EQ(rest, QString::fromLatin1(c.rest)) << c.code;
+        EXPECT_EQ(BankCodeMeantAsBIC(QString::fromLatin1(c.code)), c.meantAsBIC) << c.code;
+    }
+    // The countries of ISO 3166 and Kosovo; no others.
+    for (const char* country : {"CH", "DE", "AT", "GB", "US", "XK", "SC", "CO", "AQ", "ZW"})
+        EXPECT_TRUE(IsCountryCode(QString::fromLatin1(country))) << country;
+    for (const char* none : {"OB", "KA", "EF", "XX", "AA", "UK", "EU", "de", "D", ""})
+        EXPECT_FALSE(IsCountryCode(QString::fromLatin1(none))) << none;
+    int countries = 0;
+    for (char a = 'A'; a <= 'Z'; ++a)
+        for (char b = 'A'; b <= 'Z'; ++b)
+            countries += IsCountryCode(QString(QChar(a)) + QChar(b)) ? 1 : 0;
+    EXPECT_EQ(countries, 250);
 }
 
 // A bank's code is a BIC only where the order files read it as a SWIFT code (no number, nor a
@@ -560,10 +617,34 @@ TEST(BIC, ABankCodeIsABicOnlyWhereTheFilesReadOneAndItHasTheShape) {
         {"DEUTDE", false, "DEUTDE"},
         {"ABCD12XY", false, "ABCD12XY"},
         {"", false, ""},
+        // A word before the code names it: a BIC's word is no part of the BIC.
+        {"BIC COBADEFF", true, "COBADEFF"},
+        {"BIC BKAUATWW", true, "BKAUATWW"},
+        {"SWIFT BKAUATWW", true, "BKAUATWW"},
+        {"BIC: COBADEFFXXX", true, "COBADEFFXXX"},
+        {"swift:cobadeff", true, "COBADEFF"},
+        {"Bic\u00A0COBA DEFF", true, "COBADEFF"},
+        // Without a blank or colon the word is part of the code: eleven letters whose 5 and 6
+        // are no country are no BIC.
+        {"BICCOBADEFF", false, "BICCOBADEFF"},
+        {"BICBKAUATWW", false, "BICBKAUATWW"},
+        // A national code named so stays one, as written.
+        {"BLZ 37040044", false, "BLZ 37040044"},
+        {"BLZ: COBADEFF", false, "BLZ: COBADEFF"},
+        {"SC601613", false, "SC601613"},
+        {"SC 60-16-13", false, "SC 60-16-13"},
+        {"ABA: 021000021", false, "ABA: 021000021"},
+        {"SORTCODE 200000", false, "SORTCODE 200000"},
+        // A no-break or narrow blank copied from a document is no part of a national code.
+        {"sbin\u00A00005943", false, "sbin0005943"},
+        {"NWBK\u202F601613", false, "NWBK601613"},
+        // A BIC cut short is none.
+        {"COBADEFFXX", false, "COBADEFFXX"},
+        {"COBADEFFX", false, "COBADEFFX"},
     };
     for (const auto& c : cases) {
-        const QString code = QString::fromLatin1(c.code);
+        const QString code = QString::fromUtf8(c.code);
         EXPECT_EQ(BankCodeIsBIC(code), c.bic) << c.code;
-        EXPECT_EQ(StoredBankCode(code), QString::fromLatin1(c.stored)) << c.code;
+        EXPECT_EQ(StoredBankCode(code), QString::fromUtf8(c.stored)) << c.code;
     }
 }

@@ -195,11 +195,12 @@ TEST(ForeignSaveTest, SwiftCodeNeedsEightCharactersAndThenNoBankAddress) {
 // On the postal service to a bank account the bank's code goes where the EZAG file names a bank
 // by its BIC or by a national code: a code put into the box (a stored row, a template) is saved
 // whether it is a BIC or the bank's own code (an IFSC, a bank's letters with or without a branch's
-// or sort code, a cut BIC), which the file reads back as written.
+// or sort code, seven letters), which the file reads back as written. A BIC cut short to nine or
+// ten characters is refused at OK (ABicCutShortIsRefusedAtOk of the editing window's tests).
 TEST(ForeignSaveTest, APostalBankPaymentsCodeIsItsBicOrANationalCode) {
     SlipSession s;
     const char* const codes[] = {"COBADEFFXXX", "COBADEFF",     "37040044",   "SC123456",
-                                 "COBADEF",     "ABNA",         "COBAD1FF",   "COBADEFFXX",
+                                 "COBADEF",     "ABNA",         "COBAD1FF",   "SC601613",
                                  "SBIN0005943", "HDFC0000240",  "MALT 01100", "NWBK 601613",
                                  "BNBG",        "BLZ 37040044", "20-00-00",   "021000021"};
     for (const char* code : codes) {

@@ -689,7 +689,8 @@ TEST_F(EntryDialogFlowTest, AWrongParticipantIsRefusedOnceOnOkAndNotAtAllOnClose
 }
 
 // A stick or disk that fills up under the database: one OK gives one box, in the user's
-// language, which says that the database's disk is full; once room is made, OK saves.
+// language, which says that the database's disk is full; once room is made, OK saves. Cancel
+// after that box closes the dialog without a further box.
 TEST_F(EntryDialogFlowTest, OnAFullDiskOneOkSaysInOneBoxThatTheDatabasesDiskIsFull) {
     const auto fillUp = [](const QString& folder) {
         QFile filler(folder + QStringLiteral("/filler"));
@@ -701,9 +702,12 @@ TEST_F(EntryDialogFlowTest, OnAFullDiskOneOkSaysInOneBoxThatTheDatabasesDiskIsFu
                 ;
         return true;
     };
-    const auto onFullDisk = [&](const QString& folder, int16_t language) {
+    const auto onFullDisk = [&](const QString& folder, int16_t language, bool cancel) {
+        SCOPED_TRACE(cancel ? "Cancel after the box" : "room made after the box");
         modResourceString::SetLanguage(language);
         const QString path = folder + QStringLiteral("/Firma.mdb");
+        QFile::remove(path);
+        QFile::remove(folder + QStringLiteral("/filler"));
         ASSERT_TRUE(QFile::copy(data.path(), path));
         clsDatabase full;
         ASSERT_TRUE(
@@ -750,6 +754,20 @@ TEST_F(EntryDialogFlowTest, OnAFullDiskOneOkSaysInOneBoxThatTheDatabasesDiskIsFu
                               20004, {{QStringLiteral("%1"), Variant(path)}}));
             EXPECT_EQ(count(), before);
             EXPECT_TRUE(f.isVisible());
+            if (cancel) {
+                f.cmdCancel()->click();
+                QApplication::processEvents();
+                rows.reset();
+                shown.clear();
+                for (const auto& r : answers.requests())
+                    shown << r.title + QStringLiteral(" | ") + r.prompt;
+                EXPECT_EQ(answers.count(), 1) << shown.join(u'\n').toStdString();
+                EXPECT_FALSE(f.isVisible());
+                EXPECT_EQ(count(), before);
+                QFile::remove(folder + QStringLiteral("/filler"));
+                modGlobal::SetDatabase(&db);
+                return;
+            }
             // Room made, the same entries are saved by the next OK.
             ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/filler")));
             QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
@@ -764,12 +782,16 @@ TEST_F(EntryDialogFlowTest, OnAFullDiskOneOkSaysInOneBoxThatTheDatabasesDiskIsFu
     SmallDisk disk(place.filePath(QStringLiteral("disk")), 4 * 1024 * 1024);
     if (disk.available()) {
         SCOPED_TRACE("tmpfs");
-        onFullDisk(disk.folder(), modResourceString::LanguageGerman);
+        for (const bool cancel : {false, true})
+            onFullDisk(disk.folder(), modResourceString::LanguageGerman, cancel);
     }
     const QStringList skipped = onEachStick([&](CaseBlindDisk& stick) {
-        onFullDisk(stick.folder(), stick.kind() == CaseBlindDisk::Kind::Exfat
-                                       ? modResourceString::LanguageGerman
-                                       : modResourceString::LanguageFrench);
+        for (const bool cancel : {false, true})
+            onFullDisk(stick.folder(),
+                       stick.kind() == CaseBlindDisk::Kind::Exfat
+                           ? modResourceString::LanguageGerman
+                           : modResourceString::LanguageFrench,
+                       cancel);
     });
     if (!disk.available() && skipped.size() == 2)
         GTEST_SKIP() << disk.why().toStdString() << "; " << skipped.join(u';').toStdString();

@@ -199,7 +199,9 @@ def payment_record(so, p, seq):
     else:
         r += L(p["cur"], 3) + amount(value) + " " + L(p["rcur"], 3) + L(p["country"], 2)
         if rt == 37:
-            r += L(bnk["swift"] if p["sub"] == 144 else (bnk["clearing"] or ""), 15)
+            # A bank known by its BIC alone is named by it.
+            code = bnk["swift"] if p["sub"] == 144 else (bnk["clearing"] or bnk["swift"] or "")
+            r += L(code, 15)
         else:
             r += " " * 15
         r += {32: L(cre["post"], 35), 34: " " * 35, 37: L(cre["bankacc"], 35)}[rt]
