@@ -46,7 +46,7 @@ inline std::string fileText(const std::string& path) {
 }
 
 // Kills every FUSE server (exfat-fuse, fusefat, ntfs-3g) that has the folder among its
-// arguments, as the test started them.
+// arguments, as the test started them, and waits until it has ended.
 inline void killServersOf(const std::string& folder) {
     DIR* proc = ::opendir("/proc");
     if (!proc)
@@ -69,8 +69,17 @@ inline void killServersOf(const std::string& folder) {
         if (program != "mount.exfat-fuse" && program != "fusefat" && program != "ntfs-3g")
             continue;
         for (size_t i = 1; i < args.size(); ++i)
-            if (args[i] == folder)
+            if (args[i] == folder) {
+                // Gone once its pidfd tells so (a server is not this process's child).
+                const int gone = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
                 ::kill(pid_t(pid), SIGKILL);
+                pollfd ended{gone, POLLIN, 0};
+                while (gone >= 0 && ::poll(&ended, 1, -1) < 0 && errno == EINTR) {
+                }
+                if (gone >= 0)
+                    ::close(gone);
+                break;
+            }
     }
     ::closedir(proc);
 }

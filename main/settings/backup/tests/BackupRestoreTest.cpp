@@ -2907,18 +2907,17 @@ TEST_F(BackupCrashTest, ARestoreCutInTheRenameOfTheDatabaseLeavesTheEarlierOneTo
 namespace {
 
 struct StickStep {
-    enum Way {
-        KilledEarly, // the first half of the kill trials (their instants spread over the work)
-        KilledLate,  // the second half
-        Pulled,      // the stick pulled at points of the step's work
-    };
     CaseBlindDisk::Kind kind;
     bool restore;
-    Way way;
+    // The kill trials in parts (their instants ordered over the work), this row the part'th
+    // of them; 0 parts: the stick pulled at points of the step's work.
+    int part;
+    int parts;
     std::string name() const {
-        static const char* const ways[] = {"killed_early", "killed_late", "pulled"};
         return std::string(kind == CaseBlindDisk::Kind::Exfat ? "exfat_" : "vfat_") +
-               (restore ? "restore_" : "backup_") + ways[way];
+               (restore ? "restore_" : "backup_") +
+               (parts == 0 ? std::string("pulled")
+                           : "killed_" + std::to_string(part) + "_of_" + std::to_string(parts));
     }
 };
 
@@ -2980,14 +2979,13 @@ TEST_P(BackupStickCrashTest, WhatAKilledOrCutStepLeftIsTakenByTheNextRun) {
     fresh();
     const TrialRun reference = runTrial(args, {});
     ASSERT_EQ(reference.exitCode, 0);
-    if (row.way != StickStep::Pulled) {
+    if (row.parts > 0) {
         QRandomGenerator random(trialSeed() + 7);
         Landings landings;
-        const int half = trials() / 2;
         for (int trial = 0; trial < trials(); ++trial) {
-            // Drawn for every trial, so that each half kills where the whole run would.
+            // Drawn for every trial, so that each part kills where the whole run would.
             const killed_child::Instant instant = killInstant(random, reference, trial, trials());
-            if ((trial < half) != (row.way == StickStep::KilledEarly))
+            if (trial * row.parts / trials() != row.part - 1)
                 continue;
             fresh();
             landings.add(runTrial(args, instant));
@@ -3021,19 +3019,21 @@ TEST_P(BackupStickCrashTest, WhatAKilledOrCutStepLeftIsTakenByTheNextRun) {
 }
 
 // Killed on exFAT and FAT; pulled on exFAT only (the FAT server, killed, leaves its folders
-// damaged).
+// damaged). A restore through the FAT server takes twice as long as the others: in quarters.
 INSTANTIATE_TEST_SUITE_P(
     OnAStick, BackupStickCrashTest,
-    ::testing::Values(StickStep{CaseBlindDisk::Kind::Exfat, false, StickStep::KilledEarly},
-                      StickStep{CaseBlindDisk::Kind::Exfat, false, StickStep::KilledLate},
-                      StickStep{CaseBlindDisk::Kind::Exfat, false, StickStep::Pulled},
-                      StickStep{CaseBlindDisk::Kind::Exfat, true, StickStep::KilledEarly},
-                      StickStep{CaseBlindDisk::Kind::Exfat, true, StickStep::KilledLate},
-                      StickStep{CaseBlindDisk::Kind::Exfat, true, StickStep::Pulled},
-                      StickStep{CaseBlindDisk::Kind::Vfat, false, StickStep::KilledEarly},
-                      StickStep{CaseBlindDisk::Kind::Vfat, false, StickStep::KilledLate},
-                      StickStep{CaseBlindDisk::Kind::Vfat, true, StickStep::KilledEarly},
-                      StickStep{CaseBlindDisk::Kind::Vfat, true, StickStep::KilledLate}),
+    ::testing::Values(StickStep{CaseBlindDisk::Kind::Exfat, false, 1, 2},
+                      StickStep{CaseBlindDisk::Kind::Exfat, false, 2, 2},
+                      StickStep{CaseBlindDisk::Kind::Exfat, false, 0, 0},
+                      StickStep{CaseBlindDisk::Kind::Exfat, true, 1, 2},
+                      StickStep{CaseBlindDisk::Kind::Exfat, true, 2, 2},
+                      StickStep{CaseBlindDisk::Kind::Exfat, true, 0, 0},
+                      StickStep{CaseBlindDisk::Kind::Vfat, false, 1, 2},
+                      StickStep{CaseBlindDisk::Kind::Vfat, false, 2, 2},
+                      StickStep{CaseBlindDisk::Kind::Vfat, true, 1, 4},
+                      StickStep{CaseBlindDisk::Kind::Vfat, true, 2, 4},
+                      StickStep{CaseBlindDisk::Kind::Vfat, true, 3, 4},
+                      StickStep{CaseBlindDisk::Kind::Vfat, true, 4, 4}),
     [](const ::testing::TestParamInfo<StickStep>& info) { return info.param.name(); });
 
 // A backup over an earlier set of the same name on a stick whose rename is two steps (exFAT:
