@@ -42,6 +42,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 class CaseBlindDisk {
 public:
@@ -151,9 +152,10 @@ public:
         std::promise<bool> watching;
         std::future<bool> started = watching.get_future();
         m_cutInARename = false;
+        const bool byOldName = std::exchange(m_byOldName, false);
         m_watch = std::thread(
-            [this, server, toName, writesLetThrough, &watching] {
-                watchRenames(server, toName, writesLetThrough, watching);
+            [this, server, toName, writesLetThrough, byOldName, &watching] {
+                watchRenames(server, toName, writesLetThrough, byOldName, watching);
             });
         if (!started.get()) {
             m_watch.join();
@@ -163,6 +165,13 @@ public:
 #else
         return false;
 #endif
+    }
+    // The same for the next rename of the name given (the name the file is renamed away from).
+    bool cutInTheNextRenameOf(const QByteArray& fromName, int writesLetThrough = 0) {
+        m_byOldName = true;
+        const bool watching = cutInTheNextRename(fromName, writesLetThrough);
+        m_byOldName = false;
+        return watching;
     }
     // Whether the watched rename came and the stick was cut off in its middle; a watch still
     // waiting ends, and the stick is cut off all the same.
@@ -264,7 +273,7 @@ private:
     // Follows the server's system calls: after it read a rename request from the kernel, it is
     // killed at the entry of the disk write after the ones let through, or of its answer.
     void watchRenames(pid_t server, const QByteArray& toName, int writesLetThrough,
-                      std::promise<bool>& watching) {
+                      bool byOldName, std::promise<bool>& watching) {
         int status = 0;
         if (::ptrace(PTRACE_SEIZE, server, nullptr, PTRACE_O_TRACESYSGOOD) != 0 ||
             ::ptrace(PTRACE_INTERRUPT, server, nullptr, nullptr) != 0 ||
@@ -308,7 +317,7 @@ private:
                     continue;
                 const char* names = request + 40 + (operation == 12 ? 8 : 16);
                 const QByteArray newName(names + std::strlen(names) + 1);
-                inRename = toName.isEmpty() || newName == toName;
+                inRename = toName.isEmpty() || (byOldName ? QByteArray(names) : newName) == toName;
             } else if (entry && inRename &&
                        (regs.orig_rax == SYS_pwrite64 || regs.orig_rax == SYS_write ||
                                     regs.orig_rax == SYS_pwritev || regs.orig_rax == SYS_writev)) {
@@ -395,6 +404,7 @@ private:
     bool m_cut = false; // its FUSE server killed, the mount still there
     std::thread m_watch;
     std::atomic<bool> m_cutInARename{false};
+    bool m_byOldName = false; // the next watch matches the name renamed away from
 
 public:
     // The stick pulled while in use where its mount folder stays (a mount point of the

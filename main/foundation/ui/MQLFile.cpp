@@ -393,10 +393,15 @@ QList<std::pair<QString, KeptFile>> keptFiles() {
             for (const char* companion : {"-journal", "-wal", "-shm"})
                 if (!name.isEmpty())
                     kept.append({name + QLatin1String(companion), KeptFile::DatabaseSide});
-        // The backup's and the restore's files beside the database ("x.db" -> "x.TMP").
-        for (const char* side : {"TMP", "NEW", "OLD", "SNP", "OPS"})
+        // The backup's and the restore's files beside the database ("x.db" -> "x.db.TMP"; an
+        // earlier version's "x.TMP").
+        for (const char* side : {"TMP", "NEW", "OLD", "SNP", "OPS"}) {
             kept.append(
                 {database.left(database.size() - 3) + QLatin1String(side), KeptFile::DatabaseSide});
+            kept.append({database + QLatin1Char('.') + QLatin1String(side), KeptFile::DatabaseSide});
+            if (!real.isEmpty() && real != database)
+                kept.append({real + QLatin1Char('.') + QLatin1String(side), KeptFile::DatabaseSide});
+        }
         // The compaction's copy beside the database, and the restore's files and the
         // compaction's copy beside the file a link of its name leads to.
         for (const char* copy : {"TMP.MDB", "TMP.MDB.lock", "TMP2.MDB", "TMP2.MDB.lock"})

@@ -207,21 +207,37 @@ public:
             !parseHeader(QByteArray(bytes, kHeaderLength), head) || head.volume != 1 ||
             head.length <= 0 || m_before.st_size != head.Length() + qint64(head.length))
             return;
-        void* map = ::mmap(nullptr, size_t(m_before.st_size), PROT_READ, MAP_SHARED, m_fd, 0);
-        if (map == MAP_FAILED)
+        // Read into memory, never mapped: a set on a stick pulled meanwhile fails a read, where
+        // a mapped page would end the program (SIGBUS). A set larger than memory should hold is
+        // left to the check of the copy.
+        if (head.length > kLargestCheckedInMemory)
             return;
-        m_map = static_cast<unsigned char*>(map);
         m_length = head.length;
-        unsigned char* payload = m_map + head.Length();
-        if (std::memcmp(payload, "SQLite format 3", 16) != 0)
-            return;
-        m_thread = std::thread([this, payload] { m_failure = check(payload, m_length); });
+        const qint64 offset = head.Length();
+        m_thread = std::thread([this, offset] {
+            auto* payload = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(m_length)));
+            qint64 done = 0;
+            while (payload && done < m_length) {
+                const ssize_t n = ::pread(m_fd, payload + done, size_t(m_length - done),
+                                          off_t(offset + done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            if (!payload || done < m_length ||
+                std::memcmp(payload, "SQLite format 3", 16) != 0) {
+                sqlite3_free(payload);
+                m_unread = true;
+                return;
+            }
+            m_failure = check(payload, m_length);
+        });
     }
     ~PayloadCheck() {
         if (m_thread.joinable())
             m_thread.join();
-        if (m_map)
-            ::munmap(m_map, size_t(m_before.st_size));
         if (m_fd >= 0)
             ::close(m_fd);
     }
@@ -234,6 +250,8 @@ public:
         if (!m_thread.joinable())
             return std::nullopt;
         m_thread.join();
+        if (m_unread)
+            return std::nullopt;
         // The copy opened the set by its name again: it must have read this very file, unchanged.
         struct stat after {};
         struct stat named {};
@@ -246,17 +264,23 @@ public:
     }
 
 private:
+    static constexpr qint64 kLargestCheckedInMemory = qint64(512) << 20;
+
+    // Takes the payload (freed with the check's connection).
     static QString check(unsigned char* payload, qint64 length) {
         sqlite3* db = nullptr;
         QString failure;
-        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-            sqlite3_deserialize(db, "main", payload, length, length, SQLITE_DESERIALIZE_READONLY) !=
+        const bool opened =
+            sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+        if (!opened)
+            sqlite3_free(payload);
+        if (!opened ||
+            sqlite3_deserialize(db, "main", payload, length, length,
+                                SQLITE_DESERIALIZE_READONLY | SQLITE_DESERIALIZE_FREEONCLOSE) !=
                 SQLITE_OK) {
             failure = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         } else {
             registerDatabaseFunctions(db);
-            sqlite3_exec(db, QByteArray("PRAGMA mmap_size = " + QByteArray::number(length)),
-                         nullptr, nullptr, nullptr);
             sqlite3_stmt* st = nullptr;
             QString value;
             if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
@@ -276,8 +300,8 @@ private:
     QByteArray m_path;
     int m_fd = -1;
     struct stat m_before {};
-    unsigned char* m_map = nullptr;
     qint64 m_length = 0;
+    bool m_unread = false;
     std::thread m_thread;
     QString m_failure;
 };
@@ -334,15 +358,20 @@ bool isTheDatabase(const QByteArray& side, const QString& database) {
            DiskNames::sameEntry(side, DiskNames::resolve(database));
 }
 
-// The names a working file of one kind may take beside a file ("x.db" -> "x.TMP", then
-// "x.db.TMP", "x.db.2.TMP" ... "x.db.9.TMP"): the usual one first, the others where the disk
-// holds something else under it (the database itself, a file of the user's; on a stick that
-// compares names without regard to case "Firma.TMP" is the user's "Firma.tmp").
+// The names a working file of one kind takes beside a file, its whole name kept so that two
+// databases of one folder ("Firma.mdb", "Firma.alt") never share one ("x.db" -> "x.db.TMP",
+// then "x.db.2.TMP" ... "x.db.9.TMP" where the disk holds something else under it).
 QList<QByteArray> workingNamesOf(const QByteArray& file, const char* suffix) {
-    QList<QByteArray> names{sideOf(file, suffix), file + '.' + suffix};
+    QList<QByteArray> names{file + '.' + suffix};
     for (int n = 2; n <= 9; ++n)
         names << file + '.' + QByteArray::number(n) + '.' + suffix;
     return names;
+}
+
+// The names an earlier version gave them: the file's name without its last three characters
+// first ("x.db" -> "x.TMP"), a name two databases of one folder share.
+QList<QByteArray> earlierWorkingNamesOf(const QByteArray& file, const char* suffix) {
+    return QList<QByteArray>{sideOf(file, suffix)} + workingNamesOf(file, suffix);
 }
 
 // The first of them under which the disk finds nothing, "" when every one is taken.
@@ -355,21 +384,68 @@ QByteArray freeWorkingName(const QByteArray& file, const char* suffix) {
     return QByteArray();
 }
 
+// What a file holds, by its length and its SHA-256; size -1 when there is no file.
+struct Fingerprint {
+    qint64 size = -1;
+    QByteArray sha; // hex
+    bool known() const { return size >= 0; }
+    bool operator==(const Fingerprint& other) const {
+        return size == other.size && sha == other.sha;
+    }
+    QByteArray text() const { return QByteArray::number(size) + ' ' + sha; }
+};
+
+// The fingerprint of the regular file under a name (the name not followed): 0, or errno of a
+// file that is there and cannot be read (ENOENT gives an unknown fingerprint and 0).
+int fingerprintOf(const QByteArray& path, Fingerprint& out) {
+    out = Fingerprint();
+    // Read by descriptor, never mapped: a stick pulled meanwhile fails a read, it does not end
+    // the program.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? 0 : errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return EINVAL;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 size = 0;
+    const int error = DiskNames::readWhole(fd, [&](const char* data, ssize_t n) {
+        hash.addData(QByteArrayView(data, n));
+        size += n;
+        return 0;
+    });
+    ::close(fd);
+    if (error != 0)
+        return error;
+    out.size = size;
+    out.sha = hash.result().toHex();
+    return 0;
+}
+
 // The note of a running backup or restore, beside the file the database's name leads to: the
-// set it writes and the working files it makes, each named before it is made. A kill, or a
-// step that could not remove what it made, leaves it; the next run finishes or removes exactly
-// what it names and nothing else that lies under a working name. A working file is named by its
-// name alone: it lies in the note's folder, whatever path leads there next time (a stick mounted
-// under another folder, a folder reached through a link). A set in another folder keeps its
-// whole path. Names are percent-encoded, so that no name can make a line of its own, and the
-// note ends with the digest of its lines: a note changed by hand is not trusted.
+// database it belongs to (its name as the folder lists it), the set it writes and the working
+// files it makes, each named before it is made; a restore's also the fingerprint of the
+// database it replaces, and later, each before its step, that of the restored file and that
+// the restore was told done. A kill, or a step that could not remove what it made, leaves it;
+// the next run acts on it only while the disk still shows what it recorded. A working file is
+// named by its name alone: it lies in the note's folder, whatever path leads there next time (a
+// stick mounted under another folder, a folder reached through a link). A set in another folder
+// keeps its whole path. Names are percent-encoded, so that no name can make a line of its own,
+// and the note's lines end with their digest, each later line with the digest of all before
+// it: a note changed by hand is not trusted, and a later line a cut left short is not there.
 const QByteArray kNoteMark = QByteArrayLiteral("QUILLORA WORKING FILES ");
-const QByteArray kNoteVersion = QByteArrayLiteral("2");
+const QByteArray kNoteVersion = QByteArrayLiteral("3");
 
 struct Note {
+    QByteArray database;                           // the database's name ("" in an earlier note)
     QByteArray set;                                // the set a backup writes ("" for none)
     QList<std::pair<QByteArray, QByteArray>> made; // kind ("SNP", "TMP", "OLD"), name
-    bool wholePaths = false; // an earlier version's note: every name a whole path
+    Fingerprint earlier;                           // a restore's: the database it replaces
+    Fingerprint restored;                          // the file it puts there, once known
+    bool done = false;                             // the restore is told done
+    int version = 3;                               // 1: every name a whole path; 2: no record
 };
 
 QByteArray digestHex(const QByteArray& bytes) {
@@ -378,11 +454,26 @@ QByteArray digestHex(const QByteArray& bytes) {
 
 QByteArray noteBytes(const Note& note) {
     QByteArray bytes = kNoteMark + kNoteVersion + '\n';
+    bytes += "DB " + note.database.toPercentEncoding() + '\n';
     if (!note.set.isEmpty())
         bytes += "SET " + note.set.toPercentEncoding() + '\n';
+    if (note.earlier.known())
+        bytes += "EARLIER " + note.earlier.text() + '\n';
     for (const auto& [kind, name] : note.made)
         bytes += "FILE " + kind + ' ' + name.toPercentEncoding() + '\n';
     return bytes + "END " + digestHex(bytes) + '\n';
+}
+
+// A line added to a note's bytes, ending with the digest of all before it.
+QByteArray laterLine(const QByteArray& before, const QByteArray& line) {
+    return line + ' ' + digestHex(before) + '\n';
+}
+
+bool parseFingerprint(const QByteArray& size, const QByteArray& sha, Fingerprint& out) {
+    bool number = false;
+    out.size = size.toLongLong(&number);
+    out.sha = sha;
+    return number && out.size >= 0 && sha.size() == 64;
 }
 
 enum class NoteKind {
@@ -391,8 +482,139 @@ enum class NoteKind {
     Whole,
 };
 
-// Reads a note from its descriptor.
-NoteKind readNote(int fd, Note& note) {
+NoteKind parseNote(const QByteArray& bytes, Note& note) {
+    if (!bytes.startsWith(kNoteMark))
+        return NoteKind::NotANote;
+    const qsizetype firstEnd = bytes.indexOf('\n');
+    const QByteArray first = bytes.left(firstEnd);
+    QList<QByteArray> lines;
+    qsizetype bodyEnd = -1; // where the END line starts
+    if (first == kNoteMark + '1' || first == kNoteMark + '2') {
+        // An earlier version's note: its last line ends it, with no record of the files.
+        lines = bytes.split('\n');
+        if (lines.size() < 3 || lines.last() != "")
+            return NoteKind::Untrusted;
+        const QByteArray end = lines[lines.size() - 2];
+        note.version = first.endsWith('1') ? 1 : 2;
+        if (note.version == 1 && end != "END")
+            return NoteKind::Untrusted;
+        if (note.version == 2 && end != "END " + digestHex(bytes.left(bytes.size() - end.size() - 1)))
+            return NoteKind::Untrusted;
+        lines = lines.mid(1, lines.size() - 3);
+    } else if (first == kNoteMark + kNoteVersion) {
+        note.version = 3;
+        bodyEnd = bytes.indexOf("\nEND ");
+        if (bodyEnd < 0)
+            return NoteKind::Untrusted;
+        ++bodyEnd;
+        const qsizetype endEnd = bytes.indexOf('\n', bodyEnd);
+        if (endEnd < 0 || bytes.mid(bodyEnd, endEnd - bodyEnd) != "END " + digestHex(bytes.left(bodyEnd)))
+            return NoteKind::Untrusted;
+        lines = bytes.mid(firstEnd + 1, bodyEnd - firstEnd - 2).split('\n');
+        // The lines added later, in their order; a last one a cut left short was never added.
+        for (qsizetype at = endEnd + 1; at < bytes.size();) {
+            const qsizetype lineEnd = bytes.indexOf('\n', at);
+            const QByteArray line = bytes.mid(at, lineEnd < 0 ? -1 : lineEnd - at);
+            const QList<QByteArray> fields = line.split(' ');
+            const bool whole = lineEnd >= 0 && fields.size() >= 2 &&
+                               fields.last() == digestHex(bytes.left(at));
+            if (!whole)
+                return lineEnd < 0 || lineEnd + 1 == bytes.size() ? NoteKind::Whole
+                                                                   : NoteKind::Untrusted;
+            if (fields.size() == 4 && fields[0] == "NEW" && !note.restored.known() && !note.done) {
+                if (!parseFingerprint(fields[1], fields[2], note.restored))
+                    return NoteKind::Untrusted;
+            } else if (fields.size() == 2 && fields[0] == "DONE" && !note.done) {
+                note.done = true;
+            } else {
+                return NoteKind::Untrusted;
+            }
+            at = lineEnd + 1;
+        }
+    } else {
+        return NoteKind::Untrusted;
+    }
+    bool named = note.version < 3;
+    for (const QByteArray& line : std::as_const(lines)) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 2 && fields[0] == "DB" && !named && note.version == 3) {
+            note.database = QByteArray::fromPercentEncoding(fields[1]);
+            named = !note.database.isEmpty();
+        } else if (fields.size() == 2 && fields[0] == "SET" && note.set.isEmpty()) {
+            note.set = QByteArray::fromPercentEncoding(fields[1]);
+        } else if (fields.size() == 3 && fields[0] == "EARLIER" && note.version == 3 &&
+                   !note.earlier.known()) {
+            if (!parseFingerprint(fields[1], fields[2], note.earlier))
+                return NoteKind::Untrusted;
+        } else if (fields.size() == 3 && fields[0] == "FILE") {
+            note.made.append({fields[1], QByteArray::fromPercentEncoding(fields[2])});
+        } else {
+            return NoteKind::Untrusted;
+        }
+    }
+    return named ? NoteKind::Whole : NoteKind::Untrusted;
+}
+
+// Gives a file made beside the database the database's group and permission bits, so that
+// whoever may use the database may use it (a disk that keeps no owners or modes keeps none).
+void shareLikeTheDatabase(int fd, const QByteArray& real) {
+    struct stat st {};
+    if (::stat(real.constData(), &st) != 0)
+        return;
+    if (::fchown(fd, uid_t(-1), st.st_gid) != 0) {
+        // Not a member of its group: the file stays in the user's own.
+    }
+    ::fchmod(fd, st.st_mode & 0666);
+}
+
+// A later line of a note lies in a file of its own beside it ("<note>.NEW", "<note>.DONE"),
+// made new and never renamed or written again: a disk whose driver cannot write a file renamed
+// since it was made (FAT through FUSE) keeps it as written, and a cut leaves it whole, or short
+// and not matching its digest, which counts as never written.
+constexpr const char* kRecordKinds[] = {"NEW", "DONE"};
+
+QByteArray recordName(const QByteArray& note, const QByteArray& kind) {
+    return note + '.' + kind;
+}
+
+// Removes a note, its later lines first.
+void removeNote(const QByteArray& note) {
+    for (const char* kind : kRecordKinds)
+        ::unlink(recordName(note, kind).constData());
+    ::unlink(note.constData());
+}
+
+// Reads the later lines of a note whose bytes are given, in their order; one that is missing or
+// does not match what comes before it ends them.
+void readRecords(const QByteArray& noteName, QByteArray bytes, Note& note) {
+    for (const char* kind : kRecordKinds) {
+        const int fd = ::open(recordName(noteName, kind).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        QByteArray line(512, '\0');
+        const ssize_t n = ::read(fd, line.data(), size_t(line.size()));
+        ::close(fd);
+        line.resize(n > 0 ? qsizetype(n) : 0);
+        if (!line.endsWith('\n') || line.count('\n') != 1)
+            return;
+        const QList<QByteArray> fields = line.chopped(1).split(' ');
+        if (fields.first() != kind || fields.last() != digestHex(bytes))
+            return;
+        if (fields.first() == "NEW" &&
+            (fields.size() != 4 || !parseFingerprint(fields[1], fields[2], note.restored)))
+            return;
+        if (fields.first() == "DONE") {
+            if (fields.size() != 2)
+                return;
+            note.done = true;
+        }
+        bytes += line;
+    }
+}
+
+// Reads a note from its descriptor, with its later lines.
+NoteKind readNote(int fd, const QByteArray& noteName, Note& note) {
     QByteArray bytes;
     char buffer[4096];
     for (;;) {
@@ -407,34 +629,10 @@ NoteKind readNote(int fd, Note& note) {
         if (bytes.size() > (1 << 16))
             return NoteKind::Untrusted;
     }
-    if (!bytes.startsWith(kNoteMark))
-        return NoteKind::NotANote;
-    QList<QByteArray> lines = bytes.split('\n');
-    if (lines.size() < 3 || lines.last() != "")
-        return NoteKind::Untrusted;
-    const QByteArray end = lines[lines.size() - 2];
-    if (lines.first() == kNoteMark + '1') {
-        // An earlier version's note: no digest, whole paths.
-        if (end != "END")
-            return NoteKind::Untrusted;
-        note.wholePaths = true;
-    } else if (lines.first() == kNoteMark + kNoteVersion) {
-        const qsizetype body = bytes.size() - end.size() - 1;
-        if (end != "END " + digestHex(bytes.left(body)))
-            return NoteKind::Untrusted;
-    } else {
-        return NoteKind::Untrusted;
-    }
-    for (qsizetype i = 1; i < lines.size() - 2; ++i) {
-        const QList<QByteArray> fields = lines[i].split(' ');
-        if (fields.size() == 2 && fields[0] == "SET" && note.set.isEmpty())
-            note.set = QByteArray::fromPercentEncoding(fields[1]);
-        else if (fields.size() == 3 && fields[0] == "FILE")
-            note.made.append({fields[1], QByteArray::fromPercentEncoding(fields[2])});
-        else
-            return NoteKind::Untrusted;
-    }
-    return NoteKind::Whole;
+    const NoteKind kind = parseNote(bytes, note);
+    if (kind == NoteKind::Whole && note.version >= 3)
+        readRecords(noteName, bytes, note);
+    return kind;
 }
 
 // The note of the step running now, held (locked) while it runs: a later step finishes only
@@ -442,7 +640,8 @@ NoteKind readNote(int fd, Note& note) {
 class HeldNote {
 public:
     HeldNote() = default;
-    HeldNote(QByteArray name, int fd) : m_name(std::move(name)), m_fd(fd) {}
+    HeldNote(QByteArray name, int fd, QByteArray bytes, QByteArray real)
+        : m_name(std::move(name)), m_fd(fd), m_bytes(std::move(bytes)), m_real(std::move(real)) {}
     ~HeldNote() { release(); }
     HeldNote(const HeldNote&) = delete;
     HeldNote& operator=(const HeldNote&) = delete;
@@ -450,10 +649,54 @@ public:
         release();
         m_name = std::exchange(other.m_name, QByteArray());
         m_fd = std::exchange(other.m_fd, -1);
+        m_bytes = std::exchange(other.m_bytes, QByteArray());
+        m_real = std::exchange(other.m_real, QByteArray());
         return *this;
     }
     bool isEmpty() const { return m_name.isEmpty(); }
     const QByteArray& name() const { return m_name; }
+    // Adds a line to the note, on the disk before the step it records: 0 or errno. A line that
+    // could not be written whole is removed again where the disk still answers (*rcertain
+    // false where it may be on the disk after all).
+    int add(const QByteArray& kind, const QByteArray& line, bool* rcertain = nullptr) {
+        if (rcertain)
+            *rcertain = true;
+        if (m_name.isEmpty())
+            return EBADF;
+        const QByteArray bytes = laterLine(m_bytes, line);
+        const QByteArray name = recordName(m_name, kind);
+        // One an earlier note of this name left never matches this note's digest.
+        ::unlink(name.constData());
+        const int fd =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return errno;
+        shareLikeTheDatabase(fd, m_real);
+        int error = 0;
+        if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+            error = errno ? errno : EIO;
+        else if (::fsync(fd) != 0)
+            error = errno;
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+        if (error == 0 && !DiskNames::syncFolderOf(name))
+            error = errno ? errno : EIO;
+        if (error == 0) {
+            m_bytes += bytes;
+            return 0;
+        }
+        const bool gone = ::unlink(name.constData()) == 0 || errno == ENOENT;
+        if (rcertain)
+            *rcertain = gone;
+        return error;
+    }
+    // The files of the note's later lines, for their removal before the note.
+    QList<QByteArray> records() const {
+        QList<QByteArray> names;
+        for (const char* kind : kRecordKinds)
+            names << recordName(m_name, kind);
+        return names;
+    }
     // The step is over: the note stays for the next run, which finishes what it names.
     void release() {
         if (m_fd >= 0)
@@ -463,13 +706,15 @@ public:
     // Nothing of the step is left.
     void remove() {
         if (!m_name.isEmpty())
-            ::unlink(m_name.constData());
+            removeNote(m_name);
         release();
     }
 
 private:
     QByteArray m_name;
     int m_fd = -1;
+    QByteArray m_bytes;
+    QByteArray m_real;
 };
 
 // "Cannot create a file in <the file's folder>: <why>", in the user's language.
@@ -488,6 +733,11 @@ void removeCompanions(const QByteArray& database) {
         ::unlink((database + side).constData());
 }
 
+// The database's own name as its folder lists it, for the note.
+QByteArray listedNameOf(const QByteArray& real) {
+    return DiskNames::nameOf(DiskNames::spelledAsListed(real));
+}
+
 // Writes the note of a running operation beside the file the database's name leads to, under
 // the first of its names the disk holds nothing under; empty when none could be made.
 HeldNote writeNote(const QByteArray& real, const Note& note) {
@@ -501,6 +751,8 @@ HeldNote writeNote(const QByteArray& real, const Note& note) {
     const int fd = DiskNames::createTemporaryBeside(real, 0600, &temporary);
     if (fd < 0)
         return HeldNote();
+    // Readable by everyone who may write the database: a colleague's start acts on it too.
+    shareLikeTheDatabase(fd, real);
     const QByteArray bytes = noteBytes(note);
     // Held through the rename and the step: a sweep never takes it for a dead one, nor a later
     // step for the note of a step that ended.
@@ -512,7 +764,7 @@ HeldNote writeNote(const QByteArray& real, const Note& note) {
         return HeldNote();
     }
     DiskNames::syncFolderOf(name);
-    return HeldNote(name, fd);
+    return HeldNote(name, fd, bytes, real);
 }
 
 // Why a database put in place does not read back whole through the engine's full check;
@@ -551,6 +803,9 @@ bool copyDatabase(const QByteArray& database, const QByteArray& safety) {
     QByteArray temporary;
     const int to = DiskNames::createTemporaryBeside(database, 0600, &temporary);
     bool ok = to >= 0;
+    // The earlier database, readable by whoever may put it back.
+    if (ok)
+        shareLikeTheDatabase(to, database);
     char buffer[1 << 16];
     while (ok) {
         const ssize_t n = ::read(from, buffer, sizeof buffer);
@@ -586,11 +841,10 @@ bool copyDatabase(const QByteArray& database, const QByteArray& safety) {
     return ok;
 }
 
-// After a restore that did not end as told (cut or killed while or after it put the restored
-// file in place): the database is the earlier one again, from the safety copy, and the safety
-// copy is gone. A safety copy under its name is whole, and it is there only while the restore
-// has not told the user it is done. True when the database is the earlier one (or nothing is
-// known to put back); false leaves everything for the next run.
+// After a restore of an earlier version's note, which recorded no fingerprints (cut or killed
+// while or after it put the restored file in place): the database is the earlier one again,
+// from the safety copy, and the safety copy is gone. True when the database is the earlier one
+// (or nothing is known to put back); false leaves everything for the next run.
 bool putBackEarlier(const QString& database, const QByteArray& real, const QByteArray& safety) {
     struct stat saved {};
     if (::lstat(safety.constData(), &saved) != 0)
@@ -630,27 +884,41 @@ bool putBackEarlier(const QString& database, const QByteArray& real, const QByte
     return true;
 }
 
-// Lets the safety copy go once the restore is done: it takes a writer's temporary name (the
-// start's sweep takes it after a kill) and is removed in the background; false when it keeps
-// its name.
-bool letGo(const QByteArray& safety, const QByteArray& real, QByteArray& dropped) {
-    dropped.clear();
-    if (safety.isEmpty())
-        return true;
-    const QByteArray name = DiskNames::temporaryNameBeside(real);
-    if (::rename(safety.constData(), name.constData()) == 0) {
-        dropped = name;
-        return true;
-    }
-    return ::unlink(safety.constData()) == 0 || errno == ENOENT;
-}
-
-// What a step's note names, as files on the disk: its set and its working files.
+// What a step's note names, as files on the disk: its set and its working files, and what a
+// restore recorded.
 struct NotedFiles {
     QByteArray set;
     QList<std::pair<QByteArray, QByteArray>> made; // kind, path
     bool restore = false;                          // a restore's (a safety copy, an older set)
+    bool recorded = false;                         // fingerprints recorded (not an earlier note)
+    Fingerprint earlier;
+    Fingerprint restored;
+    bool done = false;
 };
+
+// Whether another file of the folder shares the database's name but for its last three
+// characters ("Firma.alt" beside "Firma.mdb"): an earlier version's working names were its too.
+bool stemShared(const QByteArray& real) {
+    const QByteArray name = DiskNames::nameOf(real);
+    if (name.size() < 4)
+        return false;
+    const QByteArray stem = name.left(name.size() - 3);
+    DIR* dir = ::opendir(DiskNames::folderOf(real).constData());
+    if (!dir)
+        return true;
+    bool shared = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray other(entry->d_name);
+        if (other.size() != name.size() || !other.startsWith(stem) ||
+            DiskNames::sameEntry(DiskNames::folderOf(real) + '/' + other, real))
+            continue;
+        const QByteArray tail = other.right(3).toUpper();
+        if (tail != "TMP" && tail != "OLD" && tail != "SNP" && tail != "OPS" && tail != "NEW")
+            shared = true;
+    }
+    ::closedir(dir);
+    return shared;
+}
 
 // The files a note names, each a name a step of ours gives a file of that kind beside the
 // database; nothing when a name is none of them (the note is not trusted).
@@ -661,16 +929,29 @@ std::optional<NotedFiles> filesOfNote(const QByteArray& noteName, const Note& no
     const auto inFolder = [](const QByteArray& place, const QByteArray& name) {
         return place == "/" ? place + name : place + '/' + name;
     };
+    const bool earlierNote = note.version < 3;
     const auto working = [&](const QByteArray& kind, const QByteArray& path) {
-        return workingNamesOf(real, kind.constData()).contains(path) ||
-               workingNamesOf(named, kind.constData()).contains(path);
+        if (!earlierNote)
+            return workingNamesOf(real, kind.constData()).contains(path) ||
+                   workingNamesOf(named, kind.constData()).contains(path);
+        return earlierWorkingNamesOf(real, kind.constData()).contains(path) ||
+               earlierWorkingNamesOf(named, kind.constData()).contains(path);
     };
+    // An earlier version's note under a name two databases share may be the other's: it is
+    // kept and told rather than taken for this database's.
+    if (earlierNote && (noteName == sideOf(real, "OPS") || noteName == sideOf(named, "OPS")) &&
+        stemShared(real))
+        return std::nullopt;
     NotedFiles files;
+    files.recorded = !earlierNote;
+    files.earlier = note.earlier;
+    files.restored = note.restored;
+    files.done = note.done;
     for (const auto& [kind, name] : note.made) {
         if (kind != "SNP" && kind != "TMP" && kind != "OLD")
             return std::nullopt;
         QByteArray path;
-        if (!note.wholePaths) {
+        if (note.version != 1) {
             if (name.isEmpty() || name.contains('/'))
                 return std::nullopt;
             path = inFolder(folder, name);
@@ -689,10 +970,13 @@ std::optional<NotedFiles> filesOfNote(const QByteArray& noteName, const Note& no
         files.made.append({kind, path});
         files.restore = files.restore || kind != "SNP";
     }
+    // A restore's note without the fingerprint of the database it replaces is not one of ours.
+    if (files.recorded && files.restore && !files.earlier.known())
+        return std::nullopt;
     if (!note.set.isEmpty()) {
         if (note.set.startsWith('/'))
             files.set = note.set;
-        else if (!note.wholePaths && !note.set.contains('/'))
+        else if (note.version != 1 && !note.set.contains('/'))
             files.set = inFolder(folder, note.set);
         else
             return std::nullopt;
@@ -700,8 +984,90 @@ std::optional<NotedFiles> filesOfNote(const QByteArray& noteName, const Note& no
     return files;
 }
 
+// What a restore's note asks of the next run, judged by what the disk shows now against what
+// it recorded. True when nothing of the restore is left to do; told (when given) receives the
+// words for the user. *rkept receives a safety copy that stays under its name.
+bool settleRestore(const NotedFiles& files, const QString& database, const QByteArray& real,
+                   QStringList* told, QByteArray* rkept) {
+    QByteArray safety;
+    for (const auto& [kind, name] : files.made)
+        if (kind == "TMP")
+            safety = name;
+    const QString shown = QFile::decodeName(real);
+    const auto tell = [&](int number, const QStringList& args) {
+        if (told)
+            *told << resArgs(number, args);
+    };
+    if (safety.isEmpty() || !DiskNames::isPlainFile(safety)) {
+        // No safety copy (not made yet, or let go once the restore was told done): nothing to
+        // put back. A restored file a cut kept whole goes where its own record says.
+        return UserFileWriter::finishInterrupted(database) == 0;
+    }
+    // A restored file a cut replace kept whole under its kept name goes in place first, so
+    // that no later run puts it in place over the earlier database.
+    if (UserFileWriter::finishInterrupted(database) != 0)
+        return false;
+    if (files.done) {
+        // Told done: the restored database stays, its safety copy goes.
+        if (::unlink(safety.constData()) != 0 && errno != ENOENT)
+            return false;
+        MLog::WriteLog(QStringLiteral("Restore finished, its safety copy removed: ") + shown);
+        tell(21405, {shown});
+        return true;
+    }
+    Fingerprint now;
+    if (const int error = fingerprintOf(real, now); error != 0) {
+        MLog::WriteLog(QStringLiteral("The database of an interrupted restore cannot be read: ") +
+                       systemErrorText(error));
+        return false;
+    }
+    if (now == files.earlier) {
+        // The restore never replaced it.
+        if (::unlink(safety.constData()) != 0 && errno != ENOENT)
+            return false;
+        tell(21401, {shown});
+        return true;
+    }
+    Fingerprint copy;
+    const int copyError = fingerprintOf(safety, copy);
+    if (copyError != 0)
+        return false;
+    if ((!now.known() || (files.restored.known() && now == files.restored)) &&
+        copy == files.earlier) {
+        // The restored file (or no file) where the restore was not told done: the earlier
+        // database goes back. The journal of the file that goes must not be played into it.
+        removeCompanions(real);
+        int left = 0;
+        int error = DiskNames::placeWhole(safety, real, database, nullptr, &left);
+        if (error == 0)
+            error = left;
+        if (error != 0) {
+            MLog::WriteLog(QStringLiteral("The earlier database could not be put back from the "
+                                          "safety copy of an interrupted restore: ") +
+                           systemErrorText(error));
+            return false;
+        }
+        DiskNames::syncFolderOf(real);
+        MLog::WriteLog(QStringLiteral("The database was put back from the safety copy of an "
+                                      "interrupted restore: ") +
+                       shown);
+        tell(21401, {shown});
+        return true;
+    }
+    // Written since, or the copy is not what was recorded: nothing is touched, the copy stays
+    // under its name and the user is told of both.
+    MLog::WriteLog(QStringLiteral("Interrupted restore: the database was changed since, left as "
+                                  "it is; the earlier one kept as ") +
+                   QFile::decodeName(safety));
+    tell(21409, {shown, QFile::decodeName(safety)});
+    if (rkept)
+        *rkept = safety;
+    return true;
+}
+
 // Finishes what a step left and removes its working files; true when nothing of it is left.
-bool settle(const NotedFiles& files, const QString& database, const QByteArray& real) {
+bool settle(const NotedFiles& files, const QString& database, const QByteArray& real,
+            QStringList* told = nullptr) {
     bool settled = true;
     if (!files.set.isEmpty()) {
         // A set in another folder is finished only where its path leads to a folder (a stick
@@ -722,12 +1088,18 @@ bool settle(const NotedFiles& files, const QString& database, const QByteArray& 
                                           "run: ") +
                            set);
     }
-    for (const auto& [kind, name] : files.made)
-        if (kind == "TMP" && !putBackEarlier(database, real, name))
+    QByteArray kept;
+    if (files.recorded && files.restore) {
+        if (!settleRestore(files, database, real, told, &kept))
             return false;
+    } else {
+        for (const auto& [kind, name] : files.made)
+            if (kind == "TMP" && !putBackEarlier(database, real, name))
+                return false;
+    }
     for (const auto& [kind, name] : files.made) {
         struct stat st {};
-        if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (name == kept || ::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
         removeCompanions(name);
         // The lock the conversion takes on the older set's file goes with it.
@@ -740,43 +1112,65 @@ bool settle(const NotedFiles& files, const QString& database, const QByteArray& 
     return settled;
 }
 
+// What the notes beside a database came to, for the user.
+struct NotesOutcome {
+    QStringList untrusted; // kept with all they name
+    QStringList told;      // words of what was done or left
+};
+
 // Finishes the steps whose notes lie beside the database and that no living step holds (with
-// backupsOnly, only backups': a restore's goes to the start, which holds the database alone).
-// A note is removed once nothing it names is left. Returns the notes that cannot be trusted,
-// which are kept with all they name.
-QStringList finishNotes(const QString& database, bool backupsOnly) {
+// backupsOnly, only backups': a restore's goes to the start or the next restore, which hold
+// the database alone). Only notes of this database count: another database's in the same
+// folder is passed over. A note is removed once nothing it names is left.
+NotesOutcome finishNotes(const QString& database, bool backupsOnly) {
     const QByteArray named = QFile::encodeName(database);
     const QByteArray real = DiskNames::resolve(database);
-    // Beside the file the name leads to; an earlier version wrote it beside the name.
-    QList<QByteArray> names = workingNamesOf(real, "OPS");
-    for (const QByteArray& name : workingNamesOf(named, "OPS"))
+    const QByteArray listed = listedNameOf(real);
+    // Beside the file the name leads to; an earlier version wrote it beside the name, and
+    // named it by the database's name without its last three characters.
+    QList<QByteArray> names = earlierWorkingNamesOf(real, "OPS");
+    for (const QByteArray& name : earlierWorkingNamesOf(named, "OPS"))
         if (!names.contains(name))
             names.append(name);
-    QStringList untrusted;
+    NotesOutcome outcome;
     for (const QByteArray& noteName : names) {
         struct stat st {};
         if (::lstat(noteName.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
             isTheDatabase(noteName, database))
             continue;
         const int fd = ::open(noteName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            // A note this user may not read (an earlier version's, private to a colleague):
+            // nothing it names is touched, and the user is told.
+            if (errno == EACCES)
+                outcome.told << resArgs(21413, {QFile::decodeName(noteName),
+                                                systemErrorText(EACCES),
+                                                QFile::decodeName(DiskNames::folderOf(real))});
             continue;
+        }
         Note note;
         NoteKind kind = NoteKind::NotANote;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            kind = readNote(fd, note);
+            kind = readNote(fd, noteName, note);
+        // Another database's note in the same folder is none of this one's business.
+        if (kind == NoteKind::Whole && note.version >= 3 && note.database != listed &&
+            !DiskNames::sameEntry(DiskNames::folderOf(noteName) + '/' + note.database, real)) {
+            ::close(fd);
+            continue;
+        }
         std::optional<NotedFiles> files;
         if (kind == NoteKind::Whole)
             files = filesOfNote(noteName, note, database, real);
         if (kind == NoteKind::Untrusted || (kind == NoteKind::Whole && !files)) {
-            untrusted << QFile::decodeName(noteName);
-        } else if (files && !(backupsOnly && files->restore) && settle(*files, database, real)) {
-            ::unlink(noteName.constData());
+            outcome.untrusted << QFile::decodeName(noteName);
+        } else if (files && !(backupsOnly && files->restore) &&
+                   settle(*files, database, real, &outcome.told)) {
+            removeNote(noteName);
             MLog::WriteLog(QStringLiteral("Files of an interrupted backup or restore removed"));
         }
         ::close(fd);
     }
-    return untrusted;
+    return outcome;
 }
 
 // Copies the database through SQLite's backup interface into snapshot (replaced when it
@@ -990,7 +1384,7 @@ void CBackupRestore::SetDatabaseHolders(DatabaseHolders value) {
 }
 
 QString CBackupRestore::SideFile(const QString& vstrDatabase, const QString& vstrSuffix) {
-    return vstrDatabase.left(vstrDatabase.size() - 3) + vstrSuffix;
+    return vstrDatabase + QLatin1Char('.') + vstrSuffix;
 }
 
 QString CBackupRestore::DriveFolder(QChar vchrDrive) {
@@ -1127,6 +1521,18 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
     if (refused(TargetRefusal(target), target))
         return;
     const QString database = databasePath();
+    // Whether a file lies under the set's name: the words never speak of an earlier file where
+    // there was none.
+    struct stat earlierSet {};
+    const bool hadEarlier = ::stat(QFile::encodeName(target).constData(), &earlierSet) == 0;
+    const auto setFailureText = [&](const UserFileWriter& file) {
+        const QString text = MQLFile::WriteFailureText(file);
+        if (hadEarlier || !file.keptAs().isEmpty() ||
+            text != MQLFile::WriteFailureText(file.target(), file.error()) ||
+            file.error() == ENAMETOOLONG)
+            return text;
+        return resArgs(21421, {file.target(), systemErrorText(file.error())});
+    };
 
     WaitCursor wait;
     releaseDatabase();
@@ -1144,7 +1550,9 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
     if (const QByteArray set = DiskNames::resolve(target);
         DiskNames::folderOf(set) == DiskNames::folderOf(real))
         setEntry = set.mid(set.lastIndexOf('/') + 1);
-    Note planned{setEntry, {}};
+    Note planned;
+    planned.database = listedNameOf(real);
+    planned.set = setEntry;
     if (!snapshotName.isEmpty())
         planned.made.append(
             {QByteArrayLiteral("SNP"), snapshotName.mid(snapshotName.lastIndexOf('/') + 1)});
@@ -1250,7 +1658,7 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
                 volumeFile = std::make_shared<UserFileWriter>();
                 if (!volumeFile->open(target, UserFileWriter::Access::OwnerOnly)) {
                     failureBox(errorNumberOf(volumeFile->error()), 1568,
-                               MQLFile::WriteFailureText(*volumeFile));
+                               setFailureText(*volumeFile));
                     return nullptr;
                 }
                 if (!m_diskette)
@@ -1275,12 +1683,12 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
             writer.Write(*payload, length, openVolume, [&](int percent) { progress.set(percent); });
         ok = result == 0;
         if (!m_diskette && ok && setFile && !setFile->commit()) {
-            failureBox(errorNumberOf(setFile->error()), 1568, MQLFile::WriteFailureText(*setFile));
+            failureBox(errorNumberOf(setFile->error()), 1568, setFailureText(*setFile));
             ok = false;
         }
         // The message names the set's file.
         const QString words = volumeFile && volumeFile->error() != 0
-                                  ? MQLFile::WriteFailureText(*volumeFile)
+                                  ? setFailureText(*volumeFile)
                                   : target;
         // What was not put in place goes with its writer; an earlier set stays as it was. A
         // writer that could not remove its file (its disk taken away), or that kept the new set
@@ -1464,13 +1872,13 @@ bool CBackupRestore::checkRestored(const QByteArray& newFile,
             // The same bytes were checked in the set while they were copied.
             failure = *payloadCheck;
         } else {
-            // The full check reads every page and looks every index entry up again: the file
-            // mapped and a larger page cache spare it most of the copying and re-reading.
+            // The full check reads every page and looks every index entry up again: a larger
+            // page cache spares it most of the re-reading. Not mapped: a stick pulled meanwhile
+            // fails a read, where a mapped page would end the program (SIGBUS).
             const qint64 bytes = qint64(st.st_size);
             const qint64 cacheKiB = qBound(qint64(2048), bytes / 1024 + 1024, qint64(256 * 1024));
             sqlite3_exec(db,
-                         QStringLiteral("PRAGMA mmap_size = %1; PRAGMA cache_size = -%2;")
-                             .arg(bytes)
+                         QStringLiteral("PRAGMA mmap_size = 0; PRAGMA cache_size = -%1;")
                              .arg(cacheKiB)
                              .toUtf8()
                              .constData(),
@@ -1569,9 +1977,10 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     QString oldFile;
     bool oldMade = false;
     HeldNote note;
-    // What the note names, for a clean-up here.
+    // What the note names and records, for a clean-up here.
     NotedFiles made;
     made.restore = true;
+    made.recorded = true;
     // The database may no longer be the earlier one; after a failure, nothing of the restore
     // is left.
     bool touched = false;
@@ -1592,36 +2001,60 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             failureBox(errorNumberOf(errno), 1567,
                        cannotCreateIn(QFile::encodeName(database), lockError));
     } else {
+        // What an earlier backup or restore of this database left (a restore failed on a
+        // stick that was pulled) is settled first: its note speaks of the database as it was
+        // then, and left behind it would act on the database this restore puts there.
+        for (const QString& words : finishNotes(database, false).told)
+            MQLGlobal::ShowMessage(m_title, words, MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
         safety = freeWorkingName(real, "TMP");
         const QByteArray oldName = freeWorkingName(real, "OLD");
         oldFile = QFile::decodeName(oldName);
         made.made = {{QByteArrayLiteral("TMP"), safety}, {QByteArrayLiteral("OLD"), oldName}};
-        if (!safety.isEmpty() && !oldName.isEmpty())
-            note = writeNote(
-                real, {QByteArray(),
-                       {{QByteArrayLiteral("TMP"), safety.mid(safety.lastIndexOf('/') + 1)},
-                        {QByteArrayLiteral("OLD"), oldName.mid(oldName.lastIndexOf('/') + 1)}}});
+        // The note records the database it replaces before anything is made beside it.
+        int error = safety.isEmpty() || oldName.isEmpty() ? EEXIST
+                                                          : fingerprintOf(real, made.earlier);
+        if (error == 0 && !made.earlier.known())
+            error = ENOENT;
+        if (error == 0) {
+            Note planned;
+            planned.database = listedNameOf(real);
+            planned.earlier = made.earlier;
+            planned.made = {{QByteArrayLiteral("TMP"), DiskNames::nameOf(safety)},
+                            {QByteArrayLiteral("OLD"), DiskNames::nameOf(oldName)}};
+            errno = 0;
+            note = writeNote(real, planned);
+            if (note.isEmpty())
+                error = errno ? errno : EIO;
+        }
         // The safety copy: the database's own bytes under a second name. The database file is
         // not written here (the restored file is renamed over it), so a link is enough where
         // the file system has them. link() makes the new name and never follows one.
         bool safe = false;
-        if (safety.isEmpty() || oldName.isEmpty())
-            errno = EEXIST;
-        else if (::link(real.constData(), safety.constData()) == 0)
-            safe = true;
-        else if (errno != EEXIST)
-            safe = copyDatabase(real, safety);
+        int failed = error;
+        if (failed == 0) {
+            if (::link(real.constData(), safety.constData()) == 0)
+                safe = true;
+            else if (errno == EEXIST)
+                failed = EEXIST;
+            else if (!(safe = copyDatabase(real, safety)))
+                failed = errno;
+        }
         if (!safe) {
-            // Nothing of ours under the name: it stays as it is.
-            const int error = errno;
+            // Nothing of ours under the name: it stays as it is. Without its note the restore
+            // does not begin.
+            const bool noted = !note.isEmpty();
             safety.clear();
+            made.made.clear();
             // Free bytes help only where the disk is full; otherwise the folder cannot be
             // written.
-            if (error == ENOSPC || error == EDQUOT)
-                errorBox(errorNumberOf(error), 1654, QString::number(QFileInfo(database).size()));
+            if (!noted && (failed == ENOSPC || failed == EDQUOT))
+                failureBox(errorNumberOf(failed), 1567,
+                           MQLFile::WriteFailureText(database, failed));
+            else if (failed == ENOSPC || failed == EDQUOT)
+                errorBox(errorNumberOf(failed), 1654, QString::number(QFileInfo(database).size()));
             else
-                failureBox(errorNumberOf(error), 1567,
-                           cannotCreateIn(real, systemErrorText(error)));
+                failureBox(errorNumberOf(failed), 1567,
+                           cannotCreateIn(real, systemErrorText(failed)));
         } else if (reached(Point::SafetyCopyMade); !newFile.openNamed(database)) {
             failureBox(errorNumberOf(newFile.error()), 1567, MQLFile::WriteFailureText(newFile));
         } else if (const QString tooLong = clsDatabase::PathTooLongText(
@@ -1656,13 +2089,25 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             if (ok) {
                 removeCompanions(real);
                 removeCompanions(restored);
-                // In place with the database's mode, ACL and owner.
-                touched = true;
-                replaced = newFile.commit();
-                if (!replaced)
-                    failureBox(errorNumberOf(newFile.error()), 1567,
-                               MQLFile::WriteFailureText(newFile));
-                ok = replaced;
+                // What goes in place is recorded before it goes there.
+                int error = fingerprintOf(restored, made.restored);
+                if (error == 0)
+                    error = note.add("NEW", "NEW " + made.restored.text());
+                if (error != 0) {
+                    failureBox(errorNumberOf(error), 1567,
+                               cannotCreateIn(real, systemErrorText(error)));
+                    ok = false;
+                } else {
+                    // In place with the database's mode, ACL and owner.
+                    touched = true;
+                    replaced = newFile.commit();
+                    if (!replaced)
+                        failureBox(errorNumberOf(newFile.error()), 1567,
+                                   MQLFile::WriteFailureText(newFile));
+                    ok = replaced;
+                    if (replaced)
+                        reached(Point::RestoredInPlace);
+                }
             }
         }
         newFile.cancel();
@@ -1679,11 +2124,18 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         // The conversion takes the database exclusively itself and puts the converted one
         // in place only when it completed; any other ending leaves the database as it was.
         ok = convertOldSet(oldFile, convertVersion);
+        // What the conversion put in place is recorded at once: unrecorded, it would count as
+        // a database written since.
+        if (ok && (fingerprintOf(real, made.restored) != 0 ||
+                   note.add("NEW", "NEW " + made.restored.text()) != 0))
+            made.restored = Fingerprint();
         QFile::remove(oldFile);
         QFile::remove(FileLock::lockPathFor(oldFile)); // left by the conversion's open
         // What the conversion put in place is restored only when it reads back whole.
         replaced = ok;
         touched = touched || replaced;
+        if (ok && !made.restored.known())
+            ok = false;
         if (ok) {
             if (const QString failure = wholenessFailure(real); !failure.isEmpty()) {
                 MLog::WriteLog(QStringLiteral("Converted database damaged: ") + failure);
@@ -1693,15 +2145,25 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         }
     }
     bool reopened = (ok || !replaced) && reopenDatabase();
-    // The restore is told done only once its safety copy has let go of its name: a safety copy
-    // under its name tells the next start that the restore did not end as told, and the start
-    // puts the earlier database back.
-    QByteArray dropped;
-    if (ok && reopened && !letGo(safety, real, dropped)) {
-        releaseDatabase();
-        reopened = false;
+    // The restore is told done only once its note records it: a note without that line tells
+    // the next start that the restore did not end as told, and the start puts the earlier
+    // database back where the disk still shows the restored one. The safety copy stays until
+    // the line is on the disk.
+    bool uncertain = false;
+    if (ok && reopened) {
+        bool certain = true;
+        if (const int error = note.add("DONE", "DONE", &certain); error != 0) {
+            MLog::WriteLog(QStringLiteral("The restore could not record that it is done: ") +
+                           systemErrorText(error));
+            releaseDatabase();
+            reopened = false;
+            // The line may have reached the disk after all: the next start tells which
+            // database it found, and nothing is put back now.
+            uncertain = !certain;
+            ok = false;
+        }
     }
-    if (!reopened && replaced) {
+    if (!reopened && replaced && !uncertain) {
         // The restored file is damaged or does not open: the database goes back as it was.
         ok = false;
         FileLock again;
@@ -1715,10 +2177,10 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     // The note goes last, once nothing it names is left.
     if (ok) {
         QList<QByteArray> names;
-        if (!dropped.isEmpty())
-            names << dropped;
+        if (!safety.isEmpty())
+            names << safety;
         if (!note.isEmpty())
-            names << note.name();
+            names << note.records() << note.name();
         note.release();
         backgroundRemoval().start(names);
     } else if (touched) {
@@ -1730,7 +2192,9 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     m_keepWhy = false;
     if (!ok) {
         MLog::WriteLog(QStringLiteral("Restore aborted: ") + setPath);
-        const QString aborted = res(1652) + QStringLiteral("\n") + res(22164);
+        const QString aborted =
+            uncertain ? resArgs(21417, {database, QFile::decodeName(safety)})
+                      : res(1652) + QStringLiteral("\n") + res(22164);
         MQLGlobal::ShowMessage(m_why.isEmpty() ? m_title : m_whyTitle,
                                m_why.isEmpty() ? aborted : m_why + QStringLiteral("\n\n") + aborted,
                                MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
@@ -1849,7 +2313,10 @@ void CBackupRestore::CleanUpInterrupted(const QString& vstrDatabase) {
         return;
     // What a killed or cut step made is known by its note: a file of the user's that lies
     // under a working name, or under the note's, is not the program's and stays.
-    const QStringList untrusted = finishNotes(vstrDatabase, false);
+    const NotesOutcome notes = finishNotes(vstrDatabase, false);
+    const QStringList& untrusted = notes.untrusted;
+    for (const QString& words : notes.told)
+        MQLGlobal::ShowMessage(QString(), words, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
     bool any = false;
     const UserFileWriter::Leftovers left = UserFileWriter::leftovers(vstrDatabase);
     for (const QByteArray& temporary : left.temporaries) {

@@ -53,12 +53,12 @@ public:
     static void WaitForBackgroundWork();
 
     // Test hook: runs at points of a restore where a trial kills itself.
-    enum class Point { SafetyCopyMade };
+    enum class Point { SafetyCopyMade, RestoredInPlace };
     static void SetPointHookForTesting(std::function<void(Point)> hook);
 
-    // Files beside the database: the Part's safety copy ("TMP"), the receiving file of an
-    // older set ("OLD"), the restored file before it goes into place ("NEW"), the backup's
-    // snapshot ("SNP") and the note of a running operation ("OPS").
+    // Files beside the database, named by its whole name so that two databases of a folder
+    // never share one: the safety copy ("TMP"), the receiving file of an older set ("OLD"),
+    // the backup's snapshot ("SNP") and the note of a running operation ("OPS").
     static QString SideFile(const QString& vstrDatabase, const QString& vstrSuffix);
     // "A:\x\y" -> the folder mapped to A: followed by "/x/y"; other paths unchanged.
     static QString MapDrivePath(const QString& vstrPath);

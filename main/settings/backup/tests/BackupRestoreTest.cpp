@@ -11,6 +11,7 @@
 #include "CommonDialog.h"
 #include "ConvertText.h"
 #include "DbResources.h"
+#include "DiskNames.h"
 #include "FifoWatchdog.h"
 #include "FileLock.h"
 #include "FileSizeLimit.h"
@@ -40,6 +41,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -1938,7 +1940,21 @@ TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
     CBackupRestore::CleanUpInterrupted(database);
     EXPECT_EQ(strayFiles(database).size(), users.size() + made.size());
     db.CloseDataBase();
-    CBackupRestore::CleanUpInterrupted(database);
+    {
+        // The database is not what the note recorded: the conversion's, put in place while
+        // the note had no line for it yet, and told done since. It stays as it is, and so does
+        // the copy of the earlier one, told by both names.
+        ScopedMessageAnswers answers;
+        CBackupRestore::CleanUpInterrupted(database);
+        QString safety;
+        for (const QString& name : made)
+            if (name.endsWith(QStringLiteral(".TMP")))
+                safety = home(name);
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt,
+                  resText(21409, {QFile::decodeName(DiskNames::resolve(database)), safety}));
+        EXPECT_TRUE(QFile::remove(safety));
+    }
     EXPECT_EQ(strayFiles(database), users);
     for (const char* suffix : {"NEW", "SNP", "TMP", "OLD"})
         EXPECT_EQ(fileBytes(CBackupRestore::SideFile(database, QLatin1String(suffix))),
@@ -3056,6 +3072,7 @@ TEST_F(BackupCrashTest, ABackupOverASetCutInItsRenameLeavesOneWholeSetAndTrueWor
         const char* rename; // "": the first rename of the commit
         int writes;         // 9: at the answer
         bool nextIsBackup;  // the next run: a backup under another name, else the start
+        bool earlier = true; // an earlier set under the name
     };
     const Row rows[] = {
         {"", 0, false},
@@ -3068,6 +3085,9 @@ TEST_F(BackupCrashTest, ABackupOverASetCutInItsRenameLeavesOneWholeSetAndTrueWor
         {"Sicherung.ql9", 9, false},
         {"Sicherung.ql9", 1, true},
         {"Sicherung.ql9", 9, true},
+        {"Sicherung.ql9", 1, false, false},
+        {"Sicherung.ql9", 2, false, false},
+        {"Sicherung.ql9", 9, false, false},
     };
     QTemporaryDir place;
     CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
@@ -3080,7 +3100,8 @@ TEST_F(BackupCrashTest, ABackupOverASetCutInItsRenameLeavesOneWholeSetAndTrueWor
                      row.writes == 9 ? QStringLiteral("at the answer")
                                      : QStringLiteral("after %1 writes").arg(row.writes),
                      row.nextIsBackup ? QStringLiteral("a backup") : QStringLiteral("the start"))
-                .toStdString();
+                .toStdString() +
+            (row.earlier ? "" : ", no earlier set");
         SCOPED_TRACE(name);
         const QString stickSet = disk.folder() + QStringLiteral("/Sicherung.ql9");
         const QString other = disk.folder() + QStringLiteral("/Andere.ql9");
@@ -3088,7 +3109,8 @@ TEST_F(BackupCrashTest, ABackupOverASetCutInItsRenameLeavesOneWholeSetAndTrueWor
             QFile::remove(disk.folder() + u'/' + file);
         freshTrial();
         // The earlier set (NEU) under the name; the database (ALT) on the local disk.
-        ASSERT_TRUE(QFile::copy(set, stickSet));
+        if (row.earlier)
+            ASSERT_TRUE(QFile::copy(set, stickSet));
         ASSERT_TRUE(disk.cutInTheNextRename(row.rename, row.writes));
         const int exitCode =
             runTrial({QStringLiteral("backup"), trialDb, stickSet}, {}, 0, telling()).exitCode;
@@ -3102,10 +3124,17 @@ TEST_F(BackupCrashTest, ABackupOverASetCutInItsRenameLeavesOneWholeSetAndTrueWor
         if (row.nextIsBackup)
             EXPECT_EQ(runTrial({QStringLiteral("backup"), trialDb, other}, {}).exitCode, 0);
         EXPECT_EQ(afterRestart(name.c_str()), QStringLiteral("ALT"));
-        EXPECT_EQ(filesIn(disk.folder()).join(u' ').toStdString(),
-                  row.nextIsBackup ? "Andere.ql9 Sicherung.ql9" : "Sicherung.ql9");
         const QString client =
             QFileInfo::exists(stickSet) ? clientOfSet(stickSet) : QStringLiteral("<no set>");
+        if (!row.earlier) {
+            // No word of an earlier set where there was none; a set there is whole.
+            EXPECT_FALSE(words.contains(unchanged)) << words.toStdString();
+            EXPECT_TRUE(client == QStringLiteral("ALT") || client == QStringLiteral("<no set>"))
+                << client.toStdString();
+            continue;
+        }
+        EXPECT_EQ(filesIn(disk.folder()).join(u' ').toStdString(),
+                  row.nextIsBackup ? "Andere.ql9 Sicherung.ql9" : "Sicherung.ql9");
         if (exitCode == 0)
             EXPECT_EQ(client.toStdString(), "ALT") << "told done: " << words.toStdString();
         else if (words.contains(unchanged))
@@ -3273,12 +3302,12 @@ TEST_F(BackupCrashTest, ANoteTheStartCannotTrustIsKeptWithItsFilesAndTold) {
         {"the safety copy's line names another working name",
          [](const QByteArray& note) {
              QByteArray changed = note;
-             return changed.replace("quilloraTMP", "quillora.db.TMP");
+             return changed.replace("quillora.db.TMP", "quillora.db.2.TMP");
          }},
         {"the older set's line names the safety copy",
          [](const QByteArray& note) {
              QByteArray changed = note;
-             return changed.replace("quilloraOLD", "quilloraTMP");
+             return changed.replace("quillora.db.OLD", "quillora.db.TMP");
          }},
         {"cut short", [](const QByteArray& note) { return note.left(note.size() - 5); }},
         {"a line of an unknown kind",
@@ -3314,5 +3343,418 @@ TEST_F(BackupCrashTest, ANoteTheStartCannotTrustIsKeptWithItsFilesAndTold) {
             EXPECT_EQ(fileBytes(trialDb), database);
         }
         EXPECT_EQ(queryOne(trialDb, "SELECT CLI_Name FROM Clients"), QStringLiteral("ALT"));
+    }
+}
+
+namespace {
+
+// The cue points of a trial run (QL_TRIAL_CUES): two FIFOs in the test's folder. The run
+// stops at each point until the test answers; the run itself goes on a thread of its own.
+class CuedTrial {
+public:
+    CuedTrial(const QString& prefix, const QStringList& args, std::vector<std::string> env)
+        : m_out(QFile::encodeName(prefix) + ".out"), m_in(QFile::encodeName(prefix) + ".in") {
+        ::unlink(m_out.constData());
+        ::unlink(m_in.constData());
+        m_ready = ::mkfifo(m_out.constData(), 0600) == 0 && ::mkfifo(m_in.constData(), 0600) == 0;
+        // Opened before the run starts, so that its first point never meets a FIFO without a
+        // reader; kept open for reading without blocking.
+        m_reader = ::open(m_out.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        env.push_back("QL_TRIAL_CUES=" + prefix.toStdString());
+        m_thread = std::thread([this, args, env] {
+            m_run = runTrial(args, {}, 0, env);
+            m_ended = true;
+        });
+    }
+    ~CuedTrial() { end(); }
+    // The next point the run reached; "" when it ended first.
+    QByteArray next() {
+        for (;;) {
+            char bytes[256];
+            const ssize_t n = m_reader >= 0 ? ::read(m_reader, bytes, sizeof bytes) : -1;
+            if (n > 0) {
+                m_pending.append(bytes, n);
+                if (const qsizetype end = m_pending.indexOf('\n'); end >= 0) {
+                    const QByteArray point = m_pending.left(end);
+                    m_pending.remove(0, end + 1);
+                    return point;
+                }
+                continue;
+            }
+            if (m_ended)
+                return QByteArray();
+            pollfd wait{m_reader, POLLIN, 0};
+            ::poll(&wait, 1, 50);
+        }
+    }
+    // Lets the run go on from its point.
+    void answer() {
+        for (;;) {
+            const int fd = ::open(m_in.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                EXPECT_EQ(::write(fd, "g", 1), 1);
+                ::close(fd);
+                return;
+            }
+            if (m_ended)
+                return;
+            ::usleep(2000);
+        }
+    }
+    // The run's end.
+    const TrialRun& end() {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_reader >= 0)
+            ::close(m_reader);
+        m_reader = -1;
+        ::unlink(m_out.constData());
+        ::unlink(m_in.constData());
+        return m_run;
+    }
+    bool ready() const { return m_ready && m_reader >= 0; }
+
+private:
+    QByteArray m_out;
+    QByteArray m_in;
+    bool m_ready = false;
+    int m_reader = -1;
+    QByteArray m_pending;
+    std::thread m_thread;
+    std::atomic<bool> m_ended{false};
+    TrialRun m_run;
+};
+
+} // namespace
+
+// A restore of a database on a stick whose stick is pulled once its safety copy is made fails;
+// the stick put back, the same program restores again and says it succeeded. The next start
+// keeps what the second restore put there: nothing of the first one's is put back over it.
+TEST_F(BackupCrashTest, ARestoreDoneAgainAfterOneFailedOnAPulledStickIsKeptByTheNextStart) {
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+    ASSERT_TRUE(QFile::copy(pristine, stickDb));
+    std::vector<std::string> env = telling();
+    env.push_back("QL_TRIAL_CUE_AT_SAFETY_COPY=1");
+    CuedTrial run(dir.filePath(QStringLiteral("cues")),
+                  {QStringLiteral("restore-again"), stickDb, set}, env);
+    ASSERT_TRUE(run.ready());
+    ASSERT_EQ(run.next(), QByteArray("safety copy"));
+    ASSERT_TRUE(disk.pull());
+    run.answer();
+    ASSERT_EQ(run.next(), QByteArray("again"));
+    ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+    run.answer();
+    const TrialRun& second = run.end();
+    const QStringList words = shown();
+    EXPECT_EQ(second.exitCode, 0) << words.join(u'|').toStdString();
+    ASSERT_TRUE(words.contains(germanText(1653))) << words.join(u'|').toStdString();
+    // The next start: the second restore's database, nothing of either restore beside it.
+    EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}).exitCode, 0);
+    EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
+    EXPECT_EQ(queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString(), "NEU");
+    QStringList stray = filesIn(disk.folder());
+    stray.removeAll(QStringLiteral("Firma.mdb"));
+    stray.removeAll(QStringLiteral("Firma.mdb.lock"));
+    EXPECT_EQ(stray.join(u' ').toStdString(), "");
+}
+
+// Two databases of one folder whose names differ in their last three characters only
+// ("Firma.mdb", "Firma.alt"): a restore of the one killed once its safety copy is made, or cut
+// in the rename that puts the restored database in place on a stick. The start of the other
+// leaves it and everything the restore left alone; the start of the restored one finishes it.
+TEST_F(BackupCrashTest, ARestoreOfOneDatabaseIsLeftAloneByTheStartOfAnotherInItsFolder) {
+    struct Row {
+        const char* name;
+        bool stick;
+        int cutWrites; // -1: killed once the safety copy is made
+    };
+    const Row rows[] = {
+        {"local disk, killed at the safety copy", false, -1},
+        {"exFAT stick, killed at the safety copy", true, -1},
+        {"exFAT stick, cut in the rename after one write", true, 1},
+    };
+    const QString other = dir.filePath(QStringLiteral("other.db"));
+    makeTrialDatabase(other, "ANDERE");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::optional<QTemporaryDir> place;
+        std::optional<CaseBlindDisk> disk;
+        QString folder = dir.filePath(QStringLiteral("trial"));
+        if (row.stick) {
+            if (row.cutWrites >= 0 && !CaseBlindDisk::whyNoWatchOfRenames().isEmpty())
+                continue;
+            place.emplace();
+            disk.emplace(place->path(), CaseBlindDisk::Kind::Exfat);
+            if (!disk->available()) {
+                std::printf("%s: skipped, %s\n", row.name, qPrintable(disk->why()));
+                continue;
+            }
+            folder = disk->folder();
+        } else {
+            folder = dir.filePath(QStringLiteral("two"));
+            QDir(folder).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(folder));
+        }
+        const QString firma = folder + QStringLiteral("/Firma.mdb");
+        const QString alt = folder + QStringLiteral("/Firma.alt");
+        QFile::remove(firma);
+        QFile::remove(alt);
+        ASSERT_TRUE(QFile::copy(pristine, firma));
+        ASSERT_TRUE(QFile::copy(other, alt));
+        if (row.cutWrites >= 0) {
+            ASSERT_TRUE(disk->cutInTheNextRename("Firma.mdb", row.cutWrites));
+            EXPECT_NE(runTrial({QStringLiteral("restore"), firma, set}, {}).exitCode, 0);
+            ASSERT_TRUE(disk->cutInARename());
+            ASSERT_TRUE(disk->pull());
+            ASSERT_TRUE(disk->plugIn()) << disk->why().toStdString();
+        } else {
+            EXPECT_TRUE(runTrial({QStringLiteral("restore"), firma, set}, {}, 0,
+                                 {"QL_TRIAL_KILL_AT_SAFETY_COPY=1"})
+                            .killed);
+        }
+        const QStringList left = filesIn(folder);
+        QHash<QString, QByteArray> before;
+        for (const QString& name : left)
+            if (name != QStringLiteral("Firma.alt") && name != QStringLiteral("Firma.alt.lock"))
+                before.insert(name, fileBytes(folder + u'/' + name));
+        // The other database's start.
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), alt}, {}).exitCode, 0);
+        EXPECT_EQ(queryOne(alt, "PRAGMA integrity_check").toStdString(), "ok");
+        EXPECT_EQ(queryOne(alt, "SELECT CLI_Name FROM Clients").toStdString(), "ANDERE");
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(fileBytes(folder + u'/' + it.key()), it.value())
+                << it.key().toStdString() << " changed or gone";
+        // The restored one's start puts its earlier database back and leaves nothing.
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), firma}, {}).exitCode, 0);
+        EXPECT_EQ(queryOne(firma, "PRAGMA integrity_check").toStdString(), "ok");
+        EXPECT_EQ(queryOne(firma, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
+        EXPECT_EQ(queryOne(alt, "SELECT CLI_Name FROM Clients").toStdString(), "ANDERE");
+        QStringList stray = filesIn(folder);
+        for (const char* kept : {"Firma.mdb", "Firma.mdb.lock", "Firma.alt", "Firma.alt.lock"})
+            stray.removeAll(QLatin1String(kept));
+        EXPECT_EQ(stray.join(u' ').toStdString(), "");
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// A restore on an exFAT stick cut while it lets go of its safety copy, once the restored
+// database is in place: an earlier version renamed the copy away, a rename the cut left with
+// neither name on the disk. What the restore says and what the database holds after the next
+// start agree, and the current rows are never lost: the database holds them, or the user was
+// told that the restored set replaced them.
+TEST_F(BackupCrashTest, ARestoreCutWhileItLetsGoOfItsSafetyCopyLosesNoRowsAndTellsTheTruth) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString done = germanText(1653);
+    const QString unchanged = germanText(22164);
+    const QString notKnown = germanText(21417).left(40);
+    // The disk writes let through before the cut; 9: as the server is about to answer.
+    for (const int writes : {0, 1, 2, 9}) {
+        SCOPED_TRACE("cut after " + std::to_string(writes) + " disk writes");
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(QFile::copy(pristine, stickDb));
+        const QByteArray safety =
+            QFile::encodeName(QFileInfo(CBackupRestore::SideFile(stickDb, QStringLiteral("TMP")))
+                                  .fileName());
+        ASSERT_TRUE(disk.cutInTheNextRenameOf(safety, writes));
+        const int exitCode =
+            runTrial({QStringLiteral("restore"), stickDb, set}, {}, 0, telling()).exitCode;
+        const bool cut = disk.cutInARename();
+        const QString words = shown().join(u'|');
+        std::printf("cut after %d writes: %s; exit %d\n", writes,
+                    cut ? "cut in the rename" : "no such rename", exitCode);
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        // The next start, telling.
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}, 0, telling()).exitCode, 0);
+        const QString startWords = shown().join(u'|');
+        EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
+        const std::string client = queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString();
+        if (exitCode == 0) {
+            EXPECT_TRUE(words.contains(done)) << words.toStdString();
+            EXPECT_EQ(client, "NEU") << "told done: " << words.toStdString();
+        } else if (words.contains(unchanged)) {
+            EXPECT_EQ(client, "ALT") << "told unchanged: " << words.toStdString();
+        } else {
+            // Told that the next start finds out: it says which, and that is what it holds.
+            EXPECT_TRUE(words.contains(notKnown)) << words.toStdString();
+            EXPECT_TRUE(client == "ALT" || client == "NEU") << client;
+            EXPECT_TRUE(startWords.contains(germanText(client == "ALT" ? 21401 : 21405,
+                                                       {stickDb})))
+                << startWords.toStdString();
+        }
+        QStringList stray = filesIn(disk.folder());
+        stray.removeAll(QStringLiteral("Firma.mdb"));
+        stray.removeAll(QStringLiteral("Firma.mdb.lock"));
+        EXPECT_EQ(stray.join(u' ').toStdString(), "");
+        if (HasFatalFailure())
+            return;
+    }
+    // The stick pulled once the restored database is in place, before the restore lets go of
+    // anything: it says so, and the next start makes it true.
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    ASSERT_TRUE(disk.available()) << disk.why().toStdString();
+    const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+    ASSERT_TRUE(QFile::copy(pristine, stickDb));
+    std::vector<std::string> env = telling();
+    env.push_back("QL_TRIAL_CUE_AT_RESTORED=1");
+    CuedTrial run(dir.filePath(QStringLiteral("cues")), {QStringLiteral("restore"), stickDb, set},
+                  env);
+    ASSERT_TRUE(run.ready());
+    ASSERT_EQ(run.next(), QByteArray("restored"));
+    ASSERT_TRUE(disk.pull());
+    run.answer();
+    EXPECT_NE(run.end().exitCode, 0);
+    const QString words = shown().join(u'|');
+    EXPECT_TRUE(words.contains(unchanged)) << words.toStdString();
+    ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+    EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}).exitCode, 0);
+    EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
+    EXPECT_EQ(queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
+    QStringList stray = filesIn(disk.folder());
+    stray.removeAll(QStringLiteral("Firma.mdb"));
+    stray.removeAll(QStringLiteral("Firma.mdb.lock"));
+    EXPECT_EQ(stray.join(u' ').toStdString(), "");
+}
+
+// On an NTFS stick (ntfs-3g, which keeps hard links and renames over a file in several disk
+// writes) a restore cut after each disk write of the rename that puts the restored database
+// in place: the next start leaves one whole database and nothing of the restore, and the
+// compactions of later starts work. Off until the one place that renames over a user's file
+// renames over none on such a disk: a cut in ntfs-3g's rename over a file (after its first
+// disk writes) leaves "<name>.ntfs-3g-0000000001" listed in the folder but not found by name,
+// so that no one can remove it and every later rename over the file fails on it ("a file of
+// that name exists": the start's compaction ends with 3043).
+TEST_F(BackupCrashTest, DISABLED_OnAnNtfsStickACutRestoreLeavesCompactionsThatWork) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    for (const int writes : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20}) {
+        SCOPED_TRACE("cut after " + std::to_string(writes) + " disk writes");
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Ntfs);
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(QFile::copy(pristine, stickDb));
+        ASSERT_TRUE(disk.cutInTheNextRename("Firma.mdb", writes));
+        const int exitCode =
+            runTrial({QStringLiteral("restore"), stickDb, set}, {}, 0, telling()).exitCode;
+        const QString words = shown().join(u'|');
+        disk.cutInARename();
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}).exitCode, 0);
+        for (int start = 0; start < 2; ++start) {
+            QProcess program;
+            program.setProcessChannelMode(QProcess::MergedChannels);
+            program.start(QStringLiteral(QL_BACKUP_TRIAL), {QStringLiteral("start"), stickDb});
+            ASSERT_TRUE(program.waitForFinished(-1));
+            EXPECT_EQ(program.exitCode(), 0)
+                << "start " << start << ": " << program.readAll().toStdString()
+                << filesIn(disk.folder()).join(u' ').toStdString();
+        }
+        EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
+        const std::string client = queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString();
+        EXPECT_EQ(client, exitCode == 0 ? "NEU" : "ALT") << words.toStdString();
+        QStringList stray = filesIn(disk.folder());
+        stray.removeAll(QStringLiteral("Firma.mdb"));
+        stray.removeAll(QStringLiteral("Firma.mdb.lock"));
+        // What FUSE kept of a file removed while open, when its server was cut off.
+        stray.removeIf([](const QString& name) { return name.startsWith(u".fuse_hidden"); });
+        EXPECT_EQ(stray.join(u' ').toStdString(), "");
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// A restore whose stick is pulled at points of its work, the database on the stick (its safety
+// copy, the restored file written and checked beside it) or the set (read, and checked where it
+// lies): the restore ends in words, never by a signal, and the next start leaves the earlier
+// database and says that the restore did not happen where it finds the restore's safety copy.
+TEST_F(BackupCrashTest, ARestoreWhoseStickIsPulledEndsInWordsAndTheStartTellsIt) {
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString aborted = germanText(1652);
+    for (const bool databaseOnTheStick : {true, false}) {
+        SCOPED_TRACE(databaseOnTheStick ? "the database on the stick" : "the set on the stick");
+        const QString database =
+            databaseOnTheStick ? disk.folder() + QStringLiteral("/Firma.mdb") : trialDb;
+        const QString setFile =
+            databaseOnTheStick ? set : disk.folder() + QStringLiteral("/Sicherung.ql9");
+        const auto fresh = [&] {
+            for (const QString& name : filesIn(disk.folder()))
+                QFile::remove(disk.folder() + u'/' + name);
+            freshTrial();
+            if (databaseOnTheStick)
+                ASSERT_TRUE(QFile::copy(pristine, database));
+            else
+                ASSERT_TRUE(QFile::copy(set, setFile));
+        };
+        fresh();
+        const TrialRun reference = runTrial({QStringLiteral("restore"), database, setFile}, {});
+        ASSERT_EQ(reference.exitCode, 0);
+        const QString safety = CBackupRestore::SideFile(database, QStringLiteral("TMP"));
+        int pulls = 0;
+        for (const double at : {0.2, 0.3, 0.5, 0.7, 0.8, 0.9, 0.95}) {
+            SCOPED_TRACE("pulled at " + std::to_string(int(at * 100)) + " % of the work");
+            fresh();
+            bool pulled = false;
+            const TrialRun run = runTrial({QStringLiteral("restore"), database, setFile},
+                                          {at, reference.work}, 0, telling(),
+                                          [&] { pulled = disk.pull(); });
+            const QString words = shown().join(u'|');
+            ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+            if (!pulled)
+                continue;
+            ++pulls;
+            // Ended by itself (a set read whole before the pull is restored), in words.
+            EXPECT_FALSE(run.killed);
+            EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1)
+                << "ended by a signal: " << words.toStdString();
+            const bool done = run.exitCode == 0;
+            // Pulled as the restore records that it is done: the next start finds out and says.
+            const bool notKnown = words.contains(germanText(21417).left(40));
+            if (!notKnown)
+                EXPECT_TRUE(words.contains(done ? germanText(1653) : aborted))
+                    << words.toStdString();
+            const bool copyLeft = QFileInfo::exists(safety);
+            EXPECT_EQ(runTrial({QStringLiteral("cleanup"), database}, {}, 0, telling()).exitCode,
+                      0);
+            const QString startWords = shown().join(u'|');
+            EXPECT_EQ(queryOne(database, "PRAGMA integrity_check").toStdString(), "ok");
+            const std::string client =
+                queryOne(database, "SELECT CLI_Name FROM Clients").toStdString();
+            if (notKnown)
+                EXPECT_TRUE(startWords.contains(
+                    germanText(client == "NEU" ? 21405 : 21401, {database})))
+                    << client << ": " << startWords.toStdString();
+            else
+                EXPECT_EQ(client, done ? "NEU" : "ALT");
+            if (copyLeft && !done && !notKnown)
+                EXPECT_TRUE(startWords.contains(germanText(21401, {database})))
+                    << startWords.toStdString();
+            QStringList stray = filesIn(QFileInfo(database).absolutePath());
+            stray.removeAll(QFileInfo(database).fileName());
+            stray.removeAll(QFileInfo(database).fileName() + QStringLiteral(".lock"));
+            stray.removeAll(QFileInfo(setFile).fileName());
+            stray.removeIf([](const QString& name) { return name.startsWith(u".fuse_hidden"); });
+            EXPECT_EQ(stray.join(u' ').toStdString(), "");
+            if (HasFatalFailure())
+                return;
+        }
+        std::printf("%s: the stick pulled in %d of 7 restores\n",
+                    databaseOnTheStick ? "database on the stick" : "set on the stick", pulls);
     }
 }

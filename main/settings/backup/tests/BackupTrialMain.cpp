@@ -7,6 +7,7 @@
 //   ql_backup_trial cleanup <database>       (what the program does when it starts)
 //   ql_backup_trial open <database>          (the database opened as the program opens it)
 //   ql_backup_trial start <database>         (the start's due compaction, then the open)
+//   ql_backup_trial add-row <database>       (the open, then a client "Added AG" added)
 //
 // Every message and every failure is written to stderr, one line each. A compaction that
 // waits for its copy's name says so ("waits for the copy's name"). QL_TRIAL_KILL_AT_COPY set:
@@ -17,6 +18,16 @@
 // QL_TRIAL_KILL_AT_QUESTION set: the run kills itself when it asks its first question (a
 // backup's "overwrite?", asked once its note is written and before the set is touched).
 // QL_TRIAL_KILL_AT_SAFETY_COPY set: a restore kills itself once its safety copy is made.
+// QL_TRIAL_KILL_AT_RESTORED set: a restore kills itself once the restored database is in place.
+//
+//   ql_backup_trial restore-again <database> <set file>   (a restore, then another one)
+//
+// QL_TRIAL_CUES names two FIFOs, "<name>.out" and "<name>.in": at a cue point the run writes
+// the point's name and a line end to the first and waits for a byte on the second (the test
+// pulls or plugs in a stick meanwhile). Points: "safety copy" once a restore's safety copy is
+// made (with QL_TRIAL_CUE_AT_SAFETY_COPY set, the first time only), "restored" once the
+// restored database is in place (QL_TRIAL_CUE_AT_RESTORED), "again" before the second restore
+// of restore-again.
 // QL_TRIAL_MESSAGES names a file each message is added to, one line each.
 // Exit code 0 when the operation succeeded.
 
@@ -33,9 +44,27 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+
+// Tells the test that the run reached a point and waits for its answer.
+void cue(const char* point) {
+    const QByteArray cues = qgetenv("QL_TRIAL_CUES");
+    if (cues.isEmpty())
+        return;
+    const int out = ::open((cues + ".out").constData(), O_WRONLY | O_CLOEXEC);
+    const QByteArray line = QByteArray(point) + '\n';
+    if (out < 0 || ::write(out, line.constData(), size_t(line.size())) != line.size())
+        ::_exit(5);
+    ::close(out);
+    const int in = ::open((cues + ".in").constData(), O_RDONLY | O_CLOEXEC);
+    char answer = 0;
+    if (in < 0 || ::read(in, &answer, 1) != 1)
+        ::_exit(5);
+    ::close(in);
+}
 
 class GivenFile : public CommonDialog {
 public:
@@ -63,7 +92,7 @@ int main(int argc, char** argv) {
     const QString mode = args[1];
     const QString database = args[2];
     const bool alone = mode == QStringLiteral("open") || mode == QStringLiteral("start") ||
-                       mode == QStringLiteral("cleanup");
+                       mode == QStringLiteral("cleanup") || mode == QStringLiteral("add-row");
     if (args.size() < 4 && !alone)
         return 2;
     // Every question is answered with its first button (OK, Yes).
@@ -85,10 +114,23 @@ int main(int argc, char** argv) {
         CBackupRestore::CleanUpInterrupted(database);
         return 0;
     }
-    if (qEnvironmentVariableIsSet("QL_TRIAL_KILL_AT_SAFETY_COPY"))
-        CBackupRestore::SetPointHookForTesting([](CBackupRestore::Point point) {
-            if (point == CBackupRestore::Point::SafetyCopyMade)
+    const bool killAtSafetyCopy = qEnvironmentVariableIsSet("QL_TRIAL_KILL_AT_SAFETY_COPY");
+    const bool killAtRestored = qEnvironmentVariableIsSet("QL_TRIAL_KILL_AT_RESTORED");
+    const bool cueAtSafetyCopy = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_SAFETY_COPY");
+    const bool cueAtRestored = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_RESTORED");
+    CBackupRestore::SetPointHookForTesting(
+        [killAtSafetyCopy, killAtRestored, cueAtSafetyCopy, cueAtRestored,
+         cued = false](CBackupRestore::Point point) mutable {
+            if (point == CBackupRestore::Point::RestoredInPlace && cueAtRestored)
+                cue("restored");
+            if (point == CBackupRestore::Point::SafetyCopyMade && killAtSafetyCopy)
                 ::raise(SIGKILL);
+            if (point == CBackupRestore::Point::RestoredInPlace && killAtRestored)
+                ::raise(SIGKILL);
+            if (point == CBackupRestore::Point::SafetyCopyMade && cueAtSafetyCopy && !cued) {
+                cued = true;
+                cue("safety copy");
+            }
         });
     const bool killAtCopy = qEnvironmentVariableIsSet("QL_TRIAL_KILL_AT_COPY");
     JetEngine::instance().setCompactFaultHook([killAtCopy](JetEngine::CompactStep step) {
@@ -117,6 +159,14 @@ int main(int argc, char** argv) {
                      qPrintable(db.LastErrorDescription().simplified()));
         return 3;
     }
+    // A user's work in the database: a client of his own.
+    if (mode == QStringLiteral("add-row") &&
+        !db.Execute(QStringLiteral("INSERT INTO Clients (CLI_Id, CLI_Name, CLI_BookkeepingId) "
+                                   "VALUES (77, 'Added AG', 1)"),
+                    Variant(128))) {
+        std::fprintf(stderr, "cannot add a row: %s\n", qPrintable(db.LastErrorDescription()));
+        return 3;
+    }
     if (alone)
         return 0;
     modGlobal::SetDatabase(&db);
@@ -129,6 +179,11 @@ int main(int argc, char** argv) {
         operation.Backup(dialog, false);
         ok = operation.Succeeded();
     } else if (mode == QStringLiteral("restore")) {
+        ok = operation.Restore(dialog);
+    } else if (mode == QStringLiteral("restore-again")) {
+        // The first one's outcome is told; the run's is the second's.
+        operation.Restore(dialog);
+        cue("again");
         ok = operation.Restore(dialog);
     }
     modGlobal::SetDatabase(nullptr);

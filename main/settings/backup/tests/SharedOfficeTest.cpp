@@ -490,3 +490,35 @@ TEST_F(SharedOffice, ACompactedDatabaseKeepsItsMode) {
     }
     EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
 }
+
+// Ann's restore, under her narrow umask, is killed right after the restored database went in
+// place. Bob's start finds her note readable and acts on it (the restore was never told done:
+// the earlier database goes back, and he is told); Bob then works in the database. Ann's next
+// start puts nothing back over Bob's rows.
+TEST_F(SharedOffice, AColleaguesRowsOutliveTheStartAfterAKilledRestore) {
+    const QString folder = office();
+    const QString database = annsDatabase(folder);
+    const TrialOutcome killed = as(kAnn, 077, {QStringLiteral("restore"), database, m_set},
+                                   {QStringLiteral("QL_TRIAL_KILL_AT_RESTORED=1")});
+    ASSERT_FALSE(killed.ended) << killed.output.toStdString();
+    ASSERT_EQ(officeContent(database), QStringLiteral("Set AG/ok"));
+    const TrialOutcome bobsStart = as(kBob, 002, {QStringLiteral("cleanup"), database});
+    EXPECT_EQ(bobsStart.exitCode, 0) << bobsStart.output.toStdString();
+    const TrialOutcome bobsWork = as(kBob, 002, {QStringLiteral("add-row"), database});
+    EXPECT_EQ(bobsWork.exitCode, 0) << bobsWork.output.toStdString();
+    EXPECT_EQ(queryOne(database, "SELECT COUNT(*) FROM Clients WHERE CLI_Name = 'Added AG'"),
+              QStringLiteral("1"));
+    const TrialOutcome annsStart = as(kAnn, 077, {QStringLiteral("cleanup"), database});
+    EXPECT_EQ(annsStart.exitCode, 0) << annsStart.output.toStdString();
+    EXPECT_EQ(queryOne(database, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    EXPECT_EQ(queryOne(database, "SELECT COUNT(*) FROM Clients WHERE CLI_Name = 'Added AG'"),
+              QStringLiteral("1"))
+        << "Bob's start: " << bobsStart.output.toStdString()
+        << "\nAnn's start: " << annsStart.output.toStdString();
+    // Nothing of the restore is left, and the database is as open as before.
+    QStringList stray = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const char* kept : {"quillora.db", "quillora.db.lock"})
+        stray.removeAll(QLatin1String(kept));
+    EXPECT_EQ(stray.join(u' ').toStdString(), "");
+    EXPECT_EQ(modeBits(database), mode_t(0660));
+}
