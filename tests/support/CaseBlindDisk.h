@@ -6,7 +6,10 @@
 // where the kernel has a driver of its own: only a server of its own can be cut off, pulled
 // or cut in the middle of a rename. Needs root and the tools (exfatprogs, exfat-fuse,
 // dosfstools, fusefat, ntfs-3g); elsewhere available() is false and why() says what is
-// missing. The mount goes with the object.
+// missing. The mount goes with the object, and with the test's process where that is killed
+// (MountWatch.h).
+
+#include "MountWatch.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -225,13 +228,16 @@ private:
         // cutInTheNextRename() act on the server.
         m_cut = false;
         m_cutInARename = false;
+        mount_watch::mounted(m_mount);
         if (m_kind == Kind::Exfat) {
             // exfat-fuse serves block devices only.
             QString device;
             if (m_loop.isEmpty() &&
                 tool("losetup", {QStringLiteral("-f"), QStringLiteral("--show"), m_image},
-                     &device))
+                     &device)) {
                 m_loop = device.trimmed();
+                mount_watch::looped(m_loop, m_image);
+            }
             m_mounted = !m_loop.isEmpty() && tool("mount.exfat-fuse", {m_loop, m_mount});
         } else if (m_kind == Kind::Vfat) {
             // Named by its image, as a desktop's mount names the stick's device.

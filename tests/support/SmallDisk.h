@@ -1,7 +1,10 @@
 #pragma once
 // A small file system of its own (tmpfs) mounted on a new folder while the object lives, so
 // that a write meets a real full disk (ENOSPC). Mounting needs root; elsewhere available() is
-// false and the test says so and skips. The mount goes with the object, even when busy.
+// false and the test says so and skips. The mount goes with the object, even when busy, and
+// with the test's process where that is killed (MountWatch.h).
+
+#include "MountWatch.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -22,6 +25,8 @@ public:
         std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
         if (files > 0)
             options += ",nr_inodes=" + std::to_string(files);
+        if (::geteuid() == 0)
+            mount_watch::mounted(folder);
         m_mounted =
             ::geteuid() == 0 && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
                                         MS_NOSUID | MS_NODEV, options.c_str()) == 0;

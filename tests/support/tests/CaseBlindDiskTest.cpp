@@ -1,9 +1,12 @@
 #include "CaseBlindDisk.h"
+#include "MountWatch.h"
+#include "SmallDisk.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -13,7 +16,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <poll.h>
 #include <string>
+#include <sys/syscall.h>
 
 namespace {
 
@@ -148,6 +153,121 @@ TEST_P(CaseBlindDiskTest, ASecondStickOfTheSameLabelTakesTheFirstOnesFolder) {
     ASSERT_TRUE(first.takePlaceOf(second)) << qPrintable(first.why());
     EXPECT_EQ(bytesOf(folder + QStringLiteral("/first")), "1");
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/second")));
+}
+
+// The FUSE server serving folder (its arguments name it), or -1.
+pid_t serverOf(const QString& folder) {
+    const QByteArray wanted = QFile::encodeName(folder);
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> args = cmdline.readAll().split('\0');
+        const QByteArray program = args.value(0);
+        if ((program.endsWith("exfat-fuse") || program.endsWith("fusefat") ||
+             program.endsWith("ntfs-3g")) &&
+            args.contains(wanted))
+            return entry.toInt();
+    }
+    return -1;
+}
+
+bool runningOrStopped(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+// The loop devices backed by the image.
+QStringList loopsOf(const QString& image) {
+    QStringList loops;
+    const QByteArray wanted = QFile::encodeName(QFileInfo(image).canonicalFilePath());
+    for (const QString& device :
+         QDir(QStringLiteral("/sys/block")).entryList({QStringLiteral("loop*")}, QDir::Dirs)) {
+        QFile backing(QStringLiteral("/sys/block/") + device +
+                      QStringLiteral("/loop/backing_file"));
+        if (backing.open(QIODevice::ReadOnly) && backing.readAll().trimmed() == wanted)
+            loops << QStringLiteral("/dev/") + device;
+    }
+    return loops;
+}
+
+// A test killed while its stick and a small disk of its own are mounted (ctest's timeout kills
+// with SIGKILL: no destructor runs): the stick's FUSE server, both mounts and the stick's loop
+// device go all the same, once the watcher the test started has done its work.
+TEST_P(CaseBlindDiskTest, KilledWithItsTestItsServerMountsAndLoopDeviceGo) {
+    const QString stick = m_place.filePath(QStringLiteral("stick/disk"));
+    const QString image = m_place.filePath(QStringLiteral("stick/disk.img"));
+    const QString small = m_place.filePath(QStringLiteral("small"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QL_MOUNTING_CHILD_PLACE"), m_place.path());
+    environment.insert(QStringLiteral("QL_MOUNTING_CHILD_KIND"), QString::number(int(GetParam())));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("/proc/self/exe"),
+                {QStringLiteral("--gtest_filter=MountingChild.DISABLED_MountsAndWaits"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForStarted(-1));
+    QByteArray output;
+    pid_t watcher = -1;
+    while (watcher <= 0) {
+        const qsizetype told = output.indexOf("\nmounted, watched by ");
+        if (told >= 0 && output.indexOf('\n', told + 1) > 0) {
+            watcher = output.mid(told + 21, output.indexOf('\n', told + 1) - told - 21).toInt();
+            break;
+        }
+        ASSERT_TRUE(child.waitForReadyRead(-1)) << output.toStdString();
+        output += child.readAll();
+    }
+    ASSERT_GT(watcher, 0) << output.toStdString();
+    const pid_t server = serverOf(stick);
+    EXPECT_TRUE(runningOrStopped(server));
+    EXPECT_TRUE(mountedType(stick).startsWith(QStringLiteral("fuse")));
+    EXPECT_EQ(mountedType(small), QStringLiteral("tmpfs"));
+    EXPECT_EQ(loopsOf(image).size(), GetParam() == Kind::Exfat ? 1 : 0);
+    const int watching = int(::syscall(SYS_pidfd_open, watcher, 0));
+
+    ASSERT_EQ(::kill(pid_t(child.processId()), SIGKILL), 0);
+    child.waitForFinished(-1);
+    // The watcher ends once it has cleared away what was left.
+    pollfd ended{watching, POLLIN, 0};
+    while (watching >= 0 && ::poll(&ended, 1, -1) < 0 && errno == EINTR) {
+    }
+    if (watching >= 0)
+        ::close(watching);
+    EXPECT_FALSE(runningOrStopped(server)) << "the FUSE server " << server;
+    EXPECT_EQ(mountedType(stick).toStdString(), "");
+    EXPECT_EQ(mountedType(small).toStdString(), "");
+    EXPECT_EQ(loopsOf(image).join(u' ').toStdString(), "");
+
+    // What is still there all the same does not outlive this test.
+    mount_watch::detail::killServersOf(QFile::encodeName(stick).toStdString());
+    for (const QString& folder : {stick, small})
+        ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+    for (const QString& loop : loopsOf(image))
+        mount_watch::detail::releaseLoop(
+            QFile::encodeName(loop).toStdString(),
+            QFile::encodeName(QFileInfo(image).canonicalFilePath()).toStdString());
+}
+
+// The child of the test above: mounts a stick and a small disk, says so, and waits to be
+// killed (or for its parent to go).
+TEST(MountingChild, DISABLED_MountsAndWaits) {
+    const QString place = qEnvironmentVariable("QL_MOUNTING_CHILD_PLACE");
+    ASSERT_FALSE(place.isEmpty());
+    CaseBlindDisk stick(place + QStringLiteral("/stick"),
+                        Kind(qEnvironmentVariableIntValue("QL_MOUNTING_CHILD_KIND")));
+    ASSERT_TRUE(stick.available()) << qPrintable(stick.why());
+    SmallDisk small(place + QStringLiteral("/small"), 1 << 20);
+    ASSERT_TRUE(small.available()) << qPrintable(small.why());
+    std::printf("\nmounted, watched by %d\n", int(mount_watch::watcher()));
+    std::fflush(stdout);
+    char byte = 0;
+    while (::read(STDIN_FILENO, &byte, 1) > 0) {
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, CaseBlindDiskTest,

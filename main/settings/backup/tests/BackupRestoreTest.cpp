@@ -178,6 +178,7 @@ INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_Description, ORD_State, ORD_Type) 
 class BackupRestoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_language = modResourceString::GetLanguage();
         modResourceString::SetLanguage(modResourceString::LanguageEnglish);
         modGlobal::ResetSession();
         ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
@@ -191,6 +192,8 @@ protected:
         db.CloseDataBase();
         modGlobal::SetDatabase(nullptr);
         modGlobal::ResetSession();
+        // The next test (of any fixture) finds the language as this one found it.
+        modResourceString::SetLanguage(m_language);
     }
     QString home(const QString& name) const {
         return QFileInfo(testDb.path()).absoluteDir().filePath(name);
@@ -260,6 +263,7 @@ protected:
 
     TestDatabase testDb{TestDatabase::basicFixture() + QString::fromUtf8(kRestoreFixture)};
     clsDatabase db;
+    int16_t m_language = modResourceString::LanguageGerman;
 };
 
 } // namespace
@@ -2609,6 +2613,7 @@ quint32 trialSeed() {
 class BackupCrashTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_language = modResourceString::GetLanguage();
         pristine = dir.filePath(QStringLiteral("old.db"));
         makeTrialDatabase(pristine, "ALT");
         const QString source = dir.filePath(QStringLiteral("src/new.db"));
@@ -2619,6 +2624,7 @@ protected:
         QDir().mkpath(dir.filePath(QStringLiteral("trial")));
         trialDb = dir.filePath(QStringLiteral("trial/quillora.db"));
     }
+    void TearDown() override { modResourceString::SetLanguage(m_language); }
     void freshTrial() {
         QDir(dir.filePath(QStringLiteral("trial"))).removeRecursively();
         QDir().mkpath(dir.filePath(QStringLiteral("trial")));
@@ -2669,6 +2675,7 @@ protected:
     QString pristine;
     QString set;
     QString trialDb;
+    int16_t m_language = modResourceString::LanguageGerman;
 };
 
 // The files of a folder (hidden ones too), sorted.
@@ -2911,111 +2918,139 @@ TEST_F(BackupCrashTest, ARestoreCutInTheRenameOfTheDatabaseLeavesTheEarlierOneTo
 // work, may leave its working file there: the next start takes it. Cut by the stick pulled
 // while it writes (exFAT), the step cannot remove what it made: the next start, and the next
 // backup to the stick, take it. Nothing of the user's whose name only looks like one goes.
-TEST_F(BackupCrashTest, OnAStickWhatAKilledOrCutStepLeftIsTakenByTheNextRun) {
-    const QStringList skipped = onEachStick([&](CaseBlindDisk& disk) {
-        const QString stick = disk.folder();
-        const QString stickSet = stick + QStringLiteral("/Sicherung.ql9");
-        const QString stickDb = stick + QStringLiteral("/quillora.db");
-        const QStringList users = work_files::lookalikesOf(QStringLiteral("Sicherung.ql9")) +
-                                  work_files::lookalikesOf(QStringLiteral("quillora.db"));
-        // The stick as the user keeps it: his files of like names, and for a restore the
-        // database.
-        const auto freshStick = [&](bool database) {
-            for (const QString& name : QDir(stick).entryList(QDir::Files | QDir::Hidden))
-                QFile::remove(stick + u'/' + name);
-            for (const QString& name : users)
-                writeFile(stick + u'/' + name, "the user's own");
-            if (database)
-                ASSERT_TRUE(QFile::copy(pristine, stickDb));
-        };
-        // After the next run's start: what is on the stick beside the user's files and the
-        // names the step keeps.
-        const auto strayOnStick = [&](const QStringList& kept) {
-            QStringList stray;
-            for (const QString& name : QDir(stick).entryList(QDir::Files | QDir::Hidden))
-                if (!users.contains(name) && !kept.contains(name))
-                    stray << name;
-            for (const QString& name : users)
-                EXPECT_EQ(fileBytes(stick + u'/' + name), QByteArray("the user's own"))
-                    << name.toStdString();
-            return stray.join(u' ');
-        };
-        struct Step {
-            const char* name;
-            QStringList args; // the trial program's
-            QString database; // the one the start cleans up after
-            QStringList kept; // what may stay on the stick
-        };
-        const Step steps[] = {
-            {"backup",
-             {QStringLiteral("backup"), trialDb, stickSet},
-             trialDb,
-             {QStringLiteral("Sicherung.ql9")}},
-            {"restore",
-             {QStringLiteral("restore"), stickDb, set},
-             stickDb,
-             {QStringLiteral("quillora.db"), QStringLiteral("quillora.db.lock")}},
-        };
-        for (const Step& step : steps) {
-            SCOPED_TRACE(step.name);
-            const bool restore = step.database == stickDb;
-            const auto fresh = [&] {
-                freshTrial();
-                freshStick(restore);
-            };
-            const auto nextStart = [&](const std::string& trial) {
-                EXPECT_EQ(runTrial({QStringLiteral("cleanup"), step.database}, {}).exitCode, 0)
-                    << trial;
-                EXPECT_EQ(queryOne(step.database, "PRAGMA integrity_check"), QStringLiteral("ok"))
-                    << trial;
-                EXPECT_EQ(strayOnStick(step.kept).toStdString(), "") << trial;
-            };
-            fresh();
-            const TrialRun reference = runTrial(step.args, {});
-            ASSERT_EQ(reference.exitCode, 0);
-            QRandomGenerator random(trialSeed() + 7);
-            Landings landings;
-            for (int trial = 0; trial < trials(); ++trial) {
-                fresh();
-                const killed_child::Instant instant =
-                    killInstant(random, reference, trial, trials());
-                landings.add(runTrial(step.args, instant));
-                nextStart(QStringLiteral("trial %1, kill at %2 % of the work")
-                              .arg(trial)
-                              .arg(instant.at * 100, 0, 'f', 1)
-                              .toStdString());
-                if (HasFailure())
-                    break;
-            }
-            std::printf("%s %s kills: %s\n", disk.kindName(), step.name,
-                        landings.text(reference).c_str());
-            // The stick pulled at points of the step's work: the step fails, and what it could
-            // not remove any more stays on the stick. The next run takes it: the start, and
-            // the next backup to the stick. (The FAT server, killed, leaves its folders
-            // damaged: pulled on exFAT only.)
-            const QList<double> cuts = disk.kind() == CaseBlindDisk::Kind::Exfat
-                                           ? QList<double>{0.3, 0.6, 0.9}
-                                           : QList<double>{};
-            for (const double at : cuts) {
-                fresh();
-                bool pulled = false;
-                runTrial(step.args, {at, reference.work}, 0, {}, [&] { pulled = disk.pull(); });
-                ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
-                std::printf("%s %s cut at %.0f %%: %s\n", disk.kindName(), step.name, at * 100,
-                            pulled ? "the stick pulled" : "the step ended before");
-                if (!restore)
-                    EXPECT_EQ(runTrial(step.args, {}).exitCode, 0);
-                nextStart(QStringLiteral("the stick pulled at %1 % of the work")
-                              .arg(at * 100)
-                              .toStdString());
-                if (HasFailure())
-                    break;
-            }
-        }
-    });
-    if (skipped.size() == 2)
-        GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
+// One stick, one step and one way of ending it per row, so that the rows run side by side
+// and each stays short on a busy machine.
+namespace {
+
+struct StickStep {
+    CaseBlindDisk::Kind kind;
+    bool restore;
+    // The kill trials in parts (their instants ordered over the work), this row the part'th
+    // of them; 0 parts: the stick pulled at points of the step's work.
+    int part;
+    int parts;
+    std::string name() const {
+        return std::string(kind == CaseBlindDisk::Kind::Exfat ? "exfat_" : "vfat_") +
+               (restore ? "restore_" : "backup_") +
+               (parts == 0 ? std::string("pulled")
+                           : "killed_" + std::to_string(part) + "_of_" + std::to_string(parts));
+    }
+};
+
+void PrintTo(const StickStep& step, std::ostream* os) {
+    *os << step.name();
 }
+
+class BackupStickCrashTest : public BackupCrashTest,
+                             public ::testing::WithParamInterface<StickStep> {};
+
+} // namespace
+
+TEST_P(BackupStickCrashTest, WhatAKilledOrCutStepLeftIsTakenByTheNextRun) {
+    const StickStep& row = GetParam();
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), row.kind);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString stick = disk.folder();
+    const QString stickSet = stick + QStringLiteral("/Sicherung.ql9");
+    const QString stickDb = stick + QStringLiteral("/quillora.db");
+    const QStringList users = work_files::lookalikesOf(QStringLiteral("Sicherung.ql9")) +
+                              work_files::lookalikesOf(QStringLiteral("quillora.db"));
+    // The stick as the user keeps it: his files of like names, and for a restore the database.
+    const auto freshStick = [&] {
+        for (const QString& name : QDir(stick).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(stick + u'/' + name);
+        for (const QString& name : users)
+            writeFile(stick + u'/' + name, "the user's own");
+        if (row.restore)
+            ASSERT_TRUE(QFile::copy(pristine, stickDb));
+    };
+    const QStringList args = row.restore ? QStringList{QStringLiteral("restore"), stickDb, set}
+                                         : QStringList{QStringLiteral("backup"), trialDb, stickSet};
+    // The database the start cleans up after, and what may stay on the stick.
+    const QString database = row.restore ? stickDb : trialDb;
+    const QStringList kept =
+        row.restore ? QStringList{QStringLiteral("quillora.db"), QStringLiteral("quillora.db.lock")}
+                    : QStringList{QStringLiteral("Sicherung.ql9")};
+    const char* const stepName = row.restore ? "restore" : "backup";
+    const auto fresh = [&] {
+        freshTrial();
+        freshStick();
+    };
+    // The next run's start: the database whole; on the stick nothing beside the user's files
+    // (unchanged) and the names the step keeps.
+    const auto nextStart = [&](const std::string& trial) {
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), database}, {}).exitCode, 0) << trial;
+        EXPECT_EQ(queryOne(database, "PRAGMA integrity_check"), QStringLiteral("ok")) << trial;
+        QStringList stray;
+        for (const QString& name : QDir(stick).entryList(QDir::Files | QDir::Hidden))
+            if (!users.contains(name) && !kept.contains(name))
+                stray << name;
+        for (const QString& name : users)
+            EXPECT_EQ(fileBytes(stick + u'/' + name), QByteArray("the user's own"))
+                << name.toStdString();
+        EXPECT_EQ(stray.join(u' ').toStdString(), "") << trial;
+    };
+    fresh();
+    const TrialRun reference = runTrial(args, {});
+    ASSERT_EQ(reference.exitCode, 0);
+    if (row.parts > 0) {
+        QRandomGenerator random(trialSeed() + 7);
+        Landings landings;
+        for (int trial = 0; trial < trials(); ++trial) {
+            // Drawn for every trial, so that each part kills where the whole run would.
+            const killed_child::Instant instant = killInstant(random, reference, trial, trials());
+            if (trial * row.parts / trials() != row.part - 1)
+                continue;
+            fresh();
+            landings.add(runTrial(args, instant));
+            nextStart(QStringLiteral("trial %1, kill at %2 % of the work")
+                          .arg(trial)
+                          .arg(instant.at * 100, 0, 'f', 1)
+                          .toStdString());
+            if (HasFailure())
+                break;
+        }
+        std::printf("%s: %s\n", row.name().c_str(), landings.text(reference).c_str());
+        return;
+    }
+    // The stick pulled at points of the step's work: the step fails, and what it could not
+    // remove any more stays on the stick. The next run takes it: the start, and the next backup
+    // to the stick.
+    for (const double at : {0.3, 0.6, 0.9}) {
+        fresh();
+        bool pulled = false;
+        runTrial(args, {at, reference.work}, 0, {}, [&] { pulled = disk.pull(); });
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        std::printf("%s %s cut at %.0f %%: %s\n", disk.kindName(), stepName, at * 100,
+                    pulled ? "the stick pulled" : "the step ended before");
+        if (!row.restore)
+            EXPECT_EQ(runTrial(args, {}).exitCode, 0);
+        nextStart(
+            QStringLiteral("the stick pulled at %1 % of the work").arg(at * 100).toStdString());
+        if (HasFailure())
+            break;
+    }
+}
+
+// Killed on exFAT and FAT; pulled on exFAT only (the FAT server, killed, leaves its folders
+// damaged). A restore through the FAT server takes twice as long as the others: in quarters.
+INSTANTIATE_TEST_SUITE_P(
+    OnAStick, BackupStickCrashTest,
+    ::testing::Values(StickStep{CaseBlindDisk::Kind::Exfat, false, 1, 2},
+                      StickStep{CaseBlindDisk::Kind::Exfat, false, 2, 2},
+                      StickStep{CaseBlindDisk::Kind::Exfat, false, 0, 0},
+                      StickStep{CaseBlindDisk::Kind::Exfat, true, 1, 2},
+                      StickStep{CaseBlindDisk::Kind::Exfat, true, 2, 2},
+                      StickStep{CaseBlindDisk::Kind::Exfat, true, 0, 0},
+                      StickStep{CaseBlindDisk::Kind::Vfat, false, 1, 2},
+                      StickStep{CaseBlindDisk::Kind::Vfat, false, 2, 2},
+                      StickStep{CaseBlindDisk::Kind::Vfat, true, 1, 4},
+                      StickStep{CaseBlindDisk::Kind::Vfat, true, 2, 4},
+                      StickStep{CaseBlindDisk::Kind::Vfat, true, 3, 4},
+                      StickStep{CaseBlindDisk::Kind::Vfat, true, 4, 4}),
+    [](const ::testing::TestParamInfo<StickStep>& info) { return info.param.name(); });
 
 // A backup over an earlier set of the same name on a stick whose rename is two steps (exFAT:
 // the old name erased first, the new one written after), cut in the middle of a rename of its

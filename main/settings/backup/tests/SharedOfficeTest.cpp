@@ -8,6 +8,7 @@
 #include "DbResources.h"
 #include "SmallDisk.h"
 #include "SystemErrorText.h"
+#include "modResourceString.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,10 @@ mode_t modeBits(const QString& path) {
 class SharedOffice : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The trial program speaks German (no home of its users names a language): the words
+        // it is to say are read in German here too, whatever language an earlier test left.
+        m_language = modResourceString::GetLanguage();
+        modResourceString::SetLanguage(modResourceString::LanguageGerman);
         if (::geteuid() != 0)
             GTEST_SKIP() << "two real users sharing a folder need root to become them";
         ASSERT_TRUE(m_base.isValid());
@@ -78,6 +83,8 @@ protected:
         ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
         ASSERT_TRUE(giveOwner(m_set, 0, 0, 0644));
     }
+
+    void TearDown() override { modResourceString::SetLanguage(m_language); }
 
     QString homeOf(uid_t user) const { return m_base.filePath(QStringLiteral("home%1").arg(user)); }
 
@@ -156,6 +163,7 @@ protected:
     QTemporaryDir m_base;
     QString m_set;
     int m_offices = 0;
+    int16_t m_language = modResourceString::LanguageGerman;
 };
 
 // How the first user left the lock files: under her umask, or as the version before this one
