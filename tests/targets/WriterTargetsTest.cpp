@@ -677,11 +677,13 @@ TEST_P(OrderFileHandOverName, WhatIsInTheWayIsNamedInTheUsersLanguage) {
             for (const auto& request : answers.requests())
                 shown << request.prompt;
             const QString words = shown.join(u'\n');
-            const QString expected = modResourceString::GetResText(20971)
-                                         .replace(QStringLiteral("%1"), target)
-                                         .replace(QStringLiteral("%2"), pending);
-            EXPECT_FALSE(modResourceString::GetResText(20971).isEmpty());
+            // The hand-over refuses before anything is written, naming the order file and
+            // what lies under its pending name.
+            const QString expected =
+                modResourceString::GetResText(21511).replace(QStringLiteral("%1"), pending);
+            EXPECT_FALSE(modResourceString::GetResText(21511).isEmpty());
             EXPECT_TRUE(words.contains(expected)) << words.toStdString();
+            EXPECT_TRUE(words.contains(target)) << words.toStdString();
             EXPECT_EQ(stateOf(pending), wayBefore) << "what was in the way changed";
             EXPECT_EQ(file_conditions::readBytes(target), "the earlier order file\r\n");
             QFile::remove(pending);
