@@ -841,6 +841,30 @@ bool copyDatabase(const QByteArray& database, const QByteArray& safety) {
     return ok;
 }
 
+// Puts the safety copy of an interrupted restore in place over the database; the safety copy
+// is gone after it. False (logged) leaves everything for the next run.
+bool placeSafetyCopy(const QString& database, const QByteArray& real, const QByteArray& safety) {
+    // The journal of the file that goes must not be played into the earlier one.
+    removeCompanions(real);
+    // Where a rename is two steps a whole copy goes in place first, the safety copy after it.
+    int left = 0;
+    int error = DiskNames::placeWhole(safety, real, database, nullptr, &left);
+    if (error == 0)
+        error = left;
+    if (error != 0) {
+        MLog::WriteLog(QStringLiteral("The earlier database could not be put back from the "
+                                      "safety copy of an interrupted restore: ") +
+                       systemErrorText(error));
+        return false;
+    }
+    DiskNames::syncFolderOf(real);
+    MLog::WriteLog(
+        QStringLiteral("The database was put back from the safety copy of an interrupted "
+                       "restore: ") +
+        QFile::decodeName(real));
+    return true;
+}
+
 // After a restore of an earlier version's note, which recorded no fingerprints (cut or killed
 // while or after it put the restored file in place): the database is the earlier one again,
 // from the safety copy, and the safety copy is gone. True when the database is the earlier one
@@ -863,25 +887,7 @@ bool putBackEarlier(const QString& database, const QByteArray& real, const QByte
         ((now.st_dev == saved.st_dev && now.st_ino == saved.st_ino) ||
          DiskNames::sameBytes(real, safety)))
         return ::unlink(safety.constData()) == 0 || errno == ENOENT;
-    // The journal of the file that goes must not be played into the earlier one.
-    removeCompanions(real);
-    // Where a rename is two steps a whole copy goes in place first, the safety copy after it.
-    int left = 0;
-    int error = DiskNames::placeWhole(safety, real, database, nullptr, &left);
-    if (error == 0)
-        error = left;
-    if (error != 0) {
-        MLog::WriteLog(QStringLiteral("The earlier database could not be put back from the "
-                                      "safety copy of an interrupted restore: ") +
-                       systemErrorText(error));
-        return false;
-    }
-    DiskNames::syncFolderOf(real);
-    MLog::WriteLog(
-        QStringLiteral("The database was put back from the safety copy of an interrupted "
-                       "restore: ") +
-        QFile::decodeName(real));
-    return true;
+    return placeSafetyCopy(database, real, safety);
 }
 
 // What a step's note names, as files on the disk: its set and its working files, and what a
@@ -1035,22 +1041,9 @@ bool settleRestore(const NotedFiles& files, const QString& database, const QByte
     if ((!now.known() || (files.restored.known() && now == files.restored)) &&
         copy == files.earlier) {
         // The restored file (or no file) where the restore was not told done: the earlier
-        // database goes back. The journal of the file that goes must not be played into it.
-        removeCompanions(real);
-        int left = 0;
-        int error = DiskNames::placeWhole(safety, real, database, nullptr, &left);
-        if (error == 0)
-            error = left;
-        if (error != 0) {
-            MLog::WriteLog(QStringLiteral("The earlier database could not be put back from the "
-                                          "safety copy of an interrupted restore: ") +
-                           systemErrorText(error));
+        // database goes back.
+        if (!placeSafetyCopy(database, real, safety))
             return false;
-        }
-        DiskNames::syncFolderOf(real);
-        MLog::WriteLog(QStringLiteral("The database was put back from the safety copy of an "
-                                      "interrupted restore: ") +
-                       shown);
         tell(21401, {shown});
         return true;
     }
