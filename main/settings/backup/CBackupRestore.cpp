@@ -409,18 +409,14 @@ int fingerprintOf(const QByteArray& path, Fingerprint& out) {
         ::close(fd);
         return EINVAL;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    qint64 size = 0;
-    const int error = DiskNames::readWhole(fd, [&](const char* data, ssize_t n) {
-        hash.addData(QByteArrayView(data, n));
-        size += n;
-        return 0;
-    });
+    DiskNames::Fingerprint print;
+    int error = 0;
+    const bool read = DiskNames::fingerprintOf(fd, &print, &error);
     ::close(fd);
-    if (error != 0)
+    if (!read)
         return error;
-    out.size = size;
-    out.sha = hash.result().toHex();
+    out.size = print.size;
+    out.sha = print.sha256.toHex();
     return 0;
 }
 

@@ -106,17 +106,12 @@ QString fingerprintOf(const QByteArray& path, int* rerror = nullptr) {
         *err = errno == ENOENT ? 0 : errno;
         return *err == 0 ? kNoFile : QString();
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    qint64 size = 0;
-    *err = DiskNames::readWhole(fd, [&](const char* data, ssize_t n) {
-        hash.addData(QByteArrayView(data, n));
-        size += n;
-        return 0;
-    });
+    DiskNames::Fingerprint print;
+    const bool read = DiskNames::fingerprintOf(fd, &print, err);
     ::close(fd);
-    if (*err != 0)
+    if (!read)
         return {};
-    return QString::number(size) + u' ' + QString::fromLatin1(hash.result().toHex());
+    return QString::number(print.size) + u' ' + QString::fromLatin1(print.sha256.toHex());
 }
 
 QString fingerprintOf(const QString& path, int* rerror = nullptr) {
