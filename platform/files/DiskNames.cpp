@@ -450,6 +450,10 @@ QByteArray DiskNames::recordNameFor(const QByteArray& kept, const QByteArray& fi
     return file.left(file.size() - nameOf(file).size()) + recordStemOf(file) + tail + ".rec";
 }
 
+QByteArray DiskNames::writeMarkFor(const QByteArray& kept, const QByteArray& file) {
+    return recordNameFor(kept, file).chopped(4) + ".wip";
+}
+
 QByteArray DiskNames::keptNameOfRecord(const QByteArray& record, const QByteArray& file) {
     const QByteArray tail = nameOf(record).chopped(4).right(kKeptTail);
     return file.left(file.size() - nameOf(file).size()) + keptStemOf(file) + tail;
@@ -557,16 +561,36 @@ bool DiskNames::readReplaceRecord(int fd, ReplaceRecord* rrecord) {
 }
 
 // A rename where the disk renames in one step; else a whole copy first (see the header).
+namespace {
+
+void letGoOf(int* rheld) {
+    if (rheld && *rheld >= 0) {
+        ::close(*rheld);
+        *rheld = -1;
+    }
+}
+
+// The whole file goes once its bytes are in place: 0, or the removal's errno.
+int removeWhole(const QByteArray& whole, int* rheld) {
+    letGoOf(rheld);
+    // Once more after a failure: a disk that answers again lets it go now.
+    int removal = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        removal = ::unlink(whole.constData()) == 0 || errno == ENOENT ? 0 : errno;
+        if (removal == 0)
+            break;
+    }
+    return removal;
+}
+
+} // namespace
+
 int DiskNames::placeWhole(const QByteArray& whole, const QByteArray& resolved,
-                          const QString& target, int* rheld, int* rleft) {
+                          const QString& target, int* rheld, int* rleft,
+                          const Fingerprint* earlier) {
     if (rleft)
         *rleft = 0;
-    const auto letGo = [rheld] {
-        if (rheld && *rheld >= 0) {
-            ::close(*rheld);
-            *rheld = -1;
-        }
-    };
+    const auto letGo = [rheld] { letGoOf(rheld); };
     if (!renamesInOneStep(resolved)) {
         const int in = ::open(whole.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
         if (in < 0)
@@ -579,21 +603,32 @@ int DiskNames::placeWhole(const QByteArray& whole, const QByteArray& resolved,
         ok = ok && readError == 0 && copy.commit();
         ::close(in);
         if (ok) {
-            letGo();
-            // Once more after a failure: a disk that answers again lets it go now.
-            int removal = 0;
-            for (int attempt = 0; attempt < 2; ++attempt) {
-                removal = ::unlink(whole.constData()) == 0 || errno == ENOENT ? 0 : errno;
-                if (removal == 0)
-                    break;
-            }
+            const int removal = removeWhole(whole, rheld);
             if (rleft)
                 *rleft = removal;
             syncFolderOf(resolved);
             return 0;
         }
         const int error = readError > 0 ? readError : copy.error() != 0 ? copy.error() : EIO;
+        // The copy written whole, its rename over the name refused: a disk that renames over a
+        // file in several steps may have kept, from a cut one, a name it neither renames over
+        // nor removes (ntfs-3g). While the name still holds what the record says it held, the
+        // whole file supersedes it.
+        const bool renameRefused = readError == 0 &&
+                                   copy.failure() == UserFileWriter::Failure::Replace &&
+                                   error != EACCES && error != EPERM && error != ENOSPC;
         copy.cancel();
+        Fingerprint now;
+        if (renameRefused && earlier && !earlier->none() && fingerprintOf(resolved, &now) &&
+            now == *earlier) {
+            ::unlink(resolved.constData());
+            syncFolderOf(resolved);
+            struct stat st {};
+            if (::lstat(resolved.constData(), &st) != 0 && errno == ENOENT)
+                return placeWhole(whole, resolved, target, rheld, rleft);
+            // The name stays: the bytes go into its file.
+            return writeIntoTarget(whole, resolved, rheld, rleft);
+        }
         // Never the whole file renamed over the target instead: on such a disk a cut in that
         // rename loses both.
         return error;
@@ -602,6 +637,81 @@ int DiskNames::placeWhole(const QByteArray& whole, const QByteArray& resolved,
     if (::rename(whole.constData(), resolved.constData()) != 0)
         return errno;
     unmarkWorkFile(resolved);
+    syncFolderOf(resolved);
+    return 0;
+}
+
+int DiskNames::writeIntoTarget(const QByteArray& whole, const QByteArray& resolved, int* rheld,
+                               int* rleft) {
+    if (rleft)
+        *rleft = 0;
+    // The mark goes on the disk first, readable as the record is by everyone who may write the
+    // target: from then on the target may hold part of the whole file.
+    // A file of another step's (a restore's safety copy) is known by that step's own note.
+    const bool kept = isKeptNameOf(whole, resolved);
+    const QByteArray mark = kept ? writeMarkFor(whole, resolved) : QByteArray();
+    int error = 0;
+    if (kept) {
+        struct stat record {};
+        const bool recorded = ::stat(recordNameFor(whole, resolved).constData(), &record) == 0;
+        const mode_t mode = recorded ? (record.st_mode & 0666) : 0600;
+        const int markFd = ::open(mark.constData(),
+                                  O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+        if (markFd < 0)
+            return errno;
+        if (recorded) {
+            // A disk that keeps no owners or modes refuses these; the record's mode is its own.
+            (void)::fchown(markFd, uid_t(-1), record.st_gid);
+            (void)::fchmod(markFd, mode);
+        }
+        error = ::fsync(markFd) == 0 ? 0 : errno;
+        ::close(markFd);
+        if (error == 0 && !syncFolderOf(resolved))
+            error = errno != 0 ? errno : EIO;
+        if (error != 0)
+            return error;
+    }
+    const int in = ::open(whole.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    const int out = ::open(resolved.constData(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (out < 0) {
+        error = errno;
+        ::close(in);
+        return error;
+    }
+    qint64 size = 0;
+    error = readWhole(in, [&](const char* data, ssize_t n) {
+        while (n > 0) {
+            const ssize_t written = ::pwrite(out, data, size_t(n), off_t(size));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return written < 0 ? errno : ENOSPC;
+            data += written;
+            n -= written;
+            size += written;
+        }
+        return 0;
+    });
+    struct stat st {};
+    if (error == 0 && ::fstat(out, &st) != 0)
+        error = errno;
+    if (error == 0 && st.st_size != size && ::ftruncate(out, off_t(size)) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    ::close(in);
+    if (error != 0)
+        return error;
+    // The target holds the whole file: the mark goes before the whole file.
+    if (kept)
+        ::unlink(mark.constData());
+    const int removal = removeWhole(whole, rheld);
+    if (rleft)
+        *rleft = removal;
     syncFolderOf(resolved);
     return 0;
 }
@@ -749,6 +859,10 @@ DiskNames::WorkingNames::WorkingNames(const QByteArray& file)
 
 bool DiskNames::WorkingNames::isRecord(const QByteArray& name) const {
     return name.endsWith(".rec") && isKeptOf(name.chopped(4), m_recordStem);
+}
+
+bool DiskNames::WorkingNames::isWriteMark(const QByteArray& name) const {
+    return name.endsWith(".wip") && isKeptOf(name.chopped(4), m_recordStem);
 }
 
 bool DiskNames::WorkingNames::isTemporary(const QByteArray& name) const {

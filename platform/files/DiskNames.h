@@ -82,10 +82,6 @@ bool roomFor(const QByteArray& file, qint64 bytes);
 // (ENOSPC), the whole file and the target as they were. rheld: a descriptor of the whole
 // file's, closed before it is removed (a file still open when it is removed stays on a FUSE
 // disk under a hidden name). rleft: the copy is in place but the whole file could not be
-// removed (its disk taken away right after): the removal's errno, else 0.
-int placeWhole(const QByteArray& whole, const QByteArray& resolved, const QString& target,
-               int* rheld = nullptr, int* rleft = nullptr);
-
 // What a file holds, told apart from any other: its size and SHA-256; size -1 for no file.
 struct Fingerprint {
     qint64 size = -1;
@@ -93,6 +89,20 @@ struct Fingerprint {
     bool none() const { return size < 0; }
     bool operator==(const Fingerprint& other) const = default;
 };
+
+// removed (its disk taken away right after): the removal's errno, else 0. earlier: what the
+// target holds by the whole file's record. Given, a disk that refuses the rename over a name
+// that still holds it (ntfs-3g, after a cut rename: a name it neither renames over nor
+// removes, though its file reads) has the name removed first, or, where it stays, the whole
+// file's bytes written into the file under it, while a mark beside the record
+// (writeMarkFor()) tells the next run that the target may hold part of them.
+int placeWhole(const QByteArray& whole, const QByteArray& resolved, const QString& target,
+               int* rheld = nullptr, int* rleft = nullptr, const Fingerprint* earlier = nullptr);
+// The whole file's bytes written into the file under the target's name, under the mark:
+// 0 or errno (the mark stays on a failure).
+int writeIntoTarget(const QByteArray& whole, const QByteArray& resolved, int* rheld = nullptr,
+                    int* rleft = nullptr);
+
 // The fingerprint of the file a descriptor holds: false with *rerror set when it cannot be read.
 bool fingerprintOf(int fd, Fingerprint* rprint, int* rerror = nullptr);
 // Of the file under a name (not followed): none when there is no file (ENOENT); false with
@@ -115,6 +125,9 @@ struct ReplaceRecord {
 QByteArray recordNameFor(const QByteArray& kept, const QByteArray& file);
 // The kept file a record's name stands for, beside the same file.
 QByteArray keptNameOfRecord(const QByteArray& record, const QByteArray& file);
+// The mark of a kept file whose bytes are being written into the target's own file: the
+// record's name with ".wip" for ".rec".
+QByteArray writeMarkFor(const QByteArray& kept, const QByteArray& file);
 // Writes and syncs a new record (O_EXCL) with the group and the permissions of the file it
 // replaces (earlier, when there is one), read by everyone who may write that file; else as the
 // umask makes a new file; its owner's alone where the new file is private. The folder is
@@ -153,6 +166,8 @@ public:
     bool isKept(const QByteArray& name) const;
     // A replace record of the file (recordNameFor()), its token checked.
     bool isRecord(const QByteArray& name) const;
+    // A mark of a write into the file (writeMarkFor()), its token checked.
+    bool isWriteMark(const QByteArray& name) const;
     // What a library that writes a named temporary keeps beside it (SQLite's journal, log and
     // shared memory, the database layer's lock): the temporary's name, else "".
     QByteArray companionOf(const QByteArray& name) const;

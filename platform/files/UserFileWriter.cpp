@@ -82,21 +82,13 @@ bool readAccessAcl(const QByteArray& path, QByteArray& acl) {
 namespace {
 
 // Puts a kept file in place over a target that still holds the earlier file its record names
-// (none: missing). A disk that cannot rename over the name (ntfs-3g, whose own leftover of a cut
-// rename holds the name it renames the old file through) takes it once the earlier file, whole
-// in the record's eyes and superseded by the kept file, has gone: every state between is one
-// the next run finishes.
+// (none: missing). A disk that cannot rename over the name (ntfs-3g, whose leftover of a cut
+// rename holds the name) takes it once the earlier file, whole in the record's eyes and
+// superseded by the kept file, has gone, or into the file under the name where the name stays:
+// every state between is one the next run finishes.
 int placeOverRecorded(const QByteArray& kept, const QByteArray& resolved, const QString& target,
                       int* rheld, int* rleft, const Fingerprint& earlier) {
-    int error = placeWhole(kept, resolved, target, rheld, rleft);
-    Fingerprint now;
-    if (error == EEXIST && !earlier.none() && fingerprintOf(resolved, &now) && now == earlier) {
-        error = ::unlink(resolved.constData()) == 0 ? 0 : errno;
-        syncFolderOf(resolved);
-        if (error == 0)
-            error = placeWhole(kept, resolved, target, rheld, rleft);
-    }
-    return error;
+    return placeWhole(kept, resolved, target, rheld, rleft, &earlier);
 }
 
 } // namespace
@@ -809,7 +801,15 @@ UserFileWriter::Leftovers UserFileWriter::leftoversOf(const QByteArray& resolved
     const QByteArray prefix = folder == "/" ? folder : folder + '/';
     // Only what a writer of ours made and no writer holds; a pending file where the file
     // system keeps no marks too, as the caller's own record names it.
+    struct stat targetStat {};
+    const bool targetThere = ::stat(resolved.constData(), &targetStat) == 0;
     const auto take = [&](const QByteArray& path, bool pending) {
+        // A second name of the target's own file is no leftover: where a cut link left it on
+        // a disk that counts the file's names once (ntfs-3g), removing it removes the target.
+        if (struct stat st {}; targetThere && ::lstat(path.constData(), &st) == 0 &&
+                               st.st_dev == targetStat.st_dev &&
+                               st.st_ino == targetStat.st_ino && st.st_nlink < 2)
+            return;
         switch (probeWorkFile(path, nullptr, pending)) {
         case WorkFile::Held:
             if (rinUse)
@@ -950,8 +950,13 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
     }
     QList<Found> records;
     QList<Found> kept;
+    QList<QByteArray> marks;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
+        if (names.isWriteMark(name)) {
+            marks.append(prefix + name);
+            continue;
+        }
         const bool record = names.isRecord(name);
         if (!record && !names.isKept(name))
             continue;
@@ -977,6 +982,13 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
     for (const Found& found : records) {
         const QByteArray keptPath = keptNameOfRecord(found.path, resolved);
         claimed.append(keptPath);
+        // A write of the kept file's bytes into the target's own file began (writeIntoTarget()).
+        const QByteArray mark = writeMarkFor(keptPath, resolved);
+        const bool marked = marks.contains(mark);
+        const auto dropMark = [&] {
+            if (marked)
+                ::unlink(mark.constData());
+        };
         if (result.error != 0)
             continue;
         int recordFd = takeHeld(found.path);
@@ -998,6 +1010,7 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
         if (keptFd == -2) {
             // No kept file: the step was cut before it kept the new file (the earlier file
             // untouched), or the kept file went after the new one was in place.
+            dropMark();
             if ((result.error = closeAndRemove(recordFd, found.path)) == 0)
                 syncFolderOf(resolved);
             continue;
@@ -1013,12 +1026,15 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
         } else if (!targetPrint(&now)) {
         } else if (now == record.next) {
             // In place already: what is left goes, the kept file before its record.
+            dropMark();
             int error = closeAndRemove(keptFd, keptPath);
             if (error == 0)
                 error = closeAndRemove(recordFd, found.path);
             syncFolderOf(resolved);
             result.error = error;
-        } else if (now.none() || now == record.earlier) {
+        } else if (now.none() || now == record.earlier || marked) {
+            // Marked, the target holds the earlier file's bytes with part of the kept file's
+            // written over them: the write is done again from the start.
             Fingerprint keptPrint;
             int error = 0;
             if (!fingerprintOf(keptFd, &keptPrint, &error)) {
@@ -1027,14 +1043,18 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
                 stand(keptPath, Finished::Why::Untrusted);
             } else {
                 int keptLeft = 0;
-                error = placeOverRecorded(keptPath, resolved, target, &keptFd, &keptLeft,
-                                          record.earlier);
+                const bool partly = marked && !now.none() && now != record.earlier;
+                error = partly ? writeIntoTarget(keptPath, resolved, &keptFd, &keptLeft)
+                               : placeOverRecorded(keptPath, resolved, target, &keptFd,
+                                                   &keptLeft, record.earlier);
                 if (error == 0)
                     result.placed.append(keptPath);
                 if (error == 0)
                     error = keptLeft;
-                if (error == 0)
+                if (error == 0) {
+                    dropMark();
                     error = closeAndRemove(recordFd, found.path);
+                }
                 syncFolderOf(resolved);
                 result.error = error;
             }
@@ -1045,6 +1065,12 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
             ::close(keptFd);
         if (recordFd >= 0)
             ::close(recordFd);
+    }
+    // A mark whose record is gone (a cut after the record went) has nothing left to tell.
+    for (const QByteArray& mark : marks) {
+        struct stat st {};
+        if (::lstat((mark.chopped(4) + ".rec").constData(), &st) != 0 && errno == ENOENT)
+            ::unlink(mark.constData());
     }
     // Kept files without a record, an earlier version's: put in place only where nothing
     // stands in their way, as it cannot be known which of two files is the newer.

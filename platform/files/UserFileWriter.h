@@ -246,7 +246,7 @@ private:
     bool removeTemporary();
     // A whole copy put in place is written by a writer of its own.
     friend int DiskNames::placeWhole(const QByteArray&, const QByteArray&, const QString&, int*,
-                                     int*);
+                                     int*, const DiskNames::Fingerprint*);
     void closeHandle();
     static Leftovers leftoversOf(const QByteArray& resolved, bool* rinUse = nullptr);
     static void sweep(const QByteArray& resolved);

@@ -842,9 +842,12 @@ bool copyDatabase(const QByteArray& database, const QByteArray& safety) {
 bool placeSafetyCopy(const QString& database, const QByteArray& real, const QByteArray& safety) {
     // The journal of the file that goes must not be played into the earlier one.
     removeCompanions(real);
-    // Where a rename is two steps a whole copy goes in place first, the safety copy after it.
+    // Where a rename is two steps a whole copy goes in place first, the safety copy after it;
+    // over a name such a disk refuses to rename over, once what it holds now has gone.
     int left = 0;
-    int error = DiskNames::placeWhole(safety, real, database, nullptr, &left);
+    DiskNames::Fingerprint now;
+    const bool known = DiskNames::fingerprintOf(real, &now);
+    int error = DiskNames::placeWhole(safety, real, database, nullptr, &left, known ? &now : nullptr);
     if (error == 0)
         error = left;
     if (error != 0) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 using namespace file_conditions;
@@ -64,6 +65,14 @@ int rowsOf(const QString& file) {
     }
     sqlite3_close(db);
     return rows > 0 ? rows : -1;
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    struct stat one {};
+    struct stat other {};
+    return ::stat(QFile::encodeName(a).constData(), &one) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
 }
 
 long compactionError(const QString& database, QString* rwords = nullptr) {
@@ -235,9 +244,8 @@ TEST(CompactionOnAStick, OnAnNtfsStickEveryCutInTheRenameLeavesOneWholeDatabase)
         GTEST_SKIP() << stick.why().toStdString();
     QStringList failed;
     QList<int> cuts;
-    // After its twelfth write ntfs-3g leaves the database's name to a file it cannot read
-    // (EIO), which no run takes for the earlier or the new one: not among these rows.
-    for (int writes = 0; writes <= 11; ++writes)
+    // The rename takes about twenty writes; past them it is whole.
+    for (int writes = 0; writes <= 26; ++writes)
         cuts << writes;
     cuts << 40;
     for (const int writes : cuts) {
@@ -269,8 +277,12 @@ TEST(CompactionOnAStick, OnAnNtfsStickEveryCutInTheRenameLeavesOneWholeDatabase)
         QStringList left = namesIn(folder);
         for (const char* known : {"Firma.mdb", "Firma.mdb.lock"})
             left.removeAll(QLatin1String(known));
-        left.removeIf([](const QString& name) {
-            return name.startsWith(QLatin1String("Firma.mdb.ntfs-3g-"));
+        // A cut in ntfs-3g's link of the new file leaves its temporary name as a second name
+        // of the database's own file, counted once: removing it would remove the database.
+        left.removeIf([&](const QString& name) {
+            return name.startsWith(QLatin1String("Firma.mdb.ntfs-3g-")) ||
+                   (name.startsWith(QLatin1String("Firma.mdb.tmp.")) &&
+                    sameFile(folder + u'/' + name, database));
         });
         if (!left.isEmpty())
             faults << QStringLiteral("left: ") + left.join(u' ');

@@ -3230,7 +3230,8 @@ TEST_F(BackupCrashTest, ABackupOverASetOnAnNtfsStickCutInItsRenameLeavesOneWhole
     }();
     QStringList failed;
     QList<int> cuts;
-    for (int writes = 0; writes <= 11; ++writes)
+    // The rename takes about twenty writes; past them it is whole.
+    for (int writes = 0; writes <= 26; ++writes)
         cuts << writes;
     cuts << 40;
     for (const int writes : cuts) {
@@ -3262,11 +3263,22 @@ TEST_F(BackupCrashTest, ABackupOverASetOnAnNtfsStickCutInItsRenameLeavesOneWhole
                           shown().join(u'|');
         else if (clientOfSet(stickSet) != QStringLiteral("ALT"))
             faults << QStringLiteral("after the next backup: ") + clientOfSet(stickSet);
+        const auto sameFile = [](const QString& a, const QString& b) {
+            struct stat one {};
+            struct stat other {};
+            return ::stat(QFile::encodeName(a).constData(), &one) == 0 &&
+                   ::stat(QFile::encodeName(b).constData(), &other) == 0 &&
+                   one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+        };
         QStringList left = filesIn(folder);
         left.removeAll(QStringLiteral("Sicherung.ql9"));
         // ntfs-3g's own file of a cut rename (the earlier set linked aside) stays.
-        left.removeIf([](const QString& name) {
-            return name.startsWith(QLatin1String("Sicherung.ql9.ntfs-3g-"));
+        // A cut in ntfs-3g's link of the new set leaves its temporary name as a second name of
+        // the set's own file, counted once: removing it would remove the set.
+        left.removeIf([&](const QString& name) {
+            return name.startsWith(QLatin1String("Sicherung.ql9.ntfs-3g-")) ||
+                   (name.startsWith(QLatin1String("Sicherung.ql9.tmp.")) &&
+                    sameFile(folder + u'/' + name, stickSet));
         });
         if (!left.isEmpty())
             faults << QStringLiteral("left: ") + left.join(u' ');
@@ -3759,18 +3771,15 @@ TEST_F(BackupCrashTest, ARestoreCutWhileItLetsGoOfItsSafetyCopyLosesNoRowsAndTel
     EXPECT_EQ(stray.join(u' ').toStdString(), "");
 }
 
-// On an NTFS stick (ntfs-3g, which keeps hard links and renames over a file in several disk
-// writes) a restore cut after each disk write of the rename that puts the restored database
-// in place: the next start leaves one whole database and nothing of the restore, and the
-// compactions of later starts work. Off until the one place that renames over a user's file
-// renames over none on such a disk: a cut in ntfs-3g's rename over a file (after its first
-// disk writes) leaves "<name>.ntfs-3g-0000000001" listed in the folder but not found by name,
-// so that no one can remove it and every later rename over the file fails on it ("a file of
-// that name exists": the start's compaction ends with 3043).
-TEST_F(BackupCrashTest, DISABLED_OnAnNtfsStickACutRestoreLeavesCompactionsThatWork) {
+// On an NTFS stick (ntfs-3g, which keeps hard links and renames over a file in about twenty
+// disk writes) a restore cut after each disk write of the rename that puts the restored
+// database in place: the next start leaves one whole database and nothing of the restore, and
+// the compactions of later starts work, also where the cut left the database's name to a file
+// that ntfs-3g neither renames over nor removes.
+TEST_F(BackupCrashTest, OnAnNtfsStickACutRestoreLeavesCompactionsThatWork) {
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
-    for (const int writes : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20}) {
+    for (int writes = 0; writes <= 26; ++writes) {
         SCOPED_TRACE("cut after " + std::to_string(writes) + " disk writes");
         QTemporaryDir place;
         CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Ntfs);
@@ -3801,8 +3810,19 @@ TEST_F(BackupCrashTest, DISABLED_OnAnNtfsStickACutRestoreLeavesCompactionsThatWo
         QStringList stray = filesIn(disk.folder());
         stray.removeAll(QStringLiteral("Firma.mdb"));
         stray.removeAll(QStringLiteral("Firma.mdb.lock"));
-        // What FUSE kept of a file removed while open, when its server was cut off.
-        stray.removeIf([](const QString& name) { return name.startsWith(u".fuse_hidden"); });
+        // What FUSE kept of a file removed while open, when its server was cut off; ntfs-3g's
+        // own file of a cut rename (the earlier database linked aside); a second name of the
+        // database's own file that a cut link left, counted once (removing it removes the
+        // database).
+        struct stat database {};
+        ::stat(QFile::encodeName(stickDb).constData(), &database);
+        stray.removeIf([&](const QString& name) {
+            struct stat st {};
+            return name.startsWith(u".fuse_hidden") || name.startsWith(u"Firma.mdb.ntfs-3g-") ||
+                   (name.startsWith(u"Firma.mdb.tmp.") &&
+                    ::stat(QFile::encodeName(disk.folder() + u'/' + name).constData(), &st) == 0 &&
+                    st.st_ino == database.st_ino);
+        });
         EXPECT_EQ(stray.join(u' ').toStdString(), "");
         if (HasFatalFailure())
             return;

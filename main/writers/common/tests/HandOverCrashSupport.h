@@ -447,15 +447,23 @@ inline void anotherStickOfTheSameLabel(StickTrial& t, const QString& file) {
 // disk writes of the rename that puts it in place (after all of them: as the stick answers),
 // then pulled and put back: the write says that its file is not yet in place, and the next
 // start leaves the order written with its one whole file, with nothing to tell.
-inline void overAnEarlierFileCutInEachWriteOfItsRename(StickTrial& t, const QString& file,
-                                                       int writes) {
+// rowFolder: where given, each row writes in a folder of its own beneath it (a cut on NTFS can
+// leave a name in the folder that no run removes).
+inline void overAnEarlierFileCutInEachWriteOfItsRename(StickTrial& t, QString& file, int writes,
+                                                       QString* rowFolder = nullptr) {
     if (!CaseBlindDisk::whyNoWatchOfRenames().isEmpty()) {
         std::printf("not tried, %s\n", qPrintable(CaseBlindDisk::whyNoWatchOfRenames()));
         return;
     }
-    const QByteArray name = QFile::encodeName(QFileInfo(file).fileName());
+    const QString fileName = QFileInfo(file).fileName();
+    const QByteArray name = QFile::encodeName(fileName);
+    const QString base = rowFolder ? *rowFolder : QString();
     for (int through = 0; through <= writes; ++through) {
         SCOPED_TRACE(QStringLiteral("cut after %1 disk writes of the rename").arg(through).toStdString());
+        if (rowFolder) {
+            *rowFolder = base + QStringLiteral("/row%1").arg(through);
+            file = *rowFolder + u'/' + fileName;
+        }
         t.fresh();
         {
             QFile earlier(file);

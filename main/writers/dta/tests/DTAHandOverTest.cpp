@@ -405,10 +405,10 @@ TEST_F(DTACrashTest, OnAStickWhatAKilledWriteLeftIsTakenByTheNextRun) {
 // damages its folders) cut off at a step of the hand-over, or pulled at points across the
 // write: put back, the next run's start leaves the order written with its one whole file, or
 // unwritten with nothing left once the user has written it again, under another name.
-class DTAStickTest : public DTACrashTest {
+template <CaseBlindDisk::Kind kind> class DTAStickTestOn : public DTACrashTest {
 protected:
     QTemporaryDir place;
-    CaseBlindDisk disk{place.path(), CaseBlindDisk::Kind::Exfat};
+    CaseBlindDisk disk{place.path(), kind};
     handover_crash::StickTrial trial{
         disk,
         QString(), // the database, once set up
@@ -455,6 +455,9 @@ protected:
         file = folder + u"/24031201.dta"_qs;
     }
 };
+using DTAStickTest = DTAStickTestOn<CaseBlindDisk::Kind::Exfat>;
+// NTFS (ntfs-3g) renames over a file in about twenty disk writes.
+using DTANtfsStickTest = DTAStickTestOn<CaseBlindDisk::Kind::Ntfs>;
 
 TEST_F(DTAStickTest, CutOffAtAStepOfTheHandOverTheOrderFileIsKeptForTheNextRun) {
     handover_crash::cutAtEachStep(trial, file);
@@ -480,4 +483,8 @@ TEST_F(DTAStickTest, AnotherStickOfTheSameLabelAtItsFolderIsNotTakenForIt) {
 // An order file over an earlier one of its name, cut after each disk write of its rename.
 TEST_F(DTAStickTest, OverAnEarlierFileCutInEachWriteOfItsRenameOneWholeCopyIsLeft) {
     handover_crash::overAnEarlierFileCutInEachWriteOfItsRename(trial, file, 4);
+}
+
+TEST_F(DTANtfsStickTest, OverAnEarlierFileCutInEachWriteOfItsRenameOneWholeCopyIsLeft) {
+    handover_crash::overAnEarlierFileCutInEachWriteOfItsRename(trial, file, 26, &folder);
 }
