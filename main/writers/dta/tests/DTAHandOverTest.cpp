@@ -265,6 +265,8 @@ protected:
     QString trialDb;
     QString folder;
     QString file;
+    // On an NTFS stick what a cut rename leaves that no run may remove is not counted.
+    bool ntfsLeftovers = false;
 
     void SetUp() override {
         folder = pristine.home().path() + u"/orders"_qs;
@@ -289,7 +291,9 @@ protected:
                                    "PAY_SubOrderId IN (10, 11)");
         const QString journal = one("SELECT COUNT(*) FROM OrderFileHandOvers");
         EXPECT_TRUE(journal == u"0"_qs || journal == u"<none>"_qs) << trial;
-        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        if (ntfsLeftovers)
+            entries = handover_crash::withoutNtfsLeftovers(entries, folder, file);
         db.CloseDataBase();
         if (order == u"3"_qs) {
             EXPECT_EQ(marked, u"8"_qs) << trial;
@@ -485,6 +489,52 @@ TEST_F(DTAStickTest, OverAnEarlierFileCutInEachWriteOfItsRenameOneWholeCopyIsLef
     handover_crash::overAnEarlierFileCutInEachWriteOfItsRename(trial, file, 4);
 }
 
+// On NTFS a cut in the first writes of ntfs-3g's rename can leave the folder's index damaged
+// (its listing fails, or lists the name twice) until a disk check repairs it: there the next
+// run says that it cannot read the folder, the order stays written and waits, and the complete
+// file is whole under its name or its pending name.
 TEST_F(DTANtfsStickTest, OverAnEarlierFileCutInEachWriteOfItsRenameOneWholeCopyIsLeft) {
-    handover_crash::overAnEarlierFileCutInEachWriteOfItsRename(trial, file, 26, &folder);
+    if (!CaseBlindDisk::whyNoWatchOfRenames().isEmpty())
+        GTEST_SKIP() << CaseBlindDisk::whyNoWatchOfRenames().toStdString();
+    ntfsLeftovers = true;
+    const QString base = folder;
+    int unreadable = 0;
+    for (int through = 0; through <= 26; ++through) {
+        SCOPED_TRACE(QStringLiteral("cut after %1 disk writes of the rename").arg(through).toStdString());
+        folder = base + QStringLiteral("/row%1").arg(through);
+        file = folder + u"/24031201.dta"_qs;
+        freshTrial();
+        {
+            QFile earlier(file);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) &&
+                        earlier.write("an earlier order file\r\n") > 0);
+        }
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(disk.cutInTheNextRename("24031201.dta", through));
+        trial.writeHere();
+        EXPECT_TRUE(disk.cutInARename());
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        const QString said = handover_crash::startRecovery(trialDb);
+        if (said.isEmpty()) {
+            EXPECT_EQ(checkAfterRecovery("after the start"), u"written"_qs);
+            EXPECT_EQ(handover_crash::journalEntries(trialDb), u"0"_qs);
+        } else {
+            ++unreadable;
+            EXPECT_TRUE(said.contains(folder)) << said.toStdString();
+            EXPECT_EQ(handover_crash::journalEntries(trialDb), u"1"_qs);
+            EXPECT_TRUE(readFileBytes(file) == goldenFile("transfer.dta") ||
+                        readFileBytes(file + u".pending"_qs) == goldenFile("transfer.dta"));
+            sqlite3* handle = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(trialDb.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY,
+                                      nullptr),
+                      SQLITE_OK);
+            EXPECT_EQ(handover_crash::queryOne(handle, "SELECT ORD_State FROM Orders WHERE ORD_Id = 10"),
+                      u"3"_qs);
+            sqlite3_close(handle);
+        }
+        if (HasFatalFailure())
+            return;
+    }
+    std::printf("%d of 27 cuts left a folder the next run cannot read\n", unreadable);
 }
