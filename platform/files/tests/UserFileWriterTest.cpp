@@ -681,7 +681,8 @@ QStringList keptIn(const QString& folder) {
 // rename of the new file to its kept name), the stick put back, and then the target left as it
 // is, written anew by something that knows no kept files (other bytes, or the new file's), or
 // removed; or the step's record changed by hand or gone (as an earlier version left a kept
-// file). The next run puts the kept file in place only where the target still holds the
+// file); or the kept file's bytes cut while they went into the target's own file under their
+// mark. The next run puts the kept file in place only where the target still holds the
 // earlier file or is missing, removes it where the target holds its bytes, and otherwise
 // touches nothing: the target keeps what it holds, the kept file stays under its name, and the
 // words name both.
@@ -695,7 +696,15 @@ TEST_F(UserFileWriterTest, AKeptFileGoesInPlaceOnlyOverWhatItsStepRecorded) {
     const QByteArray earlier = kEarlier + contentOf(64 * 1024);
     const QByteArray next = "the new file\n" + contentOf(80 * 1024);
     const QByteArray newer = "written since by another program\n" + contentOf(90 * 1024);
-    enum class After { Nothing, WrittenAnew, CopiedAnew, Removed, RecordChanged, RecordGone };
+    enum class After {
+        Nothing,
+        WrittenAnew,
+        CopiedAnew,
+        Removed,
+        RecordChanged,
+        RecordGone,
+        PartlyWrittenInto, // cut while the kept file's bytes went into the target's own file
+    };
     const struct Row {
         const char* name;
         After after;
@@ -708,6 +717,8 @@ TEST_F(UserFileWriterTest, AKeptFileGoesInPlaceOnlyOverWhatItsStepRecorded) {
         {"the target removed", After::Removed, next, false},
         {"the record changed by hand", After::RecordChanged, earlier, true},
         {"no record, as an earlier version left it", After::RecordGone, earlier, true},
+        {"the kept file's bytes cut while written into the target under their mark",
+         After::PartlyWrittenInto, next, false},
     };
     QStringList failed;
     int n = 0;
@@ -755,6 +766,15 @@ TEST_F(UserFileWriterTest, AKeptFileGoesInPlaceOnlyOverWhatItsStepRecorded) {
         }
         if (row.after == After::Removed) {
             ASSERT_TRUE(QFile::remove(target));
+        }
+        if (row.after == After::PartlyWrittenInto) {
+            // Where the disk keeps a name it neither renames over nor removes (ntfs-3g after a
+            // cut rename), the bytes go into the file under it, under a mark beside the record.
+            ASSERT_TRUE(writeBytes(target, next.left(next.size() / 2) + earlier.mid(next.size() / 2)));
+            ASSERT_TRUE(writeBytes(QFile::decodeName(DiskNames::writeMarkFor(
+                                       QFile::encodeName(folder + u'/' + keptFile),
+                                       QFile::encodeName(target))),
+                                   QByteArray()));
         }
         const QString words = finishAndTell(target);
         QStringList faults;
