@@ -3217,7 +3217,21 @@ TEST_F(BackupCrashTest, AKeptSetNeverGoesOverASetCopiedThereSince) {
 // name or as the server answers; the stick is put back and the program started. One whole set
 // lies under the name, the earlier one or the new one, the next backup over it is written, and
 // what the cut backup said is true: where it said the earlier set is unchanged, it is.
-TEST_F(BackupCrashTest, ABackupOverASetOnAnNtfsStickCutInItsRenameLeavesOneWholeSet) {
+// The cuts in rows of nine disk writes each (the last also past the rename's end), so that each
+// row runs in seconds.
+class BackupNtfsCutTest : public BackupCrashTest, public ::testing::WithParamInterface<int> {
+protected:
+    QList<int> cuts() const {
+        QList<int> writes;
+        for (int w = GetParam() * 9; w < GetParam() * 9 + 9; ++w)
+            writes << w;
+        if (GetParam() == 2)
+            writes << 40;
+        return writes;
+    }
+};
+
+TEST_P(BackupNtfsCutTest, ABackupOverASetCutInItsRenameLeavesOneWholeSet) {
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     QTemporaryDir place;
@@ -3229,11 +3243,8 @@ TEST_F(BackupCrashTest, ABackupOverASetOnAnNtfsStickCutInItsRenameLeavesOneWhole
         return text.mid(text.indexOf(QStringLiteral("). ")) + 3);
     }();
     QStringList failed;
-    QList<int> cuts;
     // The rename takes about twenty writes; past them it is whole.
-    for (int writes = 0; writes <= 26; ++writes)
-        cuts << writes;
-    cuts << 40;
+    const QList<int> cuts = this->cuts();
     for (const int writes : cuts) {
         const QString row = QStringLiteral("cut after %1 writes").arg(writes);
         SCOPED_TRACE(row.toStdString());
@@ -3776,10 +3787,10 @@ TEST_F(BackupCrashTest, ARestoreCutWhileItLetsGoOfItsSafetyCopyLosesNoRowsAndTel
 // database in place: the next start leaves one whole database and nothing of the restore, and
 // the compactions of later starts work, also where the cut left the database's name to a file
 // that ntfs-3g neither renames over nor removes.
-TEST_F(BackupCrashTest, OnAnNtfsStickACutRestoreLeavesCompactionsThatWork) {
+TEST_P(BackupNtfsCutTest, ACutRestoreLeavesCompactionsThatWork) {
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
-    for (int writes = 0; writes <= 26; ++writes) {
+    for (const int writes : cuts()) {
         SCOPED_TRACE("cut after " + std::to_string(writes) + " disk writes");
         QTemporaryDir place;
         CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Ntfs);
@@ -3828,6 +3839,12 @@ TEST_F(BackupCrashTest, OnAnNtfsStickACutRestoreLeavesCompactionsThatWork) {
             return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OnAnNtfsStick, BackupNtfsCutTest, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "writes_" + std::to_string(info.param * 9) + "_to_" +
+                                    std::to_string(info.param * 9 + 8);
+                         });
 
 // A restore whose stick is pulled at points of its work, the database on the stick (its safety
 // copy, the restored file written and checked beside it) or the set (read, and checked where it
