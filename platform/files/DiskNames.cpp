@@ -560,7 +560,6 @@ bool DiskNames::readReplaceRecord(int fd, ReplaceRecord* rrecord) {
            readPrint(lines[4], "new", &rrecord->next) && !rrecord->next.none();
 }
 
-// A rename where the disk renames in one step; else a whole copy first (see the header).
 namespace {
 
 void letGoOf(int* rheld) {
@@ -585,6 +584,7 @@ int removeWhole(const QByteArray& whole, int* rheld) {
 
 } // namespace
 
+// A rename where the disk renames in one step; else a whole copy first (see the header).
 int DiskNames::placeWhole(const QByteArray& whole, const QByteArray& resolved,
                           const QString& target, int* rheld, int* rleft,
                           const Fingerprint* earlier) {
@@ -646,8 +646,8 @@ int DiskNames::writeIntoTarget(const QByteArray& whole, const QByteArray& resolv
     if (rleft)
         *rleft = 0;
     // The mark goes on the disk first, readable as the record is by everyone who may write the
-    // target: from then on the target may hold part of the whole file.
-    // A file of another step's (a restore's safety copy) is known by that step's own note.
+    // target: from then on the target may hold part of the whole file. A whole file of another
+    // step's (a restore's safety copy) is known by that step's own note and takes none.
     const bool kept = isKeptNameOf(whole, resolved);
     const QByteArray mark = kept ? writeMarkFor(whole, resolved) : QByteArray();
     int error = 0;
@@ -655,8 +655,8 @@ int DiskNames::writeIntoTarget(const QByteArray& whole, const QByteArray& resolv
         struct stat record {};
         const bool recorded = ::stat(recordNameFor(whole, resolved).constData(), &record) == 0;
         const mode_t mode = recorded ? (record.st_mode & 0666) : 0600;
-        const int markFd = ::open(mark.constData(),
-                                  O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+        const int markFd =
+            ::open(mark.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
         if (markFd < 0)
             return errno;
         if (recorded) {

@@ -74,14 +74,7 @@ bool renamesInOneStep(const QByteArray& file);
 // Whether the disk of the folder of file has room for a new file of that size beside what it
 // holds, with a few blocks for its name and a small record.
 bool roomFor(const QByteArray& file, qint64 bytes);
-// Puts a whole file that lies under a name the next run knows (a pending or kept file) in place
-// over the file the target names (resolved: as the system spells it): 0 or errno. Where the
-// disk renames in one step, by a rename. Elsewhere a whole copy is written into place the one
-// way a file is written (UserFileWriter), with what the whole file was given of the earlier
-// one, and the whole file goes only after it; a disk without room for the copy refuses it
-// (ENOSPC), the whole file and the target as they were. rheld: a descriptor of the whole
-// file's, closed before it is removed (a file still open when it is removed stays on a FUSE
-// disk under a hidden name). rleft: the copy is in place but the whole file could not be
+
 // What a file holds, told apart from any other: its size and SHA-256; size -1 for no file.
 struct Fingerprint {
     qint64 size = -1;
@@ -90,6 +83,14 @@ struct Fingerprint {
     bool operator==(const Fingerprint& other) const = default;
 };
 
+// Puts a whole file that lies under a name the next run knows (a pending or kept file) in place
+// over the file the target names (resolved: as the system spells it): 0 or errno. Where the
+// disk renames in one step, by a rename. Elsewhere a whole copy is written into place the one
+// way a file is written (UserFileWriter), with what the whole file was given of the earlier
+// one, and the whole file goes only after it; a disk without room for the copy refuses it
+// (ENOSPC), the whole file and the target as they were. rheld: a descriptor of the whole
+// file's, closed before it is removed (a file still open when it is removed stays on a FUSE
+// disk under a hidden name). rleft: the copy is in place but the whole file could not be
 // removed (its disk taken away right after): the removal's errno, else 0. earlier: what the
 // target holds by the whole file's record. Given, a disk that refuses the rename over a name
 // that still holds it (ntfs-3g, after a cut rename: a name it neither renames over nor

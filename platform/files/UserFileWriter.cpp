@@ -806,9 +806,9 @@ UserFileWriter::Leftovers UserFileWriter::leftoversOf(const QByteArray& resolved
     const auto take = [&](const QByteArray& path, bool pending) {
         // A second name of the target's own file is no leftover: where a cut link left it on
         // a disk that counts the file's names once (ntfs-3g), removing it removes the target.
-        if (struct stat st {}; targetThere && ::lstat(path.constData(), &st) == 0 &&
-                               st.st_dev == targetStat.st_dev &&
-                               st.st_ino == targetStat.st_ino && st.st_nlink < 2)
+        if (struct stat st{}; targetThere && ::lstat(path.constData(), &st) == 0 &&
+                              st.st_dev == targetStat.st_dev && st.st_ino == targetStat.st_ino &&
+                              st.st_nlink < 2)
             return;
         switch (probeWorkFile(path, nullptr, pending)) {
         case WorkFile::Held:
@@ -1045,8 +1045,8 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
                 int keptLeft = 0;
                 const bool partly = marked && !now.none() && now != record.earlier;
                 error = partly ? writeIntoTarget(keptPath, resolved, &keptFd, &keptLeft)
-                               : placeOverRecorded(keptPath, resolved, target, &keptFd,
-                                                   &keptLeft, record.earlier);
+                               : placeOverRecorded(keptPath, resolved, target, &keptFd, &keptLeft,
+                                                   record.earlier);
                 if (error == 0)
                     result.placed.append(keptPath);
                 if (error == 0)

@@ -847,7 +847,8 @@ bool placeSafetyCopy(const QString& database, const QByteArray& real, const QByt
     int left = 0;
     DiskNames::Fingerprint now;
     const bool known = DiskNames::fingerprintOf(real, &now);
-    int error = DiskNames::placeWhole(safety, real, database, nullptr, &left, known ? &now : nullptr);
+    int error =
+        DiskNames::placeWhole(safety, real, database, nullptr, &left, known ? &now : nullptr);
     if (error == 0)
         error = left;
     if (error != 0) {

@@ -770,11 +770,12 @@ TEST_F(UserFileWriterTest, AKeptFileGoesInPlaceOnlyOverWhatItsStepRecorded) {
         if (row.after == After::PartlyWrittenInto) {
             // Where the disk keeps a name it neither renames over nor removes (ntfs-3g after a
             // cut rename), the bytes go into the file under it, under a mark beside the record.
-            ASSERT_TRUE(writeBytes(target, next.left(next.size() / 2) + earlier.mid(next.size() / 2)));
-            ASSERT_TRUE(writeBytes(QFile::decodeName(DiskNames::writeMarkFor(
-                                       QFile::encodeName(folder + u'/' + keptFile),
-                                       QFile::encodeName(target))),
-                                   QByteArray()));
+            ASSERT_TRUE(
+                writeBytes(target, next.left(next.size() / 2) + earlier.mid(next.size() / 2)));
+            ASSERT_TRUE(writeBytes(
+                QFile::decodeName(DiskNames::writeMarkFor(
+                    QFile::encodeName(folder + u'/' + keptFile), QFile::encodeName(target))),
+                QByteArray()));
         }
         const QString words = finishAndTell(target);
         QStringList faults;

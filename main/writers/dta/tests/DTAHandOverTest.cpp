@@ -500,7 +500,8 @@ TEST_F(DTANtfsStickTest, OverAnEarlierFileCutInEachWriteOfItsRenameOneWholeCopyI
     const QString base = folder;
     int unreadable = 0;
     for (int through = 0; through <= 26; ++through) {
-        SCOPED_TRACE(QStringLiteral("cut after %1 disk writes of the rename").arg(through).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("cut after %1 disk writes of the rename").arg(through).toStdString());
         folder = base + QStringLiteral("/row%1").arg(through);
         file = folder + u"/24031201.dta"_qs;
         freshTrial();
@@ -529,8 +530,9 @@ TEST_F(DTANtfsStickTest, OverAnEarlierFileCutInEachWriteOfItsRenameOneWholeCopyI
             ASSERT_EQ(sqlite3_open_v2(trialDb.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY,
                                       nullptr),
                       SQLITE_OK);
-            EXPECT_EQ(handover_crash::queryOne(handle, "SELECT ORD_State FROM Orders WHERE ORD_Id = 10"),
-                      u"3"_qs);
+            EXPECT_EQ(
+                handover_crash::queryOne(handle, "SELECT ORD_State FROM Orders WHERE ORD_Id = 10"),
+                u"3"_qs);
             sqlite3_close(handle);
         }
         if (HasFatalFailure())
