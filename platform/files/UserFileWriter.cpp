@@ -738,9 +738,10 @@ void UserFileWriter::keepPending() {
     m_state = State::Closed;
 }
 
-int UserFileWriter::publishPending(const QString& target) {
+int UserFileWriter::publishPending(const QString& target, const Fingerprint* earlier) {
     const QByteArray resolved = resolve(target);
-    return placeWhole(besideName(resolved, ".pending"), resolved, target);
+    return placeWhole(besideName(resolved, ".pending"), resolved, target, nullptr, nullptr,
+                      earlier);
 }
 
 bool UserFileWriter::removeTemporary() {

@@ -201,8 +201,10 @@ public:
     const Finished& finishedAtOpen() const { return m_finishedAtOpen; }
     // "<file the target names>.pending".
     static QByteArray pendingName(const QString& target);
-    // Puts the pending file of the target in place as publish() does; 0 or errno.
-    static int publishPending(const QString& target);
+    // Puts the pending file of the target in place as publish() does; 0 or errno. earlier:
+    // what the target holds by the caller's record (as placeWhole() takes it).
+    static int publishPending(const QString& target,
+                              const DiskNames::Fingerprint* earlier = nullptr);
     // What killed writers left beside the file the target names: its pending file and its
     // temporaries that no living writer holds, with what a library kept beside a named one
     // (its journal, its lock file), companions first; rinUse: a living writer holds one, or

@@ -78,4 +78,37 @@ inline QStringList namesIn(const QString& folder) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// What a cut rename leaves on an NTFS stick that no run may remove: ntfs-3g's own file of it (the
+// earlier file linked aside), a second name of the file's own file that the disk counts once
+// (removing it removes the file), and, where the folder lists the file's name twice (its index
+// damaged), names it lists but cannot find and a pending copy of the same bytes.
+inline QStringList withoutNtfsLeftovers(QStringList entries, const QString& folder,
+                                        const QString& file) {
+    const QString name = QFileInfo(file).fileName();
+    struct stat target {};
+    const bool there = ::stat(QFile::encodeName(file).constData(), &target) == 0;
+    const bool listedTwice = entries.count(name) > 1;
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    entries.removeIf([&](const QString& entry) {
+        const QString path = folder + u'/' + entry;
+        struct stat st {};
+        if (entry.startsWith(name + QStringLiteral(".ntfs-3g-")))
+            return true;
+        if (entry != name && there && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+            st.st_ino == target.st_ino && st.st_nlink < 2)
+            return true;
+        if (!listedTwice)
+            return false;
+        // Listed but not found by its name: what only a disk check takes away.
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return true;
+        return entry == name + QStringLiteral(".pending") && bytes(path) == bytes(file);
+    });
+    entries.removeDuplicates();
+    return entries;
+}
+
 } // namespace file_conditions

@@ -460,19 +460,15 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError, QList<Waiti
                 const bool earlierThere =
                     target == kNoFile || (target == entry.earlier && entry.earlier != kUnread);
                 if (target != entry.complete && earlierThere && pending == entry.complete) {
-                    int placed = UserFileWriter::publishPending(entry.target);
-                    // A disk that cannot rename over this name (ntfs-3g, whose own leftover of
-                    // an interrupted rename holds the name it renames through) takes the new
-                    // file once the earlier one, still the one recorded, has gone: every
-                    // state between is one the next run finishes.
-                    if (placed == EEXIST && target != kNoFile &&
-                        fingerprintOf(entry.target) == entry.earlier) {
-                        const QByteArray resolved = DiskNames::resolve(entry.target);
-                        placed = ::unlink(resolved.constData()) == 0 ? 0 : errno;
-                        DiskNames::syncFolderOf(resolved);
-                        if (placed == 0)
-                            placed = UserFileWriter::publishPending(entry.target);
-                    }
+                    // The earlier file, still the recorded one, is superseded: a disk that
+                    // cannot rename over its name (ntfs-3g, after a cut rename) takes the new
+                    // file once that name has gone, or into the file under it.
+                    DiskNames::Fingerprint earlier;
+                    const bool known =
+                        target != kNoFile &&
+                        DiskNames::fingerprintOf(DiskNames::resolve(entry.target), &earlier);
+                    const int placed =
+                        UserFileWriter::publishPending(entry.target, known ? &earlier : nullptr);
                     if (placed != 0) {
                         wait(writerText(20007, "Cannot create %1: %2",
                                         {entry.target, systemErrorText(placed)}));

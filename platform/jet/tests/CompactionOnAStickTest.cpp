@@ -67,14 +67,6 @@ int rowsOf(const QString& file) {
     return rows > 0 ? rows : -1;
 }
 
-bool sameFile(const QString& a, const QString& b) {
-    struct stat one {};
-    struct stat other {};
-    return ::stat(QFile::encodeName(a).constData(), &one) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &other) == 0 && one.st_dev == other.st_dev &&
-           one.st_ino == other.st_ino;
-}
-
 long compactionError(const QString& database, QString* rwords = nullptr) {
     try {
         JetEngine::instance().CompactDatabaseInPlace(database);
@@ -273,17 +265,10 @@ TEST(CompactionOnAStick, OnAnNtfsStickEveryCutInTheRenameLeavesOneWholeDatabase)
             faults << QStringLiteral("the next compaction failed: %1 %2").arg(next).arg(words);
         if (rowsOf(database) != 100)
             faults << QStringLiteral("after the next compaction: %1 rows").arg(rowsOf(database));
-        // ntfs-3g's own file of a cut rename (the earlier database linked aside) stays.
-        QStringList left = namesIn(folder);
+        // What a cut rename leaves that no run may remove stays.
+        QStringList left = withoutNtfsLeftovers(namesIn(folder), folder, database);
         for (const char* known : {"Firma.mdb", "Firma.mdb.lock"})
             left.removeAll(QLatin1String(known));
-        // A cut in ntfs-3g's link of the new file leaves its temporary name as a second name
-        // of the database's own file, counted once: removing it would remove the database.
-        left.removeIf([&](const QString& name) {
-            return name.startsWith(QLatin1String("Firma.mdb.ntfs-3g-")) ||
-                   (name.startsWith(QLatin1String("Firma.mdb.tmp.")) &&
-                    sameFile(folder + u'/' + name, database));
-        });
         if (!left.isEmpty())
             faults << QStringLiteral("left: ") + left.join(u' ');
         if (!faults.isEmpty())

@@ -8,6 +8,7 @@
 #include "CMain.h"
 #include "CMainComponent.h"
 #include "CaseBlindDisk.h"
+#include "FileConditions.h"
 #include "CommonDialog.h"
 #include "ConvertText.h"
 #include "DbResources.h"
@@ -3274,23 +3275,9 @@ TEST_P(BackupNtfsCutTest, ABackupOverASetCutInItsRenameLeavesOneWholeSet) {
                           shown().join(u'|');
         else if (clientOfSet(stickSet) != QStringLiteral("ALT"))
             faults << QStringLiteral("after the next backup: ") + clientOfSet(stickSet);
-        const auto sameFile = [](const QString& a, const QString& b) {
-            struct stat one {};
-            struct stat other {};
-            return ::stat(QFile::encodeName(a).constData(), &one) == 0 &&
-                   ::stat(QFile::encodeName(b).constData(), &other) == 0 &&
-                   one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-        };
-        QStringList left = filesIn(folder);
+        // What a cut rename leaves that no run may remove stays.
+        QStringList left = file_conditions::withoutNtfsLeftovers(filesIn(folder), folder, stickSet);
         left.removeAll(QStringLiteral("Sicherung.ql9"));
-        // ntfs-3g's own file of a cut rename (the earlier set linked aside) stays.
-        // A cut in ntfs-3g's link of the new set leaves its temporary name as a second name of
-        // the set's own file, counted once: removing it would remove the set.
-        left.removeIf([&](const QString& name) {
-            return name.startsWith(QLatin1String("Sicherung.ql9.ntfs-3g-")) ||
-                   (name.startsWith(QLatin1String("Sicherung.ql9.tmp.")) &&
-                    sameFile(folder + u'/' + name, stickSet));
-        });
         if (!left.isEmpty())
             faults << QStringLiteral("left: ") + left.join(u' ');
         if (!faults.isEmpty())
@@ -3818,22 +3805,13 @@ TEST_P(BackupNtfsCutTest, ACutRestoreLeavesCompactionsThatWork) {
         EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
         const std::string client = queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString();
         EXPECT_EQ(client, exitCode == 0 ? "NEU" : "ALT") << words.toStdString();
-        QStringList stray = filesIn(disk.folder());
+        // What a cut rename leaves that no run may remove stays.
+        QStringList stray =
+            file_conditions::withoutNtfsLeftovers(filesIn(disk.folder()), disk.folder(), stickDb);
         stray.removeAll(QStringLiteral("Firma.mdb"));
         stray.removeAll(QStringLiteral("Firma.mdb.lock"));
-        // What FUSE kept of a file removed while open, when its server was cut off; ntfs-3g's
-        // own file of a cut rename (the earlier database linked aside); a second name of the
-        // database's own file that a cut link left, counted once (removing it removes the
-        // database).
-        struct stat database {};
-        ::stat(QFile::encodeName(stickDb).constData(), &database);
-        stray.removeIf([&](const QString& name) {
-            struct stat st {};
-            return name.startsWith(u".fuse_hidden") || name.startsWith(u"Firma.mdb.ntfs-3g-") ||
-                   (name.startsWith(u"Firma.mdb.tmp.") &&
-                    ::stat(QFile::encodeName(disk.folder() + u'/' + name).constData(), &st) == 0 &&
-                    st.st_ino == database.st_ino);
-        });
+        // What FUSE kept of a file removed while open, when its server was cut off.
+        stray.removeIf([](const QString& name) { return name.startsWith(u".fuse_hidden"); });
         EXPECT_EQ(stray.join(u' ').toStdString(), "");
         if (HasFatalFailure())
             return;

@@ -3,6 +3,7 @@
 // refused, and the hand-over of the file survives a kill at any instant.
 
 #include "CaseBlindDisk.h"
+#include "FileConditions.h"
 #include "DTATestSupport.h"
 #include "HandOverCrashSupport.h"
 #include "JetDatabase.h"
@@ -293,7 +294,7 @@ protected:
         EXPECT_TRUE(journal == u"0"_qs || journal == u"<none>"_qs) << trial;
         QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         if (ntfsLeftovers)
-            entries = handover_crash::withoutNtfsLeftovers(entries, folder, file);
+            entries = file_conditions::withoutNtfsLeftovers(entries, folder, file);
         db.CloseDataBase();
         if (order == u"3"_qs) {
             EXPECT_EQ(marked, u"8"_qs) << trial;
