@@ -511,20 +511,7 @@ int DiskNames::writeReplaceRecord(const QByteArray& name, const ReplaceRecord& r
         (void)!::fchown(fd, uid_t(-1), model.st_gid);
         (void)!::fchmod(fd, mode);
     }
-    const char* data = text.constData();
-    qsizetype left = text.size();
-    int error = 0;
-    while (left > 0 && error == 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            error = n < 0 ? errno : ENOSPC;
-        else {
-            data += n;
-            left -= n;
-        }
-    }
+    int error = writeAll(fd, text.constData(), text.size());
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     if (error == 0 && !syncFolderOf(name))
@@ -682,17 +669,8 @@ int DiskNames::writeIntoTarget(const QByteArray& whole, const QByteArray& resolv
     }
     qint64 size = 0;
     error = readWhole(in, [&](const char* data, ssize_t n) {
-        while (n > 0) {
-            const ssize_t written = ::pwrite(out, data, size_t(n), off_t(size));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return written < 0 ? errno : ENOSPC;
-            data += written;
-            n -= written;
-            size += written;
-        }
-        return 0;
+        size += n;
+        return writeAll(out, data, n);
     });
     struct stat st {};
     if (error == 0 && ::fstat(out, &st) != 0)
@@ -859,6 +837,19 @@ DiskNames::WorkingNames::WorkingNames(const QByteArray& file)
 
 bool DiskNames::WorkingNames::isRecord(const QByteArray& name) const {
     return name.endsWith(".rec") && isKeptOf(name.chopped(4), m_recordStem);
+}
+
+int DiskNames::writeAll(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        data += n;
+        size -= n;
+    }
+    return 0;
 }
 
 bool DiskNames::WorkingNames::isWriteMark(const QByteArray& name) const {

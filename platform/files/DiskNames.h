@@ -206,6 +206,10 @@ bool removeDeadWorkFile(const QByteArray& path, const QList<QByteArray>& compani
 // removable disk's may be.
 void setFileSystemForTesting(bool hardLinks, bool renameNoReplace);
 
+// Writes all of data at the descriptor's offset: 0, or the write's errno (ENOSPC where the disk
+// takes no more).
+int writeAll(int fd, const char* data, qint64 size);
+
 // Reads a whole file from the start and hands each piece to put: 0, or the read's errno, or
 // put's when it fails.
 template <typename Put> int readWhole(int in, Put&& put) {

@@ -29,18 +29,8 @@ std::atomic<qint64> g_writeLimit{-1};
 const char kAccessAcl[] = "system.posix_acl_access";
 
 int copyBytes(int in, int out) {
-    return DiskNames::readWhole(in, [out](const char* data, ssize_t size) {
-        while (size > 0) {
-            const ssize_t n = ::write(out, data, size_t(size));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return n < 0 ? errno : ENOSPC;
-            data += n;
-            size -= n;
-        }
-        return 0;
-    });
+    return DiskNames::readWhole(
+        in, [out](const char* data, ssize_t size) { return DiskNames::writeAll(out, data, size); });
 }
 
 // Whether an existing file is another's that this user may not write (EACCES, EPERM), else
