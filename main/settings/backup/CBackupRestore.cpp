@@ -313,12 +313,15 @@ private:
 class BackgroundRemoval {
 public:
     ~BackgroundRemoval() { wait(); }
-    // The names go in their order (the note that names a working file last).
+    // The names go in their order (the note that names a working file last), each removal on
+    // the disk before the next: a disk that writes its folder later could keep a note whose
+    // record of the end went while the safety copy it names stayed.
     void start(const QList<QByteArray>& paths) {
         wait();
         m_thread = std::thread([names = paths] {
             for (const QByteArray& name : names)
-                ::unlink(name.constData());
+                if (::unlink(name.constData()) == 0)
+                    DiskNames::syncFolderOf(name);
         });
     }
     void wait() {
@@ -681,7 +684,11 @@ public:
             m_bytes += bytes;
             return 0;
         }
-        const bool gone = ::unlink(name.constData()) == 0 || errno == ENOENT;
+        // Not there only where the disk still answers for its folder: a stick pulled or cut
+        // off in the middle says nothing of what reached it (its folder gone, a removal of the
+        // name that the disk never wrote).
+        const bool removed = ::unlink(name.constData()) == 0 || errno == ENOENT;
+        const bool gone = removed && DiskNames::syncFolderOf(name);
         if (rcertain)
             *rcertain = gone;
         return error;
