@@ -109,7 +109,7 @@ struct StoredPayment {
     bool erroneous = false;
     bool salary = false;
     // A kind the dialog never offers for a new payment: the stored row, as another way put it
-    // into the table.
+    // into the table (statements apart by ";").
     const char* insertSql = nullptr;
     // "Add to templates" ticked: a template shares the payment's beneficiary and bank.
     bool intoTemplates = false;
@@ -281,6 +281,30 @@ QList<StoredPayment> storedPayments() {
         "PAY_Communication1, PAY_Beneficiary1, PAY_Beneficiary2, PAY_UUID, PAY_IsBookable) "
         "SELECT 2, CRE_Id, 'EUR', 8, 200, 3, '2027-01-05 00:00:00', 0, 450.25, 0, 'Lieferung', "
         "'', '', 'IPI-1', 0 FROM Creditors WHERE CRE_Name = 'Lieferant GmbH'"};
+    // A postal payment abroad to a bank account whose bank the bank list knows by its BIC alone
+    // (as an import stores it): shown with that BIC, saved unchanged.
+    rows << StoredPayment{
+        "ForeignPostalBankKnownByItsBicAlone",
+        "AUS",
+        PostAccount,
+        {},
+        false,
+        false,
+        "INSERT INTO Banks (BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, "
+        "BNK_Address2, BNK_ZIP, BNK_City, BNK_SWIFT, BNK_Foreign, BNK_Invalid) VALUES (NULL, "
+        "NULL, 'Commerzbank AG', 'Kaiserplatz', '', 0, 'Frankfurt am Main', 'COBADEFFXXX', -1, "
+        "0);"
+        "INSERT INTO Creditors (CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, "
+        "CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign) SELECT 1, "
+        "MAX(BNK_Id), NULL, 'DE89370400440532013000', 'Hans Bauer', 'Hauptstrasse 1', '', 0, "
+        "'Frankfurt', -1 FROM Banks;"
+        "INSERT INTO Payments (PAY_DebitorId, PAY_CreditorId, PAY_CountryCode, PAY_CurrencyCode, "
+        "PAY_CurrencyCodeRecipient, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, "
+        "PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_Communication1, PAY_Communication2, "
+        "PAY_Communication3, PAY_Communication4, PAY_Beneficiary1, PAY_Beneficiary2, PAY_UUID, "
+        "PAY_IsBookable) SELECT 1, MAX(CRE_Id), 'DE', 'EUR', 'EUR', 4, 141, 3, "
+        "'2027-01-05 00:00:00', 0, 250, 0, 'Rechnung 4711', '', '', '', '', '', 'VELT-1', 0 "
+        "FROM Creditors"};
     return rows;
 }
 
@@ -301,7 +325,9 @@ TEST_P(EditPaymentsResaveTest, ChangeAndOkKeepTheWholeRow) {
     ScopedMessageAnswers answers;
     long id = 0;
     if (p.insertSql) {
-        exec(QLatin1String(p.insertSql));
+        for (const QString& statement :
+             QString::fromUtf8(p.insertSql).split(u';', Qt::SkipEmptyParts))
+            exec(statement);
         id = lastPaymentId();
     } else {
         id = add(p.tag, p.debitAccount, p.fill, p.salary);
