@@ -702,6 +702,8 @@ DiskNames::WorkFile DiskNames::probeWorkFile(const QByteArray& path, int* rfd,
     const int fd =
         ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
+        if (diskCannotRead(errno))
+            return WorkFile::Unreadable;
         // What cannot be opened (another user's file) cannot be proved dead.
         return errno == ENOENT || errno == ELOOP || errno == ENOTDIR ? WorkFile::NotOurs
                                                                      : WorkFile::Held;

@@ -191,10 +191,16 @@ void unmarkWorkFile(const QByteArray& path);
 // The mark a file carries under its own name (a writer's temporary), else "".
 QByteArray markUnderOwnName(const QByteArray& path);
 enum class WorkFile {
-    Dead,    // marked under its name (or a temporary's name with its token), not held
-    Held,    // a writer holds it, or it cannot be opened to find out
-    NotOurs, // no mark of that name: someone else's
+    Dead,       // marked under its name (or a temporary's name with its token), not held
+    Held,       // a writer holds it, or it cannot be opened to find out
+    NotOurs,    // no mark of that name: someone else's
+    Unreadable, // listed, but the disk answers its open with an I/O error (ntfs-3g after a cut
+                // rename): no writer holds it, and only a disk check takes it away
 };
+// Whether an error of a name's open or read says the disk cannot read what it lists.
+inline bool diskCannotRead(int error) {
+    return error == EIO || error == EUCLEAN || error == EBADMSG;
+}
 // rfd: for Dead, the descriptor holding the file's lock (the caller closes it).
 // unmarkedWhereNoMarks: a file without a mark counts where the file system keeps none.
 WorkFile probeWorkFile(const QByteArray& path, int* rfd = nullptr,

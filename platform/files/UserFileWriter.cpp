@@ -77,7 +77,20 @@ namespace {
 // superseded by the kept file, has gone, or into the file under the name where the name stays:
 // every state between is one the next run finishes.
 int placeOverRecorded(const QByteArray& kept, const QByteArray& resolved, const QString& target,
-                      int* rheld, int* rleft, const Fingerprint& earlier) {
+                      int* rheld, int* rleft, const Fingerprint& earlier, bool missing = false) {
+    // Nothing under the name, and no room for a whole copy (a cut rename on a stick leaves what
+    // the names it erased held taken until a disk check): the kept file takes the free name
+    // itself, as nothing else would put it there.
+    struct stat st {};
+    if (missing && !renamesInOneStep(resolved) && ::stat(kept.constData(), &st) == 0 &&
+        !roomFor(resolved, qint64(st.st_size))) {
+        if (rleft)
+            *rleft = 0;
+        const int error = renameWithoutReplacing(kept, resolved);
+        if (error == 0)
+            syncFolderOf(resolved);
+        return error;
+    }
     return placeWhole(kept, resolved, target, rheld, rleft, &earlier);
 }
 
@@ -799,9 +812,14 @@ UserFileWriter::Leftovers UserFileWriter::leftoversOf(const QByteArray& resolved
         // a disk that counts the file's names once (ntfs-3g), removing it removes the target.
         if (struct stat st{}; targetThere && ::lstat(path.constData(), &st) == 0 &&
                               st.st_dev == targetStat.st_dev && st.st_ino == targetStat.st_ino &&
-                              st.st_nlink < 2)
+                              st.st_nlink < 2) {
+            found.secondNames.append(path);
             return;
+        }
         switch (probeWorkFile(path, nullptr, pending)) {
+        case WorkFile::Unreadable:
+            found.unreadable.append(path);
+            break;
         case WorkFile::Held:
             if (rinUse)
                 *rinUse = true;
@@ -933,7 +951,23 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
     const WorkingNames names(resolved);
     const QByteArray prefix = folder == "/" ? folder : folder + '/';
     // The dead writers' temporaries go first: a copy a cut left takes room the next needs.
+    // What the disk lists and cannot read, or lists as a second name of the target's file,
+    // stays for a disk check, and is told.
     sweep(resolved);
+    {
+        const Leftovers left = leftoversOf(resolved);
+        result.unreadable = left.unreadable;
+        result.secondNames = left.secondNames;
+    }
+    const auto unreadable = [&](const QByteArray& path, int error) {
+        if (!diskCannotRead(error))
+            return false;
+        if (!result.unreadable.contains(path))
+            result.unreadable.append(path);
+        return true;
+    };
+    struct stat targetStat {};
+    const bool targetThere = ::stat(resolved.constData(), &targetStat) == 0;
     DIR* dir = ::opendir(folder.constData());
     if (!dir) {
         result.error = errno == ENOENT || errno == ENOTDIR ? 0 : errno;
@@ -952,8 +986,17 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
         if (!record && !names.isKept(name))
             continue;
         struct stat st {};
-        if (::lstat((prefix + name).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        if (::lstat((prefix + name).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            unreadable(prefix + name, errno);
+        } else if (targetThere && st.st_dev == targetStat.st_dev &&
+                   st.st_ino == targetStat.st_ino && st.st_nlink < 2) {
+            // A name a cut left on the target's own file, which the disk counts once: acting on
+            // it would act on the target.
+            if (!result.secondNames.contains(prefix + name))
+                result.secondNames.append(prefix + name);
+        } else {
             (record ? records : kept).append({prefix + name, st.st_mtim});
+        }
     }
     ::closedir(dir);
     oldestFirst(records);
@@ -986,7 +1029,8 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
         if (recordFd == -1 || recordFd == -2)
             continue; // its step is running, or another run finished it
         if (recordFd < 0) {
-            result.error = errno;
+            if (!unreadable(found.path, errno))
+                result.error = errno;
             continue;
         }
         ReplaceRecord record;
@@ -1007,7 +1051,9 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
             continue;
         }
         if (keptFd < 0) {
-            result.error = errno;
+            // Listed and not read: neither finished nor removed; the record stays with it.
+            if (!unreadable(keptPath, errno))
+                result.error = errno;
             ::close(recordFd);
             continue;
         }
@@ -1029,7 +1075,8 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
             Fingerprint keptPrint;
             int error = 0;
             if (!fingerprintOf(keptFd, &keptPrint, &error)) {
-                result.error = error;
+                if (!unreadable(keptPath, error))
+                    result.error = error;
             } else if (keptPrint != record.next) {
                 stand(keptPath, Finished::Why::Untrusted);
             } else {
@@ -1037,7 +1084,7 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
                 const bool partly = marked && !now.none() && now != record.earlier;
                 error = partly ? writeIntoTarget(keptPath, resolved, &keptFd, &keptLeft)
                                : placeOverRecorded(keptPath, resolved, target, &keptFd, &keptLeft,
-                                                   record.earlier);
+                                                   record.earlier, now.none());
                 if (error == 0)
                     result.placed.append(keptPath);
                 if (error == 0)
@@ -1072,14 +1119,16 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
         if (fd == -1 || fd == -2)
             continue;
         if (fd < 0) {
-            result.error = errno;
+            if (!unreadable(found.path, errno))
+                result.error = errno;
             continue;
         }
         Fingerprint now;
         if (!targetPrint(&now)) {
         } else if (now.none()) {
             int keptLeft = 0;
-            int error = placeWhole(found.path, resolved, target, &fd, &keptLeft);
+            int error = placeOverRecorded(found.path, resolved, target, &fd, &keptLeft,
+                                          Fingerprint(), true);
             if (error == 0)
                 result.placed.append(found.path);
             result.error = error == 0 ? keptLeft : error;
@@ -1130,6 +1179,24 @@ QString UserFileWriter::Finished::words() const {
         said << text.replace(QStringLiteral("%2"), QFile::decodeName(left.kept))
                     .replace(QStringLiteral("%1"), file);
     }
+    for (const QByteArray& name : unreadable)
+        said << platformText(
+                    21450,
+                    QStringLiteral(
+                        "Beside the file %1 the disk lists the file %2, which an interrupted "
+                        "step left, but cannot read it. The disk needs a check (a disk check, "
+                        "chkdsk on Windows): only that removes %2. Keep %1; the program leaves "
+                        "%2 as it is."))
+                    .arg(file, QFile::decodeName(name));
+    for (const QByteArray& name : secondNames)
+        said << platformText(
+                    21452,
+                    QStringLiteral(
+                        "The disk lists %2 as a second name of the file %1, left by an "
+                        "interrupted step. Do not delete %2: that would delete %1 with it. The "
+                        "disk needs a check (a disk check, chkdsk on Windows), which removes the "
+                        "second name and keeps %1."))
+                    .arg(file, QFile::decodeName(name));
     return said.join(QStringLiteral("\n\n"));
 }
 

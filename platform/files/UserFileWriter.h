@@ -178,9 +178,14 @@ public:
         QByteArray target;        // as its folder lists it
         QList<QByteArray> placed; // kept files put in place
         QList<Standing> standing; // kept files left as they are, under their names
-        int error = 0;            // a step that failed: what is left stays for a later run
-        // Words for what was left standing, naming the target and each kept file, in the
-        // user's language ("" for none).
+        // Working files of the target's that the disk lists but cannot read, and names of
+        // working files that lead to the target's own file, counted once (Leftovers): left as
+        // they are, for a disk check.
+        QList<QByteArray> unreadable;
+        QList<QByteArray> secondNames;
+        int error = 0; // a step that failed: what is left stays for a later run
+        // Words for what was left standing and what needs a disk check, naming the target and
+        // each file, in the user's language ("" for none).
         QString words() const;
     };
     // Finishes the replaces a cut left unfinished beside the file the target names, by their
@@ -216,9 +221,15 @@ public:
     // record names it.
     // error: the folder could not be read (errno); nothing is known of what it holds, but for
     // a pending file of a folder the user may write and not list (EACCES).
+    // unreadable: names of a writer's working files that the folder lists but the disk cannot
+    // read (ntfs-3g after a cut), neither held nor finished: only a disk check takes them away.
+    // secondNames: a working file's name that leads to the target's own file, which the disk
+    // counts once (ntfs-3g after a cut link): removing it removes the target.
     struct Leftovers {
         QByteArray pending;
         QList<QByteArray> temporaries;
+        QList<QByteArray> unreadable;
+        QList<QByteArray> secondNames;
         int error = 0;
         // Whether something of a writer's may lie there unseen: a listing that failed, but for
         // a folder the user may not list, whose pending file was looked up by name.

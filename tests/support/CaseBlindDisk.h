@@ -141,7 +141,8 @@ public:
     // watches; the rename's caller waits on the server, so the watch runs in a thread of its
     // own. False where the server cannot be watched (no x86-64). On NTFS a rename over a file
     // is several writes: the old file linked to `<name>.ntfs-3g-0000000001`, the name removed,
-    // the new one linked.
+    // the new one linked. A name that ends in "*" stands for every name that begins with what
+    // is before it (a kept file's, whose end is random).
     bool cutInTheNextRename(const QByteArray& toName = QByteArray(), int writesLetThrough = 0) {
 #if defined(__x86_64__)
         if (!m_mounted || m_cut || m_watch.joinable())
@@ -274,6 +275,9 @@ private:
     // killed at the entry of the disk write after the ones let through, or of its answer.
     void watchRenames(pid_t server, const QByteArray& toName, int writesLetThrough,
                       bool byOldName, std::promise<bool>& watching) {
+        const auto named = [&toName](const QByteArray& name) {
+            return toName.endsWith('*') ? name.startsWith(toName.chopped(1)) : name == toName;
+        };
         int status = 0;
         if (::ptrace(PTRACE_SEIZE, server, nullptr, PTRACE_O_TRACESYSGOOD) != 0 ||
             ::ptrace(PTRACE_INTERRUPT, server, nullptr, nullptr) != 0 ||
@@ -317,7 +321,7 @@ private:
                     continue;
                 const char* names = request + 40 + (operation == 12 ? 8 : 16);
                 const QByteArray newName(names + std::strlen(names) + 1);
-                inRename = toName.isEmpty() || (byOldName ? QByteArray(names) : newName) == toName;
+                inRename = toName.isEmpty() || named(byOldName ? QByteArray(names) : newName);
             } else if (entry && inRename &&
                        (regs.orig_rax == SYS_pwrite64 || regs.orig_rax == SYS_write ||
                                     regs.orig_rax == SYS_pwritev || regs.orig_rax == SYS_writev)) {

@@ -1540,6 +1540,13 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
             return text;
         return resArgs(21421, {file.target(), systemErrorText(file.error())});
     };
+    // A full disk, told of an earlier set only where one stands under the name.
+    const auto fullText = [&] {
+        struct stat now {};
+        if (::stat(QFile::encodeName(target).constData(), &now) == 0)
+            return MQLFile::WriteFailureText(target, ENOSPC);
+        return resArgs(21456, {target});
+    };
 
     WaitCursor wait;
     releaseDatabase();
@@ -1608,7 +1615,7 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         auto openVolume = [&](int volume) -> std::unique_ptr<VolumeSink> {
             if (volume > 1 && !m_diskette) {
                 // The set of a hard disk is one file: a full disk ends the backup.
-                failureBox(kDiskFull, 1651, MQLFile::WriteFailureText(target, ENOSPC));
+                failureBox(kDiskFull, 1651, fullText());
                 return nullptr;
             }
             if (volume > 1)
@@ -1708,7 +1715,7 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         if (result == 1566)
             errorBox(writer.LastError(), 1566);
         else if (result == 1568 && writer.LastError() == kDiskFull)
-            failureBox(kDiskFull, 1651, MQLFile::WriteFailureText(target, ENOSPC));
+            failureBox(kDiskFull, 1651, fullText());
         else if (result == 1568)
             failureBox(writer.LastError() ? writer.LastError() : 57, 1568, words);
     }

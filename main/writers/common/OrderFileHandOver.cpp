@@ -440,6 +440,26 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError, QList<Waiti
             if (inUse)
                 continue;
             const QByteArray pendingName = UserFileWriter::pendingName(entry.target);
+            // A copy of the write's that the disk lists but cannot read (ntfs-3g after a cut)
+            // is no writer's: the write is finished all the same, and the user told.
+            for (const QByteArray& name : left.unreadable)
+                problems << aboutOrder(
+                    handle, entry,
+                    !entry.written
+                        ? writerText(21450,
+                                     "Beside the file %1 the disk lists the file %2, which an "
+                                     "interrupted step left, but cannot read it. The disk needs "
+                                     "a check (a disk check, chkdsk on Windows): only that "
+                                     "removes %2. Keep %1; the program leaves %2 as it is.",
+                                     {entry.target, QFile::decodeName(name)})
+                        : writerText(21454,
+                               "Beside its file %1 the disk lists the file %2, which an "
+                               "interrupted write of it left, but cannot read it. The disk needs "
+                               "a check (a disk check, chkdsk on Windows): only that removes %2, "
+                               "which the program leaves as it is. Keep %1, and %3 while it is "
+                               "there: it holds the complete order file until that is in place.",
+                               {entry.target, QFile::decodeName(name),
+                                QFile::decodeName(pendingName)}));
             if (entry.written && !entry.complete.isEmpty()) {
                 // What the disk shows now, against what the entry recorded.
                 int error = 0;

@@ -3148,6 +3148,88 @@ TEST_F(BackupCrashTest, ABackupOverASetCutInItsRenameLeavesOneWholeSetAndTrueWor
     }
 }
 
+// A backup over a set on an exFAT stick with little room beside it (a 64 MB stick, 46 MB free
+// beside a 15 MB set, and 31 MB free, scaled to this stick), cut after the second disk write of
+// its last rename, the one onto the set's name: the earlier name erased, the copy's erased, the
+// new one not yet written, and what the two held not given back until a disk check. The cut
+// backup promises the kept set at the next start; the next start puts it under the set's name
+// however little room is left, and nothing untrue is said then or by the next backup over it,
+// which works once the user has made room where the disk lacks it.
+TEST_F(BackupCrashTest, ABackupCutInItsLastRenameOnAStickWithLittleRoomIsSettledByTheNextStart) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString unchanged = [] {
+        const QString text = germanText(22106);
+        return text.mid(text.indexOf(QStringLiteral("). ")) + 3);
+    }();
+    const QString stickSet = disk.folder() + QStringLiteral("/Sicherung.ql9");
+    const qint64 setSize = QFileInfo(set).size();
+    QStringList faults;
+    for (const qint64 freeMegabytes : {46, 31}) {
+        const QString row = QStringLiteral("%1 MB free beside a 15 MB set").arg(freeMegabytes);
+        for (const QString& file : filesIn(disk.folder()))
+            QFile::remove(disk.folder() + u'/' + file);
+        freshTrial();
+        ASSERT_TRUE(QFile::copy(set, stickSet));
+        ASSERT_GT(disk.fillTo(setSize * freeMegabytes / 15), 0);
+        ASSERT_TRUE(disk.cutInTheNextRename("Sicherung.ql9", 2));
+        EXPECT_NE(
+            runTrial({QStringLiteral("backup"), trialDb, stickSet}, {}, 0, telling()).exitCode, 0);
+        EXPECT_TRUE(disk.cutInARename());
+        const QString cutWords = shown().join(u'|');
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        const QStringList afterCut = filesIn(disk.folder());
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), trialDb}, {}, 0, telling()).exitCode, 0);
+        const QString startWords = shown().join(u'|');
+        const QString afterStart =
+            QFileInfo::exists(stickSet) ? clientOfSet(stickSet) : QStringLiteral("<no set>");
+        if (afterStart != QStringLiteral("ALT"))
+            faults << row +
+                          QStringLiteral(": after the next start the set holds %1 (told at the "
+                                         "cut: \"%2\"; at the start: \"%3\"; on the stick "
+                                         "after the cut: %4; now: %5)")
+                              .arg(afterStart, cutWords, startWords, afterCut.join(u' '),
+                                   filesIn(disk.folder()).join(u' '));
+        // The next backup over it: done, or refused in true words.
+        const bool setBefore = QFileInfo::exists(stickSet);
+        const int second =
+            runTrial({QStringLiteral("backup"), trialDb, stickSet}, {}, 0, telling()).exitCode;
+        const QString secondWords = shown().join(u'|');
+        const QString afterSecond =
+            QFileInfo::exists(stickSet) ? clientOfSet(stickSet) : QStringLiteral("<no set>");
+        if (second == 0 ? afterSecond != QStringLiteral("ALT")
+                        : secondWords.contains(unchanged) &&
+                              (!setBefore || afterSecond != afterStart))
+            faults << row + QStringLiteral(": the next backup: exit %1, \"%2\", the set holds %3")
+                                .arg(second)
+                                .arg(secondWords, afterSecond);
+        if (second != 0) {
+            // The room made: the backup works.
+            QFile::remove(disk.folder() + QStringLiteral("/filler"));
+            QFile::remove(disk.folder() + QStringLiteral("/filler.2"));
+            const int third =
+                runTrial({QStringLiteral("backup"), trialDb, stickSet}, {}, 0, telling()).exitCode;
+            if (third != 0 || clientOfSet(stickSet) != QStringLiteral("ALT"))
+                faults << row + QStringLiteral(": a backup once the room is made: exit %1, \"%2\"")
+                                    .arg(third)
+                                    .arg(shown().join(u'|'));
+        }
+        if (startWords.contains(unchanged))
+            faults << row + QStringLiteral(": the start told: ") + startWords;
+        QStringList left = filesIn(disk.folder());
+        for (const char* known : {"Sicherung.ql9", "filler", "filler.2"})
+            left.removeAll(QLatin1String(known));
+        if (!left.isEmpty())
+            faults << row + QStringLiteral(": left: ") + left.join(u' ');
+    }
+    EXPECT_EQ(faults.join(u'\n').toStdString(), "");
+}
+
 // A backup over a set on an exFAT stick cut once its new set is kept (the stick cut off as it
 // answers the rename of the new set to its kept name), the stick put back, and then a newer set
 // copied onto the stick under the set's name (from a PC), or the set left as it was: the next

@@ -39,6 +39,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <optional>
 #include <sqlite3.h>
@@ -881,6 +883,135 @@ TEST(Startup, AKeptCopyOfTheDatabaseNeverGoesOverOneWrittenSince) {
     }
     std::printf("%lld of %lld rows failed\n", qlonglong(failedRows.size()),
                 qlonglong(std::size(rows)));
+    EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
+}
+
+// What a cut rename on an NTFS stick (ntfs-3g) left beside the database that only a disk check
+// takes away: names of the program's working files that the disk lists but cannot read, and a
+// second name of the database's own file that the disk counts once (removing it removes the
+// database).
+static QStringList whatNeedsADiskCheck(const QString& folder, const QString& database) {
+    QStringList found;
+    struct stat db {};
+    const bool there = ::stat(QFile::encodeName(database).constData(), &db) == 0;
+    // As the folder lists them: a listing that looks at each name leaves out what it cannot.
+    QStringList listed;
+    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = ::readdir(dir))
+            listed << QFile::decodeName(entry->d_name);
+        ::closedir(dir);
+    }
+    for (const QString& name : listed) {
+        if (!name.startsWith(QStringLiteral("Firma.mdb.")) || name == QStringLiteral("Firma.mdb.lock"))
+            continue;
+        const QByteArray path = QFile::encodeName(folder + u'/' + name);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0) {
+            if (errno == EIO)
+                found << name;
+            continue;
+        }
+        if (there && st.st_dev == db.st_dev && st.st_ino == db.st_ino && st.st_nlink < 2) {
+            found << name;
+            continue;
+        }
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        char byte = 0;
+        if (fd < 0 ? errno == EIO : ::pread(fd, &byte, 1, 0) < 0 && errno == EIO)
+            found << name;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return found;
+}
+
+// A start's compaction of a database on an NTFS stick cut in a rename: in the one of its copy to
+// the kept name (after each of its first disk writes), or in the one onto the database late,
+// after 12 to 16 writes, where ntfs-3g leaves the copy's name as a second name of the database's
+// file. The stick put back, each of two later starts with a compaction due opens the database
+// whole with every row, and tells what stands on the disk that only a disk check takes away,
+// naming it.
+TEST(Startup, AStartsCompactionCutOnAnNtfsStickLeavesEveryLaterStartOpenAndTold) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a disk needs root";
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    struct Row {
+        const char* rename;
+        int writes;
+    };
+    QList<Row> rows;
+    for (const int writes : {1, 3, 5, 7})
+        rows.append({"Firma.mdb.kept.*", writes});
+    for (const int writes : {12, 14, 16})
+        rows.append({"Firma.mdb", writes});
+    QTemporaryDir place;
+    CaseBlindDisk stick(place.path(), CaseBlindDisk::Kind::Ntfs);
+    if (!stick.available())
+        GTEST_SKIP() << stick.why().toStdString();
+    QStringList failedRows;
+    int needingACheck = 0;
+    int number = 0;
+    for (const Row& row : rows) {
+        const QString name = QStringLiteral("the rename to %1 cut after %2 writes")
+                                 .arg(QLatin1String(row.rename))
+                                 .arg(row.writes);
+        SCOPED_TRACE(name.toStdString());
+        AppHome home;
+        const QString folder = stick.folder() + QStringLiteral("/row%1").arg(++number);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString database = folder + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(QFile::copy(home.database(), database));
+        const QString before = everyRowOf(database);
+        AppHome::setMachine(QStringLiteral("NAME"), database);
+        AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("01/01/2025"));
+        frmMain::setTodaySource([] { return QDate(2025, 6, 15); });
+        ASSERT_TRUE(stick.cutInTheNextRename(row.rename, row.writes));
+        {
+            ScopedMessageAnswers answers;
+            ASSERT_TRUE(AppHome::start());
+            modMain::Shutdown();
+        }
+        QStringList faults;
+        if (!stick.cutInARename())
+            faults << QStringLiteral("not cut");
+        ASSERT_TRUE(stick.pull());
+        ASSERT_TRUE(stick.plugIn());
+        QStringList left;
+        for (int start = 1; start <= 3; ++start) {
+            // What the disk shows now that only a disk check takes away: told by this start.
+            const QStringList odd = whatNeedsADiskCheck(folder, database);
+            for (const QString& one : odd)
+                if (!left.contains(one))
+                    left << one;
+            AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("01/01/2025"));
+            ScopedMessageAnswers answers;
+            ASSERT_TRUE(AppHome::start());
+            QString said;
+            for (int i = 0; i < answers.count(); ++i)
+                said += answers.requests().at(i).prompt + u'|';
+            if (!modMain::MainWindow())
+                faults << QStringLiteral("start %1 ended: %2").arg(start).arg(said);
+            modMain::Shutdown();
+            for (const QString& stray : odd)
+                if (!said.contains(folder + u'/' + stray) || !said.contains(QStringLiteral("chkdsk")))
+                    faults << QStringLiteral("start %1 did not tell of %2: %3")
+                                  .arg(start)
+                                  .arg(stray, said);
+            if (everyRowOf(database) != before)
+                faults << QStringLiteral("after start %1 the database is not whole: %2")
+                              .arg(start)
+                              .arg(everyRowOf(database).left(80));
+        }
+        needingACheck += left.isEmpty() ? 0 : 1;
+        if (!faults.isEmpty())
+            failedRows << name + QStringLiteral(" (left: ") + left.join(u' ') +
+                              QStringLiteral("): ") + faults.join(QStringLiteral("; "));
+        // The small stick keeps room for the next row; what only a disk check takes stays.
+        QDir(folder).removeRecursively();
+    }
+    std::printf("%lld of %lld rows failed, %d left what needs a disk check\n",
+                qlonglong(failedRows.size()), qlonglong(rows.size()), needingACheck);
     EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
 }
 

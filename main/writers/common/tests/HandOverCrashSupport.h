@@ -9,6 +9,7 @@
 // it tells right before the write begins).
 
 #include "CaseBlindDisk.h"
+#include "DiskNames.h"
 #include "JetDatabase.h"
 #include "KilledChild.h"
 #include "OrderFileHandOver.h"
@@ -489,6 +490,114 @@ inline void overAnEarlierFileCutInEachWriteOfItsRename(StickTrial& t, QString& f
         if (::testing::Test::HasFatalFailure())
             return;
     }
+}
+
+// The order as the start's words name it (its description), and its state, read as they are.
+inline QString orderRow(const QString& database, const char* column) {
+    sqlite3* handle = nullptr;
+    QString value = QStringLiteral("<not opened>");
+    if (sqlite3_open_v2(database.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK)
+        value = queryOne(handle, (QByteArray("SELECT ") + column +
+                                  " FROM Orders WHERE ORD_Id = 10")
+                                     .constData());
+    sqlite3_close(handle);
+    return value;
+}
+
+// Damages the disk record of a file on an NTFS image (the stick out), as a write cut in the
+// middle leaves it: ntfs-3g then lists the file's name and answers every open with an I/O error.
+// The record is the file's inode number in the volume's file table, which a new volume keeps in
+// one piece.
+inline bool damageNtfsRecord(const QString& image, quint64 record) {
+    QFile disk(image);
+    if (!disk.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray boot = disk.read(512);
+    if (boot.size() < 512 || boot.mid(3, 4) != "NTFS")
+        return false;
+    const auto number = [&boot](int at, int size) {
+        quint64 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = value << 8 | quint8(boot[at + i]);
+        return value;
+    };
+    const quint64 cluster = number(0x0B, 2) * number(0x0D, 1);
+    const qint8 perRecord = qint8(boot[0x40]);
+    const quint64 recordSize = perRecord < 0 ? quint64(1) << -perRecord : perRecord * cluster;
+    const qint64 at = qint64(number(0x30, 8) * cluster + record * recordSize);
+    if (!disk.seek(at) || disk.read(4) != "FILE" || !disk.seek(at))
+        return false;
+    return disk.write("BAAD", 4) == 4 && disk.flush();
+}
+
+// An order file over an earlier one of its name on an NTFS stick (ntfs-3g), the stick cut off
+// once the order is committed (the complete file waiting under its pending name, the earlier
+// one under the name), and beside them the whole copy's temporary that a cut write left:
+// listed, and every open of it failing (its disk record damaged). Put back, each of two starts
+// leaves the order written with its new file in place, or tells, naming the order and the file;
+// the start that meets the unreadable copy names it and says the disk needs a check. Returns
+// the faults, one line each.
+inline QStringList overAnEarlierFileWithAnUnreadableCopyLeft(StickTrial& t, const QString& file,
+                                                            const QString& image,
+                                                            const QByteArray& complete) {
+    QStringList faults;
+    const auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<not read>");
+    };
+    t.fresh();
+    {
+        QFile earlier(file);
+        if (!earlier.open(QIODevice::WriteOnly) ||
+            earlier.write("an earlier order file\r\n") <= 0)
+            return {QStringLiteral("no earlier file")};
+    }
+    {
+        ScopedMessageAnswers answers;
+        writeCutOffAt(t.disk, OrderFileHandOver::Step::Committed, false, t.writeHere);
+    }
+    if (!t.disk.pull() || !t.disk.plugIn())
+        return {QStringLiteral("the stick did not come back: ") + t.disk.why()};
+    // The copy's temporary, as the hand-over's copy names it, with part of the file.
+    const QByteArray copy = DiskNames::temporaryNameBeside(QFile::encodeName(file));
+    struct stat st {};
+    {
+        QFile part(QFile::decodeName(copy));
+        if (!part.open(QIODevice::WriteOnly) || part.write(complete.left(100)) != 100)
+            return {QStringLiteral("no copy made")};
+    }
+    if (::stat(copy.constData(), &st) != 0 || !t.disk.eject() ||
+        !damageNtfsRecord(image, quint64(st.st_ino)) || !t.disk.plugIn())
+        return {QStringLiteral("the copy's record could not be damaged: ") + t.disk.why()};
+    if (const int fd = ::open(copy.constData(), O_RDONLY | O_CLOEXEC); fd >= 0 || errno != EIO) {
+        if (fd >= 0)
+            ::close(fd);
+        return {QStringLiteral("the damaged copy opens: ") + QString::number(fd)};
+    }
+    QString order = orderRow(t.database, "ORD_Description");
+    if (order.isEmpty() || order == QStringLiteral("NULL"))
+        order = QStringLiteral("10");
+    for (int start = 1; start <= 2; ++start) {
+        const QString said = startRecovery(t.database);
+        const bool written = orderRow(t.database, "ORD_State") == QStringLiteral("3");
+        const bool inPlace = bytesOf(file) == complete;
+        const bool told = said.contains(file) && said.contains(order);
+        if (written && !inPlace && !told)
+            faults << QStringLiteral("start %1: the order is recorded as written, %2 holds \"%3\", "
+                                     "and the start said \"%4\"")
+                          .arg(start)
+                          .arg(file, QString::fromUtf8(bytesOf(file).left(40)), said);
+        else if (!said.isEmpty() && !told)
+            faults << QStringLiteral("start %1: said without naming the order and its file: ")
+                              .arg(start) +
+                          said;
+        if (start == 1 && (!said.contains(QFile::decodeName(copy)) ||
+                           !said.contains(QStringLiteral("chkdsk"))))
+            faults << QStringLiteral("start 1 did not tell of %1: \"%2\"")
+                          .arg(QFile::decodeName(copy), said);
+    }
+    return faults;
 }
 
 } // namespace handover_crash

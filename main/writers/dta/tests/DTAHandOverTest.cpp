@@ -541,3 +541,13 @@ TEST_F(DTANtfsStickTest, OverAnEarlierFileCutInEachWriteOfItsRenameOneWholeCopyI
     }
     std::printf("%d of 27 cuts left a folder the next run cannot read\n", unreadable);
 }
+
+// An order file over an earlier one of its name on an NTFS stick, cut once the order is
+// committed, with the copy that goes over the earlier file left by a cut write: listed, and every
+// read of it failing. The next starts put the new file in place, or tell each time, naming the
+// order and the file; the start that meets the unreadable copy names it and asks for a disk check.
+TEST_F(DTANtfsStickTest, OverAnEarlierFileWithAnUnreadableCopyLeftIsPutInPlaceOrToldAtEachStart) {
+    const QStringList faults = handover_crash::overAnEarlierFileWithAnUnreadableCopyLeft(
+        trial, file, place.path() + QStringLiteral("/disk.img"), goldenFile("transfer.dta"));
+    EXPECT_EQ(faults.join(u'\n').toStdString(), "");
+}

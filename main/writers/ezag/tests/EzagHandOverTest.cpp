@@ -224,10 +224,10 @@ TEST_F(EzagCrashTest, RandomKillsLeaveAWholeOrderOrNone) {
 // the hand-over, or pulled at points across the write: put back, the next run's start leaves
 // the order written with its one whole file, or unwritten with nothing left once the user has
 // written it again, under another name.
-class EzagStickTest : public EzagCrashTest {
+template <CaseBlindDisk::Kind kind> class EzagStickTestOn : public EzagCrashTest {
 protected:
     QTemporaryDir place;
-    CaseBlindDisk disk{place.path(), CaseBlindDisk::Kind::Exfat};
+    CaseBlindDisk disk{place.path(), kind};
     handover_crash::StickTrial trial{
         disk,
         QString(), // the database, once set up
@@ -271,6 +271,9 @@ protected:
     }
 };
 
+using EzagStickTest = EzagStickTestOn<CaseBlindDisk::Kind::Exfat>;
+using EzagNtfsStickTest = EzagStickTestOn<CaseBlindDisk::Kind::Ntfs>;
+
 TEST_F(EzagStickTest, CutOffAtAStepOfTheHandOverTheOrderFileIsKeptForTheNextRun) {
     handover_crash::cutAtEachStep(trial, file);
 }
@@ -295,4 +298,14 @@ TEST_F(EzagStickTest, AnotherStickOfTheSameLabelAtItsFolderIsNotTakenForIt) {
 // An order file over an earlier one of its name, cut after each disk write of its rename.
 TEST_F(EzagStickTest, OverAnEarlierFileCutInEachWriteOfItsRenameOneWholeCopyIsLeft) {
     handover_crash::overAnEarlierFileCutInEachWriteOfItsRename(trial, file, 4);
+}
+
+// An order file over an earlier one of its name on an NTFS stick, cut once the order is
+// committed, with the copy that goes over the earlier file left by a cut write: listed, and every
+// read of it failing. The next starts put the new file in place, or tell each time, naming the
+// order and the file; the start that meets the unreadable copy names it and asks for a disk check.
+TEST_F(EzagNtfsStickTest, OverAnEarlierFileWithAnUnreadableCopyLeftIsPutInPlaceOrToldAtEachStart) {
+    const QStringList faults = handover_crash::overAnEarlierFileWithAnUnreadableCopyLeft(
+        trial, file, place.path() + QStringLiteral("/disk.img"), complete);
+    EXPECT_EQ(faults.join(u'\n').toStdString(), "");
 }
