@@ -925,95 +925,89 @@ static QStringList whatNeedsADiskCheck(const QString& folder, const QString& dat
     return found;
 }
 
+// One row: the rename (a name ending in "*" for every name that begins so) and the disk writes
+// let through before the cut.
+struct NtfsCut {
+    const char* rename;
+    int writes;
+};
+
+class StartupNtfsCut : public ::testing::TestWithParam<NtfsCut> {};
+
 // A start's compaction of a database on an NTFS stick cut in a rename: in the one of its copy to
-// the kept name (after each of its first disk writes), or in the one onto the database late,
+// the kept name (after some of its first disk writes), or in the one onto the database late,
 // after 12 to 16 writes, where ntfs-3g leaves the copy's name as a second name of the database's
-// file. The stick put back, each of two later starts with a compaction due opens the database
+// file. The stick put back, each of three later starts with a compaction due opens the database
 // whole with every row, and tells what stands on the disk that only a disk check takes away,
 // naming it.
-TEST(Startup, AStartsCompactionCutOnAnNtfsStickLeavesEveryLaterStartOpenAndTold) {
+TEST_P(StartupNtfsCut, AStartsCompactionCutOnAnNtfsStickLeavesEveryLaterStartOpenAndTold) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a disk needs root";
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
-    struct Row {
-        const char* rename;
-        int writes;
-    };
-    QList<Row> rows;
-    for (const int writes : {1, 3, 5, 7})
-        rows.append({"Firma.mdb.kept.*", writes});
-    for (const int writes : {12, 14, 16})
-        rows.append({"Firma.mdb", writes});
+    const NtfsCut row = GetParam();
     QTemporaryDir place;
     CaseBlindDisk stick(place.path(), CaseBlindDisk::Kind::Ntfs);
     if (!stick.available())
         GTEST_SKIP() << stick.why().toStdString();
-    QStringList failedRows;
-    int needingACheck = 0;
-    int number = 0;
-    for (const Row& row : rows) {
-        const QString name = QStringLiteral("the rename to %1 cut after %2 writes")
-                                 .arg(QLatin1String(row.rename))
-                                 .arg(row.writes);
-        SCOPED_TRACE(name.toStdString());
-        AppHome home;
-        const QString folder = stick.folder() + QStringLiteral("/row%1").arg(++number);
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString database = folder + QStringLiteral("/Firma.mdb");
-        ASSERT_TRUE(QFile::copy(home.database(), database));
-        const QString before = everyRowOf(database);
-        AppHome::setMachine(QStringLiteral("NAME"), database);
-        AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("01/01/2025"));
-        frmMain::setTodaySource([] { return QDate(2025, 6, 15); });
-        ASSERT_TRUE(stick.cutInTheNextRename(row.rename, row.writes));
-        {
-            ScopedMessageAnswers answers;
-            ASSERT_TRUE(AppHome::start());
-            modMain::Shutdown();
-        }
-        QStringList faults;
-        if (!stick.cutInARename())
-            faults << QStringLiteral("not cut");
-        ASSERT_TRUE(stick.pull());
-        ASSERT_TRUE(stick.plugIn());
-        QStringList left;
-        for (int start = 1; start <= 3; ++start) {
-            // What the disk shows now that only a disk check takes away: told by this start.
-            const QStringList odd = whatNeedsADiskCheck(folder, database);
-            for (const QString& one : odd)
-                if (!left.contains(one))
-                    left << one;
-            AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("01/01/2025"));
-            ScopedMessageAnswers answers;
-            ASSERT_TRUE(AppHome::start());
-            QString said;
-            for (int i = 0; i < answers.count(); ++i)
-                said += answers.requests().at(i).prompt + u'|';
-            if (!modMain::MainWindow())
-                faults << QStringLiteral("start %1 ended: %2").arg(start).arg(said);
-            modMain::Shutdown();
-            for (const QString& stray : odd)
-                if (!said.contains(folder + u'/' + stray) || !said.contains(QStringLiteral("chkdsk")))
-                    faults << QStringLiteral("start %1 did not tell of %2: %3")
-                                  .arg(start)
-                                  .arg(stray, said);
-            if (everyRowOf(database) != before)
-                faults << QStringLiteral("after start %1 the database is not whole: %2")
-                              .arg(start)
-                              .arg(everyRowOf(database).left(80));
-        }
-        needingACheck += left.isEmpty() ? 0 : 1;
-        if (!faults.isEmpty())
-            failedRows << name + QStringLiteral(" (left: ") + left.join(u' ') +
-                              QStringLiteral("): ") + faults.join(QStringLiteral("; "));
-        // The small stick keeps room for the next row; what only a disk check takes stays.
-        QDir(folder).removeRecursively();
+    AppHome home;
+    const QString folder = stick.folder() + QStringLiteral("/row");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString database = folder + QStringLiteral("/Firma.mdb");
+    ASSERT_TRUE(QFile::copy(home.database(), database));
+    const QString before = everyRowOf(database);
+    AppHome::setMachine(QStringLiteral("NAME"), database);
+    AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("01/01/2025"));
+    frmMain::setTodaySource([] { return QDate(2025, 6, 15); });
+    ASSERT_TRUE(stick.cutInTheNextRename(row.rename, row.writes));
+    {
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(AppHome::start());
+        modMain::Shutdown();
     }
-    std::printf("%lld of %lld rows failed, %d left what needs a disk check\n",
-                qlonglong(failedRows.size()), qlonglong(rows.size()), needingACheck);
-    EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
+    QStringList faults;
+    if (!stick.cutInARename())
+        faults << QStringLiteral("not cut");
+    ASSERT_TRUE(stick.pull());
+    ASSERT_TRUE(stick.plugIn());
+    QStringList left;
+    for (int start = 1; start <= 3; ++start) {
+        // What the disk shows now that only a disk check takes away: told by this start.
+        const QStringList odd = whatNeedsADiskCheck(folder, database);
+        for (const QString& one : odd)
+            if (!left.contains(one))
+                left << one;
+        AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("01/01/2025"));
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(AppHome::start());
+        QString said;
+        for (int i = 0; i < answers.count(); ++i)
+            said += answers.requests().at(i).prompt + u'|';
+        if (!modMain::MainWindow())
+            faults << QStringLiteral("start %1 ended: %2").arg(start).arg(said);
+        modMain::Shutdown();
+        for (const QString& stray : odd)
+            if (!said.contains(folder + u'/' + stray) || !said.contains(QStringLiteral("chkdsk")))
+                faults << QStringLiteral("start %1 did not tell of %2: %3").arg(start).arg(stray, said);
+        if (everyRowOf(database) != before)
+            faults << QStringLiteral("after start %1 the database is not whole: %2")
+                          .arg(start)
+                          .arg(everyRowOf(database).left(80));
+    }
+    std::printf("left what needs a disk check: %s\n", qPrintable(left.join(u' ')));
+    EXPECT_EQ(faults.join(u'\n').toStdString(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    OnAnNtfsStick, StartupNtfsCut,
+    ::testing::Values(NtfsCut{"Firma.mdb.kept.*", 1}, NtfsCut{"Firma.mdb.kept.*", 3},
+                      NtfsCut{"Firma.mdb.kept.*", 5}, NtfsCut{"Firma.mdb.kept.*", 7},
+                      NtfsCut{"Firma.mdb", 12}, NtfsCut{"Firma.mdb", 14},
+                      NtfsCut{"Firma.mdb", 16}),
+    [](const ::testing::TestParamInfo<NtfsCut>& info) {
+        return std::string(info.param.rename[9] == 0 ? "OntoTheDatabase" : "ToTheKeptName") +
+               "CutAfter" + std::to_string(info.param.writes) + "Writes";
+    });
 
 // A start beside a database called TMP.MDB that another program holds open, with a compaction
 // due: the database is compacted without waiting for the other program's file, which stays
