@@ -452,14 +452,15 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError, QList<Waiti
                                      "a check (a disk check, chkdsk on Windows): only that "
                                      "removes %2. Keep %1; the program leaves %2 as it is.",
                                      {entry.target, QFile::decodeName(name)})
-                        : writerText(21454,
-                               "Beside its file %1 the disk lists the file %2, which an "
-                               "interrupted write of it left, but cannot read it. The disk needs "
-                               "a check (a disk check, chkdsk on Windows): only that removes %2, "
-                               "which the program leaves as it is. Keep %1, and %3 while it is "
-                               "there: it holds the complete order file until that is in place.",
-                               {entry.target, QFile::decodeName(name),
-                                QFile::decodeName(pendingName)}));
+                        : writerText(
+                              21454,
+                              "Beside its file %1 the disk lists the file %2, which an "
+                              "interrupted write of it left, but cannot read it. The disk needs "
+                              "a check (a disk check, chkdsk on Windows): only that removes %2, "
+                              "which the program leaves as it is. Keep %1, and %3 while it is "
+                              "there: it holds the complete order file until that is in place.",
+                              {entry.target, QFile::decodeName(name),
+                               QFile::decodeName(pendingName)}));
             if (entry.written && !entry.complete.isEmpty()) {
                 // What the disk shows now, against what the entry recorded.
                 int error = 0;

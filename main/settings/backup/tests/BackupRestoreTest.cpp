@@ -3189,12 +3189,11 @@ TEST_F(BackupCrashTest, ABackupCutInItsLastRenameOnAStickWithLittleRoomIsSettled
         const QString afterStart =
             QFileInfo::exists(stickSet) ? clientOfSet(stickSet) : QStringLiteral("<no set>");
         if (afterStart != QStringLiteral("ALT"))
-            faults << row +
-                          QStringLiteral(": after the next start the set holds %1 (told at the "
-                                         "cut: \"%2\"; at the start: \"%3\"; on the stick "
-                                         "after the cut: %4; now: %5)")
-                              .arg(afterStart, cutWords, startWords, afterCut.join(u' '),
-                                   filesIn(disk.folder()).join(u' '));
+            faults << row + QStringLiteral(": after the next start the set holds %1 (told at the "
+                                           "cut: \"%2\"; at the start: \"%3\"; on the stick "
+                                           "after the cut: %4; now: %5)")
+                                .arg(afterStart, cutWords, startWords, afterCut.join(u' '),
+                                     filesIn(disk.folder()).join(u' '));
         // The next backup over it: done, or refused in true words.
         const bool setBefore = QFileInfo::exists(stickSet);
         const int second =
@@ -3202,9 +3201,9 @@ TEST_F(BackupCrashTest, ABackupCutInItsLastRenameOnAStickWithLittleRoomIsSettled
         const QString secondWords = shown().join(u'|');
         const QString afterSecond =
             QFileInfo::exists(stickSet) ? clientOfSet(stickSet) : QStringLiteral("<no set>");
-        if (second == 0 ? afterSecond != QStringLiteral("ALT")
-                        : secondWords.contains(unchanged) &&
-                              (!setBefore || afterSecond != afterStart))
+        if (second == 0
+                ? afterSecond != QStringLiteral("ALT")
+                : secondWords.contains(unchanged) && (!setBefore || afterSecond != afterStart))
             faults << row + QStringLiteral(": the next backup: exit %1, \"%2\", the set holds %3")
                                 .arg(second)
                                 .arg(secondWords, afterSecond);

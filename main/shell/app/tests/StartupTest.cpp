@@ -902,7 +902,8 @@ static QStringList whatNeedsADiskCheck(const QString& folder, const QString& dat
         ::closedir(dir);
     }
     for (const QString& name : listed) {
-        if (!name.startsWith(QStringLiteral("Firma.mdb.")) || name == QStringLiteral("Firma.mdb.lock"))
+        if (!name.startsWith(QStringLiteral("Firma.mdb.")) ||
+            name == QStringLiteral("Firma.mdb.lock"))
             continue;
         const QByteArray path = QFile::encodeName(folder + u'/' + name);
         struct stat st {};
@@ -988,7 +989,9 @@ TEST_P(StartupNtfsCut, AStartsCompactionCutOnAnNtfsStickLeavesEveryLaterStartOpe
         modMain::Shutdown();
         for (const QString& stray : odd)
             if (!said.contains(folder + u'/' + stray) || !said.contains(QStringLiteral("chkdsk")))
-                faults << QStringLiteral("start %1 did not tell of %2: %3").arg(start).arg(stray, said);
+                faults << QStringLiteral("start %1 did not tell of %2: %3")
+                              .arg(start)
+                              .arg(stray, said);
         if (everyRowOf(database) != before)
             faults << QStringLiteral("after start %1 the database is not whole: %2")
                           .arg(start)
@@ -1002,8 +1005,7 @@ INSTANTIATE_TEST_SUITE_P(
     OnAnNtfsStick, StartupNtfsCut,
     ::testing::Values(NtfsCut{"Firma.mdb.kept.*", 1}, NtfsCut{"Firma.mdb.kept.*", 3},
                       NtfsCut{"Firma.mdb.kept.*", 5}, NtfsCut{"Firma.mdb.kept.*", 7},
-                      NtfsCut{"Firma.mdb", 12}, NtfsCut{"Firma.mdb", 14},
-                      NtfsCut{"Firma.mdb", 16}),
+                      NtfsCut{"Firma.mdb", 12}, NtfsCut{"Firma.mdb", 14}, NtfsCut{"Firma.mdb", 16}),
     [](const ::testing::TestParamInfo<NtfsCut>& info) {
         return std::string(info.param.rename[9] == 0 ? "OntoTheDatabase" : "ToTheKeptName") +
                "CutAfter" + std::to_string(info.param.writes) + "Writes";

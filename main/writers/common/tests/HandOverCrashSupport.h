@@ -498,9 +498,9 @@ inline QString orderRow(const QString& database, const char* column) {
     QString value = QStringLiteral("<not opened>");
     if (sqlite3_open_v2(database.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK)
-        value = queryOne(handle, (QByteArray("SELECT ") + column +
-                                  " FROM Orders WHERE ORD_Id = 10")
-                                     .constData());
+        value = queryOne(
+            handle,
+            (QByteArray("SELECT ") + column + " FROM Orders WHERE ORD_Id = 10").constData());
     sqlite3_close(handle);
     return value;
 }
@@ -539,8 +539,8 @@ inline bool damageNtfsRecord(const QString& image, quint64 record) {
 // the start that meets the unreadable copy names it and says the disk needs a check. Returns
 // the faults, one line each.
 inline QStringList overAnEarlierFileWithAnUnreadableCopyLeft(StickTrial& t, const QString& file,
-                                                            const QString& image,
-                                                            const QByteArray& complete) {
+                                                             const QString& image,
+                                                             const QByteArray& complete) {
     QStringList faults;
     const auto bytesOf = [](const QString& path) {
         QFile f(path);
@@ -549,8 +549,7 @@ inline QStringList overAnEarlierFileWithAnUnreadableCopyLeft(StickTrial& t, cons
     t.fresh();
     {
         QFile earlier(file);
-        if (!earlier.open(QIODevice::WriteOnly) ||
-            earlier.write("an earlier order file\r\n") <= 0)
+        if (!earlier.open(QIODevice::WriteOnly) || earlier.write("an earlier order file\r\n") <= 0)
             return {QStringLiteral("no earlier file")};
     }
     {
@@ -592,8 +591,8 @@ inline QStringList overAnEarlierFileWithAnUnreadableCopyLeft(StickTrial& t, cons
             faults << QStringLiteral("start %1: said without naming the order and its file: ")
                               .arg(start) +
                           said;
-        if (start == 1 && (!said.contains(QFile::decodeName(copy)) ||
-                           !said.contains(QStringLiteral("chkdsk"))))
+        if (start == 1 &&
+            (!said.contains(QFile::decodeName(copy)) || !said.contains(QStringLiteral("chkdsk"))))
             faults << QStringLiteral("start 1 did not tell of %1: \"%2\"")
                           .arg(QFile::decodeName(copy), said);
     }
