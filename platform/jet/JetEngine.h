@@ -52,7 +52,8 @@ public:
     void CompactDatabaseInPlace(const QString& source, FileLock* hold = nullptr);
     // What a start runs before it opens the database: a replace of it that a cut left
     // unfinished is finished (UserFileWriter::finish), when nobody has it open. What it did,
-    // with words for a kept file it left standing (the database written since).
+    // with words for a kept file it left standing (the database written since) and for what the
+    // disk lists beside the database and cannot read, or lists as its second name.
     static UserFileWriter::Finished FinishInterruptedReplace(const QString& database);
 
     // Tests: called at each step of a compaction; throwing there aborts it. WaitingForCopy is

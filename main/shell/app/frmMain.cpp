@@ -505,10 +505,11 @@ bool frmMain::Load() {
     CBackupRestore::CleanUpInterrupted(db->DatabaseName());
     // A replace of the database that a cut left (its compaction on a stick pulled in the
     // middle of the rename) is finished before anything reads it. A kept copy it leaves
-    // standing (the database written since) is told, naming both.
+    // standing (the database written since) is told, naming both, and so is what the disk
+    // lists beside the database and only a disk check takes away: at every start, as it stays.
     if (const QString standing = JetEngine::FinishInterruptedReplace(db->DatabaseName()).words();
         !standing.isEmpty()) {
-        MLog::WriteLog(QStringLiteral("A kept copy of the database was left standing: ") +
+        MLog::WriteLog(QStringLiteral("What an interrupted replace left beside the database: ") +
                        standing);
         MQLGlobal::ShowMessage(res(1065), standing, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
     }
