@@ -809,13 +809,22 @@ TEST_F(SADImportTest, ANationalBankCodeOfLettersIsImportedAsWrittenAndReadBackFr
         {"SC601613", "GB29NWBK60161331926819", "GB", "SC601613", false},
         {"ABA: 021000021", "123456789", "US", "ABA: 021000021", false},
         {"ABA 021000021", "123456789", "US", "ABA 021000021", false},
+        // Every word that names a code, and every sign after it, through both writers.
+        {"Sort 60-16-13", "GB29NWBK60161331926819", "GB", "Sort 60-16-13", false},
+        {"NSC 93-11-52", "IE29AIBK93115212345678", "IE", "NSC 93-11-52", false},
+        {"BANK ABNA", "NL91ABNA0417164300", "NL", "BANK ABNA", false},
+        {"BSB: 062-000", "123456789", "AU", "BSB: 062-000", false},
+        {"CC: 000300002", "000123456789", "CA", "CC: 000300002", false},
+        {"BIC-COBADEFF", "DE89370400440532013000", "DE", "COBADEFF", true},
+        {"SWIFT-BKAUATWW", "AT111200000000123456", "AT", "BKAUATWW", true},
+        {"BIC=COBADEFF", "AT611904300234573201", "AT", "COBADEFF", true},
     };
     const struct {
         const char* iso;
         const char* sad;
     } numbers[] = {{"IN", "356"}, {"MT", "470"}, {"BG", "100"}, {"LV", "428"}, {"GI", "292"},
                    {"GB", "826"}, {"IE", "372"}, {"NL", "528"}, {"AT", "040"},
-                   {"US", "840"}};
+                   {"US", "840"}, {"AU", "036"}, {"CA", "124"}};
     for (const auto& n : numbers)
         exec(QStringLiteral("UPDATE Countries SET CTY_SADCode=%1 WHERE CTY_Code='%2'")
                  .arg(QLatin1String(n.sad), QLatin1String(n.iso)));
