@@ -1248,10 +1248,9 @@ ImportRecord::ForeignBankCode ImportRecord::sadForeignBankCode() const {
         const QString word =
             sign < code.written.size() ? code.written.left(sign).trimmed() : QString();
         const QString after = groupsOf(code.written.mid(sign + 1)).join(QString());
-        const bool wordOnly =
-            !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) {
-                return asciiLetter(c) || modCheck::IsGroupBlank(c);
-            });
+        const bool wordOnly = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) {
+            return asciiLetter(c) || modCheck::IsGroupBlank(c);
+        });
         if (label == modCheck::BankCodeKind::Unnamed && wordOnly &&
             (isDigits(after) || isLetters(after)) && !after.isEmpty()) {
             code.stored = modCheck::StoredBankCode(code.written);

@@ -489,8 +489,7 @@ int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
         identification.reset();
     const bool bySwift = record.IsBankBySWIFT();
     const ImportLayout::Layout layout = record.Layout();
-    const bool bankNamed = !record.GetBankName().isEmpty() ||
-                           !record.GetBankAddress1().isEmpty() ||
+    const bool bankNamed = !record.GetBankName().isEmpty() || !record.GetBankAddress1().isEmpty() ||
                            !record.GetBankAddress2().isEmpty() ||
                            !record.GetBankLocation().trimmed().isEmpty();
     // A bank named by a code alone is added with it: the payment's file names the bank by it.

@@ -197,13 +197,20 @@ struct CodeLabel {
     BankCodeKind kind;
 };
 constexpr CodeLabel codeLabels[] = {
-    {"SORT CODE", BankCodeKind::National}, {"SORTCODE", BankCodeKind::National},
-    {"SWIFT", BankCodeKind::BIC},          {"SORT", BankCodeKind::National},
-    {"IFSC", BankCodeKind::National},      {"BANK", BankCodeKind::Unnamed},
-    {"BIC", BankCodeKind::BIC},            {"BLZ", BankCodeKind::National},
-    {"ABA", BankCodeKind::National},       {"BSB", BankCodeKind::National},
-    {"ABI", BankCodeKind::National},       {"NSC", BankCodeKind::National},
-    {"S/C", BankCodeKind::National},       {"SC", BankCodeKind::National},
+    {"SORT CODE", BankCodeKind::National},
+    {"SORTCODE", BankCodeKind::National},
+    {"SWIFT", BankCodeKind::BIC},
+    {"SORT", BankCodeKind::National},
+    {"IFSC", BankCodeKind::National},
+    {"BANK", BankCodeKind::Unnamed},
+    {"BIC", BankCodeKind::BIC},
+    {"BLZ", BankCodeKind::National},
+    {"ABA", BankCodeKind::National},
+    {"BSB", BankCodeKind::National},
+    {"ABI", BankCodeKind::National},
+    {"NSC", BankCodeKind::National},
+    {"S/C", BankCodeKind::National},
+    {"SC", BankCodeKind::National},
     {"CC", BankCodeKind::National},
 };
 

@@ -618,7 +618,7 @@ TEST_F(SADImportTest, AForeignBankCodeIsReadAsPeopleWriteItAndComparedByItsValue
         {"a BIC named by its word and a slash", "BIC/COBADEFF", de, "COBADEFF"},
         {"a BIC named by its word and an equals sign", "BIC=COBADEFF", de, "COBADEFF"},
         {"an Austrian BIC named SWIFT and a dash", "SWIFT-BKAUATWW", at, "BKAUATWW"},
-        {"a BIC with a no-break blank", "COBA\xa0" "DEFF", de, "COBADEFF"},
+        {"a BIC with a no-break blank", "COBA\240DEFF", de, "COBADEFF"},
         {"a sort code of another branch named Sort", "Sort 60-16-14", gb, nullptr},
         {"letters of another Dutch bank named BANK", "BANK RABO", nl, nullptr},
         // A word the rule does not know leaves the code as written.
@@ -822,9 +822,9 @@ TEST_F(SADImportTest, ANationalBankCodeOfLettersIsImportedAsWrittenAndReadBackFr
     const struct {
         const char* iso;
         const char* sad;
-    } numbers[] = {{"IN", "356"}, {"MT", "470"}, {"BG", "100"}, {"LV", "428"}, {"GI", "292"},
-                   {"GB", "826"}, {"IE", "372"}, {"NL", "528"}, {"AT", "040"},
-                   {"US", "840"}, {"AU", "036"}, {"CA", "124"}};
+    } numbers[] = {{"IN", "356"}, {"MT", "470"}, {"BG", "100"}, {"LV", "428"},
+                   {"GI", "292"}, {"GB", "826"}, {"IE", "372"}, {"NL", "528"},
+                   {"AT", "040"}, {"US", "840"}, {"AU", "036"}, {"CA", "124"}};
     for (const auto& n : numbers)
         exec(QStringLiteral("UPDATE Countries SET CTY_SADCode=%1 WHERE CTY_Code='%2'")
                  .arg(QLatin1String(n.sad), QLatin1String(n.iso)));
@@ -988,10 +988,9 @@ TEST_F(SADImportTest, ABankCodeWithoutABankNameIsKeptWrittenAndReadBack) {
                            &prompts))
             << prompts.join(u'\n').toStdString();
         EXPECT_EQ(prompts, QStringList());
-        EXPECT_EQ(bankOf(before),
-                  QStringList{QStringLiteral("141|") + account + u'|' +
-                              (coded ? stored + QStringLiteral("|<null>|")
-                                     : QStringLiteral("<null>|<null>|<null>"))});
+        EXPECT_EQ(bankOf(before), QStringList{QStringLiteral("141|") + account + u'|' +
+                                              (coded ? stored + QStringLiteral("|<null>|")
+                                                     : QStringLiteral("<null>|<null>|<null>"))});
         if (!coded)
             return;
         const int64_t payment = maxPayment();
@@ -1036,8 +1035,7 @@ TEST_F(SADImportTest, ABankCodeWithoutABankNameIsKeptWrittenAndReadBack) {
         prompts.clear();
         ASSERT_TRUE(import(ezagBytes, &prompts)) << prompts.join(u'\n').toStdString();
         EXPECT_EQ(bankOf(before), QStringList{c.bic ? QStringLiteral("144|") + account +
-                                                          QStringLiteral("|<null>|") + stored +
-                                                          u'|'
+                                                          QStringLiteral("|<null>|") + stored + u'|'
                                                     : QStringLiteral("141|") + account + u'|' +
                                                           stored + QStringLiteral("|<null>|")});
         if (dtaBytes.isEmpty())

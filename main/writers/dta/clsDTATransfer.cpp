@@ -358,14 +358,13 @@ bool clsDTATransfer::TransferForeignPayment() {
     // empty code and an address would leave the bank to be guessed.
     const QString code = text(BNK_ClearingNr);
     // A BIC cut short names no bank: refused in words that name the payment.
-    QString bic = RequireWholeBIC(text(BNK_SWIFT),
-                                  text(PAY_CurrencyCode).trimmed() + u' ' + amount.toFixed(2),
-                                  payee());
+    QString bic = RequireWholeBIC(
+        text(BNK_SWIFT), text(PAY_CurrencyCode).trimmed() + u' ' + amount.toFixed(2), payee());
     if (bic.trimmed().isEmpty() && modCheck::BankCodeIsBIC(code))
         bic = modCheck::PlainBIC(code);
     const bool bicOnly = code.trimmed().isEmpty() || modCheck::BankCodeIsBIC(code);
-    const bool bankByAddress = bic.trimmed().isEmpty() ||
-                               (column(PAY_SubType).toLong() == 241 && !bicOnly);
+    const bool bankByAddress =
+        bic.trimmed().isEmpty() || (column(PAY_SubType).toLong() == 241 && !bicOnly);
     m_builder->AccountType(bankByAddress ? QStringLiteral("D") : QStringLiteral("A"));
     setDebitorAndBookingText();
     m_builder->FinalCreditor(

@@ -389,8 +389,9 @@ TEST_F(DTATransferTest, ForeignPaymentNamesTheBankByAddressForSubKind241) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Banks SET BNK_ClearingNr = %1 WHERE BNK_Id = 3;")
-                                   .arg(QLatin1String(c.clearing))));
+        ASSERT_TRUE(
+            db.Execute(QStringLiteral("UPDATE Banks SET BNK_ClearingNr = %1 WHERE BNK_Id = 3;")
+                           .arg(QLatin1String(c.clearing))));
         ASSERT_TRUE(transfer());
         const QByteArray file = readFileBytes(path);
         expectWellFormedDta(file);
@@ -414,8 +415,8 @@ TEST_F(DTATransferTest, ABICCutShortStopsTheOrderInWordsThatNameThePayment) {
         ASSERT_TRUE(db.Execute(u"UPDATE Banks SET BNK_SWIFT = 'DEUTDEFFXX' WHERE BNK_Id = 3;"_qs));
         const QString prompt = refusal();
         EXPECT_TRUE(prompt.contains(u"104"_qs)) << prompt.toStdString();
-        EXPECT_TRUE(prompt.contains(writerText(
-            20065, "", {u"DEUTDEFFXX"_qs, u"EUR 1000.00"_qs, u"Lieferant GmbH"_qs})))
+        EXPECT_TRUE(prompt.contains(
+            writerText(20065, "", {u"DEUTDEFFXX"_qs, u"EUR 1000.00"_qs, u"Lieferant GmbH"_qs})))
             << prompt.toStdString();
         // The whole BIC again: the order is written.
         ASSERT_TRUE(db.Execute(u"UPDATE Banks SET BNK_SWIFT = 'DEUTDEFF' WHERE BNK_Id = 3;"_qs));

@@ -660,10 +660,9 @@ TEST_F(EzagTransfer, ABICCutShortStopsTheOrderInWordsThatNameThePayment) {
         exec(QString::fromUtf8(c.setup));
         const QString prompt = refusal(file);
         EXPECT_TRUE(prompt.contains(QString::fromUtf8(c.payment))) << prompt.toStdString();
-        EXPECT_TRUE(prompt.contains(writerText(20065, "",
-                                               {QString::fromUtf8(c.code),
-                                                QString::fromUtf8(c.amount),
-                                                QString::fromUtf8(c.payee)})))
+        EXPECT_TRUE(prompt.contains(writerText(
+            20065, "",
+            {QString::fromUtf8(c.code), QString::fromUtf8(c.amount), QString::fromUtf8(c.payee)})))
             << prompt.toStdString();
         exec(QString::fromUtf8(c.undo));
     }
