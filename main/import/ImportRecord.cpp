@@ -1207,26 +1207,55 @@ ImportRecord::ForeignBankCode ImportRecord::sadForeignBankCode() const {
         code.readable = false;
         return code;
     }
-    // Blanks, dashes, a slash or dots only set the groups apart.
-    QStringList groups;
-    QString group;
-    for (const QChar c : named + u' ') {
-        if (c == u' ' || c == u'-' || c == u'/' || c == u'.') {
-            if (!group.isEmpty())
-                groups << group;
-            group.clear();
-        } else {
-            group += c;
+    // Blanks (a no-break one copied from a document too), dashes, a slash or dots only set the
+    // groups apart.
+    const auto groupsOf = [](const QString& text) {
+        QStringList groups;
+        QString group;
+        for (const QChar c : text + u' ') {
+            if (modCheck::IsGroupBlank(c) || c == u'-' || c == u'/' || c == u'.') {
+                if (!group.isEmpty())
+                    groups << group;
+                group.clear();
+            } else {
+                group += c;
+            }
         }
-    }
+        return groups;
+    };
+    const auto isDigits = [](const QString& text) {
+        return std::all_of(text.begin(), text.end(), asciiDigit);
+    };
+    const auto isLetters = [](const QString& text) {
+        return !text.isEmpty() && asciiLetter(text.front()) &&
+               std::all_of(text.begin(), text.end(),
+                           [](QChar c) { return asciiDigit(c) || asciiLetter(c); });
+    };
+    const QStringList groups = groupsOf(named);
     const QString compact = groups.join(QString());
     if (compact.isEmpty())
         return code;
-    const bool digits = std::all_of(compact.begin(), compact.end(), asciiDigit);
-    const bool letters = asciiLetter(compact.front()) &&
-                         std::all_of(compact.begin(), compact.end(),
-                                     [](QChar c) { return asciiDigit(c) || asciiLetter(c); });
+    const bool digits = isDigits(compact);
+    const bool letters = isLetters(compact);
     if (!digits && !letters) {
+        // A word the label rule does not know, a colon or an equals sign, and a code: the code
+        // as written, with its word. What the word names is not known, so it is not compared
+        // with the IBAN.
+        qsizetype sign = 0;
+        while (sign < code.written.size() && code.written.at(sign) != u':' &&
+               code.written.at(sign) != u'=')
+            ++sign;
+        const QString word =
+            sign < code.written.size() ? code.written.left(sign).trimmed() : QString();
+        const QString after = groupsOf(code.written.mid(sign + 1)).join(QString());
+        const bool wordOnly = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) {
+            return asciiLetter(c) || modCheck::IsGroupBlank(c);
+        });
+        if (label == modCheck::BankCodeKind::Unnamed && wordOnly &&
+            (isDigits(after) || isLetters(after)) && !after.isEmpty()) {
+            code.stored = modCheck::StoredBankCode(code.written);
+            return code;
+        }
         code.readable = false;
         return code;
     }

@@ -489,6 +489,12 @@ int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
         identification.reset();
     const bool bySwift = record.IsBankBySWIFT();
     const ImportLayout::Layout layout = record.Layout();
+    const bool bankNamed = !record.GetBankName().isEmpty() || !record.GetBankAddress1().isEmpty() ||
+                           !record.GetBankAddress2().isEmpty() ||
+                           !record.GetBankLocation().trimmed().isEmpty();
+    // A bank named by a code alone is added with it: the payment's file names the bank by it.
+    const bool coded = identification || (bySwift && layout == ImportLayout::LayoutDTA &&
+                                          storableBIC(record.GetBankSWIFT()));
     QString sql;
     if (identification) {
         sql = kBanks +
@@ -498,6 +504,10 @@ int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
     } else if (bySwift && layout == ImportLayout::LayoutDTA) {
         sql = kBanks + QStringLiteral("BNK_SWIFT=") + resolverQuoted(record.GetBankSWIFT()) +
               kValidForeign;
+    } else if (!bankNamed) {
+        // Neither a code nor a name: a search would find any bank without them, such as one
+        // added for its code alone.
+        sql.clear();
     } else {
         QString location = record.GetBankLocation();
         int16_t zip = 0;
@@ -509,10 +519,10 @@ int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
               QStringLiteral(" AND BNK_ZIP=") + resolverNum(zip) +
               QStringLiteral(" AND BNK_City=") + resolverQuoted(city) + kValidForeign;
     }
-    int32_t bankId = firstId(sql, "BNK_Id");
+    int32_t bankId = sql.isEmpty() ? 0 : firstId(sql, "BNK_Id");
     if (bankId) {
         bankId = CompleteBankIds(record, bankId);
-    } else if (!record.GetBankName().isEmpty()) {
+    } else if (!record.GetBankName().isEmpty() || coded) {
         Rs rs = open(QStringLiteral("SELECT * FROM Banks WHERE BNK_Id=0"));
         rs->AddNew();
         rs->SetValue(QStringLiteral("BNK_ClearingNr"),
@@ -528,6 +538,9 @@ int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
             }
         }
         FillBankRow(record, *rs, true);
+        // A bank known by its code alone has no name, rather than a "?" the files would carry.
+        if (record.GetBankName().isEmpty())
+            rs->SetValue(QStringLiteral("BNK_Name"), QString());
         bankId = int32_t(rs->Value(QStringLiteral("BNK_Id")).toLong());
         rs->Update();
         rs->Close();

@@ -480,8 +480,11 @@ TEST_F(ESRWindow, AFileEndingInAnEndOfFileMarkIsReadWhole) {
         {"a record cut after the mark", "\n", "240318", "2024-03-18 00:00:00",
          further.left(40), true},
     };
-    const QString more =
-        QStringLiteral("The file holds more data after its end mark (Ctrl-Z), which was not read.");
+    // What was not read, and what the user can do with it.
+    const QString more = QStringLiteral(
+        "The file holds more data after its end mark (Ctrl-Z), which was not read. If it is "
+        "another credit file joined to this one, read it on its own: download it again, or save "
+        "the part after the end mark as a file of its own.");
     for (const auto& shape : shapes) {
         SCOPED_TRACE(shape.what);
         const QByteArray lineEnd(shape.lineEnd);

@@ -111,9 +111,12 @@ bool IsBIC(const QString& vstrText);
 // "COBADEFFXXX"). Only a to z are made capitals.
 QString PlainBIC(const QString& vstrText);
 // What the word before a bank's code, as invoices print it, says the code is: "BIC" and "SWIFT"
-// a BIC, "BLZ", "SC" and "ABA" a national code; in either letters, with or without a colon, set
-// apart by a blank or a colon (joined only before a digit: "SC601613"). rstrCode gets the code
-// after the word, or the whole text when no word names it.
+// a BIC; "BLZ", "SC", "Sort", "Sort code", "Sortcode", "S/C", "NSC", "ABA", "BSB", "IFSC",
+// "ABI" and "CC" a national code; "BANK" a BIC where one follows, else a national code. In
+// either letters, set apart from the code by blanks, one of ": - . / =" or both ("BIC-COBADEFF",
+// "Sort code: 60-16-13"), or joined to it only before a digit ("SC601613", but the BIC
+// "SCBLGB2L"). rstrCode gets the code after the word, or the whole text when no word the rule
+// knows names it: such a text is a code as written ("XYZ: 12345"), never refused for its word.
 enum class BankCodeKind { Unnamed, BIC, National };
 BankCodeKind BankCodeLabel(const QString& vstrCode, QString* rstrCode = nullptr);
 // The code without the word that names it ("BIC: COBADEFF" gives "COBADEFF").

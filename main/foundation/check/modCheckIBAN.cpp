@@ -188,15 +188,59 @@ bool bicHead(const QString& text) {
     return IsCountryCode(text.mid(4, 2));
 }
 
-// The words people write before a bank's code to name it.
+// The words people write before a bank's code to name it, each before any word it begins
+// ("SORT CODE" before "SORT", "SWIFT" before "SC" is no matter: they differ at once). A blank in
+// a word stands for any run of blanks. "BANK" names the bank, not the kind of its code: a BIC
+// after it is one, any other code the bank's own.
 struct CodeLabel {
     const char* word;
     BankCodeKind kind;
 };
 constexpr CodeLabel codeLabels[] = {
-    {"SWIFT", BankCodeKind::BIC},    {"BIC", BankCodeKind::BIC},     {"BLZ", BankCodeKind::National},
-    {"ABA", BankCodeKind::National}, {"SC", BankCodeKind::National},
+    {"SORT CODE", BankCodeKind::National},
+    {"SORTCODE", BankCodeKind::National},
+    {"SWIFT", BankCodeKind::BIC},
+    {"SORT", BankCodeKind::National},
+    {"IFSC", BankCodeKind::National},
+    {"BANK", BankCodeKind::Unnamed},
+    {"BIC", BankCodeKind::BIC},
+    {"BLZ", BankCodeKind::National},
+    {"ABA", BankCodeKind::National},
+    {"BSB", BankCodeKind::National},
+    {"ABI", BankCodeKind::National},
+    {"NSC", BankCodeKind::National},
+    {"S/C", BankCodeKind::National},
+    {"SC", BankCodeKind::National},
+    {"CC", BankCodeKind::National},
 };
+
+bool labelBlank(QChar c) {
+    return IsGroupBlank(c) || c == u'\t';
+}
+
+// The signs that set a word apart from its code, besides blanks.
+bool labelSign(QChar c) {
+    return c == u':' || c == u'-' || c == u'.' || c == u'/' || c == u'=';
+}
+
+// Where the word ends in text from start on, or -1 when text does not begin with it (letters in
+// either case).
+qsizetype matchWord(const QString& text, qsizetype start, QLatin1String word) {
+    qsizetype at = start;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if (word.at(i) == u' ') {
+            if (at >= text.size() || !labelBlank(text.at(at)))
+                return -1;
+            while (at < text.size() && labelBlank(text.at(at)))
+                ++at;
+            continue;
+        }
+        if (at >= text.size() || asciiUpper(text.at(at)) != QChar(word.at(i)))
+            return -1;
+        ++at;
+    }
+    return at;
+}
 
 } // namespace
 
@@ -213,28 +257,32 @@ bool IsCountryCode(const QString& vstrCode) {
 
 BankCodeKind BankCodeLabel(const QString& vstrCode, QString* rstrCode) {
     qsizetype start = 0;
-    while (start < vstrCode.size() && (IsGroupBlank(vstrCode.at(start)) || vstrCode.at(start) == u'\t'))
+    while (start < vstrCode.size() && labelBlank(vstrCode.at(start)))
         ++start;
     for (const CodeLabel& label : codeLabels) {
-        const QLatin1String word(label.word);
-        if (!QStringView(vstrCode).mid(start).startsWith(word, Qt::CaseInsensitive))
+        const qsizetype end = matchWord(vstrCode, start, QLatin1String(label.word));
+        if (end < 0)
             continue;
-        qsizetype at = start + word.size();
-        const bool colon = at < vstrCode.size() && vstrCode.at(at) == u':';
-        if (colon)
+        // Blanks, one sign (":", "-", ".", "/" or "="), blanks.
+        qsizetype at = end;
+        while (at < vstrCode.size() && labelBlank(vstrCode.at(at)))
             ++at;
-        const qsizetype afterColon = at;
-        while (at < vstrCode.size() && IsGroupBlank(vstrCode.at(at)))
+        if (at < vstrCode.size() && labelSign(vstrCode.at(at)))
+            ++at;
+        while (at < vstrCode.size() && labelBlank(vstrCode.at(at)))
             ++at;
         if (at >= vstrCode.size())
             continue;
-        // Set apart by a colon or a blank; a label joined to its code only before a digit,
-        // which no BIC has in its first six characters ("SC601613", but the BIC "SCBLGB2L").
-        if (!colon && at == afterColon && !ibanDigit(vstrCode.at(at)))
+        // A word joined to its code only before a digit, which no BIC has in its first six
+        // characters ("SC601613", but the BIC "SCBLGB2L").
+        if (at == end && !ibanDigit(vstrCode.at(at)))
             continue;
+        const QString code = vstrCode.mid(at);
         if (rstrCode)
-            *rstrCode = vstrCode.mid(at);
-        return label.kind;
+            *rstrCode = code;
+        if (label.kind != BankCodeKind::Unnamed)
+            return label.kind;
+        return IsBIC(PlainBIC(code)) ? BankCodeKind::BIC : BankCodeKind::National;
     }
     if (rstrCode)
         *rstrCode = vstrCode;

@@ -530,14 +530,21 @@ TEST_F(SADImportTest, DTAConversionFollowsTheOptions) {
 TEST_F(SADImportTest, AForeignBankCodeIsReadAsPeopleWriteItAndComparedByItsValue) {
     const QByteArray de = "DE89370400440532013000", it = "IT60X0542811101000000123456",
                      gb = "GB29NWBK60161331926819", nl = "NL91ABNA0417164300",
-                     li = "LI21088100002324013AA", lu = "LU280019400644750000";
+                     li = "LI21088100002324013AA", lu = "LU280019400644750000",
+                     ie = "IE29AIBK93115212345678", at = "AT611904300234573201";
+    // Accounts that are no IBAN: Australia's and Canada's.
+    const QByteArray au = "123456789", ca = "000123456789";
     // The countries' numbers as the reference data gives them (Germany's set above).
     const struct {
         const char* iban;
         const char* country;
-    } countries[] = {{"DE", "054"}, {"IT", "380"}, {"GB", "826"},
-                     {"NL", "528"}, {"LI", "438"}, {"LU", "442"}};
-    const auto countryOf = [&countries](const QByteArray& iban) {
+    } countries[] = {{"DE", "054"}, {"IT", "380"}, {"GB", "826"}, {"NL", "528"},
+                     {"LI", "438"}, {"LU", "442"}, {"IE", "372"}, {"AT", "040"}};
+    const auto countryOf = [&](const QByteArray& iban) {
+        if (iban == au)
+            return QByteArray("036");
+        if (iban == ca)
+            return QByteArray("124");
         for (const auto& c : countries)
             if (iban.startsWith(c.iban))
                 return QByteArray(c.country);
@@ -594,6 +601,28 @@ TEST_F(SADImportTest, AForeignBankCodeIsReadAsPeopleWriteItAndComparedByItsValue
         {"a BIC cut short by one", "COBADEFFXX", de, nullptr, true},
         {"a BIC cut short by two", "COBA DEFF X", de, nullptr, true},
         {"a number named a BIC", "BIC 37040044", de, nullptr, true},
+        // Every word that names a code, set apart by a blank, a colon, a dash, a dot, a slash or
+        // an equals sign: a sort code named so beside the IBAN of its very bank, a Dutch bank's
+        // letters named "BANK", codes of countries without an IBAN, BICs named by their word.
+        {"a British sort code named Sort", "Sort 60-16-13", gb, "Sort 60-16-13"},
+        {"a British sort code named S/C", "S/C 60-16-13", gb, "S/C 60-16-13"},
+        {"a British sort code named Sortcode", "Sortcode 601613", gb, "Sortcode 601613"},
+        {"a British sort code named NSC", "NSC 601613", gb, "NSC 601613"},
+        {"an Irish sort code named NSC", "NSC 93-11-52", ie, "NSC 93-11-52"},
+        {"a Dutch bank's letters named BANK", "BANK ABNA", nl, "BANK ABNA"},
+        {"an Australian BSB", "BSB: 062-000", au, "BSB: 062-000"},
+        {"an Italian ABI named so", "ABI: 05428", it, "ABI: 05428"},
+        {"a Canadian clearing code", "CC: 000300002", ca, "CC: 000300002"},
+        {"a BIC named by its word and a dash", "BIC-COBADEFF", de, "COBADEFF"},
+        {"a BIC named by its word and a dot", "BIC.COBADEFF", de, "COBADEFF"},
+        {"a BIC named by its word and a slash", "BIC/COBADEFF", de, "COBADEFF"},
+        {"a BIC named by its word and an equals sign", "BIC=COBADEFF", de, "COBADEFF"},
+        {"an Austrian BIC named SWIFT and a dash", "SWIFT-BKAUATWW", at, "BKAUATWW"},
+        {"a BIC with a no-break blank", "COBA\240DEFF", de, "COBADEFF"},
+        {"a sort code of another branch named Sort", "Sort 60-16-14", gb, nullptr},
+        {"letters of another Dutch bank named BANK", "BANK RABO", nl, nullptr},
+        // A word the rule does not know leaves the code as written.
+        {"a code after a word the rule does not know", "Code: 12345", de, "Code: 12345"},
     };
     for (const bool of128 : {false, true})
         for (const auto& c : cases) {
@@ -780,13 +809,22 @@ TEST_F(SADImportTest, ANationalBankCodeOfLettersIsImportedAsWrittenAndReadBackFr
         {"SC601613", "GB29NWBK60161331926819", "GB", "SC601613", false},
         {"ABA: 021000021", "123456789", "US", "ABA: 021000021", false},
         {"ABA 021000021", "123456789", "US", "ABA 021000021", false},
+        // Every word that names a code, and every sign after it, through both writers.
+        {"Sort 60-16-13", "GB29NWBK60161331926819", "GB", "Sort 60-16-13", false},
+        {"NSC 93-11-52", "IE29AIBK93115212345678", "IE", "NSC 93-11-52", false},
+        {"BANK ABNA", "NL91ABNA0417164300", "NL", "BANK ABNA", false},
+        {"BSB: 062-000", "123456789", "AU", "BSB: 062-000", false},
+        {"CC: 000300002", "000123456789", "CA", "CC: 000300002", false},
+        {"BIC-COBADEFF", "DE89370400440532013000", "DE", "COBADEFF", true},
+        {"SWIFT-BKAUATWW", "AT111200000000123456", "AT", "BKAUATWW", true},
+        {"BIC=COBADEFF", "AT611904300234573201", "AT", "COBADEFF", true},
     };
     const struct {
         const char* iso;
         const char* sad;
-    } numbers[] = {{"IN", "356"}, {"MT", "470"}, {"BG", "100"}, {"LV", "428"}, {"GI", "292"},
-                   {"GB", "826"}, {"IE", "372"}, {"NL", "528"}, {"AT", "040"},
-                   {"US", "840"}};
+    } numbers[] = {{"IN", "356"}, {"MT", "470"}, {"BG", "100"}, {"LV", "428"},
+                   {"GI", "292"}, {"GB", "826"}, {"IE", "372"}, {"NL", "528"},
+                   {"AT", "040"}, {"US", "840"}, {"AU", "036"}, {"CA", "124"}};
     for (const auto& n : numbers)
         exec(QStringLiteral("UPDATE Countries SET CTY_SADCode=%1 WHERE CTY_Code='%2'")
                  .arg(QLatin1String(n.sad), QLatin1String(n.iso)));
@@ -892,5 +930,204 @@ TEST_F(SADImportTest, ANationalBankCodeOfLettersIsImportedAsWrittenAndReadBackFr
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written.toStdString() + " beside " + c.account.toStdString());
         trial(c);
+    }
+}
+
+// A payment abroad whose record names the bank by a code and gives no bank name (a BIC beside an
+// account that is no IBAN, a BIC or a national code beside an IBAN) keeps the code: the bank is
+// added with it and no name, the EZAG file names the bank by it at positions 73 to 87 and reads
+// back with it (a BIC as one), and so does the DTA file where the account fits its field. A
+// record with neither a code nor a bank name still adds no bank, and does not take the nameless
+// bank of another record.
+TEST_F(SADImportTest, ABankCodeWithoutABankNameIsKeptWrittenAndReadBack) {
+    const struct {
+        QByteArray written;
+        QByteArray account;
+        QByteArray country; // SAD number
+        const char* stored; // the code stored and written; empty: none
+        bool bic;
+    } cases[] = {
+        {"CHASUS33", "123456789", "840", "CHASUS33", true},
+        {"COBADEFFXXX", "DE89370400440532013000", "054", "COBADEFFXXX", true},
+        {"BIC: COBADEFF", "DE89370400440532013000", "054", "COBADEFF", true},
+        {"SBIN0005943", "50100012345678", "356", "SBIN0005943", false},
+        {"370 400 44", "DE89370400440532013000", "054", "37040044", false},
+        {"", "123456789", "840", "", false},
+    };
+    exec(QStringLiteral("UPDATE Countries SET CTY_SADCode=840 WHERE CTY_Code='US'"));
+    exec(QStringLiteral("UPDATE Countries SET CTY_SADCode=356 WHERE CTY_Code='IN'"));
+    const auto forgetCreditors = [this] {
+        exec(QStringLiteral("UPDATE Creditors SET CRE_BankAccountNr=NULL, CRE_Name=CRE_Name & '.' "
+                            "WHERE CRE_Foreign"));
+    };
+    const auto bankOf = [this](int64_t after) {
+        return rows(QStringLiteral("SELECT PAY_SubType, CRE_BankAccountNr, BNK_ClearingNr, "
+                                   "BNK_SWIFT, BNK_Name FROM (Payments INNER JOIN Creditors ON "
+                                   "PAY_CreditorId=CRE_Id) LEFT JOIN Banks ON CRE_BankId=BNK_Id "
+                                   "WHERE PAY_Id>%1")
+                        .arg(after));
+    };
+    const auto trial = [&](const auto& c) {
+        const QString account = QString::fromLatin1(c.account);
+        const QString stored = QString::fromLatin1(c.stored);
+        const bool coded = !stored.isEmpty();
+        forgetCreditors();
+        // The nameless bank of the row before stays valid: a record without a code must not
+        // find it.
+        if (coded)
+            exec(QStringLiteral("UPDATE Banks SET BNK_Invalid=1 WHERE BNK_Foreign"));
+        int64_t before = maxPayment();
+        QStringList prompts;
+        ASSERT_TRUE(import(joined({sadHeader(),
+                                   sadForeign(1, "11", c.country)
+                                       .put({{82, c.written.leftJustified(15)},
+                                             {97, c.account.leftJustified(35)},
+                                             {133, QByteArray(140, ' ')},
+                                             {273, "Fornitore"}}),
+                                   sadTotal(2)}),
+                           &prompts))
+            << prompts.join(u'\n').toStdString();
+        EXPECT_EQ(prompts, QStringList());
+        EXPECT_EQ(bankOf(before), QStringList{QStringLiteral("141|") + account + u'|' +
+                                              (coded ? stored + QStringLiteral("|<null>|")
+                                                     : QStringLiteral("<null>|<null>|<null>"))});
+        if (!coded)
+            return;
+        const int64_t payment = maxPayment();
+        const int order = rows(QStringLiteral("SELECT MAX(ORD_Id) FROM Orders")).value(0).toInt();
+
+        const QString ezagPath = testDb.home().file(QStringLiteral("ezag%1.txt").arg(++m_files));
+        {
+            ScopedMessageAnswers answers;
+            clsEZAGTransfer writer(db);
+            writer.setShowProgress(false);
+            ASSERT_TRUE(writer.Transfer(ezagPath, order, QDateTime(), QStringLiteral("501"),
+                                        QStringLiteral("\r\n"), true))
+                << writer.LastErrorDescription().toStdString();
+        }
+        QFile ezag(ezagPath);
+        ASSERT_TRUE(ezag.open(QIODevice::ReadOnly));
+        const QByteArray ezagBytes = ezag.readAll();
+        const QByteArray record = ezagBytes.mid(702, 700);
+        EXPECT_EQ(record.mid(35, 2), QByteArray("37"));
+        EXPECT_EQ(record.mid(72, 15), QByteArray(c.stored).leftJustified(15, ' '));
+
+        QByteArray dtaBytes;
+        if (c.account.size() <= 21) {
+            exec(QStringLiteral("UPDATE Payments SET PAY_DebitorId=3, PAY_State=4 WHERE PAY_Id=%1")
+                     .arg(payment));
+            const QString dtaPath = testDb.home().file(QStringLiteral("dta%1.txt").arg(++m_files));
+            ScopedMessageAnswers answers;
+            clsDTATransfer writer(&db);
+            writer.setToday(QDate(2024, 3, 12));
+            writer.setShowProgress(false);
+            ASSERT_TRUE(writer.Transfer(dtaPath, QStringLiteral("MUSTR"), QStringLiteral("ORD01"),
+                                        order, QDateTime()))
+                << writer.lastFailure().toStdString();
+            QFile dta(dtaPath);
+            ASSERT_TRUE(dta.open(QIODevice::ReadOnly));
+            dtaBytes = dta.readAll();
+        }
+
+        forgetCreditors();
+        exec(QStringLiteral("UPDATE Banks SET BNK_Invalid=1 WHERE BNK_Foreign"));
+        before = maxPayment();
+        prompts.clear();
+        ASSERT_TRUE(import(ezagBytes, &prompts)) << prompts.join(u'\n').toStdString();
+        EXPECT_EQ(bankOf(before), QStringList{c.bic ? QStringLiteral("144|") + account +
+                                                          QStringLiteral("|<null>|") + stored + u'|'
+                                                    : QStringLiteral("141|") + account + u'|' +
+                                                          stored + QStringLiteral("|<null>|")});
+        if (dtaBytes.isEmpty())
+            return;
+        forgetCreditors();
+        exec(QStringLiteral("UPDATE Banks SET BNK_Invalid=1 WHERE BNK_Foreign"));
+        before = maxPayment();
+        prompts.clear();
+        ASSERT_TRUE(import(dtaBytes, &prompts)) << prompts.join(u'\n').toStdString();
+        // A DTA record names a bank by its BIC on the bank's first line, which is read back as
+        // the bank's name.
+        EXPECT_EQ(bankOf(before), QStringList{c.bic ? QStringLiteral("244|") + account + u'|' +
+                                                          stored + u'|' + stored + u'|' + stored
+                                                    : QStringLiteral("241|") + account + u'|' +
+                                                          stored + QStringLiteral("|<null>|")});
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written.toStdString() + " beside " + c.account.toStdString());
+        trial(c);
+    }
+}
+
+// A bank payment abroad by the bank's address (241) to a bank the list knows by its BIC alone is
+// written to the DTA file with the layout's option for a BIC ("A") and reads back with that BIC;
+// one to a bank with a code of its own keeps the bank's address ("D") and reads back with the
+// code.
+TEST_F(SADImportTest, APaymentByAddressToABankKnownByItsBICAloneIsWrittenWithItAndReadBackSo) {
+    const struct {
+        const char* clearing; // the bank's row as the list holds it
+        const char* swift;
+        const char* option;   // segment 03, position 3
+        const char* readBack; // sub-kind, clearing number, SWIFT code read back
+    } cases[] = {
+        {"NULL", "'COBADEFFXXX'", "A", "244|<null>|COBADEFFXXX"},
+        {"''", "'COBADEFF'", "A", "244|<null>|COBADEFF"},
+        {"'19043'", "''", "D", "241|19043|<null>"},
+        {"'19043'", "'BKAUATWW'", "D", "241|19043|<null>"},
+    };
+    const QByteArray account = "AT611904300234573201";
+    exec(QStringLiteral("UPDATE Countries SET CTY_SADCode=40 WHERE CTY_Code='AT'"));
+    const auto forget = [this] {
+        exec(QStringLiteral("UPDATE Creditors SET CRE_BankAccountNr=NULL, CRE_Name=CRE_Name & '.' "
+                            "WHERE CRE_Foreign"));
+        exec(QStringLiteral("UPDATE Banks SET BNK_Invalid=1 WHERE BNK_Foreign"));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.clearing) + " " + c.swift);
+        forget();
+        QStringList prompts;
+        ASSERT_TRUE(import(joined({sadHeader(),
+                                   sadForeign(1, "11", "040")
+                                       .put({{82, QByteArray("19043").leftJustified(15)},
+                                             {97, account.leftJustified(35)},
+                                             {133, "Bank of the payment"},
+                                             {273, "Fornitore"}}),
+                                   sadTotal(2)}),
+                           &prompts))
+            << prompts.join(u'\n').toStdString();
+        const int64_t payment = maxPayment();
+        const int order = rows(QStringLiteral("SELECT MAX(ORD_Id) FROM Orders")).value(0).toInt();
+        exec(QStringLiteral("UPDATE Banks SET BNK_ClearingNr=%1, BNK_SWIFT=%2 WHERE BNK_Id=(SELECT "
+                            "CRE_BankId FROM Payments INNER JOIN Creditors ON "
+                            "PAY_CreditorId=CRE_Id WHERE PAY_Id=%3)")
+                 .arg(QLatin1String(c.clearing), QLatin1String(c.swift))
+                 .arg(payment));
+        exec(QStringLiteral("UPDATE Payments SET PAY_DebitorId=3, PAY_State=4, PAY_SubType=241 "
+                            "WHERE PAY_Id=%1")
+                 .arg(payment));
+        const QString dtaPath = testDb.home().file(QStringLiteral("dta%1.txt").arg(++m_files));
+        {
+            ScopedMessageAnswers answers;
+            clsDTATransfer writer(&db);
+            writer.setToday(QDate(2024, 3, 12));
+            writer.setShowProgress(false);
+            ASSERT_TRUE(writer.Transfer(dtaPath, QStringLiteral("MUSTR"), QStringLiteral("ORD01"),
+                                        order, QDateTime()))
+                << writer.lastFailure().toStdString();
+        }
+        QFile dta(dtaPath);
+        ASSERT_TRUE(dta.open(QIODevice::ReadOnly));
+        const QByteArray bytes = dta.readAll();
+        // Segment 03 of the payment's record, the file's first.
+        EXPECT_EQ(bytes.mid(2 * 128, 3), QByteArray("03") + c.option);
+
+        forget();
+        const int64_t before = maxPayment();
+        prompts.clear();
+        ASSERT_TRUE(import(bytes, &prompts)) << prompts.join(u'\n').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT PAY_SubType, BNK_ClearingNr, BNK_SWIFT FROM "
+                                      "(Payments INNER JOIN Creditors ON PAY_CreditorId=CRE_Id) "
+                                      "LEFT JOIN Banks ON CRE_BankId=BNK_Id WHERE PAY_Id>%1")
+                           .arg(before)),
+                  QStringList{QString::fromLatin1(c.readBack)});
     }
 }

@@ -95,6 +95,18 @@ const QString& RequireSwissClearingNr(const QString& vstrClearingNr, const QStri
                                  {vstrClearingNr, vstrPayee}));
 }
 
+const QString& RequireWholeBIC(const QString& vstrCode, const QString& vstrAmount,
+                               const QString& vstrPayee) {
+    if (!modCheck::BankCodeMeantAsBIC(vstrCode) || modCheck::BankCodeIsBIC(vstrCode))
+        return vstrCode;
+    throw AppError(0, writerText(20065,
+                                 "The BIC (SWIFT code) \"%1\" of the payment of %2 to %3 is cut "
+                                 "short or is no BIC; the bank could not find the beneficiary's "
+                                 "bank, and the program does not read the file. Correct the BIC "
+                                 "in the bank list (8 or 11 characters).",
+                                 {vstrCode.trimmed(), vstrAmount, vstrPayee}));
+}
+
 QString ReadBackRefusal(const QString& vstrImportWords) {
     return writerText(20063, "The program's import would refuse the file: %1", {vstrImportWords});
 }

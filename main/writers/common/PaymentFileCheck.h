@@ -33,6 +33,13 @@ const QString& RequireCheckedParticipant(const QString& vstrParticipant, const Q
 // empty one is left to the caller. Returns the clearing number.
 const QString& RequireSwissClearingNr(const QString& vstrClearingNr, const QString& vstrPayee);
 
+// Throws AppError naming the code, the payment's amount (as the file writes it, its currency
+// first) and the payee when a bank's code that the file names is meant as a BIC but is none
+// (modCheck::BankCodeMeantAsBIC): a BIC cut short ("COBADEFFXX", as an earlier version could
+// store it) names no bank, and the import refuses it. Returns the code.
+const QString& RequireWholeBIC(const QString& vstrCode, const QString& vstrAmount,
+                               const QString& vstrPayee);
+
 // The words that refuse a file the program's own import would refuse, its import's words given:
 // no writer writes, and reports as written, what the program does not read back.
 QString ReadBackRefusal(const QString& vstrImportWords);

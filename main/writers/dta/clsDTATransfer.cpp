@@ -348,16 +348,23 @@ bool clsDTATransfer::TransferESRPayment() {
 
 bool clsDTATransfer::TransferForeignPayment() {
     const bool inChf = column(PAY_AmountInCHF).toBool();
-    SetMoney(dueDate(), column(inChf ? PAY_AmountCHF : PAY_AmountFC).toCurrency());
+    const Currency amount = column(inChf ? PAY_AmountCHF : PAY_AmountFC).toCurrency();
+    SetMoney(dueDate(), amount);
     m_builder->ProcessingDay(QDateTime());
     // The record names the bank by its BIC where the payment has one (its SWIFT code, or a
     // bank code that is a BIC); a bank named by a national code or by its address is named by
-    // that code and its address, as the import reads it back.
+    // that code and its address, as the import reads it back. A payment by the bank's address
+    // to a bank known by its BIC alone, without a code of its own, names it by the BIC too: an
+    // empty code and an address would leave the bank to be guessed.
     const QString code = text(BNK_ClearingNr);
-    QString bic = text(BNK_SWIFT);
+    // A BIC cut short names no bank: refused in words that name the payment.
+    QString bic = RequireWholeBIC(
+        text(BNK_SWIFT), text(PAY_CurrencyCode).trimmed() + u' ' + amount.toFixed(2), payee());
     if (bic.trimmed().isEmpty() && modCheck::BankCodeIsBIC(code))
         bic = modCheck::PlainBIC(code);
-    const bool bankByAddress = column(PAY_SubType).toLong() == 241 || bic.trimmed().isEmpty();
+    const bool bicOnly = code.trimmed().isEmpty() || modCheck::BankCodeIsBIC(code);
+    const bool bankByAddress =
+        bic.trimmed().isEmpty() || (column(PAY_SubType).toLong() == 241 && !bicOnly);
     m_builder->AccountType(bankByAddress ? QStringLiteral("D") : QStringLiteral("A"));
     setDebitorAndBookingText();
     m_builder->FinalCreditor(

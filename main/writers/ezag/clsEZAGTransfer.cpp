@@ -78,6 +78,11 @@ long errorNumber(const std::exception& e) {
 
 const QString kBlank = QStringLiteral(" ");
 
+// A payment's amount as a refusal names it: the currency, then the amount with its point.
+QString amountWords(const QString& currencyCode, Currency value) {
+    return currencyCode.trimmed() + u' ' + value.toFixed(2);
+}
+
 // Windows-1252 bytes of text that fileText() has already reduced to that code page.
 QByteArray toWindows1252(const QString& text) {
     return MLog::toAnsi(text);
@@ -474,7 +479,9 @@ bool clsEZAGTransfer::WriteTransaction27() {
     paymentHead(27, flag("PAY_Salary"), QStringLiteral("CHF"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     if (subType == 172) {
-        ident(text("BNK_SWIFT"), 15, QStringLiteral(" "), 1, 20034, "SWIFT address");
+        ident(
+            RequireWholeBIC(text("BNK_SWIFT"), amountWords(QStringLiteral("CHF"), shown), payee()),
+            15, QStringLiteral(" "), 1, 20034, "SWIFT address");
     } else {
         blanks(2);
         // Judged as stored: the file's code page would make a full-width "７" a "?".
@@ -526,10 +533,11 @@ bool clsEZAGTransfer::WriteTransaction24() {
 }
 
 QString clsEZAGTransfer::bankCode() {
-    // A bank known by its BIC alone (one an order file named so) is named by that BIC.
+    // A bank known by its BIC alone (one an order file named so) is named by that BIC; one cut
+    // short is refused by the caller rather than left out.
     const QString clearing = text("BNK_ClearingNr");
     const QString swift = text("BNK_SWIFT");
-    if (clearing.trimmed().isEmpty() && modCheck::BankCodeIsBIC(swift))
+    if (clearing.trimmed().isEmpty() && modCheck::BankCodeMeantAsBIC(swift))
         return swift;
     return clearing;
 }
@@ -544,15 +552,17 @@ bool clsEZAGTransfer::WriteTransactionForeign() {
                 text("PAY_CountryCode"));
     if (type == 37) {
         // The bank's code in the form the import reads back by the same rule: a BIC as one, any
-        // other code as the bank's national code, as written.
+        // other code as the bank's national code, as written. A BIC cut short names no bank.
+        const QString amount = amountWords(text("PAY_CurrencyCode"), shown);
         if (subType == 144)
-            ident(modCheck::StoredBankCode(text("BNK_SWIFT")), 15, QStringLiteral(" "), 1, 20034,
-                  "SWIFT address");
+            ident(modCheck::StoredBankCode(RequireWholeBIC(text("BNK_SWIFT"), amount, payee())), 15,
+                  QStringLiteral(" "), 1, 20034, "SWIFT address");
         else
-            ident(RequireFits(modCheck::StoredBankCode(bankCode()),
-                              OrderFileFields::EZAGForeignClearingNr),
-                  OrderFileFields::EZAGForeignClearingNr.Width, QStringLiteral(" "), 1, 20023,
-                  "clearing number");
+            ident(
+                RequireFits(modCheck::StoredBankCode(RequireWholeBIC(bankCode(), amount, payee())),
+                            OrderFileFields::EZAGForeignClearingNr),
+                OrderFileFields::EZAGForeignClearingNr.Width, QStringLiteral(" "), 1, 20023,
+                "clearing number");
     } else {
         blanks(15);
     }

@@ -554,7 +554,7 @@ TEST(BIC, TheWordBeforeACodeNamesItAndABicCutShortIsMeantAsOne) {
         {"coba deff x", BankCodeKind::Unnamed, "coba deff x", true},
         {"COBADEF", BankCodeKind::Unnamed, "COBADEF", false},
         {"SBIN0005943", BankCodeKind::Unnamed, "SBIN0005943", false},
-        {"SORTCODE 200000", BankCodeKind::Unnamed, "SORTCODE 200000", false},
+        {"SORTCODE 200000", BankCodeKind::National, "200000", false},
         {"NWBK 601613", BankCodeKind::Unnamed, "NWBK 601613", false},
     };
     for (const auto& c : cases) {
@@ -573,6 +573,72 @@ TEST(BIC, TheWordBeforeACodeNamesItAndABicCutShortIsMeantAsOne) {
         for (char b = 'A'; b <= 'Z'; ++b)
             countries += IsCountryCode(QString(QChar(a)) + QChar(b)) ? 1 : 0;
     EXPECT_EQ(countries, 250);
+}
+
+// Every word people print before a bank's code names it, in either letters, set apart by blanks,
+// a colon, a dash, a dot, a slash or an equals sign: a BIC's word is no part of the BIC, and a
+// national code named so is compared by the code after its word and kept as written. A word the
+// rule does not know leaves the code as written.
+TEST(BIC, EveryWordThatNamesACodeIsReadAsThatName) {
+    const struct {
+        const char* code;
+        BankCodeKind kind;
+        const char* rest;
+        bool bic;
+        const char* stored;
+    } cases[] = {
+        {"Sort 60-16-13", BankCodeKind::National, "60-16-13", false, "Sort 60-16-13"},
+        {"S/C 60-16-13", BankCodeKind::National, "60-16-13", false, "S/C 60-16-13"},
+        {"Sortcode 601613", BankCodeKind::National, "601613", false, "Sortcode 601613"},
+        {"SORTCODE 200000", BankCodeKind::National, "200000", false, "SORTCODE 200000"},
+        {"Sort code: 60-16-13", BankCodeKind::National, "60-16-13", false, "Sort code: 60-16-13"},
+        {"sort  code 601613", BankCodeKind::National, "601613", false, "sort  code 601613"},
+        {"NSC 601613", BankCodeKind::National, "601613", false, "NSC 601613"},
+        {"NSC 93-11-52", BankCodeKind::National, "93-11-52", false, "NSC 93-11-52"},
+        {"NSC931152", BankCodeKind::National, "931152", false, "NSC931152"},
+        {"BANK ABNA", BankCodeKind::National, "ABNA", false, "BANK ABNA"},
+        {"Bank: ABNA", BankCodeKind::National, "ABNA", false, "Bank: ABNA"},
+        {"BSB: 062-000", BankCodeKind::National, "062-000", false, "BSB: 062-000"},
+        {"ABI: 05428", BankCodeKind::National, "05428", false, "ABI: 05428"},
+        {"CC: 000300002", BankCodeKind::National, "000300002", false, "CC: 000300002"},
+        {"IFSC: SBIN0005943", BankCodeKind::National, "SBIN0005943", false, "IFSC: SBIN0005943"},
+        {"ifsc sbin0005943", BankCodeKind::National, "sbin0005943", false, "ifsc sbin0005943"},
+        {"ABA=021000021", BankCodeKind::National, "021000021", false, "ABA=021000021"},
+        {"BLZ. 37040044", BankCodeKind::National, "37040044", false, "BLZ. 37040044"},
+        {"BIC-COBADEFF", BankCodeKind::BIC, "COBADEFF", true, "COBADEFF"},
+        {"BIC.COBADEFF", BankCodeKind::BIC, "COBADEFF", true, "COBADEFF"},
+        {"BIC/COBADEFF", BankCodeKind::BIC, "COBADEFF", true, "COBADEFF"},
+        {"BIC=COBADEFF", BankCodeKind::BIC, "COBADEFF", true, "COBADEFF"},
+        {"bic = cobadeff", BankCodeKind::BIC, "cobadeff", true, "COBADEFF"},
+        {"BIC - COBADEFFXXX", BankCodeKind::BIC, "COBADEFFXXX", true, "COBADEFFXXX"},
+        {"SWIFT-BKAUATWW", BankCodeKind::BIC, "BKAUATWW", true, "BKAUATWW"},
+        {"Swift/BKAUATWW", BankCodeKind::BIC, "BKAUATWW", true, "BKAUATWW"},
+        {"BANK COBADEFF", BankCodeKind::BIC, "COBADEFF", true, "COBADEFF"},
+        // A word joined to letters is part of the code: BICs that begin with a word's letters.
+        {"CCBPFRPP", BankCodeKind::Unnamed, "CCBPFRPP", true, "CCBPFRPP"},
+        {"BSCHESMM", BankCodeKind::Unnamed, "BSCHESMM", true, "BSCHESMM"},
+        {"SCBLGB2L", BankCodeKind::Unnamed, "SCBLGB2L", true, "SCBLGB2L"},
+        {"SCBL0036078", BankCodeKind::Unnamed, "SCBL0036078", false, "SCBL0036078"},
+        // A word alone, or one the rule does not know, leaves the text as written.
+        {"BANK", BankCodeKind::Unnamed, "BANK", false, "BANK"},
+        {"Sort", BankCodeKind::Unnamed, "Sort", false, "Sort"},
+        {"BIC:", BankCodeKind::Unnamed, "BIC:", false, "BIC:"},
+        {"XYZ: 12345", BankCodeKind::Unnamed, "XYZ: 12345", false, "XYZ: 12345"},
+        {"Routing: 021000021", BankCodeKind::Unnamed, "Routing: 021000021", false,
+         "Routing: 021000021"},
+        // A no-break blank inside a BIC is one of its group blanks.
+        {"COBA\u00A0DEFF", BankCodeKind::Unnamed, "COBA\u00A0DEFF", true, "COBADEFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromUtf8(c.code);
+        QString rest;
+        EXPECT_EQ(int(BankCodeLabel(code, &rest)), int(c.kind));
+        EXPECT_EQ(rest.toStdString(), c.rest);
+        EXPECT_EQ(BankCodeIsBIC(code), c.bic);
+        EXPECT_EQ(StoredBankCode(code).toStdString(), c.stored);
+        EXPECT_EQ(BankCodeMeantAsBIC(code), c.bic);
+    }
 }
 
 // A bank's code is a BIC only where the order files read it as a SWIFT code (no number, nor a

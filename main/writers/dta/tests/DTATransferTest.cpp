@@ -365,18 +365,66 @@ TEST(DTATransferFormats, AccountNumbers) {
     }
 }
 
+// A payment by the bank's address (241) names a bank with a code of its own by that code, its
+// name, address lines and place ("D"); a bank the list knows by its BIC alone, without a code,
+// by the layout's option for a BIC ("A"), the BIC on the bank's first line, as any other
+// payment abroad names it.
 TEST_F(DTATransferTest, ForeignPaymentNamesTheBankByAddressForSubKind241) {
     ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_SubType = 241 WHERE PAY_Id = 104;"_qs));
-    ASSERT_TRUE(transfer());
-    const QByteArray file = readFileBytes(path);
-    expectWellFormedDta(file);
-    // Segment 03 of the second record (the foreign payment): "D", "/C/", the bank's clearing
-    // (none), then name, address lines and the place alone (ZIP 0), 24 characters each.
-    const QByteArray segment = file.mid(6 * 128, 128);
-    const QByteArray expected = "03D/C/" + QByteArray(21, ' ') + "DEUTSCHE BANK AG        " +
-                                "TAUNUSANLAGE 12         " + QByteArray(24, ' ') +
-                                "FRANKFURT AM MAIN       " + QByteArray(5, ' ');
-    EXPECT_EQ(segment, expected);
+    const struct {
+        const char* what;
+        const char* clearing; // the bank's code; NULL: none
+        QByteArray segment;   // segment 03 of the foreign payment
+    } cases[] = {
+        {"a bank with a code of its own", "'50070010'",
+         "03D/C/" + QByteArray("50070010").leftJustified(21, ' ') + "DEUTSCHE BANK AG        " +
+             "TAUNUSANLAGE 12         " + QByteArray(24, ' ') + "FRANKFURT AM MAIN       " +
+             QByteArray(5, ' ')},
+        {"a bank known by its BIC alone", "''",
+         "03A/C/" + QByteArray(21, ' ') + QByteArray("DEUTDEFF").leftJustified(24, ' ') +
+             QByteArray(3 * 24 + 5, ' ')},
+        {"a bank known by its BIC alone, its code Null", "NULL",
+         "03A/C/" + QByteArray(21, ' ') + QByteArray("DEUTDEFF").leftJustified(24, ' ') +
+             QByteArray(3 * 24 + 5, ' ')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(
+            db.Execute(QStringLiteral("UPDATE Banks SET BNK_ClearingNr = %1 WHERE BNK_Id = 3;")
+                           .arg(QLatin1String(c.clearing))));
+        ASSERT_TRUE(transfer());
+        const QByteArray file = readFileBytes(path);
+        expectWellFormedDta(file);
+        // Segment 03 of the second record (the foreign payment): the option, "/C/", the bank's
+        // code, then its four lines of 24 characters.
+        EXPECT_EQ(file.mid(6 * 128, 128), c.segment);
+        ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_State = 4 WHERE PAY_Id > 100;"_qs));
+        ASSERT_TRUE(db.Execute(u"UPDATE Orders SET ORD_State = 1 WHERE ORD_Id = 10;"_qs));
+    }
+}
+
+// A BIC cut short, as an earlier version could store it, names no bank: the order stops before
+// anything is written, in words that name the payment, its amount, its payee and the code, for
+// a payment by SWIFT and for one by the bank's address to a bank known by its BIC alone.
+TEST_F(DTATransferTest, ABICCutShortStopsTheOrderInWordsThatNameThePayment) {
+    for (const char* subType : {"242", "241"}) {
+        SCOPED_TRACE(subType);
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Payments SET PAY_SubType = %1 WHERE "
+                                              "PAY_Id = 104;")
+                                   .arg(QLatin1String(subType))));
+        ASSERT_TRUE(db.Execute(u"UPDATE Banks SET BNK_SWIFT = 'DEUTDEFFXX' WHERE BNK_Id = 3;"_qs));
+        const QString prompt = refusal();
+        EXPECT_TRUE(prompt.contains(u"104"_qs)) << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(
+            writerText(20065, "", {u"DEUTDEFFXX"_qs, u"EUR 1000.00"_qs, u"Lieferant GmbH"_qs})))
+            << prompt.toStdString();
+        // The whole BIC again: the order is written.
+        ASSERT_TRUE(db.Execute(u"UPDATE Banks SET BNK_SWIFT = 'DEUTDEFF' WHERE BNK_Id = 3;"_qs));
+        ASSERT_TRUE(transfer());
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_State = 4 WHERE PAY_Id > 100;"_qs));
+        ASSERT_TRUE(db.Execute(u"UPDATE Orders SET ORD_State = 1 WHERE ORD_Id = 10;"_qs));
+    }
 }
 
 TEST_F(DTATransferTest, DebitorPlaceLineJoinsAFourDigitZipAndTheCity) {

@@ -6,6 +6,7 @@
 #include "ScopedMessageAnswers.h"
 #include "Variant.h"
 #include "WriterRefusalCase.h"
+#include "WriterTexts.h"
 #include "clsEZAGTransfer.h"
 
 #include <QDate>
@@ -615,6 +616,54 @@ TEST_F(EzagTransfer, AnAmountTheImportWouldRefuseStopsTheOrderBeforeAnythingIsWr
         const QString prompt = refusal(file);
         for (const char* named : {c.payment, c.found, c.payee})
             EXPECT_TRUE(prompt.contains(QString::fromUtf8(named))) << prompt.toStdString();
+        exec(QString::fromUtf8(c.undo));
+    }
+    ScopedMessageAnswers answers;
+    EXPECT_TRUE(transfer(file, 10)) << lastError.toStdString();
+    EXPECT_EQ(answers.count(), 0);
+}
+
+// A BIC cut short, as an earlier version could store it (in the bank's SWIFT code, or as the
+// code of a foreign bank), names no bank: it stops the order before anything is written, in
+// words that name the payment (its number, amount and payee) and the code, never written as
+// blanks or refused naming the field alone.
+TEST_F(EzagTransfer, ABICCutShortStopsTheOrderInWordsThatNameThePayment) {
+    const struct {
+        const char* what;
+        const char* setup;
+        const char* undo;
+        const char* payment;
+        const char* code;
+        const char* amount;
+        const char* payee;
+    } cases[] = {
+        {"a payment abroad by SWIFT (144)",
+         "UPDATE Banks SET BNK_SWIFT = 'BNPAFRPPXX' WHERE BNK_Id = 13",
+         "UPDATE Banks SET BNK_SWIFT = 'BNPAFRPPXXX' WHERE BNK_Id = 13", "111", "BNPAFRPPXX",
+         "CHF 999999.99", "Société Générale des Eaux de la Région Parisienne"},
+        {"a payment at home by SWIFT (172)",
+         "UPDATE Banks SET BNK_SWIFT = 'UBSWCHZH8' WHERE BNK_Id = 10",
+         "UPDATE Banks SET BNK_SWIFT = 'UBSWCHZH80A' WHERE BNK_Id = 10", "108", "UBSWCHZH8",
+         "CHF 0.05", "Garage Zürichsee"},
+        {"a payment abroad to a bank known by its BIC alone (141)",
+         "UPDATE Banks SET BNK_SWIFT = 'DEUTDEFFXX' WHERE BNK_Id = 12",
+         "UPDATE Banks SET BNK_SWIFT = 'DEUTDEFFXXX' WHERE BNK_Id = 12", "105", "DEUTDEFFXX",
+         "EUR 1234.57", "Lieferant GmbH"},
+        {"a payment abroad whose bank's code is a BIC cut short (141)",
+         "UPDATE Banks SET BNK_ClearingNr = 'DEUTDEFF5' WHERE BNK_Id = 12",
+         "UPDATE Banks SET BNK_ClearingNr = NULL WHERE BNK_Id = 12", "105", "DEUTDEFF5",
+         "EUR 1234.57", "Lieferant GmbH"},
+    };
+    const QString file = outFile(QStringLiteral("o10.txt"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QString::fromUtf8(c.setup));
+        const QString prompt = refusal(file);
+        EXPECT_TRUE(prompt.contains(QString::fromUtf8(c.payment))) << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(writerText(
+            20065, "",
+            {QString::fromUtf8(c.code), QString::fromUtf8(c.amount), QString::fromUtf8(c.payee)})))
+            << prompt.toStdString();
         exec(QString::fromUtf8(c.undo));
     }
     ScopedMessageAnswers answers;
