@@ -107,8 +107,11 @@ ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
     addLabel(fraBank, QStringLiteral("lblBank"), 0, 0, 2400, 240, true);
     txtBNK_ClearingNr =
         addBox(fraBank, QStringLiteral("txtBNK_ClearingNr"), 1650, 195, 2565, 315, 15, true);
-    // A foreign bank's code may hold letters (a SWIFT code, a sort code).
+    // A foreign bank's code may hold letters (a SWIFT code, a sort code), and the word printed
+    // before it ("SWIFT: DEUTDEFF500"), which its 15 characters do not count.
     txtBNK_ClearingNr->setProperty(BoxGuard::KindProperty, QStringLiteral("text"));
+    txtBNK_ClearingNr->setProperty(BoxGuard::CodeLengthProperty, 15);
+    txtBNK_ClearingNr->setMaxLength(15 + BoxGuard::LabelRoom);
     lblBNK_ClearingNr = addLabel(fraBank, QStringLiteral("lblBNK_ClearingNr"), 0, 255, 1600, 240);
     picBankAddress =
         addPanel(fraBank, QStringLiteral("picBankAddress"), 1650, 555, 2565, 1185, true);
