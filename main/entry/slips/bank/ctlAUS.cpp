@@ -802,24 +802,36 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
             modBankSlips::ForeignBankInput in;
             const QString clearingBox = txtBNK_ClearingNr->text().trimmed();
             // The bank the beneficiary has, known by its BIC alone, stays the bank of that BIC.
-            QString shownBIC;
-            if (shownBank > 0 && m_subType != 144) {
+            // Its codes as stored: a code the box shows unchanged, in whatever spelling the last
+            // version stored it ("bkau atww"), is kept as it is and rewrites nothing.
+            QString shownBIC, shownClearing, shownSwift;
+            if (shownBank > 0) {
                 m_banks->FindFirst(QStringLiteral("BNK_Id = ") + QString::number(shownBank));
-                if (!m_banks->NoMatch())
-                    shownBIC = bicOnlyCode(*m_banks);
+                if (!m_banks->NoMatch()) {
+                    if (m_subType != 144)
+                        shownBIC = bicOnlyCode(*m_banks);
+                    shownClearing = FieldText(*m_banks, QStringLiteral("BNK_ClearingNr"));
+                    shownSwift = FieldText(*m_banks, QStringLiteral("BNK_SWIFT"));
+                }
             }
+            const auto asShown = [](const QString& code, const QString& shown) {
+                return !shown.trimmed().isEmpty() &&
+                               modCheck::StoredBankCode(code) == modCheck::StoredBankCode(shown)
+                           ? shown
+                           : code;
+            };
             if (m_subType == 144) {
                 // The clearing-number box holds the bank's SWIFT code.
-                in.swift = clearingBox;
+                in.swift = asShown(clearingBox, shownSwift);
                 in.writeSwift = true;
             } else if (!shownBIC.isEmpty() &&
                        modCheck::StoredBankCode(clearingBox) == shownBIC) {
-                in.swift = shownBIC;
+                in.swift = shownSwift;
                 in.writeSwift = true;
             } else {
-                in.clearingNr = modCheck::StoredBankCode(clearingBox);
+                in.clearingNr = asShown(modCheck::StoredBankCode(clearingBox), shownClearing);
                 in.writeSwift = chkSWIFT->isChecked();
-                in.swift = txtBNK_SWIFT->text().trimmed();
+                in.swift = asShown(txtBNK_SWIFT->text().trimmed(), shownSwift);
             }
             in.writeAddress = !(m_subType == 244 || (!postal() && chkSWIFT->isChecked()));
             in.name = txtBNK_Name->text();
