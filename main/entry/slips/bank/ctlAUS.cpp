@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "BoxGuard.h"
+#include "BoxRule.h"
 #include "JetRecordset.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
@@ -820,9 +821,12 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
                            ? shown
                            : code;
             };
+            const auto bic = [](const QString& box) {
+                return BoxRule::StoredForm(BoxRule::Kind::Code, box);
+            };
             if (m_subType == 144) {
                 // The clearing-number box holds the bank's SWIFT code.
-                in.swift = asShown(clearingBox, shownSwift);
+                in.swift = asShown(bic(clearingBox), shownSwift);
                 in.writeSwift = true;
             } else if (!shownBIC.isEmpty() &&
                        modCheck::StoredBankCode(clearingBox) == shownBIC) {
@@ -831,7 +835,7 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
             } else {
                 in.clearingNr = asShown(modCheck::StoredBankCode(clearingBox), shownClearing);
                 in.writeSwift = chkSWIFT->isChecked();
-                in.swift = asShown(txtBNK_SWIFT->text().trimmed(), shownSwift);
+                in.swift = asShown(bic(txtBNK_SWIFT->text()), shownSwift);
             }
             in.writeAddress = !(m_subType == 244 || (!postal() && chkSWIFT->isChecked()));
             in.name = txtBNK_Name->text();

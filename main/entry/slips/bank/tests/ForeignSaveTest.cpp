@@ -171,7 +171,10 @@ TEST(ForeignSaveTest, SwiftCodeNeedsEightCharactersAndThenNoBankAddress) {
         bool passes;
     } cases[] = {
         {"COBADEF", false},  {" COBADEF ", false},   {"COBADEFF", true},
-        {"COBADEFFXXX", true}, {"cobadeff", false}, {"", false}};
+        {"COBADEFFXXX", true}, {"COBA DEF", false}, {"", false},
+        // A BIC put into the box as a stored row holds it (in small letters, with blanks) is
+        // judged in the form it is stored in.
+        {"cobadeff", true}, {"coba deff", true}};
     for (const auto& c : cases) {
         auto slip = newSlip(false);
         slip->SetSwift(true);
@@ -183,8 +186,8 @@ TEST(ForeignSaveTest, SwiftCodeNeedsEightCharactersAndThenNoBankAddress) {
         ScopedMessageAnswers answers;
         EXPECT_EQ(slip->ValidatePayment(), c.passes) << c.code;
         if (!c.passes) {
-            // A code typed but malformed (seven characters, lower case) is named as such; only
-            // an empty box is "missing".
+            // A code typed but malformed (seven characters) is named as such; only an empty box
+            // is "missing".
             ASSERT_EQ(answers.count(), 1);
             EXPECT_EQ(answers.last().prompt,
                       modResourceString::GetResText(*c.code ? 22169 : 1727));
