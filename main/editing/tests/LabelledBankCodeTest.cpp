@@ -24,10 +24,9 @@ using namespace demoentry;
 
 enum class How { Typed, Pasted };
 
-class LabelledBankCodeTest : public DemoEntry, public ::testing::Test {
+class LabelledBankCode : public DemoEntry {
 protected:
-    void SetUp() override { DemoEntry::setUp(); }
-    void TearDown() override {
+    void tearDown() {
         modRegistryApp::SetLanguageSetting(modResourceString::LanguageGerman);
         modResourceString::SetLanguage(modResourceString::LanguageGerman);
         DemoEntry::tearDown();
@@ -126,6 +125,19 @@ protected:
                                   "INNER JOIN Banks ON CRE_BankId = BNK_Id WHERE PAY_Id = %1")
                        .arg(id));
     }
+};
+
+class LabelledBankCodeTest : public LabelledBankCode, public ::testing::Test {
+protected:
+    void SetUp() override { DemoEntry::setUp(); }
+    void TearDown() override { tearDown(); }
+};
+
+class LabelledBankCodeInLanguage : public LabelledBankCode,
+                                   public ::testing::TestWithParam<int16_t> {
+protected:
+    void SetUp() override { DemoEntry::setUp(); }
+    void TearDown() override { tearDown(); }
 };
 
 // The DTA file's records: segments of 128 characters, each record of the segments from its
@@ -330,7 +342,7 @@ TEST_F(LabelledBankCodeTest, ALabelledBicInTheSwiftBoxOfAStoredPaymentIsTheBic) 
 // account, by the postal service (141) and from the bank account (241), in German, French and
 // Italian: the box's length counts the code, not its word, so no key is dropped; the code is
 // stored and written whole.
-TEST_F(LabelledBankCodeTest, ALabelTypedIntoTheClearingBoxKeepsTheWholeCode) {
+TEST_P(LabelledBankCodeInLanguage, ALabelTypedIntoTheClearingBoxKeepsTheWholeCode) {
     const struct {
         How how;
         const char* entered;
@@ -344,10 +356,8 @@ TEST_F(LabelledBankCodeTest, ALabelTypedIntoTheClearingBoxKeepsTheWholeCode) {
         {How::Typed, "SORTCODE 200000", "SORTCODE 200000"},
         {How::Typed, "DEUTDEFF500", "DEUTDEFF500"},
     };
-    const int16_t languages[] = {modResourceString::LanguageGerman,
-                                 modResourceString::LanguageFrench,
-                                 modResourceString::LanguageItalian};
-    for (const int16_t language : languages) {
+    const int16_t language = GetParam();
+    {
         useLanguage(language);
         for (const bool postal : {true, false}) {
             for (const auto& c : cases) {
@@ -375,7 +385,8 @@ TEST_F(LabelledBankCodeTest, ALabelTypedIntoTheClearingBoxKeepsTheWholeCode) {
                         type(slip, "txtCRE_Location", QStringLiteral("Frankfurt"));
                         type(slip, "txtBNK_Name", QStringLiteral("Deutsche Bank"));
                         type(slip, "txtBNK_Location", QStringLiteral("Frankfurt"));
-                        auto* box = slip->findChild<QLineEdit*>(QStringLiteral("txtBNK_ClearingNr"));
+                        auto* box =
+                            slip->findChild<QLineEdit*>(QStringLiteral("txtBNK_ClearingNr"));
                         ASSERT_NE(box, nullptr);
                         box->clear();
                         enter(box, c.how, QString::fromUtf8(c.entered));
@@ -414,5 +425,15 @@ TEST_F(LabelledBankCodeTest, ALabelTypedIntoTheClearingBoxKeepsTheWholeCode) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(GermanFrenchItalian, LabelledBankCodeInLanguage,
+                         ::testing::Values(modResourceString::LanguageGerman,
+                                           modResourceString::LanguageFrench,
+                                           modResourceString::LanguageItalian),
+                         [](const ::testing::TestParamInfo<int16_t>& info) {
+                             return info.param == modResourceString::LanguageGerman   ? "German"
+                                    : info.param == modResourceString::LanguageFrench ? "French"
+                                                                                      : "Italian";
+                         });
 
 } // namespace labelledbankcode

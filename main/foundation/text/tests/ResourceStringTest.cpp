@@ -383,9 +383,8 @@ TEST(ResourceString, NoTextCallsADiskADiskette) {
     // A backup, an order file or an export goes to a stick, a disk or a folder: none of the four
     // languages names it after the floppy disk.
     const StringTableData& t = qlLinkedStringTable;
-    static const QRegularExpression floppy(
-        QStringLiteral("diskette|disquette|dischett|floppy"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression floppy(QStringLiteral("diskette|disquette|dischett|floppy"),
+                                           QRegularExpression::CaseInsensitiveOption);
     int checked = 0;
     for (std::size_t i = 0; i < t.count; ++i) {
         const QString text = QString::fromUtf8(t.entries[i].utf8);

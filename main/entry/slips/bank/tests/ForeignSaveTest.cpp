@@ -169,12 +169,16 @@ TEST(ForeignSaveTest, SwiftCodeNeedsEightCharactersAndThenNoBankAddress) {
     const struct {
         const char* code;
         bool passes;
-    } cases[] = {
-        {"COBADEF", false},  {" COBADEF ", false},   {"COBADEFF", true},
-        {"COBADEFFXXX", true}, {"COBA DEF", false}, {"", false},
-        // A BIC put into the box as a stored row holds it (in small letters, with blanks) is
-        // judged in the form it is stored in.
-        {"cobadeff", true}, {"coba deff", true}};
+    } cases[] = {{"COBADEF", false},
+                 {" COBADEF ", false},
+                 {"COBADEFF", true},
+                 {"COBADEFFXXX", true},
+                 {"COBA DEF", false},
+                 {"", false},
+                 // A BIC put into the box as a stored row holds it (in small letters, with blanks)
+                 // is judged in the form it is stored in.
+                 {"cobadeff", true},
+                 {"coba deff", true}};
     for (const auto& c : cases) {
         auto slip = newSlip(false);
         slip->SetSwift(true);
