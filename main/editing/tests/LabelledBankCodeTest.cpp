@@ -389,7 +389,22 @@ TEST_P(LabelledBankCodeInLanguage, ALabelTypedIntoTheClearingBoxKeepsTheWholeCod
                             slip->findChild<QLineEdit*>(QStringLiteral("txtBNK_ClearingNr"));
                         ASSERT_NE(box, nullptr);
                         box->clear();
-                        enter(box, c.how, QString::fromUtf8(c.entered));
+                        const QString entered = QString::fromUtf8(c.entered);
+                        if (postal && &c == &cases[0]) {
+                            // The slip as it shows the word and the code typed so far.
+                            enter(box, c.how, entered.chopped(2));
+                            EXPECT_EQ(box->text(), entered.chopped(2));
+                            QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+                            slip->grab().save(
+                                QStringLiteral(QL_SCREENSHOT_DIR) +
+                                QStringLiteral("/ctlAUS-labelled-code-%1.png")
+                                    .arg(language == modResourceString::LanguageGerman   ? "D"
+                                         : language == modResourceString::LanguageFrench ? "F"
+                                                                                         : "I"));
+                            QTest::keyClicks(box, entered.right(2));
+                        } else {
+                            enter(box, c.how, entered);
+                        }
                         shown = box->text();
                     });
                 EXPECT_EQ(shown, QString::fromLatin1(c.stored));
