@@ -1,10 +1,12 @@
 #pragma once
 // The read-only line under the ready payments: the list's total and, after a tab, the
 // selection's. Where the window is too narrow for both on one line, the selection's goes on a
-// second line and the box grows by it, so neither is cut.
+// second line, a total wider than the box goes on as many lines as it takes, and the box grows
+// by them, so nothing is cut.
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringList>
 
 class ReadyTotalLine : public QPlainTextEdit {
 public:
@@ -24,6 +26,8 @@ protected:
 private:
     void showLine();
     int heightFor(int vintLines) const;
+    // The part as lines that each fit the room, broken where it has blanks.
+    QStringList wrapped(const QString& vstrPart, qreal vdblRoom) const;
     // The width the text takes on one line, tabs expanded as the box expands them.
     qreal widthOf(const QString& vstrText) const;
 

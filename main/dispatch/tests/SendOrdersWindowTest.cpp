@@ -44,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -450,6 +451,76 @@ TEST_F(SendOrdersWindow, AtItsFirstSizeEveryToolbarButtonAndTheAmountsAreInView)
         QApplication::processEvents();
         amountInView(w.grid("grdsPayments"), QStringLiteral("AMOUNT"));
         w.grab().save(dir + "/frmSendOrders-first-size-orders-" + c.letter + ".png");
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    modGlobal::BuildPaymentQuery();
+}
+
+// Ready payments in many currencies: the list's total alone is wider than the window at its
+// first size. It shows whole, over as many lines as it takes, in every language, and nothing of
+// it is lost on the way.
+TEST_F(SendOrdersWindow, ATotalWiderThanTheWindowShowsWhole) {
+    // Copies of the ready payment abroad (6), each in another currency, with large amounts.
+    const struct {
+        int id;
+        const char* currency;
+        const char* amount;
+    } copies[] = {{2001, "USD", "8765432.10"}, {2002, "GBP", "7654321.05"},
+                  {2003, "SEK", "6543210.95"}, {2004, "NOK", "5432109.85"},
+                  {2005, "DKK", "4321098.75"}, {2006, "EUR", "9876543.25"}};
+    for (const auto& copy : copies)
+        ASSERT_TRUE(f.db.Execute(
+            QStringLiteral(
+                "INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_CountryCode, "
+                "PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_Type, PAY_SubType, PAY_State, "
+                "PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, "
+                "PAY_Communication1, PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, "
+                "PAY_PersonalDelivery, PAY_UUID, PAY_IsBookable) SELECT %1, PAY_DebitorId, "
+                "PAY_CreditorId, PAY_CountryCode, '%2', '%2', PAY_Type, PAY_SubType, PAY_State, "
+                "PAY_DueDate, 0, %3, 0, PAY_ReferenceNr, PAY_Communication1, PAY_Beneficiary1, "
+                "PAY_Beneficiary2, 0, 0, 'WIDE-%1', 0 FROM Payments WHERE PAY_Id = 6;")
+                .arg(copy.id)
+                .arg(QLatin1String(copy.currency), QLatin1String(copy.amount))));
+    const QSize first(modRegistryApp::GetWindowWidth(), modRegistryApp::GetWindowHeight());
+    const struct {
+        int16_t language;
+        const char* letter;
+    } cases[] = {{modResourceString::LanguageGerman, "D"},
+                 {modResourceString::LanguageFrench, "F"},
+                 {modResourceString::LanguageItalian, "I"},
+                 {modResourceString::LanguageEnglish, "E"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        modResourceString::SetLanguage(c.language);
+        modGlobal::BuildPaymentQuery();
+        frmSendOrders w;
+        w.resize(first);
+        w.show();
+        QApplication::processEvents();
+        w.mnuEditSelectAll_Click();
+        QApplication::processEvents();
+        auto* total = w.findChild<QPlainTextEdit*>(QStringLiteral("txtPAYReadyTotal"));
+        ASSERT_NE(total, nullptr);
+        const QString dir = QStringLiteral(QL_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        w.grab().save(dir + "/frmSendOrders-wide-total-" + c.letter + ".png");
+        const QString line = w.ReadyTotalText();
+        for (const char* currency : {"EUR", "USD", "GBP", "SEK", "NOK", "DKK"})
+            EXPECT_EQ(line.count(QLatin1String(currency)), 2) << line.toStdString();
+        EXPECT_EQ(linesCutIn(total).join(u'|').toStdString(), "")
+            << "room " << total->viewport()->width();
+        EXPECT_LT(total->geometry().bottom(), total->parentWidget()->height());
+        // What the box shows is the whole line, broken only where it had blanks or its tab.
+        QString shown = total->toPlainText();
+        QString whole = line;
+        shown.remove(QRegularExpression(QStringLiteral("\\s")));
+        whole.remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_EQ(shown.toStdString(), whole.toStdString());
+        // Wide enough, the list's total is one line again.
+        w.resize(1600, first.height());
+        QApplication::processEvents();
+        EXPECT_EQ(linesCutIn(total).join(u'|').toStdString(), "");
+        EXPECT_EQ(total->toPlainText().count(u'\n'), 1) << total->toPlainText().toStdString();
     }
     modResourceString::SetLanguage(modResourceString::LanguageGerman);
     modGlobal::BuildPaymentQuery();

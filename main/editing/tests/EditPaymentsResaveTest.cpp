@@ -305,6 +305,73 @@ QList<StoredPayment> storedPayments() {
         "PAY_IsBookable) SELECT 1, MAX(CRE_Id), 'DE', 'EUR', 'EUR', 4, 141, 3, "
         "'2027-01-05 00:00:00', 0, 250, 0, 'Rechnung 4711', '', '', '', '', '', 'VELT-1', 0 "
         "FROM Creditors"};
+    // Payments whose bank the last version stored with a BIC as it was typed, in small letters
+    // or with blanks: OK without a change leaves the bank row as it is.
+    const auto oldSpelling = [](const char* bank, const char* payment) {
+        return QByteArray(bank) +
+               ";INSERT INTO Creditors (CRE_ClientId, CRE_BankId, CRE_PostAccountNr, "
+               "CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, "
+               "CRE_Foreign) SELECT 1, MAX(BNK_Id), NULL, 'AT611904300234573201', 'Wien Handel', "
+               "'Graben 1', '', 0, 'Wien', -1 FROM Banks;" +
+               payment;
+    };
+    static const QByteArray foreignPostal =
+        "INSERT INTO Payments (PAY_DebitorId, PAY_CreditorId, PAY_CountryCode, PAY_CurrencyCode, "
+        "PAY_CurrencyCodeRecipient, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, "
+        "PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_Communication1, PAY_Communication2, "
+        "PAY_Communication3, PAY_Communication4, PAY_Beneficiary1, PAY_Beneficiary2, PAY_UUID, "
+        "PAY_IsBookable) SELECT 1, MAX(CRE_Id), 'AT', 'EUR', 'EUR', 4, %1, 3, "
+        "'2027-01-05 00:00:00', 0, 250, 0, 'Rechnung 4711', '', '', '', '', '', 'OLD-1', 0 "
+        "FROM Creditors";
+    static const QByteArray foreignBank =
+        "INSERT INTO Payments (PAY_DebitorId, PAY_CreditorId, PAY_CurrencyCode, PAY_Type, "
+        "PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, "
+        "PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, "
+        "PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, "
+        "PAY_Beneficiary1, PAY_Beneficiary2, PAY_UUID, PAY_IsBookable) SELECT 2, MAX(CRE_Id), "
+        "'EUR', 4, %1, 3, '2027-01-05 00:00:00', 0, 200, 0, 'Rechnung 4711', '', '', '', 'OUR', "
+        "'', '', '', '', '', 'OLD-2', 0 FROM Creditors";
+    const char* bicOnly = "INSERT INTO Banks (BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, "
+                          "BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, BNK_SWIFT, BNK_Foreign, "
+                          "BNK_Invalid) VALUES (NULL, NULL, 'Bank Austria', '', '', 0, 'Wien', "
+                          "'%1', -1, 0)";
+    const char* byCode = "INSERT INTO Banks (BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, "
+                         "BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, BNK_SWIFT, BNK_Foreign, "
+                         "BNK_Invalid) VALUES ('%1', NULL, 'Bank Austria', '', '', 0, 'Wien', "
+                         "NULL, -1, 0)";
+    static QList<QByteArray> keep;
+    const auto stored = [&](const char* name, const QByteArray& sql) {
+        keep << sql;
+        rows << StoredPayment{name, "AUS", PostAccount, {}, false, false, keep.last().constData()};
+    };
+    stored("OldBicSpellingForeignPostalSwift",
+           oldSpelling(QByteArray(bicOnly).replace("%1", "bkau atww"),
+                       QByteArray(foreignPostal).replace("%1", "144")));
+    stored("OldBicSpellingForeignPostalBicOnly",
+           oldSpelling(QByteArray(bicOnly).replace("%1", "bkauatwwxxx"),
+                       QByteArray(foreignPostal).replace("%1", "141")));
+    stored("OldBicSpellingForeignPostalCode",
+           oldSpelling(QByteArray(byCode).replace("%1", "bkau atww"),
+                       QByteArray(foreignPostal).replace("%1", "141")));
+    stored("OldBicSpellingForeignBankSwift",
+           oldSpelling(QByteArray(bicOnly).replace("%1", "bkau atww"),
+                       QByteArray(foreignBank).replace("%1", "244")));
+    stored("OldBicSpellingForeignBankCode",
+           oldSpelling(QByteArray(byCode).replace("%1", "BKAU ATWW XXX"),
+                       QByteArray(foreignBank).replace("%1", "241")));
+    stored("OldBicSpellingDomesticSwift",
+           "INSERT INTO Banks (BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, "
+           "BNK_Address2, BNK_ZIP, BNK_City, BNK_SWIFT, BNK_Foreign, BNK_Invalid) VALUES (NULL, "
+           "NULL, 'Zürcher Kantonalbank', '', '', 8001, 'Zürich', 'zkbk chzz 80a', 0, 0);"
+           "INSERT INTO Creditors (CRE_ClientId, CRE_BankId, CRE_BankAccountNr, CRE_Name, "
+           "CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign) SELECT 1, MAX(BNK_Id), "
+           "'CH9300762011623852957', 'Garage Zürichsee', '', '', 8800, 'Thalwil', 0 FROM Banks;"
+           "INSERT INTO Payments (PAY_DebitorId, PAY_CreditorId, PAY_CurrencyCode, PAY_Type, "
+           "PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, "
+           "PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, "
+           "PAY_Beneficiary1, PAY_Beneficiary2, PAY_UUID, PAY_IsBookable) SELECT 1, "
+           "MAX(CRE_Id), 'CHF', 7, 172, 3, '2027-01-05 00:00:00', 75, 0, -1, 'Service', '', '', "
+           "'', '', '', 'OLD-3', 0 FROM Creditors");
     return rows;
 }
 

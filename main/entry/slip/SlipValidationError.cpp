@@ -1,6 +1,7 @@
 #include "SlipValidationError.h"
 
 #include "AppError.h"
+#include "BoxRule.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "PaymentFileCheck.h"
@@ -64,7 +65,9 @@ void RequireCheckedAccount(const QString& vstrAccount, int vintStoredLength, QWi
 }
 
 void RequireBIC(const QString& vstrCode, QWidget* focus) {
-    if (!modCheck::IsBIC(vstrCode))
+    // Judged in the form it is stored in: a stored payment shows its BIC as the last version
+    // stored it ("bkau atww"), and OK without a change keeps it so.
+    if (!modCheck::IsBIC(BoxRule::StoredForm(BoxRule::Kind::Code, vstrCode)))
         throw CheckFailed(SwiftCodeShape, 22169, focus);
 }
 

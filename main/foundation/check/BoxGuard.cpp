@@ -91,7 +91,11 @@ QString taken(const QLineEdit* box, const QString& insertion, Arrival arrival) {
     case BoxRule::Kind::Text:
         return modCheck::CarriedBlanks(insertion);
     case BoxRule::Kind::Code:
-        return modCheck::PlainBIC(insertion);
+        // A blank typed after the word that names a BIC ("BIC ") sets the word apart; the box
+        // keeps it only there (heldForm).
+        if (arrival != Arrival::Pasted && insertion == QLatin1String(" "))
+            return insertion;
+        return BoxRule::StoredForm(kind, insertion);
     case BoxRule::Kind::BankCode:
     case BoxRule::Kind::Digits:
         if (arrival == Arrival::Pasted)
@@ -112,6 +116,17 @@ qsizetype insertionStart(const QLineEdit* box) {
 // "200000"); a paste is held in its stored form at once.
 QString heldForm(const QLineEdit* box, const QString& candidate, Arrival arrival) {
     const BoxRule::Kind kind = SpecOf(box).kind;
+    if (kind == BoxRule::Kind::Code && arrival != Arrival::Pasted) {
+        // A BIC's box keeps a blank typed after a word that names a BIC ("BIC ", "SWIFT: "):
+        // the code that follows goes in without the word. Any other blank it drops.
+        qsizetype end = candidate.size();
+        while (end > 0 && candidate.at(end - 1) == u' ')
+            --end;
+        const QString head = candidate.left(end);
+        if (end < candidate.size() && !head.trimmed().isEmpty() &&
+            BoxRule::CodeWithoutLabel(head + QStringLiteral(" X")) == QLatin1String("X"))
+            return head.trimmed().toUpper() + u' ';
+    }
     if (kind != BoxRule::Kind::BankCode || arrival == Arrival::Pasted)
         return BoxRule::StoredForm(kind, candidate);
     qsizetype end = candidate.size();
@@ -140,9 +155,12 @@ bool putStoredForm(QLineEdit* box, const QString& candidate, qsizetype insertion
     const QString stored = heldForm(box, candidate, arrival);
     if (stored == candidate)
         return false;
-    // What the stored form drops before the cursor: blanks.
+    // What the stored form drops before the cursor: blanks, and the word that named a BIC.
+    qsizetype from = 0;
+    if (SpecOf(box).kind == BoxRule::Kind::Code && !BoxRule::CodeWithoutLabel(candidate).isEmpty())
+        from = candidate.size() - modCheck::BankCodeWithoutLabel(candidate).size();
     qsizetype cursor = 0;
-    for (qsizetype i = 0; i < insertionEnd && i < candidate.size(); ++i)
+    for (qsizetype i = from; i < insertionEnd && i < candidate.size(); ++i)
         if (!candidate.at(i).isSpace())
             ++cursor;
     if (stored != box->text()) {
@@ -174,7 +192,9 @@ bool refuseInsertion(QLineEdit* box, const QString& candidate, Arrival arrival,
     const QString judged = typed && spec.kind == BoxRule::Kind::DigitGroups
                                ? modCheck::PlainGroupBlanks(candidate)
                                : candidate;
-    if (typed && spec.kind != BoxRule::Kind::Account)
+    // A code's box counts the code without the word that names it, typed or not.
+    if (typed && spec.kind != BoxRule::Kind::Account && spec.kind != BoxRule::Kind::Code &&
+        spec.kind != BoxRule::Kind::BankCode)
         spec.kind = BoxRule::Kind::Text;
     const BoxRule::Fault fault = BoxRule::Check(judged, spec).fault;
     if ((arrival != Arrival::Pasted && fault == BoxRule::Fault::TooLong) ||
@@ -560,6 +580,8 @@ BoxRule::Spec SpecOf(const QLineEdit* box) {
     // 32767 is the box's own default: no length of its own.
     if (box->maxLength() > 0 && box->maxLength() < 32767)
         spec.boxLength = box->maxLength();
+    if (const int code = box->property(CodeLengthProperty).toInt(); code > 0)
+        spec.boxLength = code;
     return spec;
 }
 

@@ -31,6 +31,11 @@ namespace BoxGuard {
 
 inline constexpr char ColumnProperty[] = "boxColumn";
 inline constexpr char KindProperty[] = "boxKind";
+// The most characters of a code a bank's code box holds, without the word that may name it
+// ("SWIFT: "): such a box is longer by the room for that word, and its length counts the code.
+inline constexpr char CodeLengthProperty[] = "boxCodeLength";
+// The room a bank's code box keeps for the word before its code ("SWIFT: ", "Sort code: ").
+inline constexpr int LabelRoom = 12;
 // The text a box holds by default ("0.00"): while it holds only that, as the program put it
 // there, a paste or a drop replaces it whole.
 inline constexpr char DefaultProperty[] = "boxDefault";

@@ -111,9 +111,19 @@ int16_t NameIdOfColumn(const QString& vstrColumn) {
     return 0;
 }
 
+QString CodeWithoutLabel(const QString& vstrText) {
+    QString code;
+    if (modCheck::BankCodeLabel(vstrText, &code) != modCheck::BankCodeKind::BIC)
+        return QString();
+    return modCheck::PlainBIC(code);
+}
+
 QString StoredForm(Kind kind, const QString& vstrText) {
-    if (kind == Kind::Code)
-        return modCheck::PlainBIC(vstrText);
+    if (kind == Kind::Code) {
+        // A BIC box holds the BIC, never the word printed before it ("BIC BNPAFRPP").
+        const QString named = CodeWithoutLabel(vstrText);
+        return named.isEmpty() ? modCheck::PlainBIC(vstrText) : named;
+    }
     return kind == Kind::BankCode ? modCheck::StoredBankCode(vstrText) : vstrText;
 }
 
@@ -163,8 +173,16 @@ Finding Check(const QString& vstrText, const Spec& givenSpec) {
     }
     // An account or a BIC is stored without the blanks between its groups; a BIC's box holds it
     // so too.
-    const QString stored = blankless ? modCheck::WithoutGroupBlanks(judged.trimmed()) : judged;
-    const QString held = spec.kind == Kind::Code ? stored : vstrText;
+    QString stored = blankless ? modCheck::WithoutGroupBlanks(judged.trimmed()) : judged;
+    QString held = spec.kind == Kind::Code ? stored : vstrText;
+    // A code that a word names a BIC ("SWIFT: DEUTDEFF500") counts its own characters, not the
+    // word's: the box and the column hold the code alone, and a code still being typed after its
+    // word is judged the same way.
+    if (givenSpec.kind == Kind::Code || givenSpec.kind == Kind::BankCode) {
+        const QString named = CodeWithoutLabel(vstrText);
+        if (!named.isEmpty())
+            stored = held = named;
+    }
     if (spec.boxLength > 0 && held.size() > spec.boxLength) {
         f.fault = Fault::TooLong;
         f.limit = spec.boxLength;

@@ -53,9 +53,13 @@ struct Finding {
 // the lengths.
 Finding Check(const QString& vstrText, const Spec& spec);
 
+// The code after a word that names it a BIC ("BIC: bnpa frpp" gives "BNPAFRPP"), in capitals
+// without blanks; empty where no such word stands before it (modCheck::BankCodeLabel).
+QString CodeWithoutLabel(const QString& vstrText);
+
 // The form in which a box of the kind holds and stores a text: a BIC (of a Code box, or one in a
-// BankCode box, modCheck::StoredBankCode) in capitals without blanks (modCheck::PlainBIC); any
-// other text as it is.
+// BankCode box, modCheck::StoredBankCode) in capitals without blanks (modCheck::PlainBIC) and
+// without the word that names it; any other text as it is.
 QString StoredForm(Kind kind, const QString& vstrText);
 
 // A paste's text as a box takes it: one line end at its end (LF, CR LF or CR, as a cell copied

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "BoxGuard.h"
+#include "BoxRule.h"
 #include "JetRecordset.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
@@ -107,8 +108,11 @@ ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
     addLabel(fraBank, QStringLiteral("lblBank"), 0, 0, 2400, 240, true);
     txtBNK_ClearingNr =
         addBox(fraBank, QStringLiteral("txtBNK_ClearingNr"), 1650, 195, 2565, 315, 15, true);
-    // A foreign bank's code may hold letters (a SWIFT code, a sort code).
+    // A foreign bank's code may hold letters (a SWIFT code, a sort code), and the word printed
+    // before it ("SWIFT: DEUTDEFF500"), which its 15 characters do not count.
     txtBNK_ClearingNr->setProperty(BoxGuard::KindProperty, QStringLiteral("text"));
+    txtBNK_ClearingNr->setProperty(BoxGuard::CodeLengthProperty, 15);
+    txtBNK_ClearingNr->setMaxLength(15 + BoxGuard::LabelRoom);
     lblBNK_ClearingNr = addLabel(fraBank, QStringLiteral("lblBNK_ClearingNr"), 0, 255, 1600, 240);
     picBankAddress =
         addPanel(fraBank, QStringLiteral("picBankAddress"), 1650, 555, 2565, 1185, true);
@@ -799,24 +803,39 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
             modBankSlips::ForeignBankInput in;
             const QString clearingBox = txtBNK_ClearingNr->text().trimmed();
             // The bank the beneficiary has, known by its BIC alone, stays the bank of that BIC.
-            QString shownBIC;
-            if (shownBank > 0 && m_subType != 144) {
+            // Its codes as stored: a code the box shows unchanged, in whatever spelling the last
+            // version stored it ("bkau atww"), is kept as it is and rewrites nothing.
+            QString shownBIC, shownClearing, shownSwift;
+            if (shownBank > 0) {
                 m_banks->FindFirst(QStringLiteral("BNK_Id = ") + QString::number(shownBank));
-                if (!m_banks->NoMatch())
-                    shownBIC = bicOnlyCode(*m_banks);
+                if (!m_banks->NoMatch()) {
+                    if (m_subType != 144)
+                        shownBIC = bicOnlyCode(*m_banks);
+                    shownClearing = FieldText(*m_banks, QStringLiteral("BNK_ClearingNr"));
+                    shownSwift = FieldText(*m_banks, QStringLiteral("BNK_SWIFT"));
+                }
             }
+            const auto asShown = [](const QString& code, const QString& shown) {
+                return !shown.trimmed().isEmpty() &&
+                               modCheck::StoredBankCode(code) == modCheck::StoredBankCode(shown)
+                           ? shown
+                           : code;
+            };
+            const auto bic = [](const QString& box) {
+                return BoxRule::StoredForm(BoxRule::Kind::Code, box);
+            };
             if (m_subType == 144) {
                 // The clearing-number box holds the bank's SWIFT code.
-                in.swift = clearingBox;
+                in.swift = asShown(bic(clearingBox), shownSwift);
                 in.writeSwift = true;
             } else if (!shownBIC.isEmpty() &&
                        modCheck::StoredBankCode(clearingBox) == shownBIC) {
-                in.swift = shownBIC;
+                in.swift = shownSwift;
                 in.writeSwift = true;
             } else {
-                in.clearingNr = modCheck::StoredBankCode(clearingBox);
+                in.clearingNr = asShown(modCheck::StoredBankCode(clearingBox), shownClearing);
                 in.writeSwift = chkSWIFT->isChecked();
-                in.swift = txtBNK_SWIFT->text().trimmed();
+                in.swift = asShown(bic(txtBNK_SWIFT->text()), shownSwift);
             }
             in.writeAddress = !(m_subType == 244 || (!postal() && chkSWIFT->isChecked()));
             in.name = txtBNK_Name->text();

@@ -459,6 +459,13 @@ TEST(BoxGuardEntry, AValueGoesInInItsStoredForm) {
     auto* clearing = new QLineEdit(&window);
     clearing->setObjectName("txtBNK_ClearingNr");
     clearing->setMaxLength(5);
+    // A foreign bank's code box as the payment abroad has it: 15 characters of code, and room
+    // for the word before it.
+    auto* named = new QLineEdit(&window);
+    named->setObjectName("txtBNK_ClearingNr");
+    named->setProperty(BoxGuard::KindProperty, "bankcode");
+    named->setProperty(BoxGuard::CodeLengthProperty, 15);
+    named->setMaxLength(15 + BoxGuard::LabelRoom);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -491,6 +498,30 @@ TEST(BoxGuardEntry, AValueGoesInInItsStoredForm) {
         {code, Pasted, "", "HDFC0000240", "HDFC0000240", 11},
         {code, Pasted, "", "MALT 01100", "MALT 01100", 10},
         {code, Pasted, "", "NWBK 601613", "NWBK 601613", 11},
+        // The word before a BIC names it and is no part of it, in a BIC's box too; a blank typed
+        // after the word sets it apart.
+        {bic, Typed, "", "BIC BNPAFRPP", "BNPAFRPP", 8},
+        {bic, Typed, "", "bic citius33", "CITIUS33", 8},
+        {bic, Typed, "", "SWIFT: DEUTDEFF500", "DEUTDEFF500", 11},
+        {bic, Typed, "", "BIC:UBSWCHZH", "UBSWCHZH", 8},
+        {bic, Composed, "", "BIC UBSWCHZH", "UBSWCHZH", 8},
+        {bic, Pasted, "", "BIC BNPAFRPP", "BNPAFRPP", 8},
+        {bic, Pasted, "", "swift: bnpa frpp xxx", "BNPAFRPPXXX", 11},
+        {bic, Pasted, "BIC ", "CITIUS33", "CITIUS33", 8},
+        {bic, Dropped, "", "SWIFT: CITIUS33", "CITIUS33", 8},
+        // A BIC whose first letters spell a word is no word: its blank goes as any other.
+        {bic, Typed, "", "BICS DEFF", "BICSDEFF", 8},
+        {bic, Typed, "", "SWIF TDEFF", "SWIFTDEFF", 9},
+        // A bank's code box counts the code, not its word: no key of it is dropped.
+        {named, Typed, "", "SWIFT: DEUTDEFF500", "DEUTDEFF500", 11},
+        {named, Typed, "", "swift deutdeff500", "DEUTDEFF500", 11},
+        {named, Composed, "", "BIC: DEUTDEFF500", "DEUTDEFF500", 11},
+        {named, Typed, "", "SWIFT: DEUTDEFF5", "SWIFT: DEUTDEFF5", 16},
+        {named, Pasted, "", "SWIFT: DEUTDEFF500", "DEUTDEFF500", 11},
+        {named, Typed, "", "SORTCODE 200000", "SORTCODE 200000", 15},
+        // A national code keeps its word, which its length counts: the key past it is not typed.
+        {named, Typed, "", "SORTCODE 2000001", "SORTCODE 200000", 15},
+        {named, Typed, "", "123456789012345678", "123456789012345", 15},
         {clearing, Pasted, "", "230 ", "230", 3},
         {clearing, Pasted, "", " 230", "230", 3},
         {clearing, Pasted, "", "\u00A0230\t\r\n", "230", 3},

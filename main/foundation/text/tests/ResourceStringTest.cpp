@@ -379,6 +379,23 @@ TEST(ResourceString, EnglishTextsKeepClearOfKnownSlips) {
     EXPECT_GT(checked, 1000);
 }
 
+TEST(ResourceString, NoTextCallsADiskADiskette) {
+    // A backup, an order file or an export goes to a stick, a disk or a folder: none of the four
+    // languages names it after the floppy disk.
+    const StringTableData& t = qlLinkedStringTable;
+    static const QRegularExpression floppy(QStringLiteral("diskette|disquette|dischett|floppy"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    int checked = 0;
+    for (std::size_t i = 0; i < t.count; ++i) {
+        const QString text = QString::fromUtf8(t.entries[i].utf8);
+        ++checked;
+        EXPECT_FALSE(text.contains(floppy))
+            << t.entries[i].id % t.blockSize + (t.entries[i].id >= 20001 ? 20000 : 0) << ": "
+            << text.toStdString();
+    }
+    EXPECT_GT(checked, 4000);
+}
+
 // The causes a user meets with files and disks read in the language of the program; any other
 // cause keeps the system's words rather than none.
 TEST(ResourceString, SystemErrorCausesInTheUsersLanguage) {

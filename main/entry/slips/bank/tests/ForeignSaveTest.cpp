@@ -169,9 +169,16 @@ TEST(ForeignSaveTest, SwiftCodeNeedsEightCharactersAndThenNoBankAddress) {
     const struct {
         const char* code;
         bool passes;
-    } cases[] = {
-        {"COBADEF", false},  {" COBADEF ", false},   {"COBADEFF", true},
-        {"COBADEFFXXX", true}, {"cobadeff", false}, {"", false}};
+    } cases[] = {{"COBADEF", false},
+                 {" COBADEF ", false},
+                 {"COBADEFF", true},
+                 {"COBADEFFXXX", true},
+                 {"COBA DEF", false},
+                 {"", false},
+                 // A BIC put into the box as a stored row holds it (in small letters, with blanks)
+                 // is judged in the form it is stored in.
+                 {"cobadeff", true},
+                 {"coba deff", true}};
     for (const auto& c : cases) {
         auto slip = newSlip(false);
         slip->SetSwift(true);
@@ -183,8 +190,8 @@ TEST(ForeignSaveTest, SwiftCodeNeedsEightCharactersAndThenNoBankAddress) {
         ScopedMessageAnswers answers;
         EXPECT_EQ(slip->ValidatePayment(), c.passes) << c.code;
         if (!c.passes) {
-            // A code typed but malformed (seven characters, lower case) is named as such; only
-            // an empty box is "missing".
+            // A code typed but malformed (seven characters) is named as such; only an empty box
+            // is "missing".
             ASSERT_EQ(answers.count(), 1);
             EXPECT_EQ(answers.last().prompt,
                       modResourceString::GetResText(*c.code ? 22169 : 1727));
