@@ -25,7 +25,8 @@ inline const QString& whyNot() {
     static const QString why = []() -> QString {
         if (::geteuid() != 0)
             return QStringLiteral("mounting a disk needs root");
-        std::string place = (QDir::tempPath() + QStringLiteral("/ql-mount-probe-XXXXXX")).toStdString();
+        std::string place =
+            (QDir::tempPath() + QStringLiteral("/ql-mount-probe-XXXXXX")).toStdString();
         if (!::mkdtemp(place.data()))
             return QStringLiteral("no folder to try a mount on: ") +
                    QString::fromLocal8Bit(std::strerror(errno));
