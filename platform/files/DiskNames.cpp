@@ -513,8 +513,8 @@ int DiskNames::writeReplaceRecord(const QByteArray& name, const ReplaceRecord& r
         (void)!::fchmod(fd, mode);
         // And the colleagues the file's ACL names.
         struct stat made {};
-        (void)AccessAcl::giveOf(fd, earlier,
-                                ::fstat(fd, &made) == 0 && made.st_gid == model.st_gid, true);
+        (void)AccessAcl::giveOf(fd, earlier, ::fstat(fd, &made) == 0 && made.st_gid == model.st_gid,
+                                true);
     }
     int error = writeAll(fd, text.constData(), text.size());
     if (error == 0 && ::fsync(fd) != 0)
@@ -656,9 +656,8 @@ int DiskNames::writeIntoTarget(const QByteArray& whole, const QByteArray& resolv
             (void)::fchown(markFd, uid_t(-1), record.st_gid);
             (void)::fchmod(markFd, mode);
             struct stat made {};
-            (void)AccessAcl::giveOf(
-                markFd, recordNameFor(whole, resolved),
-                ::fstat(markFd, &made) == 0 && made.st_gid == record.st_gid);
+            (void)AccessAcl::giveOf(markFd, recordNameFor(whole, resolved),
+                                    ::fstat(markFd, &made) == 0 && made.st_gid == record.st_gid);
         }
         error = ::fsync(markFd) == 0 ? 0 : errno;
         ::close(markFd);

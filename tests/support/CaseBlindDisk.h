@@ -4,10 +4,10 @@
 // writes). Made by mkfs on an image file in a folder of the test's and mounted on a new folder
 // beside it while the object lives, always through FUSE (exfat-fuse, fusefat, ntfs-3g), even
 // where the kernel has a driver of its own: only a server of its own can be cut off, pulled
-// or cut in the middle of a rename. Needs a machine that mounts (CanMount.h) and the tools (exfatprogs, exfat-fuse,
-// dosfstools, fusefat, ntfs-3g); elsewhere available() is false and why() says what is
-// missing. The mount goes with the object, and with the test's process where that is killed
-// (MountWatch.h).
+// or cut in the middle of a rename. Needs a machine that mounts (CanMount.h) and the tools
+// (exfatprogs, exfat-fuse, dosfstools, fusefat, ntfs-3g); elsewhere available() is false and why()
+// says what is missing. The mount goes with the object, and with the test's process where that is
+// killed (MountWatch.h).
 
 #include "CanMount.h"
 #include "MountWatch.h"

@@ -1003,8 +1003,7 @@ TEST_F(UserFileWriterTest, AReplaceRecordIsReadByWhoMayWriteItsTargetAndTrustedO
         ::close(fd);
         EXPECT_EQ(modeOf(QFile::decodeName(name)) & 0777, row.expected);
         if (row.recordAcl)
-            EXPECT_EQ(file_conditions::aclOf(QFile::decodeName(name)).toStdString(),
-                      row.recordAcl);
+            EXPECT_EQ(file_conditions::aclOf(QFile::decodeName(name)).toStdString(), row.recordAcl);
         const int in = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         DiskNames::ReplaceRecord read;
         EXPECT_TRUE(DiskNames::readReplaceRecord(in, &read));

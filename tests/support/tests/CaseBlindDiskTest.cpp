@@ -67,9 +67,7 @@ QString mountedType(const QString& folder) {
 
 class CaseBlindDiskTest : public ::testing::TestWithParam<Kind> {
 protected:
-    void SetUp() override {
-        QL_SKIP_WITHOUT_STICKS();
-    }
+    void SetUp() override { QL_SKIP_WITHOUT_STICKS(); }
     QTemporaryDir m_place;
 };
 
