@@ -253,9 +253,10 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
     if (!lock.tryLock(source, FileLock::Mode::Exclusive, &lockError)) {
         const int lockErrno = errno;
         if (lockError.isEmpty())
-            throw JetError(3356, QStringLiteral("The database '%1' could not be compacted "
-                                                "because it is open in this or another "
-                                                "program. Try again when it is closed.")
+            throw JetError(3356, platformText(21541, QStringLiteral(
+                                                         "The database '%1' could not be compacted "
+                                                         "because it is open in this or another "
+                                                         "program. Try again when it is closed."))
                                      .arg(source));
         JetFailure::raise(
             compactionFailure(lockErrno, 3050,

@@ -510,7 +510,7 @@ bool frmMain::Load() {
         !standing.isEmpty()) {
         MLog::WriteLog(QStringLiteral("A kept copy of the database was left standing: ") +
                        standing);
-        MQLGlobal::ShowMessage(res(1065), standing, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(res(21540), standing, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
     }
 
     if (IsCompactionDue(today())) {

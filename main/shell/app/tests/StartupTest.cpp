@@ -853,9 +853,16 @@ TEST(Startup, AKeptCopyOfTheDatabaseNeverGoesOverOneWrittenSince) {
                                                : home.logLines().join(u' ').right(300));
             modMain::Shutdown();
             bool told = false;
-            for (int i = 0; i < answers.count(); ++i)
-                told = told || (answers.requests().at(i).prompt.contains(database) &&
-                                answers.requests().at(i).prompt.contains(kept));
+            for (int i = 0; i < answers.count(); ++i) {
+                const bool ofTheKeptCopy = answers.requests().at(i).prompt.contains(database) &&
+                                           answers.requests().at(i).prompt.contains(kept);
+                told = told || ofTheKeptCopy;
+                // A newer database kept is no error: its box is not titled as one.
+                if (ofTheKeptCopy &&
+                    answers.requests().at(i).title == modResourceString::GetResText(1065))
+                    faults << QStringLiteral("the box is titled ") +
+                                  answers.requests().at(i).title;
+            }
             if (told != row.writtenSince)
                 faults << QStringLiteral("told: ") +
                               (answers.count() ? answers.last().prompt : QStringLiteral("nothing"));
