@@ -4,10 +4,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Between one action of the user and the next the program's event loop runs: what an earlier
@@ -35,6 +39,22 @@ int main(int argc, char** argv) {
     if (!own || !own->isValid()) // a child that may not write in its parent's folder
         own.emplace(QDir::tempPath() + QStringLiteral("/ql-test-XXXXXX"));
     qputenv("QUILLORA_TEST_FOLDER", own->path().toLocal8Bit());
+    // Every temporary folder or file of the test (QTemporaryDir, std::filesystem, SQLite, the
+    // children it starts) lies in the test's own folder, so that nothing of it is left in the
+    // system's temporary folder, however the test ends and whatever is written there late. As
+    // root the tests act as other users too: the folder is theirs to pass through, and its
+    // temporary folder is open to all as the system's is.
+    const QString temporary = own->filePath(QStringLiteral("tmp"));
+    QDir(own->path()).mkdir(QStringLiteral("tmp"));
+    if (::geteuid() == 0) {
+        ::chmod(QFile::encodeName(own->path()).constData(), 0711);
+        ::chmod(QFile::encodeName(temporary).constData(), 01777);
+    }
+    qputenv("TMPDIR", temporary.toLocal8Bit());
+    // Qt's runtime folder otherwise goes into the temporary one, where it would stay.
+    QDir(own->path()).mkdir(QStringLiteral("runtime"));
+    ::chmod(QFile::encodeName(own->filePath(QStringLiteral("runtime"))).constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", own->filePath(QStringLiteral("runtime")).toLocal8Bit());
     QDir(own->path()).mkdir(QStringLiteral("home"));
     if (qEnvironmentVariableIsEmpty("QUILLORA_HOME"))
         qputenv("QUILLORA_HOME", own->filePath(QStringLiteral("home")).toLocal8Bit());
@@ -58,5 +78,14 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new LoopBetweenTests);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What the tests made in the temporary folder, they removed.
+    const QStringList left = QDir(temporary).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    if (!left.isEmpty()) {
+        std::fprintf(stderr, "The tests left in the temporary folder %s: %s\n",
+                     qPrintable(temporary), qPrintable(left.join(QStringLiteral(", "))));
+        return result != 0 ? result : 1;
+    }
+    return result;
 }
