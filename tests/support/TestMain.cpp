@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,32 @@ namespace {
 class LoopBetweenTests : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { QCoreApplication::processEvents(); }
 };
+// The test's own folder. Static: it goes after what the program's own statics write into the
+// home folder as the process ends.
+std::optional<QTemporaryDir>& ownFolder() {
+    static std::optional<QTemporaryDir> own;
+    return own;
+}
+
+// What the tests made in the temporary folder, they removed: judged as the process ends, after
+// the statics made during the tests (a shared test certificate's folder) have gone, before the
+// own folder goes. A program that left anything there fails, naming it.
+void judgeTheTemporaryFolder() {
+    std::optional<QTemporaryDir>& own = ownFolder();
+    if (!own)
+        return;
+    const QString temporary = own->filePath(QStringLiteral("tmp"));
+    const QStringList left = QDir(temporary).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    if (left.isEmpty())
+        return;
+    std::fprintf(stderr, "The tests left in the temporary folder %s: %s\n",
+                 temporary.toLocal8Bit().constData(),
+                 left.join(QStringLiteral(", ")).toLocal8Bit().constData());
+    own->remove();
+    std::_Exit(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -31,9 +58,7 @@ int main(int argc, char** argv) {
     // as a child: a child killed in a crash trial removes nothing itself, and its parent's
     // folder goes with everything in it when the parent ends.
     const QString parentFolder = qEnvironmentVariable("QUILLORA_TEST_FOLDER");
-    // Static: it goes after what the program's own statics write into the home folder as the
-    // process ends.
-    static std::optional<QTemporaryDir> own;
+    std::optional<QTemporaryDir>& own = ownFolder();
     if (!parentFolder.isEmpty())
         own.emplace(parentFolder + QStringLiteral("/child-XXXXXX"));
     if (!own || !own->isValid()) // a child that may not write in its parent's folder
@@ -51,6 +76,7 @@ int main(int argc, char** argv) {
         ::chmod(QFile::encodeName(temporary).constData(), 01777);
     }
     qputenv("TMPDIR", temporary.toLocal8Bit());
+    std::atexit(&judgeTheTemporaryFolder);
     // Qt's runtime folder otherwise goes into the temporary one, where it would stay.
     QDir(own->path()).mkdir(QStringLiteral("runtime"));
     ::chmod(QFile::encodeName(own->filePath(QStringLiteral("runtime"))).constData(), 0700);
@@ -78,14 +104,5 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new LoopBetweenTests);
-    const int result = RUN_ALL_TESTS();
-    // What the tests made in the temporary folder, they removed.
-    const QStringList left = QDir(temporary).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    if (!left.isEmpty()) {
-        std::fprintf(stderr, "The tests left in the temporary folder %s: %s\n",
-                     qPrintable(temporary), qPrintable(left.join(QStringLiteral(", "))));
-        return result != 0 ? result : 1;
-    }
-    return result;
+    return RUN_ALL_TESTS();
 }
