@@ -1,5 +1,6 @@
 #include "DiskNames.h"
 
+#include "AccessAcl.h"
 #include "UserFileWriter.h"
 
 #include <QCryptographicHash>
@@ -510,6 +511,10 @@ int DiskNames::writeReplaceRecord(const QByteArray& name, const ReplaceRecord& r
         mode |= (mode & 0222) << 1;
         (void)!::fchown(fd, uid_t(-1), model.st_gid);
         (void)!::fchmod(fd, mode);
+        // And the colleagues the file's ACL names.
+        struct stat made {};
+        (void)AccessAcl::giveOf(fd, earlier, ::fstat(fd, &made) == 0 && made.st_gid == model.st_gid,
+                                true);
     }
     int error = writeAll(fd, text.constData(), text.size());
     if (error == 0 && ::fsync(fd) != 0)
@@ -650,6 +655,9 @@ int DiskNames::writeIntoTarget(const QByteArray& whole, const QByteArray& resolv
             // A disk that keeps no owners or modes refuses these; the record's mode is its own.
             (void)::fchown(markFd, uid_t(-1), record.st_gid);
             (void)::fchmod(markFd, mode);
+            struct stat made {};
+            (void)AccessAcl::giveOf(markFd, recordNameFor(whole, resolved),
+                                    ::fstat(markFd, &made) == 0 && made.st_gid == record.st_gid);
         }
         error = ::fsync(markFd) == 0 ? 0 : errno;
         ::close(markFd);

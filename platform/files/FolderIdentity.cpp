@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <blkid/blkid.h>
@@ -70,22 +71,30 @@ bool contains(const QByteArray& point, const QByteArray& path) {
     return path == point || (path.startsWith(point) && path.at(point.size()) == '/');
 }
 
+// What a disk tells of itself: the identity it carries, that it carries none, or that this
+// user cannot read it (a device or image file only root may read).
+struct Volume {
+    QString identity;
+    bool readable = true;
+};
+
 // The identity the file system carries in its superblock (an ext4 or btrfs UUID, an NTFS, FAT
-// or exFAT volume serial), read from the device or image file it was mounted from; empty where
-// that cannot be read.
-QString superblockIdentity(const QByteArray& source) {
+// or exFAT volume serial), read from the device or image file it was mounted from.
+Volume superblockIdentity(const QByteArray& source) {
     blkid_probe probe = blkid_new_probe_from_filename(source.constData());
     if (!probe)
-        return {};
-    QString identity;
+        return {QString(), false};
+    Volume volume;
     blkid_probe_enable_superblocks(probe, 1);
     blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_UUID);
     const char* value = nullptr;
-    if (blkid_do_safeprobe(probe) == 0 &&
-        blkid_probe_lookup_value(probe, "UUID", &value, nullptr) == 0 && value)
-        identity = QString::fromUtf8(value);
+    const int found = blkid_do_safeprobe(probe);
+    if (found == 0 && blkid_probe_lookup_value(probe, "UUID", &value, nullptr) == 0 && value)
+        volume.identity = QString::fromUtf8(value);
+    else if (found < 0)
+        volume.readable = false;
     blkid_free_probe(probe);
-    return identity;
+    return volume;
 }
 
 // A device the user may not read is named by its identity in the system's own list.
@@ -100,21 +109,53 @@ QString identityByLink(dev_t device) {
     return {};
 }
 
+// A disk built into the machine (not removable, not on USB, not a loop device another image
+// can be attached to) is the same disk while its device number is: named by that number where
+// its identity cannot be read, so that a folder on it is not taken for one on an unknown disk.
+QString fixedDiskNumber(dev_t device) {
+    const QString node =
+        QStringLiteral("/sys/dev/block/%1:%2").arg(major(device)).arg(minor(device));
+    const QString real = QFileInfo(node).canonicalFilePath();
+    if (real.isEmpty() || real.contains(u"/virtual/") || real.contains(u"/usb"))
+        return {};
+    // A partition's disk says whether it is removable.
+    for (const QString& disk : {real, QFileInfo(real).path()}) {
+        QFile removable(disk + QStringLiteral("/removable"));
+        if (removable.open(QIODevice::ReadOnly))
+            return removable.readAll().trimmed() == "0"
+                       ? QStringLiteral("dev %1:%2").arg(major(device)).arg(minor(device))
+                       : QString();
+    }
+    return {};
+}
+
+Volume unreadableBlockDevice(dev_t device) {
+    if (QString identity = identityByLink(device); !identity.isEmpty())
+        return {identity, true};
+    if (QString number = fixedDiskNumber(device); !number.isEmpty())
+        return {number, true};
+    return {QString(), false};
+}
+
 // What the mount was made from tells the disk: a block device (a stick, a loop device) or an
 // image file (a FUSE server's disk). A source that is neither (tmpfs, overlay, a share, a FUSE
 // server that names only itself) carries no identity of its own.
-QString volumeOf(const Mount& mount) {
+Volume volumeOf(const Mount& mount) {
     struct stat st {};
-    if (mount.source.startsWith('/') && ::stat(mount.source.constData(), &st) == 0) {
+    if (mount.source.startsWith('/')) {
+        // A device or image this user may not even look at cannot be told from another.
+        if (::stat(mount.source.constData(), &st) != 0)
+            return {QString(), errno != ENOENT && errno != ENOTDIR};
         if (!S_ISBLK(st.st_mode) && !S_ISREG(st.st_mode))
             return {};
-        if (QString identity = superblockIdentity(mount.source); !identity.isEmpty())
-            return identity;
-        return S_ISBLK(st.st_mode) ? identityByLink(st.st_rdev) : QString();
+        const Volume read = superblockIdentity(mount.source);
+        if (!read.identity.isEmpty() || read.readable || !S_ISBLK(st.st_mode))
+            return read;
+        return unreadableBlockDevice(st.st_rdev);
     }
     // A file system of the kernel's on a block device, whatever its source says.
     if (major(mount.device) != 0)
-        return identityByLink(mount.device);
+        return unreadableBlockDevice(mount.device);
     return {};
 }
 
@@ -164,7 +205,9 @@ FolderIdentity FolderIdentity::of(const QString& folder, int* rerror) {
     FolderIdentity identity;
     identity.type = QString::fromUtf8(found->type);
     identity.mountPoint = QFile::decodeName(found->point);
-    identity.volume = volumeOf(*found);
+    const Volume volume = volumeOf(*found);
+    identity.volume = volume.identity;
+    identity.volumeUnreadable = !volume.readable;
     identity.volumeLookedFor = true;
     return identity;
 }
@@ -175,8 +218,11 @@ bool FolderIdentity::sameDisk(const FolderIdentity& now) const {
     // An earlier version's record knows the type and the mount folder only.
     if (!volumeLookedFor)
         return true;
-    // A disk whose identity cannot be read now is not taken for the one recorded; where neither
-    // showed one (tmpfs, a share), the type and the mount folder are all there is.
+    // A disk whose identity cannot be read, now or when it was recorded, is never taken for the
+    // recorded one: two sticks of one label would look alike. Where neither carries one (tmpfs,
+    // a share), the type and the mount folder are all there is.
+    if (volumeUnreadable || now.volumeUnreadable)
+        return false;
     return volume == now.volume;
 }
 
@@ -187,6 +233,8 @@ QString FolderIdentity::toRecord() const {
 QString FolderIdentity::volumeRecord() const {
     if (isEmpty() || !volumeLookedFor)
         return QString();
+    if (volumeUnreadable)
+        return QStringLiteral("unreadable");
     return volume.isEmpty() ? QStringLiteral("none") : QStringLiteral("uuid ") + volume;
 }
 
@@ -199,6 +247,9 @@ FolderIdentity FolderIdentity::fromRecord(const QString& record, const QString& 
     identity.mountPoint = record.mid(space + 1);
     if (volumeRecord == u"none") {
         identity.volumeLookedFor = true;
+    } else if (volumeRecord == u"unreadable") {
+        identity.volumeLookedFor = true;
+        identity.volumeUnreadable = true;
     } else if (volumeRecord.startsWith(u"uuid ") && volumeRecord.size() > 5) {
         identity.volume = volumeRecord.mid(5);
         identity.volumeLookedFor = true;

@@ -19,6 +19,9 @@ public:
     QString volume;
     // Whether the volume was looked for: false for a record an earlier version made.
     bool volumeLookedFor = false;
+    // Whether the disk's identity could not be read (by a user who may not read its device or
+    // image): such a disk is never taken for another, nor another for it.
+    bool volumeUnreadable = false;
 
     // The disk of a folder that is there; empty when it cannot be told, with *rerror (when
     // given) set to the system's error number.
@@ -27,14 +30,14 @@ public:
     bool isEmpty() const { return mountPoint.isEmpty(); }
     // Whether now (of() the folder today) is the disk this identity recorded: the same type and
     // mount folder, and the same volume identity where the record has one. A disk whose identity
-    // cannot be read now is not the recorded one; where the record shows that the disk had none
-    // (or an earlier version made it), the type and the mount folder decide.
+    // cannot be read, now or in the record, is not the recorded one; where the record shows that
+    // the disk had none (or an earlier version made it), the type and the mount folder decide.
     bool sameDisk(const FolderIdentity& now) const;
 
     // One line as a record keeps it ("fuseblk /media/stick"), and back; an empty or
     // unreadable record gives an empty identity. The volume is a record of its own ("uuid
-    // 7BA4-B865", or "none"), so that an earlier version reads the first as before; without it
-    // (empty) the identity is taken as an earlier version's.
+    // 7BA4-B865", "none", or "unreadable"), so that an earlier version reads the first as before;
+    // without it (empty) the identity is taken as an earlier version's.
     QString toRecord() const;
     QString volumeRecord() const;
     static FolderIdentity fromRecord(const QString& record,

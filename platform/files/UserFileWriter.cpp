@@ -1,5 +1,6 @@
 #include "UserFileWriter.h"
 
+#include "AccessAcl.h"
 #include "DiskNames.h"
 #include "PlatformText.h"
 #include "SystemErrorText.h"
@@ -44,27 +45,6 @@ int mayNotWrite(const QByteArray& path) {
     if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0)
         return 0;
     return errno == EACCES || errno == EPERM ? errno : 0;
-}
-
-// The access ACL of a file; empty when it has none (or its file system keeps none). False
-// with errno when it could not be read.
-bool readAccessAcl(const QByteArray& path, QByteArray& acl) {
-    acl.clear();
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const ssize_t size = ::getxattr(path.constData(), kAccessAcl, nullptr, 0);
-        if (size < 0)
-            return errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
-        acl.resize(size);
-        const ssize_t n = ::getxattr(path.constData(), kAccessAcl, acl.data(), size_t(size));
-        if (n >= 0) {
-            acl.resize(n);
-            return true;
-        }
-        if (errno != ERANGE)
-            return false;
-    }
-    errno = ERANGE;
-    return false;
 }
 
 } // namespace
@@ -327,7 +307,7 @@ bool UserFileWriter::giveAttributes() {
             return failWith(Failure::Attributes, errno);
         return true;
     }
-    if (!readAccessAcl(model, acl))
+    if (!AccessAcl::read(model, &acl))
         return failWith(Failure::Attributes, errno);
     const mode_t wanted = earlier.st_mode & 0777;
     // An ACL the folder's default gave the temporary is not the earlier file's.
@@ -337,20 +317,23 @@ bool UserFileWriter::giveAttributes() {
     const int chmodError = errno;
     if (chmodResult != 0 && modesNotKept(chmodError) && acl.isEmpty())
         return true;
-    // The ACL sets the group class to its mask and brings the named entries back.
-    if (!acl.isEmpty() &&
-        ::fsetxattr(m_fd, kAccessAcl, acl.constData(), size_t(acl.size()), 0) != 0)
+    // The ACL sets the group class to its mask and brings the named entries back; a group that
+    // could not be kept loses its own entry's rights beyond everyone's there, while the mask and
+    // the named entries (the colleagues the file was shared with) stay.
+    if (!acl.isEmpty() && !AccessAcl::give(m_fd, acl, groupKept))
         return failWith(Failure::Attributes, errno);
     if (::fstat(m_fd, &own) != 0)
         return failWith(Failure::Attributes, errno);
     // A group that could not be kept gets no rights beyond everyone's: another group would
-    // gain them. What everyone may do (a file readable by all) stays.
+    // gain them. What everyone may do (a file readable by all) stays. Under an ACL the group
+    // class is its mask, and the owning group's own entry was bounded above.
     const auto beyondEveryone = [](mode_t mode) { return mode & 0070 & ~((mode & 0007) << 3); };
-    if (!groupKept && beyondEveryone(own.st_mode) != 0 &&
-        ::fchmod(m_fd, own.st_mode & 07777 & ~beyondEveryone(own.st_mode)) == 0)
+    const bool groupOpened = !groupKept && acl.isEmpty() && beyondEveryone(own.st_mode) != 0;
+    if (groupOpened && ::fchmod(m_fd, own.st_mode & 07777 & ~beyondEveryone(own.st_mode)) == 0)
         ::fstat(m_fd, &own);
     // Never more open than the earlier file, whatever the file system took of the above.
-    if ((own.st_mode & 0777 & ~wanted) != 0 || (!groupKept && beyondEveryone(own.st_mode) != 0))
+    if ((own.st_mode & 0777 & ~wanted) != 0 ||
+        (!groupKept && acl.isEmpty() && beyondEveryone(own.st_mode) != 0))
         return failWith(Failure::Attributes, chmodResult != 0 ? chmodError : EPERM);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "FileLock.h"
 
+#include "AccessAcl.h"
 #include "DiskNames.h"
 #include "SystemErrorText.h"
 #include "UserFileWriter.h"
@@ -23,13 +24,14 @@ struct Model {
     mode_t mode = 0660;
     gid_t gid = gid_t(-1);
     bool known = false;
+    QByteArray path; // whose ACL the lock file gets
 };
 
 Model modelOf(const QByteArray& database) {
     struct stat st {};
     if (::stat(database.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
-    return {mode_t(st.st_mode & 0666), st.st_gid, true};
+    return {mode_t(st.st_mode & 0666), st.st_gid, true, database};
 }
 
 // Why a lock file could not be taken, naming it with its folder.
@@ -46,11 +48,17 @@ void giveModel(int fd, const Model& model) {
         return;
     if (st.st_gid != model.gid && ::fchown(fd, uid_t(-1), model.gid) == 0)
         st.st_gid = model.gid;
+    // Under an ACL the group class is its mask, which the colleagues the database names need:
+    // there the owning group's own entry is bounded instead.
+    QByteArray acl;
+    const bool withAcl = AccessAcl::read(model.path, &acl) && !acl.isEmpty();
     mode_t mode = model.mode;
-    if (st.st_gid != model.gid)
+    if (st.st_gid != model.gid && !withAcl)
         mode &= ~(mode & 0070 & ~((mode & 0007) << 3));
     if ((st.st_mode & 07777) != mode)
         (void)!::fchmod(fd, mode);
+    if (withAcl)
+        (void)AccessAcl::give(fd, acl, st.st_gid == model.gid);
 }
 
 // The folder's own advisory lock, held while a lock file of the folder is opened, given its

@@ -10,6 +10,7 @@
 #include "JetSqlFunctions.h"
 #include "JetSqlTranslator.h"
 #include "JetWorkspace.h"
+#include "PlatformText.h"
 #include "RecordsetRows.h"
 #include "SqliteStatement.h"
 #include "SystemErrorText.h"
@@ -59,8 +60,9 @@ void JetDatabase::open(FileLock* hold) {
     if (!m_readOnly)
         if (const QString why = JetEngine::NoNewFileBeside(DiskNames::resolve(m_path));
             !why.isEmpty())
-            JetFailure::raise(3027, {},
-                              QStringLiteral("%1 can only be read here: %2").arg(m_path, why));
+            JetFailure::raise(
+                3027, {},
+                platformText(21543, QStringLiteral("%1 can only be read here: %2")).arg(m_path, why));
     // Who may not read the database makes no lock file beside it: the file would be his, and
     // in a folder that keeps each user's files to their owner nobody else could take or remove
     // it again.
@@ -69,12 +71,20 @@ void JetDatabase::open(FileLock* hold) {
         JetFailure::raise(3051, {m_path}, m_path + QStringLiteral(": ") + systemErrorText(EACCES));
     QString lockError;
     const FileLock::Mode mode = m_exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared;
+    // Who holds it is not known here: the words name the database, not an empty user.
+    const auto heldElsewhere = [this] {
+        throw JetError(3356, platformText(21542, QStringLiteral(
+                                                     "The database %1 is already opened "
+                                                     "exclusively by another program or user. Try "
+                                                     "again when the database is available."))
+                                 .arg(m_path));
+    };
     if (hold && hold->isLocked()) {
         if (!m_lock.takeOver(*hold, mode))
-            JetFailure::raise(3356);
+            heldElsewhere();
     } else if (!m_lock.tryLock(m_path, mode, &lockError)) {
         if (lockError.isEmpty())
-            JetFailure::raise(3356);
+            heldElsewhere();
         if (!m_readOnly)
             JetFailure::raise(3050, {}, lockError);
         // A read-only open in a folder where the side file cannot be made goes without it.

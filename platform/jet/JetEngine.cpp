@@ -1,4 +1,5 @@
 #include "JetEngine.h"
+#include "AccessAcl.h"
 #include "DiskNames.h"
 #include "PlatformText.h"
 #include "SystemErrorText.h"
@@ -99,7 +100,8 @@ std::shared_ptr<JetWorkspace> JetEngine::CreateWorkspace(const QString& name, co
 // and owned by the owner and group of the database it will replace where the process may set
 // them (the group alone where it belongs to that group). Its descriptor (or -1 with errno) stays
 // open: it tells the copy from any other file under its name.
-static int createCopyFor(const QByteArray& copy, const struct stat& database) {
+static int createCopyFor(const QByteArray& copy, const QByteArray& source,
+                         const struct stat& database) {
     const int fd =
         ::open(copy.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -109,8 +111,11 @@ static int createCopyFor(const QByteArray& copy, const struct stat& database) {
     // The database's group may read and write it as it may the database, so that a colleague's
     // next run can tell a copy this run left by its mark and take it away.
     struct stat made {};
-    if (::fstat(fd, &made) == 0 && made.st_gid == database.st_gid)
+    const bool groupKept = ::fstat(fd, &made) == 0 && made.st_gid == database.st_gid;
+    if (groupKept)
         (void)!::fchmod(fd, 0600 | (database.st_mode & 0060));
+    // So may the colleagues the database's ACL names.
+    (void)AccessAcl::giveOf(fd, source, groupKept);
     // Held while it is written and marked as ours under its name: a run killed meanwhile
     // leaves a copy the next one knows and takes away, and nothing else is ever taken for one.
     // A disk that keeps no marks leaves it unmarked.
@@ -248,9 +253,10 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
     if (!lock.tryLock(source, FileLock::Mode::Exclusive, &lockError)) {
         const int lockErrno = errno;
         if (lockError.isEmpty())
-            throw JetError(3356, QStringLiteral("The database '%1' could not be compacted "
-                                                "because it is open in this or another "
-                                                "program. Try again when it is closed.")
+            throw JetError(3356, platformText(21541, QStringLiteral(
+                                                         "The database '%1' could not be compacted "
+                                                         "because it is open in this or another "
+                                                         "program. Try again when it is closed."))
                                      .arg(source));
         JetFailure::raise(
             compactionFailure(lockErrno, 3050,
@@ -277,7 +283,7 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
     struct stat sourceStat {};
     if (::stat(src.constData(), &sourceStat) != 0)
         JetFailure::raise(3043, {}, systemErrorText(errno));
-    int copyFd = createCopyFor(dst, sourceStat);
+    int copyFd = createCopyFor(dst, real, sourceStat);
     if (copyFd < 0) {
         const int error = errno;
         if (error == EEXIST)

@@ -1,6 +1,7 @@
 #include "JetFailure.h"
 
 #include "JetError.h"
+#include "SystemErrorText.h"
 
 #include <QByteArray>
 
@@ -114,7 +115,14 @@ void raiseSqlite(sqlite3* db, int rc, Context context) {
     QString object = message.section(QLatin1Char(':'), 1).trimmed();
     if (object.isEmpty())
         object = message;
-    raise(number, {object}, message);
+    // A disk that failed is told by the system's cause in the user's language, not by the
+    // engine's English words about it.
+    QString detail = message;
+    if (number == kDiskFull || number == kIoError) {
+        const int error = db ? sqlite3_system_errno(db) : 0;
+        detail = error != 0 ? systemErrorText(error) : QString();
+    }
+    raise(number, {object}, detail);
 }
 
 } // namespace JetFailure

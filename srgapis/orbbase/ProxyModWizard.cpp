@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,45 +50,57 @@ IoModuleSeq* ProxyModWizard::from_proxy_path(IoScheduler* scheduler, BcMemory* m
     }
     // Entries from the last to the first; empty ones (a leading, trailing or doubled "!") are
     // skipped.
-    std::size_t end = path.size();
-    for (;;) {
+    std::vector<std::string> entries;
+    for (std::size_t end = path.size();;) {
         std::size_t cut = end == 0 ? std::string::npos : path.rfind('!', end - 1);
         std::size_t begin = cut == std::string::npos ? 0 : cut + 1;
-        std::string entry = path.substr(begin, end - begin);
-        if (!entry.empty()) {
-            std::size_t at = entry.rfind('@');
-            std::string rest = at == std::string::npos ? entry : entry.substr(at + 1);
-            bool web = startsWith(rest, "http:") || startsWith(rest, "https:");
-            bool socks = !web && (startsWith(rest, "socks5:") || startsWith(rest, "socks:"));
-            if (!web && !socks) {
-                wizardTracer()->trace(proxTrace(), TRACE_WARN,
-                                      "ProxyModWizard: unknown proxy protocol for proxy '%s'",
-                                      rest.c_str());
-                wizardTracer()->trace(
-                    proxTrace(), TRACE_INFO,
-                    "ProxyModWizard: Hint: should be one of http/https/socks5/socks");
-                ci_raise<CORBA_BAD_PARAM>(0, COMPLETED_NO);
-            }
-            ConnectProtoMod* module =
-                web ? static_cast<ConnectProtoMod*>(new (memory)
-                                                        WebProxyMod(scheduler, memory, entry.c_str()))
-                    : new (memory) SocksMod(scheduler, memory, entry.c_str());
-            std::unique_ptr<ConnectProtoMod> owned(module);
-            module->set_remote(driverHost, driverPort);
-            if (web && std::strcmp(module->prot(), "https") == 0) {
-                try {
-                    append(*seq, new (memory) IoSSLMod(scheduler, memory));
-                } catch (const IoException&) {
-                    ci_raise<CORBA_BAD_PARAM>(0, COMPLETED_NO);
-                }
-            }
-            append(*seq, owned.release());
-            driverHost = module->host();
-            driverPort = module->port();
-        }
+        if (end > begin)
+            entries.push_back(path.substr(begin, end - begin));
         if (cut == std::string::npos)
             break;
         end = cut;
+    }
+    const auto protocolOf = [](const std::string& entry) {
+        std::size_t at = entry.rfind('@');
+        return at == std::string::npos ? entry : entry.substr(at + 1);
+    };
+    // Every entry is judged before any is read: a piece that is no proxy (a "!" inside a
+    // password cuts one) shows nothing of itself, and no other entry is parsed and traced
+    // with a part of that password for its user.
+    for (const std::string& entry : entries) {
+        const std::string rest = protocolOf(entry);
+        if (startsWith(rest, "http:") || startsWith(rest, "https:") ||
+            startsWith(rest, "socks5:") || startsWith(rest, "socks:"))
+            continue;
+        // What follows a user part, or a proxy's address; a piece of neither is not shown.
+        const bool address =
+            entry.find('@') != std::string::npos || rest.find("://") != std::string::npos;
+        wizardTracer()->trace(proxTrace(), TRACE_WARN,
+                              "ProxyModWizard: unknown proxy protocol for proxy '%s'",
+                              address ? rest.c_str() : BcSecret::MASK);
+        wizardTracer()->trace(proxTrace(), TRACE_INFO,
+                              "ProxyModWizard: Hint: should be one of http/https/socks5/socks");
+        ci_raise<CORBA_BAD_PARAM>(0, COMPLETED_NO);
+    }
+    for (const std::string& entry : entries) {
+        const std::string rest = protocolOf(entry);
+        bool web = startsWith(rest, "http:") || startsWith(rest, "https:");
+        ConnectProtoMod* module =
+            web ? static_cast<ConnectProtoMod*>(new (memory)
+                                                    WebProxyMod(scheduler, memory, entry.c_str()))
+                : new (memory) SocksMod(scheduler, memory, entry.c_str());
+        std::unique_ptr<ConnectProtoMod> owned(module);
+        module->set_remote(driverHost, driverPort);
+        if (web && std::strcmp(module->prot(), "https") == 0) {
+            try {
+                append(*seq, new (memory) IoSSLMod(scheduler, memory));
+            } catch (const IoException&) {
+                ci_raise<CORBA_BAD_PARAM>(0, COMPLETED_NO);
+            }
+        }
+        append(*seq, owned.release());
+        driverHost = module->host();
+        driverPort = module->port();
     }
     // Built from the last entry to the first: turn it around so that index 0 is lowest.
     std::uint32_t n = seq->length();

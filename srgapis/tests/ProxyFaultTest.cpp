@@ -377,6 +377,50 @@ TEST_F(ProxyFaultTest, AProxyAddressThatCannotBeUsedEndsTheLoginWithItsMessage) 
     EXPECT_EQ(late.connections(), 1);
 }
 
+// A proxy's password never reaches the traces or the API's log in clear, whatever is wrong with
+// the address it came in: an unknown protocol, no host, a port out of range or not a number, a
+// "!" or "@" inside the password, a chain with a broken hop. The login ends as it does.
+TEST_F(ProxyFaultTest, AProxyPasswordInAnAddressThatCannotBeUsedIsLoggedMasked) {
+    const struct {
+        const char* address;
+        bool socks;
+        const char* password;
+    } rows[] = {
+        {"anna:Pw-Sekret9@ftp://no-such-proxy.invalid:21", false, "Pw-Sekret9"},
+        {"anna:Pw-Sekret9@http://no-such-proxy.invalid:99999", false, "Pw-Sekret9"},
+        {"anna:Pw-Sekret9@http://no-such-proxy.invalid:8o8o", false, "Pw-Sekret9"},
+        {"anna:Pw-Sekret9@http://:8080", false, "Pw-Sekret9"},
+        {"anna:Pw-Sekret9@http://bad host:80", false, "Pw-Sekret9"},
+        {"anna:Pw-Sekret9@no-such-proxy.invalid:8080", false, "Pw-Sekret9"},
+        {"anna:Pw-Sekret9@", false, "Pw-Sekret9"},
+        {"http://anna:Pw-Sekret9@no-such-proxy.invalid:8080", false, "Pw-Sekret9"},
+        {"anna:Pw!Sekret9@http://127.0.0.1:1", false, "Pw!Sekret9"},
+        {"anna:Pw@Sekret9@http://127.0.0.1:1", false, "Pw@Sekret9"},
+        {"anna:Pw-Sekret9@http://127.0.0.1:1!gopher://x", false, "Pw-Sekret9"},
+        {"anna:Pw-Sekret9@socks5://no-such-proxy.invalid:99999", true, "Pw-Sekret9"},
+        {"anna:Pw-Sekret9@socks5://", true, "Pw-Sekret9"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.address);
+        srgtest::GlobalTraceCapture trace;
+        log.clear();
+        std::unique_ptr<ServerApi> api = newApi(row.address, row.socks);
+        try {
+            CallWatchdog watchdog(std::chrono::seconds(90));
+            login(*api);
+        } catch (const SaragonException& e) {
+            EXPECT_EQ(std::string(e.getMessage().c_str()).find("Sekret9"), std::string::npos)
+                << e.getMessage();
+        }
+        api.reset();
+        // The password, and every part of it a separator cut off.
+        const std::string logged = trace.text() + log.text();
+        EXPECT_EQ(logged.find("Sekret9"), std::string::npos) << logged;
+        EXPECT_EQ(logged.find(std::string(row.password).substr(0, 3)), std::string::npos)
+            << logged;
+    }
+}
+
 // An address whose port or IPv4 octet is out of range is refused with its own words, the same
 // for the gateway, for a proxy and for the gateway behind a proxy: nothing wraps around to
 // another address (port p + 65536 is not port p, 383.0.0.1 is not 127.0.0.1).

@@ -67,8 +67,28 @@ struct GlobalLog {
         BcTracer::global()->configure(&config, "srgtests");
     }
 };
+// The log's folder, for its removal as the program ends.
+std::string g_logFolder;
+pid_t g_logOwner = 0;
+
+void removeLogFolder() {
+    // A forked child that ends with exit leaves its parent's folder alone.
+    if (g_logFolder.empty() || ::getpid() != g_logOwner)
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(g_logFolder, ignored);
+}
+
 GlobalLog& globalLog() {
-    static GlobalLog* log = new GlobalLog(); // lives as long as the tracer that uses it
+    // Lives as long as the tracer that uses it; its folder goes as the program ends, after
+    // the tests' last trace line.
+    static GlobalLog* log = [] {
+        GlobalLog* made = new GlobalLog();
+        g_logFolder = made->dir.path();
+        g_logOwner = ::getpid();
+        std::atexit(&removeLogFolder);
+        return made;
+    }();
     return *log;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "BcContext.h"
+#include "BcSecret.h"
 #include "BcTraceGroups.h"
 #include "BcTracer.h"
 #include "SrgTestSupport.h"
@@ -401,4 +402,26 @@ TEST(TracerLog, SecretsInConfigurationAreMaskedInTraces) {
     EXPECT_NE(text.find("BcContext::get_value(LOGIN, pin) = ***"), std::string::npos);
     EXPECT_NE(text.find("= alice:***@socks5://gate:1081!http://p1:8080\n"), std::string::npos);
     EXPECT_NE(text.find("BcContext::set_value(login, user, ***)"), std::string::npos);
+}
+
+// A proxy path as traces show it: each hop's password masked, a "!" or "@" inside a password
+// included; what is no password stays.
+TEST(TracerLog, AProxyPathShowsNoPasswordWhateverItHolds) {
+    const struct {
+        const char* path;
+        const char* shown;
+    } rows[] = {
+        {"alice:pw-three@socks5://gate:1081!http://p1:8080",
+         "alice:***@socks5://gate:1081!http://p1:8080"},
+        {"http://anna:pw@proxy:8080", "http://anna:***@proxy:8080"},
+        {"anna:Pw!Sekret9@http://p:1", "anna:***@http://p:1"},
+        {"anna:Pw!Se!kret9@http://p:1!socks5://q:2", "anna:***@http://p:1!socks5://q:2"},
+        {"anna:Pw@Sekret9@http://p:1", "anna:***@http://p:1"},
+        {"http://p:1!anna:Pw", "http://p:1!anna:***"},
+        {"http://proxy.example:8080", "http://proxy.example:8080"},
+        {"proxy.example:8080", "proxy.example:8080"},
+        {"", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(BcSecret::mask_credentials(row.path), row.shown) << row.path;
 }

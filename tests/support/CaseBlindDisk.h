@@ -4,11 +4,12 @@
 // writes). Made by mkfs on an image file in a folder of the test's and mounted on a new folder
 // beside it while the object lives, always through FUSE (exfat-fuse, fusefat, ntfs-3g), even
 // where the kernel has a driver of its own: only a server of its own can be cut off, pulled
-// or cut in the middle of a rename. Needs root and the tools (exfatprogs, exfat-fuse,
-// dosfstools, fusefat, ntfs-3g); elsewhere available() is false and why() says what is
-// missing. The mount goes with the object, and with the test's process where that is killed
-// (MountWatch.h).
+// or cut in the middle of a rename. Needs a machine that mounts (CanMount.h) and the tools
+// (exfatprogs, exfat-fuse, dosfstools, fusefat, ntfs-3g); elsewhere available() is false and why()
+// says what is missing. The mount goes with the object, and with the test's process where that is
+// killed (MountWatch.h).
 
+#include "CanMount.h"
 #include "MountWatch.h"
 
 #include <QByteArray>
@@ -54,10 +55,9 @@ public:
     CaseBlindDisk(const QString& folder, Kind kind, const QString& label = QString())
         : m_image(folder + QStringLiteral("/disk.img")), m_mount(folder + QStringLiteral("/disk")),
           m_kind(kind), m_label(label) {
-        if (::geteuid() != 0) {
-            m_why = QStringLiteral("mounting a disk needs root");
+        m_why = can_mount::whyNoStick();
+        if (!m_why.isEmpty())
             return;
-        }
         QDir().mkpath(m_mount);
         QFile image(m_image);
         if (!image.open(QIODevice::WriteOnly) || !image.resize(32 << 20)) {

@@ -1,9 +1,11 @@
 #pragma once
 // A small file system of its own (tmpfs) mounted on a new folder while the object lives, so
-// that a write meets a real full disk (ENOSPC). Mounting needs root; elsewhere available() is
-// false and the test says so and skips. The mount goes with the object, even when busy, and
-// with the test's process where that is killed (MountWatch.h).
+// that a write meets a real full disk (ENOSPC). Where the machine cannot mount (no root, a
+// container without the right) available() is false and why() says so for the test's skip.
+// The mount goes with the object, even when busy, and with the test's process where that is
+// killed (MountWatch.h).
 
+#include "CanMount.h"
 #include "MountWatch.h"
 
 #include <QByteArray>
@@ -25,14 +27,14 @@ public:
         std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
         if (files > 0)
             options += ",nr_inodes=" + std::to_string(files);
-        if (::geteuid() == 0)
-            mount_watch::mounted(folder);
-        m_mounted =
-            ::geteuid() == 0 && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
-                                        MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+        m_why = can_mount::whyNot();
+        if (!m_why.isEmpty())
+            return;
+        mount_watch::mounted(folder);
+        m_mounted = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
+                            MS_NOSUID | MS_NODEV, options.c_str()) == 0;
         if (!m_mounted)
-            m_why = ::geteuid() == 0 ? QString::fromLocal8Bit(std::strerror(errno))
-                                     : QStringLiteral("mounting a small disk needs root");
+            m_why = QString::fromLocal8Bit(std::strerror(errno));
     }
     ~SmallDisk() {
         if (m_mounted)

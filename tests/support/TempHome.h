@@ -1,6 +1,7 @@
 #pragma once
 // A fresh home folder for one test: QUILLORA_HOME points into a temporary directory for the
-// lifetime of the object and is restored afterwards.
+// lifetime of the object; afterwards to the home made before it that is still there, or as it
+// was before the first.
 
 #include <QByteArray>
 #include <QString>
@@ -18,6 +19,4 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_previous;
-    bool m_hadPrevious = false;
 };

@@ -4,10 +4,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Between one action of the user and the next the program's event loop runs: what an earlier
@@ -16,6 +21,32 @@ namespace {
 class LoopBetweenTests : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { QCoreApplication::processEvents(); }
 };
+// The test's own folder. Static: it goes after what the program's own statics write into the
+// home folder as the process ends.
+std::optional<QTemporaryDir>& ownFolder() {
+    static std::optional<QTemporaryDir> own;
+    return own;
+}
+
+// What the tests made in the temporary folder, they removed: judged as the process ends, after
+// the statics made during the tests (a shared test certificate's folder) have gone, before the
+// own folder goes. A program that left anything there fails, naming it.
+void judgeTheTemporaryFolder() {
+    std::optional<QTemporaryDir>& own = ownFolder();
+    if (!own)
+        return;
+    const QString temporary = own->filePath(QStringLiteral("tmp"));
+    const QStringList left = QDir(temporary).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    if (left.isEmpty())
+        return;
+    std::fprintf(stderr, "The tests left in the temporary folder %s: %s\n",
+                 temporary.toLocal8Bit().constData(),
+                 left.join(QStringLiteral(", ")).toLocal8Bit().constData());
+    own->remove();
+    std::_Exit(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -27,14 +58,29 @@ int main(int argc, char** argv) {
     // as a child: a child killed in a crash trial removes nothing itself, and its parent's
     // folder goes with everything in it when the parent ends.
     const QString parentFolder = qEnvironmentVariable("QUILLORA_TEST_FOLDER");
-    // Static: it goes after what the program's own statics write into the home folder as the
-    // process ends.
-    static std::optional<QTemporaryDir> own;
+    std::optional<QTemporaryDir>& own = ownFolder();
     if (!parentFolder.isEmpty())
         own.emplace(parentFolder + QStringLiteral("/child-XXXXXX"));
     if (!own || !own->isValid()) // a child that may not write in its parent's folder
         own.emplace(QDir::tempPath() + QStringLiteral("/ql-test-XXXXXX"));
     qputenv("QUILLORA_TEST_FOLDER", own->path().toLocal8Bit());
+    // Every temporary folder or file of the test (QTemporaryDir, std::filesystem, SQLite, the
+    // children it starts) lies in the test's own folder, so that nothing of it is left in the
+    // system's temporary folder, however the test ends and whatever is written there late. As
+    // root the tests act as other users too: the folder is theirs to pass through, and its
+    // temporary folder is open to all as the system's is.
+    const QString temporary = own->filePath(QStringLiteral("tmp"));
+    QDir(own->path()).mkdir(QStringLiteral("tmp"));
+    if (::geteuid() == 0) {
+        ::chmod(QFile::encodeName(own->path()).constData(), 0711);
+        ::chmod(QFile::encodeName(temporary).constData(), 01777);
+    }
+    qputenv("TMPDIR", temporary.toLocal8Bit());
+    std::atexit(&judgeTheTemporaryFolder);
+    // Qt's runtime folder otherwise goes into the temporary one, where it would stay.
+    QDir(own->path()).mkdir(QStringLiteral("runtime"));
+    ::chmod(QFile::encodeName(own->filePath(QStringLiteral("runtime"))).constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", own->filePath(QStringLiteral("runtime")).toLocal8Bit());
     QDir(own->path()).mkdir(QStringLiteral("home"));
     if (qEnvironmentVariableIsEmpty("QUILLORA_HOME"))
         qputenv("QUILLORA_HOME", own->filePath(QStringLiteral("home")).toLocal8Bit());

@@ -186,8 +186,9 @@ void clsDatabase::fail(long number, const QString& description) {
         if (const QString tooLong = PathTooLongText(m_databaseName); !tooLong.isEmpty())
             m_lastErrorDescription = tooLong;
 #ifdef QL_HAVE_MLOG
-    // A full disk is told in the user's words, the engine's naming the file after them.
-    if (number == JetEngine::kCompactionNoRoom)
+    // A compaction that found no room is told in the user's words, the engine's naming the file
+    // after them; a write that found none is the engine's own full disk.
+    if (number == JetEngine::kCompactionNoRoom && !m_compacting.isEmpty())
         m_lastErrorDescription =
             modResourceString::GetResText(20411).replace(QStringLiteral("%1"), m_compacting) +
             QStringLiteral("\n\n") + description;
@@ -305,7 +306,7 @@ bool clsDatabase::Rollback() {
 }
 
 bool clsDatabase::Compact(const Variant& rvntDatabase) {
-    return guarded([&] {
+    const bool compacted = guarded([&] {
         const QString file = rvntDatabase.isEmpty() ? m_databaseName : rvntDatabase.toString();
         m_compacting = file;
         // The copy is made beside the file the name leads to (a link of the database's name
@@ -321,6 +322,8 @@ bool clsDatabase::Compact(const Variant& rvntDatabase) {
         JetEngine::instance().CompactDatabaseInPlace(file, file == m_databaseName ? m_hold.get()
                                                                                   : nullptr);
     });
+    m_compacting.clear();
+    return compacted;
 }
 
 #ifdef QL_HAVE_MLOG
@@ -358,6 +361,10 @@ QString engineWords(long number, bool known) {
     const long text = engineWordNumbers().value(number);
     return text ? modResourceString::GetResText(text) : QString();
 }
+
+// Every program that reaches its database through this class (the main program, the
+// conversion, the bank connectors' host) tells the engine's refusals in the user's language.
+[[maybe_unused]] const bool g_engineWordsGiven = (setJetErrorWords(&engineWords), true);
 
 } // namespace
 #endif

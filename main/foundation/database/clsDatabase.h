@@ -94,5 +94,5 @@ private:
     QString m_lastErrorDescription;
     bool m_attached = false;
     std::unique_ptr<FileLock> m_hold; // kept by the compaction for the open
-    QString m_compacting;             // the file the last Compact was given
+    QString m_compacting;             // the file a Compact under way was given
 };

@@ -511,7 +511,7 @@ bool frmMain::Load() {
         !standing.isEmpty()) {
         MLog::WriteLog(QStringLiteral("What an interrupted replace left beside the database: ") +
                        standing);
-        MQLGlobal::ShowMessage(res(1065), standing, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(res(21540), standing, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
     }
 
     if (IsCompactionDue(today())) {

@@ -118,9 +118,10 @@ QString fingerprintOf(const QString& path, int* rerror = nullptr) {
     return fingerprintOf(QFile::encodeName(path), rerror);
 }
 
-// The disk as the words name it: its type, and its identity where it showed one.
+// The disk as the words name it: its type, and its identity where it showed one or could not
+// be read.
 QString diskWords(const FolderIdentity& disk) {
-    if (!disk.volumeLookedFor)
+    if (!disk.volumeLookedFor || (disk.volume.isEmpty() && !disk.volumeUnreadable))
         return disk.type;
     return disk.type + u' ' +
            (disk.volume.isEmpty() ? writerText(21512, "its identity cannot be read") : disk.volume);

@@ -6,8 +6,16 @@
 #include "CaseBlindDisk.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(FolderIdentity, TwoSticksAtOneFolderAreTwoDisksAndOneStickBackIsTheSame) {
     for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Vfat}) {
@@ -47,6 +55,91 @@ TEST(FolderIdentity, TwoSticksAtOneFolderAreTwoDisksAndOneStickBackIsTheSame) {
     }
 }
 
+namespace {
+
+// The folder's disk as a user without root records it (a child that becomes him), in the
+// journal's two records; "<failed: why>" where the child could not tell.
+QString recordedByAUser(const QString& folder, uid_t user) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return QStringLiteral("<failed>");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::setresgid(user, user, user) != 0 || ::setgroups(0, nullptr) != 0 ||
+            ::setresuid(user, user, user) != 0)
+            ::_exit(2);
+        int error = 0;
+        const FolderIdentity disk = FolderIdentity::of(folder, &error);
+        const QByteArray text = (disk.toRecord() + u'\n' + disk.volumeRecord()).toUtf8();
+        const bool written = !disk.isEmpty() && ::write(channel[1], text.constData(),
+                                                        size_t(text.size())) == text.size();
+        ::_exit(written ? 0 : error == 0 ? 1 : 100 + (error % 100));
+    }
+    ::close(channel[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return QString::fromUtf8(text);
+    return QStringLiteral("<failed: %1>")
+        .arg(!WIFEXITED(status) ? QStringLiteral("killed")
+             : WEXITSTATUS(status) >= 100
+                 ? QString::fromLocal8Bit(std::strerror(WEXITSTATUS(status) - 100))
+                 : QStringLiteral("exit %1").arg(WEXITSTATUS(status)));
+}
+
+FolderIdentity fromLines(const QString& lines) {
+    return FolderIdentity::fromRecord(lines.section(u'\n', 0, 0), lines.section(u'\n', 1));
+}
+
+} // namespace
+
+// A user without root on a machine that lists no disks by their identity cannot read a stick's
+// identity: two such sticks of one label at one folder are never taken for one disk, and a
+// waiting order never goes to the other stick.
+TEST(FolderIdentity, ForAUserWhoCannotReadTheirIdentityTwoSticksAreNeverOne) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "becoming a user without root needs root";
+    if (QFileInfo::exists(QStringLiteral("/dev/disk/by-uuid")))
+        GTEST_SKIP() << "this machine names its disks by their identity in /dev/disk/by-uuid";
+    constexpr uid_t kUser = 42351;
+    // The servers that let other users in (fusefat serves its starter alone).
+    for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Ntfs}) {
+        QTemporaryDir firstPlace;
+        QTemporaryDir secondPlace;
+        CaseBlindDisk first(firstPlace.path(), kind, u"STICK"_qs);
+        SCOPED_TRACE(first.kindName());
+        if (!first.available())
+            GTEST_SKIP() << first.why().toStdString();
+        CaseBlindDisk second(secondPlace.path(), kind, u"STICK"_qs);
+        ASSERT_TRUE(second.available()) << second.why().toStdString();
+        // The folders on the way open to him to pass, the images in them not to read.
+        for (const QString& place : {firstPlace.path(), secondPlace.path()})
+            for (QString up = place; up != u"/"_qs; up = QFileInfo(up).path()) {
+                struct stat st {};
+                const QByteArray name = QFile::encodeName(up);
+                ASSERT_EQ(::stat(name.constData(), &st), 0);
+                ASSERT_EQ(::chmod(name.constData(), (st.st_mode & 07777) | S_IXOTH), 0);
+            }
+        for (const QString& place : {firstPlace.path(), secondPlace.path()})
+            ASSERT_EQ(::chmod(QFile::encodeName(place + u"/disk.img"_qs).constData(), 0600), 0);
+        const QString recorded = recordedByAUser(first.folder(), kUser);
+        ASSERT_FALSE(recorded.startsWith(u"<failed"_qs)) << recorded.toStdString();
+
+        // The second stick of the label where the first was.
+        ASSERT_TRUE(second.takePlaceOf(first)) << second.why().toStdString();
+        const QString now = recordedByAUser(second.folder(), kUser);
+        ASSERT_FALSE(now.startsWith(u"<failed"_qs)) << now.toStdString();
+        EXPECT_FALSE(fromLines(recorded).sameDisk(fromLines(now)))
+            << recorded.toStdString() << " / " << now.toStdString();
+    }
+}
+
 // The records: an earlier version's (type and mount folder only) decides by those, as before; a
 // recorded identity must be read again; a disk that showed none is judged by what there is.
 TEST(FolderIdentity, RecordsOfThisAndOfAnEarlierVersion) {
@@ -66,6 +159,15 @@ TEST(FolderIdentity, RecordsOfThisAndOfAnEarlierVersion) {
         identity.volumeLookedFor = true;
         return identity;
     };
+    const FolderIdentity unreadable =
+        FolderIdentity::fromRecord(u"fuseblk /media/ann/S"_qs, u"unreadable"_qs);
+    EXPECT_TRUE(unreadable.volumeUnreadable);
+    EXPECT_EQ(unreadable.volumeRecord(), u"unreadable"_qs);
+    // As the version before read an unreadable stick.
+    const FolderIdentity noneOnAStick =
+        FolderIdentity::fromRecord(u"fuseblk /media/ann/S"_qs, u"none"_qs);
+    FolderIdentity unreadableNow = now("fuseblk", "/media/ann/S", "");
+    unreadableNow.volumeUnreadable = true;
     const struct {
         const char* name;
         const FolderIdentity& recorded;
@@ -84,6 +186,10 @@ TEST(FolderIdentity, RecordsOfThisAndOfAnEarlierVersion) {
          false},
         {"a disk without identity", none, now("tmpfs", "/tmp", ""), true},
         {"a disk without identity, now one with", none, now("tmpfs", "/tmp", "1-2"), false},
+        {"unreadable then and now", unreadable, unreadableNow, false},
+        {"unreadable when recorded, read now", unreadable, now("fuseblk", "/media/ann/S", "1-2"),
+         false},
+        {"none recorded, unreadable now", noneOnAStick, unreadableNow, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.recorded.sameDisk(c.now), c.same) << c.name;

@@ -961,14 +961,17 @@ TEST_F(UserFileWriterTest, OnANearlyFullStickAReplaceIsRefusedBeforehand) {
 }
 
 // A replace record is read by everyone who may write its target: it gets the target's group and
-// its permission bits, read added where write is given; beside a new file, what the umask gives;
-// its owner's alone for a private file. A record changed in any line is not trusted.
+// its permission bits, read added where write is given, and the colleagues its ACL names; beside
+// a new file, what the umask gives; its owner's alone for a private file. A record changed in any
+// line is not trusted.
 TEST_F(UserFileWriterTest, AReplaceRecordIsReadByWhoMayWriteItsTargetAndTrustedOnlyWhole) {
     const struct {
         const char* name;
         mode_t target; // 0: no earlier file
         bool isPrivate;
         mode_t expected;
+        const char* acl = nullptr; // the target's named entry, the record's as getfacl shows it
+        const char* recordAcl = nullptr;
     } rows[] = {
         {"a group's file", 0660, false, 0660},
         {"written by the group, read by none", 0620, false, 0660},
@@ -976,6 +979,8 @@ TEST_F(UserFileWriterTest, AReplaceRecordIsReadByWhoMayWriteItsTargetAndTrustedO
         {"the owner's", 0600, false, 0600},
         {"a new file", 0, false, 0664},
         {"a private file", 0644, true, 0600},
+        {"a file shared by its ACL", 0600, false, 0660, "u:42361:rw-,g:42362:-w-",
+         "user::rw-\nuser:42361:rw-\ngroup::---\ngroup:42362:rw-\nmask::rw-\nother::---\n\n"},
     };
     file_conditions::ScopedUmask umask(002);
     int n = 0;
@@ -985,6 +990,9 @@ TEST_F(UserFileWriterTest, AReplaceRecordIsReadByWhoMayWriteItsTargetAndTrustedO
         if (row.target != 0) {
             ASSERT_TRUE(writeBytes(QFile::decodeName(target), kEarlier));
             ASSERT_EQ(::chmod(target.constData(), row.target), 0);
+            if (row.acl)
+                ASSERT_TRUE(file_conditions::setAcl(QFile::decodeName(target),
+                                                    QString::fromLatin1(row.acl)));
         }
         const QByteArray kept = DiskNames::keptNameBeside(target);
         const DiskNames::ReplaceRecord record{
@@ -994,6 +1002,8 @@ TEST_F(UserFileWriterTest, AReplaceRecordIsReadByWhoMayWriteItsTargetAndTrustedO
         ASSERT_GE(fd, 0);
         ::close(fd);
         EXPECT_EQ(modeOf(QFile::decodeName(name)) & 0777, row.expected);
+        if (row.recordAcl)
+            EXPECT_EQ(file_conditions::aclOf(QFile::decodeName(name)).toStdString(), row.recordAcl);
         const int in = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         DiskNames::ReplaceRecord read;
         EXPECT_TRUE(DiskNames::readReplaceRecord(in, &read));

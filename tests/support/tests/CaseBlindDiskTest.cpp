@@ -67,10 +67,7 @@ QString mountedType(const QString& folder) {
 
 class CaseBlindDiskTest : public ::testing::TestWithParam<Kind> {
 protected:
-    void SetUp() override {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "mounting a stick needs root";
-    }
+    void SetUp() override { QL_SKIP_WITHOUT_STICKS(); }
     QTemporaryDir m_place;
 };
 
@@ -280,8 +277,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, CaseBlindDiskTest,
 // the name removed, the new one linked): a cut after each of them is a cut in the rename, and
 // the stick mounts again after it.
 TEST(NtfsStick, ARenameOverAFileIsCutAfterEachOfItsDiskWrites) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a stick needs root";
+    QL_SKIP_WITHOUT_STICKS();
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << qPrintable(why);
     const QString target = QStringLiteral("/Firma.mdb");

@@ -767,3 +767,80 @@ TEST_F(ClsDatabaseTest, OnADiskBlindToCaseEverySpellingOfTheDatabaseMeetsOneLock
     if (skipped.size() == 2)
         GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }
+
+// Whatever program reaches the database through this class (the conversion, the bank
+// connectors' host, not only the main program), the engine's refusals read in the user's
+// language: a German run shows no English words, and no empty user where the holder is not
+// known.
+TEST_F(ClsDatabaseTest, TheEnginesRefusalsReadInGermanInAGermanRun) {
+    const int16_t language = modResourceString::GetLanguage();
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    struct Told {
+        long number = 0;
+        QString words;
+    };
+    const auto failedOpen = [](const QString& database) {
+        clsDatabase db;
+        if (!db.Initialize(database, QString(), QStringLiteral("admin"), QString(), true, false) ||
+            !db.OpenDatabase(true, false, true))
+            return Told{db.LastError(), db.LastErrorDescription()};
+        return Told{0, QStringLiteral("opened")};
+    };
+    QStringList failedRows;
+    const auto judge = [&](const char* row, const Told& told, long number) {
+        QStringList faults;
+        if (told.number != number)
+            faults << QStringLiteral("number %1").arg(told.number);
+        for (const char* english : {"Not enough", "Could not", "could not", "You attempted",
+                                    "exclusively", "Try again", "disk is full", "''"})
+            if (told.words.contains(QLatin1String(english)))
+                faults << QStringLiteral("\"%1\"").arg(QLatin1String(english));
+        if (!faults.isEmpty())
+            failedRows << QLatin1String(row) + QStringLiteral(": ") + faults.join(u' ') +
+                              QStringLiteral(" in: ") + told.words;
+    };
+    {
+        clsDatabase holder;
+        openMain(holder);
+        judge("open while another holds it", failedOpen(path), 3356);
+        clsDatabase other;
+        const bool compacted = other.Compact(Variant(path));
+        judge("compaction while another holds it",
+              {compacted ? 0 : other.LastError(), other.LastErrorDescription()}, 3356);
+    }
+    {
+        // The lock beside the database cannot be taken: a link has its name.
+        const QString locked = home.file(QStringLiteral("locked.db"));
+        ASSERT_TRUE(QFile::copy(path, locked));
+        ASSERT_TRUE(QFile::link(home.file(QStringLiteral("elsewhere")),
+                                locked + QStringLiteral(".lock")));
+        judge("its lock cannot be taken", failedOpen(locked), 3050);
+    }
+    SmallDisk disk(home.file(QStringLiteral("disk")), 4 * 1024 * 1024);
+    if (disk.available()) {
+        const QString full = disk.folder() + QStringLiteral("/quillora.db");
+        QString error;
+        ASSERT_TRUE(createDatabaseFile(
+            full,
+            QString::fromLatin1(kFixture) +
+                QStringLiteral("CREATE TABLE Filler (F_Id INTEGER PRIMARY KEY, F_Text TEXT);"
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < 4000) INSERT INTO Filler SELECT i, "
+                               "printf('Zahlung %08d %060d', i, i) FROM n;"),
+            &error))
+            << error.toStdString();
+        clsDatabase db;
+        ASSERT_TRUE(
+            db.Initialize(full, QString(), QStringLiteral("admin"), QString(), true, false));
+        ASSERT_TRUE(db.OpenDatabase(true, false, true)) << db.LastError();
+        ASSERT_TRUE(disk.fill(QStringLiteral("filler")));
+        const bool written =
+            db.Execute(QStringLiteral("INSERT INTO Filler (F_Text) SELECT F_Text FROM Filler"),
+                       Variant(128));
+        judge("a full disk", {written ? 0 : db.LastError(), db.LastErrorDescription()}, 3026);
+    } else {
+        std::printf("a full disk: passed over: %s\n", qPrintable(disk.why()));
+    }
+    modResourceString::SetLanguage(language);
+    EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
+}

@@ -6,6 +6,7 @@
 
 #include "BackupTestSupport.h"
 #include "DbResources.h"
+#include "FileConditions.h"
 #include "SmallDisk.h"
 #include "SystemErrorText.h"
 #include "modResourceString.h"
@@ -35,6 +36,9 @@ constexpr uid_t kBob = 42302;
 // Someone outside the office's group, in a group of his own.
 constexpr uid_t kEve = 42303;
 constexpr gid_t kEvesGroup = 42304;
+// Ann's and Bob's own groups, where the office is no group of theirs.
+constexpr gid_t kAnnsGroup = 42305;
+constexpr gid_t kBobsGroup = 42306;
 
 struct TrialOutcome {
     bool ended = false; // by itself, not by a signal
@@ -120,7 +124,7 @@ protected:
     // own home folder. A compaction that waits for its copy's name with no other program in
     // the folder would wait for ever: the run is ended there and told as such.
     TrialOutcome as(uid_t user, mode_t mask, const QStringList& args, const QStringList& env = {},
-                    gid_t group = kOffice) {
+                    gid_t group = kOffice, gid_t alsoIn = gid_t(-1)) {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -130,9 +134,10 @@ protected:
             environment.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.setChildProcessModifier([user, mask, group] {
-            if (user != 0 &&
-                (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0))
+        program.setChildProcessModifier([user, mask, group, alsoIn] {
+            const gid_t groups[] = {group, alsoIn};
+            if (user != 0 && (::setgroups(alsoIn == gid_t(-1) ? 1 : 2, groups) != 0 ||
+                              ::setgid(group) != 0 || ::setuid(user) != 0))
                 ::_exit(99);
             ::umask(mask);
         });
@@ -521,4 +526,73 @@ TEST_F(SharedOffice, AColleaguesRowsOutliveTheStartAfterAKilledRestore) {
         stray.removeAll(QLatin1String(kept));
     EXPECT_EQ(stray.join(u' ').toStdString(), "");
     EXPECT_EQ(modeBits(database), mode_t(0660));
+}
+
+// Two colleagues share a folder by its ACL, not by a common owning group: a default ACL names
+// each of them, or a group that is neither's own group. Each start compacts the database; a
+// colleague's compaction leaves the database, and what it makes beside it, open to the other as
+// the ACL says (its named entries and the mask that bounds them), so that each next start opens
+// it. The office folder of a common group (2775) does the same.
+TEST_F(SharedOffice, InAFolderSharedByItsAclEachColleaguesStartOpensTheDatabaseAfterTheOthers) {
+    enum class Shared { PerUser, PerGroup, OwningGroup };
+    const struct {
+        const char* name;
+        Shared shared;
+    } rows[] = {{"a default ACL per user", Shared::PerUser},
+                {"a default ACL of a group", Shared::PerGroup},
+                {"a group folder 2775", Shared::OwningGroup}};
+    QStringList failedRows;
+    for (const auto& row : rows) {
+        QString folder;
+        gid_t annsGroup = kOffice;
+        gid_t bobsGroup = kOffice;
+        gid_t alsoIn = gid_t(-1);
+        if (row.shared == Shared::OwningGroup) {
+            folder = office();
+        } else {
+            folder = m_base.filePath(QStringLiteral("acl%1").arg(++m_offices));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(giveOwner(folder, 0, 0, 0770));
+            const QString entries =
+                row.shared == Shared::PerUser
+                    ? QStringLiteral("u:%1:rwx,u:%2:rwx,d:u:%1:rwx,d:u:%2:rwx").arg(kAnn).arg(kBob)
+                    : QStringLiteral("g:%1:rwx,d:g:%1:rwx").arg(kOffice);
+            ASSERT_TRUE(file_conditions::setAcl(folder, entries)) << row.name;
+            annsGroup = kAnnsGroup;
+            bobsGroup = kBobsGroup;
+            if (row.shared == Shared::PerGroup)
+                alsoIn = kOffice;
+        }
+        const QString database = folder + QStringLiteral("/quillora.db");
+        makeDatabase(database, "Ann AG");
+        ASSERT_TRUE(giveOwner(database, kAnn, annsGroup, 0660));
+        QStringList faults;
+        const auto start = [&](uid_t user, gid_t group, const char* who) {
+            const TrialOutcome run =
+                as(user, 022, {QStringLiteral("start"), database}, {}, group, alsoIn);
+            if (run.exitCode != 0 || !run.output.contains(QStringLiteral("compacted")))
+                faults << QStringLiteral("%1's start ended (%2): %3")
+                              .arg(QLatin1String(who))
+                              .arg(run.exitCode)
+                              .arg(run.output);
+        };
+        // Bob first: the lock file beside the database is his.
+        start(kBob, bobsGroup, "Bob");
+        start(kAnn, annsGroup, "Ann");
+        start(kBob, bobsGroup, "Bob");
+        start(kAnn, annsGroup, "Ann");
+        if (officeContent(database) != QStringLiteral("Ann AG/ok"))
+            faults << QStringLiteral("the database holds ") + officeContent(database);
+        // Nothing beside it shuts a colleague out by its mask.
+        if (row.shared != Shared::OwningGroup)
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                if (file_conditions::aclOf(folder + u'/' + name).contains(u"mask::---"_qs))
+                    faults << name + QStringLiteral(": ") +
+                                  file_conditions::aclOf(folder + u'/' + name).simplified();
+        if (!faults.isEmpty())
+            failedRows << QLatin1String(row.name) + QStringLiteral(": ") + faults.join(u';') +
+                              QStringLiteral("\n  the database's ACL: ") +
+                              file_conditions::aclOf(database).simplified();
+    }
+    EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
 }

@@ -444,8 +444,7 @@ static void fillDisk(const QString& path) {
 // compaction as not made and goes on to the main window; File > Compact tells the same; the
 // database stays as it was, whole, and nothing of the compaction is left on the disk.
 TEST(Startup, AFullDiskPassesTheCompactionOverTellingWhyAndTheStartGoesOn) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a disk needs root";
+    QL_SKIP_WITHOUT_MOUNTS();
     enum class Disk { Small, Exfat, Vfat };
     const std::pair<const char*, Disk> rows[] = {
         {"small local disk", Disk::Small}, {"exFAT stick", Disk::Exfat}, {"FAT stick", Disk::Vfat}};
@@ -685,8 +684,7 @@ static QString everyRowOf(const QString& database) {
 // opens the database whole with every row; nothing of the compaction is left, and TMP.MDB is
 // kept byte for byte.
 TEST(Startup, AStartsCompactionCutOnAStickIsFinishedByTheNextStart) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a disk needs root";
+    QL_SKIP_WITHOUT_STICKS();
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     struct Row {
@@ -777,8 +775,7 @@ TEST(Startup, AStartsCompactionCutOnAStickIsFinishedByTheNextStart) {
 // its copy under any spelling, nothing left beside it. What the cut compaction said is wholly in
 // German, the user's language here.
 TEST(Startup, AKeptCopyOfTheDatabaseNeverGoesOverOneWrittenSince) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a disk needs root";
+    QL_SKIP_WITHOUT_STICKS();
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     const struct Row {
@@ -858,9 +855,16 @@ TEST(Startup, AKeptCopyOfTheDatabaseNeverGoesOverOneWrittenSince) {
                                                : home.logLines().join(u' ').right(300));
             modMain::Shutdown();
             bool told = false;
-            for (int i = 0; i < answers.count(); ++i)
-                told = told || (answers.requests().at(i).prompt.contains(database) &&
-                                answers.requests().at(i).prompt.contains(kept));
+            for (int i = 0; i < answers.count(); ++i) {
+                const bool ofTheKeptCopy = answers.requests().at(i).prompt.contains(database) &&
+                                           answers.requests().at(i).prompt.contains(kept);
+                told = told || ofTheKeptCopy;
+                // A newer database kept is no error: its box is not titled as one.
+                if (ofTheKeptCopy &&
+                    answers.requests().at(i).title == modResourceString::GetResText(1065))
+                    faults << QStringLiteral("the box is titled ") +
+                                  answers.requests().at(i).title;
+            }
             if (told != row.writtenSince)
                 faults << QStringLiteral("told: ") +
                               (answers.count() ? answers.last().prompt : QStringLiteral("nothing"));

@@ -3,6 +3,7 @@
 
 #include "OrderFileHandOver.h"
 #include "AtomicFileWriter.h"
+#include "CanMount.h"
 #include "JetDatabase.h"
 #include "TestDatabase.h"
 #include "UserFileWriter.h"
@@ -361,8 +362,7 @@ TEST_F(HandOverTest, AnEarlierJournalWithoutTheFoldersDiskIsStillFinished) {
 // that gives up, meets the empty folder and cannot tell whether the write's files lie there.
 // The entries stay and the recovery says why; once the mount is back they are finished.
 TEST_F(HandOverTest, AMountTakenAwayFromItsFolderKeepsTheEntriesUntilItIsBack) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a mount needs root";
+    QL_SKIP_WITHOUT_MOUNTS();
     const QString source = testDb.home().file(u"stick"_qs);
     ASSERT_TRUE(QDir().mkpath(source));
     const QByteArray from = QFile::encodeName(source);
@@ -567,8 +567,7 @@ TEST_F(HandOverTest, TheJournalGainsItsColumnsAndKeepsEarlierEntries) {
 // later rename over the name fail with EEXIST. Each state a cut leaves: the next recovery puts
 // the complete file in place and leaves ntfs-3g's own file alone.
 TEST_F(HandOverTest, OnAnNtfsStickWhatACutRenameLeftIsFinished) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a mount needs root";
+    QL_SKIP_WITHOUT_STICKS();
     const QString mkntfs = QStandardPaths::findExecutable(
         u"mkntfs"_qs, {u"/usr/sbin"_qs, u"/sbin"_qs, u"/usr/bin"_qs, u"/bin"_qs});
     const QString ntfs3g = QStandardPaths::findExecutable(u"ntfs-3g"_qs, {u"/usr/bin"_qs, u"/bin"_qs});
