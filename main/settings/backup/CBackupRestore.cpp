@@ -13,6 +13,7 @@
 #include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "RegistryHive.h"
+#include "RestoreNote.h"
 #include "SystemErrorText.h"
 #include "UserFileWriter.h"
 #include "clsDatabase.h"
@@ -168,12 +169,6 @@ bool reopenDatabase() {
 // Starts writing a file's pages to the disk without waiting for them.
 void startWriteBack(int fd) {
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-}
-
-// A working file beside the file the database's name leads to ("x.db" -> "x.TMP"), by its
-// bytes.
-QByteArray sideOf(const QByteArray& real, const char* suffix) {
-    return real.left(real.size() - 3) + suffix;
 }
 
 // The restored database's bytes go to the one way's temporary beside the database.
@@ -361,364 +356,9 @@ bool isTheDatabase(const QByteArray& side, const QString& database) {
            DiskNames::sameEntry(side, DiskNames::resolve(database));
 }
 
-// The names a working file of one kind takes beside a file, its whole name kept so that two
-// databases of one folder ("Firma.mdb", "Firma.alt") never share one ("x.db" -> "x.db.TMP",
-// then "x.db.2.TMP" ... "x.db.9.TMP" where the disk holds something else under it).
-QList<QByteArray> workingNamesOf(const QByteArray& file, const char* suffix) {
-    QList<QByteArray> names{file + '.' + suffix};
-    for (int n = 2; n <= 9; ++n)
-        names << file + '.' + QByteArray::number(n) + '.' + suffix;
-    return names;
-}
-
-// The names an earlier version gave them: the file's name without its last three characters
-// first ("x.db" -> "x.TMP"), a name two databases of one folder share.
-QList<QByteArray> earlierWorkingNamesOf(const QByteArray& file, const char* suffix) {
-    return QList<QByteArray>{sideOf(file, suffix)} + workingNamesOf(file, suffix);
-}
-
-// The first of them under which the disk finds nothing, "" when every one is taken.
-QByteArray freeWorkingName(const QByteArray& file, const char* suffix) {
-    for (const QByteArray& name : workingNamesOf(file, suffix)) {
-        struct stat st {};
-        if (::lstat(name.constData(), &st) != 0 && errno == ENOENT)
-            return name;
-    }
-    return QByteArray();
-}
-
-// What a file holds, by its length and its SHA-256; size -1 when there is no file.
-struct Fingerprint {
-    qint64 size = -1;
-    QByteArray sha; // hex
-    bool known() const { return size >= 0; }
-    bool operator==(const Fingerprint& other) const {
-        return size == other.size && sha == other.sha;
-    }
-    QByteArray text() const { return QByteArray::number(size) + ' ' + sha; }
-};
-
-// The fingerprint of the regular file under a name (the name not followed): 0, or errno of a
-// file that is there and cannot be read (ENOENT gives an unknown fingerprint and 0).
-int fingerprintOf(const QByteArray& path, Fingerprint& out) {
-    out = Fingerprint();
-    // Read by descriptor, never mapped: a stick pulled meanwhile fails a read, it does not end
-    // the program.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? 0 : errno;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return EINVAL;
-    }
-    DiskNames::Fingerprint print;
-    int error = 0;
-    const bool read = DiskNames::fingerprintOf(fd, &print, &error);
-    ::close(fd);
-    if (!read)
-        return error;
-    out.size = print.size;
-    out.sha = print.sha256.toHex();
-    return 0;
-}
-
-// The note of a running backup or restore, beside the file the database's name leads to: the
-// database it belongs to (its name as the folder lists it), the set it writes and the working
-// files it makes, each named before it is made; a restore's also the fingerprint of the
-// database it replaces, and later, each before its step, that of the restored file and that
-// the restore was told done. A kill, or a step that could not remove what it made, leaves it;
-// the next run acts on it only while the disk still shows what it recorded. A working file is
-// named by its name alone: it lies in the note's folder, whatever path leads there next time (a
-// stick mounted under another folder, a folder reached through a link). A set in another folder
-// keeps its whole path. Names are percent-encoded, so that no name can make a line of its own,
-// and the note's lines end with their digest, each later line with the digest of all before
-// it: a note changed by hand is not trusted, and a later line a cut left short is not there.
-const QByteArray kNoteMark = QByteArrayLiteral("QUILLORA WORKING FILES ");
-const QByteArray kNoteVersion = QByteArrayLiteral("3");
-
-struct Note {
-    QByteArray database;                           // the database's name ("" in an earlier note)
-    QByteArray set;                                // the set a backup writes ("" for none)
-    QList<std::pair<QByteArray, QByteArray>> made; // kind ("SNP", "TMP", "OLD"), name
-    Fingerprint earlier;                           // a restore's: the database it replaces
-    Fingerprint restored;                          // the file it puts there, once known
-    bool done = false;                             // the restore is told done
-    int version = 3;                               // 1: every name a whole path; 2: no record
-};
-
-QByteArray digestHex(const QByteArray& bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-}
-
-QByteArray noteBytes(const Note& note) {
-    QByteArray bytes = kNoteMark + kNoteVersion + '\n';
-    bytes += "DB " + note.database.toPercentEncoding() + '\n';
-    if (!note.set.isEmpty())
-        bytes += "SET " + note.set.toPercentEncoding() + '\n';
-    if (note.earlier.known())
-        bytes += "EARLIER " + note.earlier.text() + '\n';
-    for (const auto& [kind, name] : note.made)
-        bytes += "FILE " + kind + ' ' + name.toPercentEncoding() + '\n';
-    return bytes + "END " + digestHex(bytes) + '\n';
-}
-
-// A line added to a note's bytes, ending with the digest of all before it.
-QByteArray laterLine(const QByteArray& before, const QByteArray& line) {
-    return line + ' ' + digestHex(before) + '\n';
-}
-
-bool parseFingerprint(const QByteArray& size, const QByteArray& sha, Fingerprint& out) {
-    bool number = false;
-    out.size = size.toLongLong(&number);
-    out.sha = sha;
-    return number && out.size >= 0 && sha.size() == 64;
-}
-
-enum class NoteKind {
-    NotANote,  // no note of ours (a file of the user's under the name, a FIFO)
-    Untrusted, // ours, but cut short or changed
-    Whole,
-};
-
-NoteKind parseNote(const QByteArray& bytes, Note& note) {
-    if (!bytes.startsWith(kNoteMark))
-        return NoteKind::NotANote;
-    const qsizetype firstEnd = bytes.indexOf('\n');
-    const QByteArray first = bytes.left(firstEnd);
-    QList<QByteArray> lines;
-    qsizetype bodyEnd = -1; // where the END line starts
-    if (first == kNoteMark + '1' || first == kNoteMark + '2') {
-        // An earlier version's note: its last line ends it, with no record of the files.
-        lines = bytes.split('\n');
-        if (lines.size() < 3 || lines.last() != "")
-            return NoteKind::Untrusted;
-        const QByteArray end = lines[lines.size() - 2];
-        note.version = first.endsWith('1') ? 1 : 2;
-        if (note.version == 1 && end != "END")
-            return NoteKind::Untrusted;
-        if (note.version == 2 && end != "END " + digestHex(bytes.left(bytes.size() - end.size() - 1)))
-            return NoteKind::Untrusted;
-        lines = lines.mid(1, lines.size() - 3);
-    } else if (first == kNoteMark + kNoteVersion) {
-        note.version = 3;
-        bodyEnd = bytes.indexOf("\nEND ");
-        if (bodyEnd < 0)
-            return NoteKind::Untrusted;
-        ++bodyEnd;
-        const qsizetype endEnd = bytes.indexOf('\n', bodyEnd);
-        if (endEnd < 0 || bytes.mid(bodyEnd, endEnd - bodyEnd) != "END " + digestHex(bytes.left(bodyEnd)))
-            return NoteKind::Untrusted;
-        lines = bytes.mid(firstEnd + 1, bodyEnd - firstEnd - 2).split('\n');
-        // The lines added later, in their order; a last one a cut left short was never added.
-        for (qsizetype at = endEnd + 1; at < bytes.size();) {
-            const qsizetype lineEnd = bytes.indexOf('\n', at);
-            const QByteArray line = bytes.mid(at, lineEnd < 0 ? -1 : lineEnd - at);
-            const QList<QByteArray> fields = line.split(' ');
-            const bool whole = lineEnd >= 0 && fields.size() >= 2 &&
-                               fields.last() == digestHex(bytes.left(at));
-            if (!whole)
-                return lineEnd < 0 || lineEnd + 1 == bytes.size() ? NoteKind::Whole
-                                                                   : NoteKind::Untrusted;
-            if (fields.size() == 4 && fields[0] == "NEW" && !note.restored.known() && !note.done) {
-                if (!parseFingerprint(fields[1], fields[2], note.restored))
-                    return NoteKind::Untrusted;
-            } else if (fields.size() == 2 && fields[0] == "DONE" && !note.done) {
-                note.done = true;
-            } else {
-                return NoteKind::Untrusted;
-            }
-            at = lineEnd + 1;
-        }
-    } else {
-        return NoteKind::Untrusted;
-    }
-    bool named = note.version < 3;
-    for (const QByteArray& line : std::as_const(lines)) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() == 2 && fields[0] == "DB" && !named && note.version == 3) {
-            note.database = QByteArray::fromPercentEncoding(fields[1]);
-            named = !note.database.isEmpty();
-        } else if (fields.size() == 2 && fields[0] == "SET" && note.set.isEmpty()) {
-            note.set = QByteArray::fromPercentEncoding(fields[1]);
-        } else if (fields.size() == 3 && fields[0] == "EARLIER" && note.version == 3 &&
-                   !note.earlier.known()) {
-            if (!parseFingerprint(fields[1], fields[2], note.earlier))
-                return NoteKind::Untrusted;
-        } else if (fields.size() == 3 && fields[0] == "FILE") {
-            note.made.append({fields[1], QByteArray::fromPercentEncoding(fields[2])});
-        } else {
-            return NoteKind::Untrusted;
-        }
-    }
-    return named ? NoteKind::Whole : NoteKind::Untrusted;
-}
-
-// Gives a file made beside the database the database's group and permission bits, so that
-// whoever may use the database may use it (a disk that keeps no owners or modes keeps none).
-void shareLikeTheDatabase(int fd, const QByteArray& real) {
-    struct stat st {};
-    if (::stat(real.constData(), &st) != 0)
-        return;
-    if (::fchown(fd, uid_t(-1), st.st_gid) != 0) {
-        // Not a member of its group: the file stays in the user's own.
-    }
-    ::fchmod(fd, st.st_mode & 0666);
-}
-
-// A later line of a note lies in a file of its own beside it ("<note>.NEW", "<note>.DONE"),
-// made new and never renamed or written again: a disk whose driver cannot write a file renamed
-// since it was made (FAT through FUSE) keeps it as written, and a cut leaves it whole, or short
-// and not matching its digest, which counts as never written.
-constexpr const char* kRecordKinds[] = {"NEW", "DONE"};
-
-QByteArray recordName(const QByteArray& note, const QByteArray& kind) {
-    return note + '.' + kind;
-}
-
-// Removes a note, its later lines first.
-void removeNote(const QByteArray& note) {
-    for (const char* kind : kRecordKinds)
-        ::unlink(recordName(note, kind).constData());
-    ::unlink(note.constData());
-}
-
-// Reads the later lines of a note whose bytes are given, in their order; one that is missing or
-// does not match what comes before it ends them.
-void readRecords(const QByteArray& noteName, QByteArray bytes, Note& note) {
-    for (const char* kind : kRecordKinds) {
-        const int fd = ::open(recordName(noteName, kind).constData(),
-                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        QByteArray line(512, '\0');
-        const ssize_t n = ::read(fd, line.data(), size_t(line.size()));
-        ::close(fd);
-        line.resize(n > 0 ? qsizetype(n) : 0);
-        if (!line.endsWith('\n') || line.count('\n') != 1)
-            return;
-        const QList<QByteArray> fields = line.chopped(1).split(' ');
-        if (fields.first() != kind || fields.last() != digestHex(bytes))
-            return;
-        if (fields.first() == "NEW" &&
-            (fields.size() != 4 || !parseFingerprint(fields[1], fields[2], note.restored)))
-            return;
-        if (fields.first() == "DONE") {
-            if (fields.size() != 2)
-                return;
-            note.done = true;
-        }
-        bytes += line;
-    }
-}
-
-// Reads a note from its descriptor, with its later lines.
-NoteKind readNote(int fd, const QByteArray& noteName, Note& note) {
-    QByteArray bytes;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return NoteKind::Untrusted;
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-        if (bytes.size() > (1 << 16))
-            return NoteKind::Untrusted;
-    }
-    const NoteKind kind = parseNote(bytes, note);
-    if (kind == NoteKind::Whole && note.version >= 3)
-        readRecords(noteName, bytes, note);
-    return kind;
-}
-
-// The note of the step running now, held (locked) while it runs: a later step finishes only
-// notes that no living step holds.
-class HeldNote {
-public:
-    HeldNote() = default;
-    HeldNote(QByteArray name, int fd, QByteArray bytes, QByteArray real)
-        : m_name(std::move(name)), m_fd(fd), m_bytes(std::move(bytes)), m_real(std::move(real)) {}
-    ~HeldNote() { release(); }
-    HeldNote(const HeldNote&) = delete;
-    HeldNote& operator=(const HeldNote&) = delete;
-    HeldNote& operator=(HeldNote&& other) noexcept {
-        release();
-        m_name = std::exchange(other.m_name, QByteArray());
-        m_fd = std::exchange(other.m_fd, -1);
-        m_bytes = std::exchange(other.m_bytes, QByteArray());
-        m_real = std::exchange(other.m_real, QByteArray());
-        return *this;
-    }
-    bool isEmpty() const { return m_name.isEmpty(); }
-    const QByteArray& name() const { return m_name; }
-    // Adds a line to the note, on the disk before the step it records: 0 or errno. A line that
-    // could not be written whole is removed again where the disk still answers (*rcertain
-    // false where it may be on the disk after all).
-    int add(const QByteArray& kind, const QByteArray& line, bool* rcertain = nullptr) {
-        if (rcertain)
-            *rcertain = true;
-        if (m_name.isEmpty())
-            return EBADF;
-        const QByteArray bytes = laterLine(m_bytes, line);
-        const QByteArray name = recordName(m_name, kind);
-        // One an earlier note of this name left never matches this note's digest.
-        ::unlink(name.constData());
-        const int fd =
-            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return errno;
-        shareLikeTheDatabase(fd, m_real);
-        int error = 0;
-        if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
-            error = errno ? errno : EIO;
-        else if (::fsync(fd) != 0)
-            error = errno;
-        if (::close(fd) != 0 && error == 0)
-            error = errno;
-        if (error == 0 && !DiskNames::syncFolderOf(name))
-            error = errno ? errno : EIO;
-        if (error == 0) {
-            m_bytes += bytes;
-            return 0;
-        }
-        // Not there only where the disk still answers for its folder: a stick pulled or cut
-        // off in the middle says nothing of what reached it (its folder gone, a removal of the
-        // name that the disk never wrote).
-        const bool removed = ::unlink(name.constData()) == 0 || errno == ENOENT;
-        const bool gone = removed && DiskNames::syncFolderOf(name);
-        if (rcertain)
-            *rcertain = gone;
-        return error;
-    }
-    // The files of the note's later lines, for their removal before the note.
-    QList<QByteArray> records() const {
-        QList<QByteArray> names;
-        for (const char* kind : kRecordKinds)
-            names << recordName(m_name, kind);
-        return names;
-    }
-    // The step is over: the note stays for the next run, which finishes what it names.
-    void release() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    // Nothing of the step is left.
-    void remove() {
-        if (!m_name.isEmpty())
-            removeNote(m_name);
-        release();
-    }
-
-private:
-    QByteArray m_name;
-    int m_fd = -1;
-    QByteArray m_bytes;
-    QByteArray m_real;
-};
+using Fingerprint = RestoreNote::Fingerprint;
+using Note = RestoreNote::Content;
+using NoteKind = RestoreNote::Kind;
 
 // "Cannot create a file in <the file's folder>: <why>", in the user's language.
 QString cannotCreateIn(const QByteArray& file, const QString& why) {
@@ -734,40 +374,6 @@ QString cannotCreateIn(const QByteArray& file, const QString& why) {
 void removeCompanions(const QByteArray& database) {
     for (const char* side : {"-journal", "-wal", "-shm"})
         ::unlink((database + side).constData());
-}
-
-// The database's own name as its folder lists it, for the note.
-QByteArray listedNameOf(const QByteArray& real) {
-    return DiskNames::nameOf(DiskNames::spelledAsListed(real));
-}
-
-// Writes the note of a running operation beside the file the database's name leads to, under
-// the first of its names the disk holds nothing under; empty when none could be made.
-HeldNote writeNote(const QByteArray& real, const Note& note) {
-    const QByteArray name = freeWorkingName(real, "OPS");
-    if (name.isEmpty())
-        return HeldNote();
-    // Whole or not there: written under a writer's temporary name beside the database (the
-    // start's sweep takes it after a kill) and then given the note's name. A note cut short by
-    // a kill would be no note the start could trust, and would stay for ever.
-    QByteArray temporary;
-    const int fd = DiskNames::createTemporaryBeside(real, 0600, &temporary);
-    if (fd < 0)
-        return HeldNote();
-    // Readable by everyone who may write the database: a colleague's start acts on it too.
-    shareLikeTheDatabase(fd, real);
-    const QByteArray bytes = noteBytes(note);
-    // Held through the rename and the step: a sweep never takes it for a dead one, nor a later
-    // step for the note of a step that ended.
-    const bool placed = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
-                        ::fsync(fd) == 0 && DiskNames::renameWithoutReplacing(temporary, name) == 0;
-    if (!placed) {
-        ::unlink(temporary.constData());
-        ::close(fd);
-        return HeldNote();
-    }
-    DiskNames::syncFolderOf(name);
-    return HeldNote(name, fd, bytes, real);
 }
 
 // Why a database put in place does not read back whole through the engine's full check;
@@ -808,7 +414,7 @@ bool copyDatabase(const QByteArray& database, const QByteArray& safety) {
     bool ok = to >= 0;
     // The earlier database, readable by whoever may put it back.
     if (ok)
-        shareLikeTheDatabase(to, database);
+        RestoreNote::shareLikeTheDatabase(to, database);
     char buffer[1 << 16];
     while (ok) {
         const ssize_t n = ::read(from, buffer, sizeof buffer);
@@ -945,14 +551,16 @@ std::optional<NotedFiles> filesOfNote(const QByteArray& noteName, const Note& no
     const bool earlierNote = note.version < 3;
     const auto working = [&](const QByteArray& kind, const QByteArray& path) {
         if (!earlierNote)
-            return workingNamesOf(real, kind.constData()).contains(path) ||
-                   workingNamesOf(named, kind.constData()).contains(path);
-        return earlierWorkingNamesOf(real, kind.constData()).contains(path) ||
-               earlierWorkingNamesOf(named, kind.constData()).contains(path);
+            return RestoreNote::workingNamesOf(real, kind.constData()).contains(path) ||
+                   RestoreNote::workingNamesOf(named, kind.constData()).contains(path);
+        return RestoreNote::earlierWorkingNamesOf(real, kind.constData()).contains(path) ||
+               RestoreNote::earlierWorkingNamesOf(named, kind.constData()).contains(path);
     };
     // An earlier version's note under a name two databases share may be the other's: it is
     // kept and told rather than taken for this database's.
-    if (earlierNote && (noteName == sideOf(real, "OPS") || noteName == sideOf(named, "OPS")) &&
+    if (earlierNote &&
+        (noteName == RestoreNote::sideOf(real, "OPS") ||
+         noteName == RestoreNote::sideOf(named, "OPS")) &&
         stemShared(real))
         return std::nullopt;
     NotedFiles files;
@@ -984,7 +592,7 @@ std::optional<NotedFiles> filesOfNote(const QByteArray& noteName, const Note& no
         files.restore = files.restore || kind != "SNP";
     }
     // A restore's note without the fingerprint of the database it replaces is not one of ours.
-    if (files.recorded && files.restore && !files.earlier.known())
+    if (files.recorded && files.restore && files.earlier.none())
         return std::nullopt;
     if (!note.set.isEmpty()) {
         if (note.set.startsWith('/'))
@@ -1029,7 +637,7 @@ bool settleRestore(const NotedFiles& files, const QString& database, const QByte
         return true;
     }
     Fingerprint now;
-    if (const int error = fingerprintOf(real, now); error != 0) {
+    if (const int error = RestoreNote::fingerprintOf(real, now); error != 0) {
         MLog::WriteLog(QStringLiteral("The database of an interrupted restore cannot be read: ") +
                        systemErrorText(error));
         return false;
@@ -1042,10 +650,10 @@ bool settleRestore(const NotedFiles& files, const QString& database, const QByte
         return true;
     }
     Fingerprint copy;
-    const int copyError = fingerprintOf(safety, copy);
+    const int copyError = RestoreNote::fingerprintOf(safety, copy);
     if (copyError != 0)
         return false;
-    if ((!now.known() || (files.restored.known() && now == files.restored)) &&
+    if ((now.none() || (!files.restored.none() && now == files.restored)) &&
         copy == files.earlier) {
         // The restored file (or no file) where the restore was not told done: the earlier
         // database goes back.
@@ -1132,11 +740,11 @@ struct NotesOutcome {
 NotesOutcome finishNotes(const QString& database, bool backupsOnly) {
     const QByteArray named = QFile::encodeName(database);
     const QByteArray real = DiskNames::resolve(database);
-    const QByteArray listed = listedNameOf(real);
+    const QByteArray listed = RestoreNote::listedNameOf(real);
     // Beside the file the name leads to; an earlier version wrote it beside the name, and
     // named it by the database's name without its last three characters.
-    QList<QByteArray> names = earlierWorkingNamesOf(real, "OPS");
-    for (const QByteArray& name : earlierWorkingNamesOf(named, "OPS"))
+    QList<QByteArray> names = RestoreNote::earlierWorkingNamesOf(real, "OPS");
+    for (const QByteArray& name : RestoreNote::earlierWorkingNamesOf(named, "OPS"))
         if (!names.contains(name))
             names.append(name);
     NotesOutcome outcome;
@@ -1158,7 +766,7 @@ NotesOutcome finishNotes(const QString& database, bool backupsOnly) {
         Note note;
         NoteKind kind = NoteKind::NotANote;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            kind = readNote(fd, noteName, note);
+            kind = RestoreNote::read(fd, noteName, note);
         // Another database's note in the same folder is none of this one's business.
         if (kind == NoteKind::Whole && note.version >= 3 && note.database != listed &&
             !DiskNames::sameEntry(DiskNames::folderOf(noteName) + '/' + note.database, real)) {
@@ -1172,7 +780,7 @@ NotesOutcome finishNotes(const QString& database, bool backupsOnly) {
             outcome.untrusted << QFile::decodeName(noteName);
         } else if (files && !(backupsOnly && files->restore) &&
                    settle(*files, database, real, &outcome.told)) {
-            removeNote(noteName);
+            RestoreNote::removeAt(noteName);
             MLog::WriteLog(QStringLiteral("Files of an interrupted backup or restore removed"));
         }
         ::close(fd);
@@ -1552,18 +1160,18 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
     // The snapshot, where one is needed, takes a name nothing holds beside the file the
     // database's name leads to; the note lies there too.
     const QByteArray real = DiskNames::resolve(database);
-    const QByteArray snapshotName = freeWorkingName(real, "SNP");
+    const QByteArray snapshotName = RestoreNote::freeWorkingName(real, "SNP");
     QByteArray setEntry = QFile::encodeName(QFileInfo(target).absoluteFilePath());
     if (const QByteArray set = DiskNames::resolve(target);
         DiskNames::folderOf(set) == DiskNames::folderOf(real))
         setEntry = set.mid(set.lastIndexOf('/') + 1);
     Note planned;
-    planned.database = listedNameOf(real);
+    planned.database = RestoreNote::listedNameOf(real);
     planned.set = setEntry;
     if (!snapshotName.isEmpty())
         planned.made.append(
             {QByteArrayLiteral("SNP"), snapshotName.mid(snapshotName.lastIndexOf('/') + 1)});
-    HeldNote note = writeNote(real, planned);
+    RestoreNote note = RestoreNote::write(real, planned);
     // Whether something of the backup may be left that the next run must finish.
     bool leftBehind = false;
     const QString snapshot = QFile::decodeName(snapshotName);
@@ -1983,7 +1591,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     QByteArray safety;
     QString oldFile;
     bool oldMade = false;
-    HeldNote note;
+    RestoreNote note;
     // What the note names and records, for a clean-up here.
     NotedFiles made;
     made.restore = true;
@@ -2013,23 +1621,24 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         // then, and left behind it would act on the database this restore puts there.
         for (const QString& words : finishNotes(database, false).told)
             MQLGlobal::ShowMessage(m_title, words, MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
-        safety = freeWorkingName(real, "TMP");
-        const QByteArray oldName = freeWorkingName(real, "OLD");
+        safety = RestoreNote::freeWorkingName(real, "TMP");
+        const QByteArray oldName = RestoreNote::freeWorkingName(real, "OLD");
         oldFile = QFile::decodeName(oldName);
         made.made = {{QByteArrayLiteral("TMP"), safety}, {QByteArrayLiteral("OLD"), oldName}};
         // The note records the database it replaces before anything is made beside it.
-        int error = safety.isEmpty() || oldName.isEmpty() ? EEXIST
-                                                          : fingerprintOf(real, made.earlier);
-        if (error == 0 && !made.earlier.known())
+        int error = safety.isEmpty() || oldName.isEmpty()
+                        ? EEXIST
+                        : RestoreNote::fingerprintOf(real, made.earlier);
+        if (error == 0 && made.earlier.none())
             error = ENOENT;
         if (error == 0) {
             Note planned;
-            planned.database = listedNameOf(real);
+            planned.database = RestoreNote::listedNameOf(real);
             planned.earlier = made.earlier;
             planned.made = {{QByteArrayLiteral("TMP"), DiskNames::nameOf(safety)},
                             {QByteArrayLiteral("OLD"), DiskNames::nameOf(oldName)}};
             errno = 0;
-            note = writeNote(real, planned);
+            note = RestoreNote::write(real, planned);
             if (note.isEmpty())
                 error = errno ? errno : EIO;
         }
@@ -2097,9 +1706,9 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                 removeCompanions(real);
                 removeCompanions(restored);
                 // What goes in place is recorded before it goes there.
-                int error = fingerprintOf(restored, made.restored);
+                int error = RestoreNote::fingerprintOf(restored, made.restored);
                 if (error == 0)
-                    error = note.add("NEW", "NEW " + made.restored.text());
+                    error = note.add("NEW", "NEW " + RestoreNote::textOf(made.restored));
                 if (error != 0) {
                     failureBox(errorNumberOf(error), 1567,
                                cannotCreateIn(real, systemErrorText(error)));
@@ -2133,15 +1742,15 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         ok = convertOldSet(oldFile, convertVersion);
         // What the conversion put in place is recorded at once: unrecorded, it would count as
         // a database written since.
-        if (ok && (fingerprintOf(real, made.restored) != 0 ||
-                   note.add("NEW", "NEW " + made.restored.text()) != 0))
+        if (ok && (RestoreNote::fingerprintOf(real, made.restored) != 0 ||
+                   note.add("NEW", "NEW " + RestoreNote::textOf(made.restored)) != 0))
             made.restored = Fingerprint();
         QFile::remove(oldFile);
         QFile::remove(FileLock::lockPathFor(oldFile)); // left by the conversion's open
         // What the conversion put in place is restored only when it reads back whole.
         replaced = ok;
         touched = touched || replaced;
-        if (ok && !made.restored.known())
+        if (ok && made.restored.none())
             ok = false;
         if (ok) {
             if (const QString failure = wholenessFailure(real); !failure.isEmpty()) {
