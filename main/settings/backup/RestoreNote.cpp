@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -121,28 +122,50 @@ NoteKind parseNote(const QByteArray& bytes, Note& note) {
     return named ? NoteKind::Whole : NoteKind::Untrusted;
 }
 
-constexpr const char* kRecordKinds[] = {"NEW", "DONE"};
+// In the order they are written; removed from the last.
+constexpr const char* kRecordKinds[] = {"EARLIER", "NEW", "DONE"};
 
 QByteArray recordName(const QByteArray& note, const QByteArray& kind) {
     return note + '.' + kind;
 }
 
 // Reads the later lines of a note whose bytes are given, in their order; one that is missing or
-// does not match what comes before it ends them.
+// does not match what comes before it ends them. One the disk lists and cannot read ends them
+// too, named in the note's content: nothing is known of what it records.
 void readRecords(const QByteArray& noteName, QByteArray bytes, Note& note) {
     for (const char* kind : kRecordKinds) {
-        const int fd = ::open(recordName(noteName, kind).constData(),
-                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
+        // An earlier note of this version recorded the earlier database in its own lines.
+        if (kind == QByteArrayLiteral("EARLIER") && !note.earlier.none())
+            continue;
+        const QByteArray name = recordName(noteName, kind);
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno != ENOENT) {
+                note.unreadable = name;
+                note.unreadableError = errno;
+            }
             return;
+        }
         QByteArray line(512, '\0');
-        const ssize_t n = ::read(fd, line.data(), size_t(line.size()));
+        ssize_t n = -1;
+        do {
+            n = ::read(fd, line.data(), size_t(line.size()));
+        } while (n < 0 && errno == EINTR);
+        const int readError = errno;
         ::close(fd);
-        line.resize(n > 0 ? qsizetype(n) : 0);
+        if (n < 0) {
+            note.unreadable = name;
+            note.unreadableError = readError;
+            return;
+        }
+        line.resize(qsizetype(n));
         if (!line.endsWith('\n') || line.count('\n') != 1)
             return;
         const QList<QByteArray> fields = line.chopped(1).split(' ');
         if (fields.first() != kind || fields.last() != digestHex(bytes))
+            return;
+        if (fields.first() == "EARLIER" &&
+            (fields.size() != 4 || !parseFingerprint(fields[1], fields[2], note.earlier)))
             return;
         if (fields.first() == "NEW" &&
             (fields.size() != 4 || !parseFingerprint(fields[1], fields[2], note.restored)))
@@ -165,8 +188,12 @@ NoteKind RestoreNote::read(int fd, const QByteArray& noteName, Note& note) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            return NoteKind::Untrusted;
+        if (n < 0) {
+            // Listed, and its bytes cannot be had: nothing is known of what it says.
+            note.unreadable = noteName;
+            note.unreadableError = errno;
+            return NoteKind::Unreadable;
+        }
         if (n == 0)
             break;
         bytes.append(buffer, n);
@@ -176,7 +203,7 @@ NoteKind RestoreNote::read(int fd, const QByteArray& noteName, Note& note) {
     const NoteKind kind = parse(bytes, note);
     if (kind == NoteKind::Whole && note.version >= 3)
         readRecords(noteName, bytes, note);
-    return kind;
+    return kind == NoteKind::Whole && !note.unreadable.isEmpty() ? NoteKind::Unreadable : kind;
 }
 
 RestoreNote::Kind RestoreNote::parse(const QByteArray& bytes, Content& content) {
@@ -188,8 +215,9 @@ QByteArray RestoreNote::bytesOf(const Content& content) {
 }
 
 void RestoreNote::removeAt(const QByteArray& name) {
-    for (const char* kind : kRecordKinds)
-        ::unlink(recordName(name, kind).constData());
+    // The last line first: a cut leaves the lines before it, never a later one without them.
+    for (auto kind = std::rbegin(kRecordKinds); kind != std::rend(kRecordKinds); ++kind)
+        ::unlink(recordName(name, *kind).constData());
     ::unlink(name.constData());
 }
 
@@ -241,8 +269,8 @@ int RestoreNote::add(const QByteArray& kind, const QByteArray& line, bool* rcert
 
 QList<QByteArray> RestoreNote::records() const {
     QList<QByteArray> names;
-    for (const char* kind : kRecordKinds)
-        names << recordName(m_name, kind);
+    for (auto kind = std::rbegin(kRecordKinds); kind != std::rend(kRecordKinds); ++kind)
+        names << recordName(m_name, *kind);
     return names;
 }
 
@@ -259,9 +287,26 @@ void RestoreNote::remove() {
 }
 
 RestoreNote RestoreNote::write(const QByteArray& real, const Content& content) {
-    const QByteArray name = freeWorkingName(real, "OPS");
-    if (name.isEmpty())
+    // A name whose later lines' names are free as well: one a cut left listed and unreadable
+    // (ntfs-3g) can be neither removed nor made again.
+    QByteArray name;
+    for (const QByteArray& candidate : workingNamesOf(real, "OPS")) {
+        bool free = true;
+        for (const QByteArray& taken :
+             QList<QByteArray>{candidate, recordName(candidate, "EARLIER"),
+                               recordName(candidate, "NEW"), recordName(candidate, "DONE")}) {
+            struct stat st {};
+            free = free && ::lstat(taken.constData(), &st) != 0 && errno == ENOENT;
+        }
+        if (free) {
+            name = candidate;
+            break;
+        }
+    }
+    if (name.isEmpty()) {
+        errno = EEXIST;
         return RestoreNote();
+    }
     // Whole or not there: written under a writer's temporary name beside the database (the
     // start's sweep takes it after a kill) and then given the note's name. A note cut short by
     // a kill would be no note the start could trust, and would stay for ever.

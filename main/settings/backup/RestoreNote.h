@@ -11,7 +11,8 @@
 // and the note's lines end with their digest, each later line with the digest of all before
 // it: a note changed by hand is not trusted, and a later line a cut left short is not there.
 //
-// A later line lies in a file of its own beside the note ("<note>.NEW", "<note>.DONE"), made
+// A later line lies in a file of its own beside the note ("<note>.EARLIER", the database it
+// replaces, written before the safety copy has its name; "<note>.NEW"; "<note>.DONE"), made
 // new and never renamed or written again: a disk whose driver cannot write a file renamed since
 // it was made (FAT through FUSE) keeps it as written, and a cut leaves it whole, or short and
 // not matching its digest, which counts as never written.
@@ -39,11 +40,16 @@ public:
         Fingerprint restored;                          // the file it puts there, once known
         bool done = false;                             // the restore is told done
         int version = 3;                               // 1: every name a whole path; 2: no record
+        // A name of the note's (the note or a later line's file) the disk lists and cannot
+        // read, and why; what it records is not known.
+        QByteArray unreadable;
+        int unreadableError = 0;
     };
     enum class Kind {
         NotANote,  // no note of ours (a file of the user's under the name, a FIFO)
         Untrusted, // ours, but cut short or changed
         Whole,
+        Unreadable, // listed, and the disk cannot read it or one of its later lines
     };
 
     RestoreNote() = default;

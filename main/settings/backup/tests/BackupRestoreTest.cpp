@@ -1919,7 +1919,8 @@ TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
         ShownWindows success([&](QWidget* m) {
             if (!m->inherits("ConvertQL9::frmSuccess"))
                 return;
-            const QRegularExpression working(QStringLiteral("\\.(OLD|TMP|OPS|OLD\\.lock)$"));
+            const QRegularExpression working(
+                QStringLiteral("\\.(OLD|TMP|OPS|OPS\\.EARLIER|OLD\\.lock)$"));
             for (const QString& name : strayFiles(database))
                 if (!users.contains(name) && working.match(name).hasMatch())
                     EXPECT_TRUE(QFile::copy(home(name), caught.filePath(name)))
@@ -1933,8 +1934,9 @@ TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
     }
     EXPECT_EQ(strayFiles(database), users);
     const QStringList made = caught.entryList(QDir::Files);
-    // Its note, its safety copy and the older set's file with the lock the conversion takes.
-    EXPECT_EQ(made.size(), 4) << made.join(QStringLiteral(", ")).toStdString();
+    // Its note with the record of the database it replaces, its safety copy and the older
+    // set's file with the lock the conversion takes.
+    EXPECT_EQ(made.size(), 5) << made.join(QStringLiteral(", ")).toStdString();
     for (const QString& name : made)
         ASSERT_TRUE(QFile::copy(caught.filePath(name), home(name)));
     // Not while the database is open (here: by this program).

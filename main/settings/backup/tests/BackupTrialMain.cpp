@@ -25,7 +25,8 @@
 // QL_TRIAL_CUES names two FIFOs, "<name>.out" and "<name>.in": at a cue point the run writes
 // the point's name and a line end to the first and waits for a byte on the second (the test
 // pulls or plugs in a stick meanwhile). Points: "safety copy" once a restore's safety copy is
-// made (with QL_TRIAL_CUE_AT_SAFETY_COPY set, the first time only), "restored" once the
+// made (with QL_TRIAL_CUE_AT_SAFETY_COPY set, the first time only), "note" once its note is
+// written, before the safety copy is made (QL_TRIAL_CUE_AT_NOTE), "restored" once the
 // restored database is in place (QL_TRIAL_CUE_AT_RESTORED), "again" before the second restore
 // of restore-again.
 // QL_TRIAL_MESSAGES names a file each message is added to, one line each.
@@ -118,9 +119,12 @@ int main(int argc, char** argv) {
     const bool killAtRestored = qEnvironmentVariableIsSet("QL_TRIAL_KILL_AT_RESTORED");
     const bool cueAtSafetyCopy = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_SAFETY_COPY");
     const bool cueAtRestored = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_RESTORED");
+    const bool cueAtNote = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_NOTE");
     CBackupRestore::SetPointHookForTesting(
-        [killAtSafetyCopy, killAtRestored, cueAtSafetyCopy, cueAtRestored,
+        [killAtSafetyCopy, killAtRestored, cueAtSafetyCopy, cueAtRestored, cueAtNote,
          cued = false](CBackupRestore::Point point) mutable {
+            if (point == CBackupRestore::Point::NoteWritten && cueAtNote)
+                cue("note");
             if (point == CBackupRestore::Point::RestoredInPlace && cueAtRestored)
                 cue("restored");
             if (point == CBackupRestore::Point::SafetyCopyMade && killAtSafetyCopy)
