@@ -588,8 +588,7 @@ bool settleRestore(const NotedFiles& files, const QString& database, const QByte
         // never began, and a safety copy made meanwhile (cut short, maybe) goes.
         if (copyThere && ::unlink(safety.constData()) != 0 && errno != ENOENT)
             return false;
-        if (copyThere)
-            tell(21401, {shown});
+        tell(21401, {shown});
         return true;
     }
     if (!copyThere) {
@@ -720,6 +719,7 @@ NotesOutcome finishNotes(const QString& database, bool backupsOnly) {
     const QByteArray named = QFile::encodeName(database);
     const QByteArray real = realOf(database);
     const QByteArray listed = RestoreNote::listedNameOf(real);
+    RestoreNote::removeLinesLeftAlone(real);
     // Beside the file the name leads to; an earlier version wrote it beside the name, and
     // named it by the database's name without its last three characters.
     QList<QByteArray> names = RestoreNote::earlierWorkingNamesOf(real, "OPS");
@@ -1915,7 +1915,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         if (!safety.isEmpty())
             names << safety;
         if (!note.isEmpty())
-            names << note.records() << note.name();
+            names << note.files();
         note.release();
         backgroundRemoval().start(names);
     } else if (touched) {

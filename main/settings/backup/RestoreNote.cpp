@@ -1,10 +1,10 @@
 #include "RestoreNote.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -214,11 +214,40 @@ QByteArray RestoreNote::bytesOf(const Content& content) {
     return noteBytes(content);
 }
 
+QList<QByteArray> RestoreNote::removalOrder(const QByteArray& name) {
+    // The later lines from the last, then the note, then the line that records the database a
+    // restore replaces: a cut leaves a note with the lines before the cut, never one without
+    // that line that had it (a note without it is of a restore that never began), at worst
+    // that line alone, which the next run removes.
+    return {recordName(name, "DONE"), recordName(name, "NEW"), name, recordName(name, "EARLIER")};
+}
+
 void RestoreNote::removeAt(const QByteArray& name) {
-    // The last line first: a cut leaves the lines before it, never a later one without them.
-    for (auto kind = std::rbegin(kRecordKinds); kind != std::rend(kRecordKinds); ++kind)
-        ::unlink(recordName(name, *kind).constData());
-    ::unlink(name.constData());
+    for (const QByteArray& file : removalOrder(name))
+        ::unlink(file.constData());
+}
+
+void RestoreNote::removeLinesLeftAlone(const QByteArray& real) {
+    for (const QByteArray& name : workingNamesOf(real, "OPS")) {
+        struct stat st {};
+        if (::lstat(name.constData(), &st) == 0 || errno != ENOENT)
+            continue;
+        // Only a line of ours: a whole "EARLIER <size> <SHA-256> <digest>" line.
+        const QByteArray line = recordName(name, "EARLIER");
+        const int fd = ::open(line.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        QByteArray bytes(512, '\0');
+        const ssize_t n = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+                              ? ::read(fd, bytes.data(), size_t(bytes.size()))
+                              : -1;
+        ::close(fd);
+        bytes.resize(n > 0 ? qsizetype(n) : 0);
+        static const QRegularExpression ours(
+            QStringLiteral("^EARLIER \\d+ [0-9a-f]{64} [0-9a-f]{64}\n$"));
+        if (ours.match(QString::fromLatin1(bytes)).hasMatch())
+            ::unlink(line.constData());
+    }
 }
 
 RestoreNote& RestoreNote::operator=(RestoreNote&& other) noexcept {
@@ -267,11 +296,8 @@ int RestoreNote::add(const QByteArray& kind, const QByteArray& line, bool* rcert
     return error;
 }
 
-QList<QByteArray> RestoreNote::records() const {
-    QList<QByteArray> names;
-    for (auto kind = std::rbegin(kRecordKinds); kind != std::rend(kRecordKinds); ++kind)
-        names << recordName(m_name, *kind);
-    return names;
+QList<QByteArray> RestoreNote::files() const {
+    return m_name.isEmpty() ? QList<QByteArray>() : removalOrder(m_name);
 }
 
 void RestoreNote::release() {

@@ -67,8 +67,11 @@ public:
     // The bytes of a note, and what bytes say (without the later lines' files).
     static QByteArray bytesOf(const Content& content);
     static Kind parse(const QByteArray& bytes, Content& content);
-    // Removes a note, its later lines first.
+    // Removes a note with its later lines, in the order removalOrder() gives.
     static void removeAt(const QByteArray& name);
+    static QList<QByteArray> removalOrder(const QByteArray& name);
+    // Removes the line of a note a cut left without its note beside the file real.
+    static void removeLinesLeftAlone(const QByteArray& real);
 
     bool isEmpty() const { return m_name.isEmpty(); }
     const QByteArray& name() const { return m_name; }
@@ -76,8 +79,8 @@ public:
     // records: 0 or errno. A line that could not be written whole is removed again where the
     // disk still answers (*rcertain false where it may be on the disk after all).
     int add(const QByteArray& kind, const QByteArray& line, bool* rcertain = nullptr);
-    // The files of the note's later lines, for their removal before the note.
-    QList<QByteArray> records() const;
+    // The note's files, in the order of their removal.
+    QList<QByteArray> files() const;
     // The step is over: the note stays for the next run, which finishes what it names.
     void release();
     // Nothing of the step is left.

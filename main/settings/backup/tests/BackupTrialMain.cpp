@@ -30,6 +30,8 @@
 // restored database is in place (QL_TRIAL_CUE_AT_RESTORED), "again" before the second restore
 // of restore-again.
 // QL_TRIAL_MESSAGES names a file each message is added to, one line each.
+// QL_TRIAL_READ_BYTES names a file that receives the bytes the backup or restore read (rchar of
+// /proc/self/io, which counts reads through FUSE as well).
 // Exit code 0 when the operation succeeded.
 
 #include "CBackupRestore.h"
@@ -49,6 +51,17 @@
 #include <unistd.h>
 
 namespace {
+
+// The bytes this process has read so far; -1 where unknown.
+long long bytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    return -1;
+}
 
 // Tells the test that the run reached a point and waits for its answer.
 void cue(const char* point) {
@@ -179,6 +192,7 @@ int main(int argc, char** argv) {
     GivenFile dialog(args[3]);
     CBackupRestore operation;
     bool ok = false;
+    const long long readBefore = bytesRead();
     if (mode == QStringLiteral("backup")) {
         operation.Backup(dialog, false);
         ok = operation.Succeeded();
@@ -189,6 +203,11 @@ int main(int argc, char** argv) {
         operation.Restore(dialog);
         cue("again");
         ok = operation.Restore(dialog);
+    }
+    if (const QString file = qEnvironmentVariable("QL_TRIAL_READ_BYTES"); !file.isEmpty()) {
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(QByteArray::number(bytesRead() - readBefore));
     }
     modGlobal::SetDatabase(nullptr);
     return ok ? 0 : 1;
