@@ -4168,3 +4168,101 @@ TEST_F(BackupCrashTest, ANoteLineTheDiskListsAndCannotReadIsToldAndLaterRestores
             return;
     }
 }
+
+// On an NTFS stick (ntfs-3g), a restore cut after each disk write of the file it makes for a
+// later line of its note (NEW before it puts the restored database in place, DONE once it did),
+// which may leave that name listed and unreadable: the next start opens the database whole, and
+// a later restore of it works, or says which file cannot be read and that the disk needs a check.
+// The cuts in rows of one line and three or four disk writes each, so that each row runs in
+// seconds.
+namespace {
+
+struct NoteCut {
+    const char* line;
+    int from;
+    int to;
+};
+
+void PrintTo(const NoteCut& cut, std::ostream* os) {
+    *os << cut.line << " cut after " << cut.from << " to " << cut.to << " disk writes";
+}
+
+class NtfsNoteCutTest : public BackupCrashTest, public ::testing::WithParamInterface<NoteCut> {};
+
+} // namespace
+
+TEST_P(NtfsNoteCutTest, ARestoreAfterOneCutInItsNoteWorksOrSaysWhy) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString older = dir.filePath(QStringLiteral("old.ql9"));
+    ASSERT_EQ(runTrial({QStringLiteral("backup"), pristine, older}, {}).exitCode, 0);
+    const QString needsCheck = germanText(21475).left(10);
+    QStringList failed;
+    int unreadableLeft = 0;
+    {
+        const char* line = GetParam().line;
+        for (int writes = GetParam().from; writes <= GetParam().to; ++writes) {
+            const std::string row = std::string(line) + ", cut after " + std::to_string(writes) +
+                                    " disk writes";
+            SCOPED_TRACE(row);
+            QTemporaryDir place;
+            CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Ntfs);
+            if (!disk.available())
+                GTEST_SKIP() << disk.why().toStdString();
+            const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+            ASSERT_TRUE(QFile::copy(pristine, stickDb));
+            ASSERT_TRUE(disk.cutInTheNextCreate(
+                QByteArrayLiteral("Firma.mdb.OPS.") + QByteArray(line), writes));
+            runTrial({QStringLiteral("restore"), stickDb, set}, {}, 0, telling());
+            const bool cut = disk.cutInARename();
+            ASSERT_TRUE(disk.pull());
+            if (!disk.plugIn()) {
+                // ntfs-3g mounts it no more ($MFTMirr): only a disk check brings it back.
+                std::printf("%s: the stick does not mount again\n", row.c_str());
+                continue;
+            }
+            for (const QString& name : filesIn(disk.folder())) {
+                QFile file(disk.folder() + u'/' + name);
+                if (!file.open(QIODevice::ReadOnly) || (file.size() > 0 && file.read(1).isEmpty()))
+                    ++unreadableLeft;
+            }
+            QStringList faults;
+            if (runTrial({QStringLiteral("cleanup"), stickDb}, {}, 0, telling()).exitCode != 0)
+                faults << QStringLiteral("the start failed");
+            const QString startWords = shown().join(u'|');
+            if (queryOne(stickDb, "PRAGMA integrity_check") != QStringLiteral("ok"))
+                faults << QStringLiteral("the database is not whole after the start: ") +
+                              startWords;
+            const int exitCode =
+                runTrial({QStringLiteral("restore"), stickDb, older}, {}, 0, telling()).exitCode;
+            const QString words = shown().join(u'|');
+            if (exitCode == 0) {
+                CBackupRestore::WaitForBackgroundWork();
+                if (queryOne(stickDb, "SELECT CLI_Name FROM Clients") != QStringLiteral("ALT"))
+                    faults << QStringLiteral("a later restore said done, the database holds ") +
+                                  queryOne(stickDb, "SELECT CLI_Name FROM Clients");
+            } else if (!words.contains(needsCheck) || !words.contains(QStringLiteral("chkdsk"))) {
+                faults << QStringLiteral("a later restore failed without its cause: ") + words;
+            }
+            std::printf("%s: %s; the later restore %s\n", row.c_str(),
+                        cut ? "cut" : "no such write", exitCode == 0 ? "done" : "told why");
+            if (!faults.isEmpty())
+                failed << QString::fromStdString(row) + QStringLiteral(": ") +
+                              faults.join(QStringLiteral("; "));
+        }
+    }
+    std::printf("%lld rows failed; names listed and unreadable after a cut: %d\n",
+                qlonglong(failed.size()), unreadableLeft);
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAnNtfsStick, NtfsNoteCutTest,
+                         ::testing::Values(NoteCut{"NEW", 0, 3}, NoteCut{"NEW", 4, 6},
+                                           NoteCut{"NEW", 7, 9}, NoteCut{"NEW", 10, 12},
+                                           NoteCut{"DONE", 0, 3}, NoteCut{"DONE", 4, 6},
+                                           NoteCut{"DONE", 7, 9}, NoteCut{"DONE", 10, 12}),
+                         [](const ::testing::TestParamInfo<NoteCut>& info) {
+                             return std::string(info.param.line) + "_writes_" +
+                                    std::to_string(info.param.from) + "_to_" +
+                                    std::to_string(info.param.to);
+                         });
