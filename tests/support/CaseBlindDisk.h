@@ -154,8 +154,8 @@ public:
         m_cutInARename = false;
         const bool byOldName = std::exchange(m_byOldName, false);
         const bool creates = m_creates;
-        m_watch = std::thread(
-            [this, server, toName, writesLetThrough, byOldName, creates, &watching] {
+        m_watch =
+            std::thread([this, server, toName, writesLetThrough, byOldName, creates, &watching] {
                 watchRenames(server, toName, writesLetThrough, byOldName, watching, creates);
             });
         if (!started.get()) {
@@ -281,8 +281,8 @@ private:
     }
     // Follows the server's system calls: after it read a rename request from the kernel, it is
     // killed at the entry of the disk write after the ones let through, or of its answer.
-    void watchRenames(pid_t server, const QByteArray& toName, int writesLetThrough,
-                      bool byOldName, std::promise<bool>& watching, bool creates = false) {
+    void watchRenames(pid_t server, const QByteArray& toName, int writesLetThrough, bool byOldName,
+                      std::promise<bool>& watching, bool creates = false) {
         int status = 0;
         if (::ptrace(PTRACE_SEIZE, server, nullptr, PTRACE_O_TRACESYSGOOD) != 0 ||
             ::ptrace(PTRACE_INTERRUPT, server, nullptr, nullptr) != 0 ||

@@ -770,7 +770,8 @@ NotesOutcome finishNotes(const QString& database, bool backupsOnly) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             kind = RestoreNote::read(fd, noteName, note);
         // Another database's note in the same folder is none of this one's business.
-        if ((kind == NoteKind::Whole || (kind == NoteKind::Unreadable && !note.database.isEmpty())) &&
+        if ((kind == NoteKind::Whole ||
+             (kind == NoteKind::Unreadable && !note.database.isEmpty())) &&
             note.version >= 3 && note.database != listed &&
             !DiskNames::sameEntry(DiskNames::folderOf(noteName) + '/' + note.database, real)) {
             ::close(fd);
@@ -1449,9 +1450,8 @@ bool CBackupRestore::readSet(const QString& setPath, UserFileWriter& newFile,
     return true;
 }
 
-bool CBackupRestore::checkRestored(const QByteArray& newFile, unsigned char* image,
-                                   qint64 length, UserFileWriter& writer,
-                                   Fingerprint& rrestored) {
+bool CBackupRestore::checkRestored(const QByteArray& newFile, unsigned char* image, qint64 length,
+                                   UserFileWriter& writer, Fingerprint& rrestored) {
     rrestored = Fingerprint();
     QByteArray magic(32, '\0');
     if (image) {
@@ -1486,8 +1486,7 @@ bool CBackupRestore::checkRestored(const QByteArray& newFile, unsigned char* ima
                                         SQLITE_DESERIALIZE_FREEONCLOSE |
                                             SQLITE_DESERIALIZE_RESIZEABLE) == SQLITE_OK
               : sqlite3_open_v2(sqliteNameOf(newFile).constData(), &db,
-                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                                nullptr) == SQLITE_OK;
+                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK;
     // Not taken by a failed open.
     sqlite3_free(image);
     if (!opened) {
@@ -1568,8 +1567,7 @@ bool CBackupRestore::checkRestored(const QByteArray& newFile, unsigned char* ima
                 for (qsizetype page = 0; written && page < now.size(); ++page)
                     if (page >= before.size() || now[page] != before[page])
                         written = writer.writeAt(
-                            page * pageSize,
-                            reinterpret_cast<const char*>(bytes) + page * pageSize,
+                            page * pageSize, reinterpret_cast<const char*>(bytes) + page * pageSize,
                             qMin<qint64>(pageSize, after - page * pageSize));
                 if (written && after < size)
                     written = writer.truncate(after);
@@ -1696,8 +1694,8 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         const qint64 setLength = statedLengthOf(setPath);
         qint64 needed = 0;
         qint64 free = 0;
-        const bool room =
-            setLength < 0 || roomForRestore(real, setLength, links ? 0 : earlierSize, &needed, &free);
+        const bool room = setLength < 0 ||
+                          roomForRestore(real, setLength, links ? 0 : earlierSize, &needed, &free);
         int error = safety.isEmpty() || oldName.isEmpty() ? EEXIST : 0;
         if (error == 0 && !room) {
             MLog::WriteLog(QStringLiteral("Restore refused for room: %1 bytes needed, %2 free: ")
@@ -1712,7 +1710,8 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             made.made.clear();
         } else {
             // The note names the files before they are made; the database it replaces is
-            // recorded before the safety copy has its name.
+            // recorded once the safety copy is whole (a note without that record is of a
+            // restore that never began).
             if (error == 0) {
                 Note planned;
                 planned.database = RestoreNote::listedNameOf(real);
@@ -1868,9 +1867,8 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         toldAborted = true;
         m_keepWhy = false;
         MLog::WriteLog(QStringLiteral("Restore aborted: ") + setPath);
-        const QString aborted =
-            uncertain ? resArgs(21417, {database, QFile::decodeName(safety)})
-                      : res(1652) + QStringLiteral("\n") + res(22164);
+        const QString aborted = uncertain ? resArgs(21417, {database, QFile::decodeName(safety)})
+                                          : res(1652) + QStringLiteral("\n") + res(22164);
         MQLGlobal::ShowMessage(m_why.isEmpty() ? m_title : m_whyTitle,
                                m_why.isEmpty() ? aborted : m_why + QStringLiteral("\n\n") + aborted,
                                MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
@@ -2057,8 +2055,7 @@ void CBackupRestore::CleanUpInterrupted(const QString& vstrDatabase) {
     if (!untrusted.isEmpty()) {
         // Nothing a note names is removed unless the note is whole and as the step wrote it:
         // the user decides.
-        const QString folder =
-            QFile::decodeName(DiskNames::folderOf(realOf(vstrDatabase)));
+        const QString folder = QFile::decodeName(DiskNames::folderOf(realOf(vstrDatabase)));
         MLog::WriteLog(QStringLiteral("Note of an interrupted step not trusted, kept: ") +
                        untrusted.join(QStringLiteral(", ")));
         MQLGlobal::ShowMessage(QString(),

@@ -3913,8 +3913,8 @@ namespace {
 // What is left on a stick beside the database after a restore: the user's filler, the
 // database's lock and what ntfs-3g lists of a cut rename left aside.
 QStringList strayBeside(const CaseBlindDisk& disk, const QString& database) {
-    QStringList stray = file_conditions::withoutNtfsLeftovers(filesIn(disk.folder()),
-                                                              disk.folder(), database);
+    QStringList stray =
+        file_conditions::withoutNtfsLeftovers(filesIn(disk.folder()), disk.folder(), database);
     const QString name = QFileInfo(database).fileName();
     for (const QString& kept : {name, name + QStringLiteral(".lock"), QStringLiteral("filler"),
                                 QStringLiteral("filler.2")})
@@ -3967,8 +3967,7 @@ TEST_F(BackupCrashTest, ARestoreOnAStickNeedsRoomForTheRestoredFileAndItsSafetyC
         ASSERT_TRUE(QFile::copy(pristine, stickDb));
         const qint64 free = disk.fillTo(qint64(row.free * double(earlier + restored)));
         ASSERT_GE(free, 0);
-        const TrialRun run =
-            runTrial({QStringLiteral("restore"), stickDb, set}, {}, 0, telling());
+        const TrialRun run = runTrial({QStringLiteral("restore"), stickDb, set}, {}, 0, telling());
         // What it says after its question.
         const QString words = shown().mid(1).join(u'|');
         std::printf("%s: %lld bytes free for %lld + %lld; %s\n", row.name, qlonglong(free),
@@ -4014,8 +4013,8 @@ TEST_F(BackupCrashTest, ARestoreReadsTheSetAndTheDatabaseOnce) {
         freshTrial();
         if (place > 0) {
             room.emplace();
-            disk.emplace(room->path(), place == 1 ? CaseBlindDisk::Kind::Exfat
-                                                  : CaseBlindDisk::Kind::Ntfs);
+            disk.emplace(room->path(),
+                         place == 1 ? CaseBlindDisk::Kind::Exfat : CaseBlindDisk::Kind::Ntfs);
             if (!disk->available()) {
                 std::printf("%s: skipped, %s\n", name, qPrintable(disk->why()));
                 continue;
@@ -4202,8 +4201,8 @@ TEST_P(NtfsNoteCutTest, ARestoreAfterOneCutInItsNoteWorksOrSaysWhy) {
     {
         const char* line = GetParam().line;
         for (int writes = GetParam().from; writes <= GetParam().to; ++writes) {
-            const std::string row = std::string(line) + ", cut after " + std::to_string(writes) +
-                                    " disk writes";
+            const std::string row =
+                std::string(line) + ", cut after " + std::to_string(writes) + " disk writes";
             SCOPED_TRACE(row);
             QTemporaryDir place;
             CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Ntfs);

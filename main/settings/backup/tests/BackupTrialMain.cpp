@@ -133,22 +133,22 @@ int main(int argc, char** argv) {
     const bool cueAtSafetyCopy = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_SAFETY_COPY");
     const bool cueAtRestored = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_RESTORED");
     const bool cueAtNote = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_NOTE");
-    CBackupRestore::SetPointHookForTesting(
-        [killAtSafetyCopy, killAtRestored, cueAtSafetyCopy, cueAtRestored, cueAtNote,
-         cued = false](CBackupRestore::Point point) mutable {
-            if (point == CBackupRestore::Point::NoteWritten && cueAtNote)
-                cue("note");
-            if (point == CBackupRestore::Point::RestoredInPlace && cueAtRestored)
-                cue("restored");
-            if (point == CBackupRestore::Point::SafetyCopyMade && killAtSafetyCopy)
-                ::raise(SIGKILL);
-            if (point == CBackupRestore::Point::RestoredInPlace && killAtRestored)
-                ::raise(SIGKILL);
-            if (point == CBackupRestore::Point::SafetyCopyMade && cueAtSafetyCopy && !cued) {
-                cued = true;
-                cue("safety copy");
-            }
-        });
+    CBackupRestore::SetPointHookForTesting([killAtSafetyCopy, killAtRestored, cueAtSafetyCopy,
+                                            cueAtRestored, cueAtNote,
+                                            cued = false](CBackupRestore::Point point) mutable {
+        if (point == CBackupRestore::Point::NoteWritten && cueAtNote)
+            cue("note");
+        if (point == CBackupRestore::Point::RestoredInPlace && cueAtRestored)
+            cue("restored");
+        if (point == CBackupRestore::Point::SafetyCopyMade && killAtSafetyCopy)
+            ::raise(SIGKILL);
+        if (point == CBackupRestore::Point::RestoredInPlace && killAtRestored)
+            ::raise(SIGKILL);
+        if (point == CBackupRestore::Point::SafetyCopyMade && cueAtSafetyCopy && !cued) {
+            cued = true;
+            cue("safety copy");
+        }
+    });
     const bool killAtCopy = qEnvironmentVariableIsSet("QL_TRIAL_KILL_AT_COPY");
     JetEngine::instance().setCompactFaultHook([killAtCopy](JetEngine::CompactStep step) {
         if (step == JetEngine::CompactStep::WaitingForCopy)
