@@ -500,6 +500,18 @@ bool UserFileWriter::commit() {
     return putInPlace(false);
 }
 
+bool UserFileWriter::commitOverKeptEarlier() {
+    m_placing = true;
+    const bool placed = putInPlace(false);
+    m_placing = false;
+    if (placed || m_failure != Failure::Replace || m_error == EACCES || m_error == EPERM ||
+        m_error == ENOSPC || m_temporary.isEmpty() || !isPlainFile(m_temporary))
+        return placed;
+    m_failure = Failure::None;
+    m_error = 0;
+    return putInPlace(false);
+}
+
 bool UserFileWriter::commitKeepingEarlier() {
     return putInPlace(true);
 }

@@ -98,6 +98,11 @@ public:
     // Syncs the whole file, gives it the earlier file's mode, ACL and owner and renames it over
     // the file the target names; the folder is synced.
     bool commit();
+    // The same by one rename on any disk, for a caller that keeps a whole copy of the earlier
+    // file and a record of its own step (a restore's safety copy and note), which put the
+    // earlier file back after a cut: the new file's room is not needed a second time. A disk
+    // that refuses the rename over the name (ntfs-3g after a cut one) gets commit()'s way.
+    bool commitOverKeptEarlier();
     // The same, keeping the earlier file aside: confirm() lets it go, undo() puts it back (or
     // removes the new file when there was none).
     bool commitKeepingEarlier();

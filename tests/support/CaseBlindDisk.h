@@ -154,9 +154,10 @@ public:
         std::future<bool> started = watching.get_future();
         m_cutInARename = false;
         const bool byOldName = std::exchange(m_byOldName, false);
-        m_watch = std::thread(
-            [this, server, toName, writesLetThrough, byOldName, &watching] {
-                watchRenames(server, toName, writesLetThrough, byOldName, watching);
+        const bool creates = m_creates;
+        m_watch =
+            std::thread([this, server, toName, writesLetThrough, byOldName, creates, &watching] {
+                watchRenames(server, toName, writesLetThrough, byOldName, watching, creates);
             });
         if (!started.get()) {
             m_watch.join();
@@ -172,6 +173,14 @@ public:
         m_byOldName = true;
         const bool watching = cutInTheNextRename(fromName, writesLetThrough);
         m_byOldName = false;
+        return watching;
+    }
+    // The same for the next file made under the name given (a create or mknod request): cut
+    // off after `writesLetThrough` disk writes of it, or as the server is about to answer.
+    bool cutInTheNextCreate(const QByteArray& name, int writesLetThrough = 0) {
+        m_creates = true;
+        const bool watching = cutInTheNextRename(name, writesLetThrough);
+        m_creates = false;
         return watching;
     }
     // Whether the watched rename came and the stick was cut off in its middle; a watch still
@@ -273,8 +282,8 @@ private:
     }
     // Follows the server's system calls: after it read a rename request from the kernel, it is
     // killed at the entry of the disk write after the ones let through, or of its answer.
-    void watchRenames(pid_t server, const QByteArray& toName, int writesLetThrough,
-                      bool byOldName, std::promise<bool>& watching) {
+    void watchRenames(pid_t server, const QByteArray& toName, int writesLetThrough, bool byOldName,
+                      std::promise<bool>& watching, bool creates = false) {
         const auto named = [&toName](const QByteArray& name) {
             return toName.endsWith('*') ? name.startsWith(toName.chopped(1)) : name == toName;
         };
@@ -317,6 +326,13 @@ private:
                     continue;
                 std::uint32_t operation = 0;
                 std::memcpy(&operation, request + 4, sizeof operation);
+                if (creates) {
+                    // 35 create, 8 mknod: their head, a few numbers, the new name last.
+                    const qsizetype length = qsizetype(local.iov_len);
+                    inRename = (operation == 35 || operation == 8) && length > 40 &&
+                               QByteArray(request + 40, length - 40).endsWith(toName + '\0');
+                    continue;
+                }
                 if (operation != 12 && operation != 45)
                     continue;
                 const char* names = request + 40 + (operation == 12 ? 8 : 16);
@@ -409,6 +425,7 @@ private:
     std::thread m_watch;
     std::atomic<bool> m_cutInARename{false};
     bool m_byOldName = false; // the next watch matches the name renamed away from
+    bool m_creates = false;   // the next watch is of a file made
 
 public:
     // The stick pulled while in use where its mount folder stays (a mount point of the

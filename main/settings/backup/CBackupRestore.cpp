@@ -13,6 +13,7 @@
 #include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "RegistryHive.h"
+#include "RestoreNote.h"
 #include "SystemErrorText.h"
 #include "UserFileWriter.h"
 #include "clsDatabase.h"
@@ -35,6 +36,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -46,6 +48,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -170,141 +173,94 @@ void startWriteBack(int fd) {
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-// A working file beside the file the database's name leads to ("x.db" -> "x.TMP"), by its
-// bytes.
-QByteArray sideOf(const QByteArray& real, const char* suffix) {
-    return real.left(real.size() - 3) + suffix;
-}
-
-// The restored database's bytes go to the one way's temporary beside the database.
+// The restored database's bytes go to the one way's temporary beside the database. Where they
+// fit in memory they are kept there as well: they are checked, cleaned up and fingerprinted
+// there, never read back from the disk (a set on a stick costs its reading once).
 class RestoredPayload : public PayloadSink {
 public:
-    explicit RestoredPayload(UserFileWriter& file) : m_file(file) {}
+    RestoredPayload(UserFileWriter& file, qint64 expected) : m_file(file) {
+        if (expected > 0 && expected <= kLargestHeldInMemory) {
+            m_image = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(expected)));
+            m_capacity = m_image ? expected : 0;
+        }
+    }
+    ~RestoredPayload() override { sqlite3_free(m_image); }
+    RestoredPayload(const RestoredPayload&) = delete;
+    RestoredPayload& operator=(const RestoredPayload&) = delete;
     int write(const char* data, qint64 length) override {
         if (!m_file.write(data, length))
             return errorNumberOf(m_file.error());
+        if (m_image && m_length + length <= m_capacity) {
+            std::memcpy(m_image + m_length, data, size_t(length));
+        } else {
+            sqlite3_free(m_image);
+            m_image = nullptr;
+        }
+        m_length += length;
         m_writeBack.wrote(m_file.handle(), m_file.position());
         return 0;
     }
+    // The bytes written, whole, handed over (sqlite3_malloc64's, freed by sqlite3_free); null
+    // where they were not all kept.
+    unsigned char* takeImage(qint64* rlength) {
+        if (!m_image || m_length != m_capacity) {
+            sqlite3_free(m_image);
+            m_image = nullptr;
+            return nullptr;
+        }
+        *rlength = m_length;
+        return std::exchange(m_image, nullptr);
+    }
 
 private:
+    static constexpr qint64 kLargestHeldInMemory = qint64(512) << 20;
+
     UserFileWriter& m_file;
     WriteBack m_writeBack;
-};
-
-// A set of one volume holds the database's bytes whole behind its header: their integrity is
-// checked where they lie, on a second thread, while the restore copies them. Anything else (a
-// set of several volumes, a set file that changes meanwhile) leaves the check to the copy.
-class PayloadCheck {
-public:
-    explicit PayloadCheck(const QString& setPath) : m_path(QFile::encodeName(setPath)) {
-        m_fd = MQLFile::OpenRegularFile(setPath);
-        if (m_fd < 0 || ::fstat(m_fd, &m_before) != 0)
-            return;
-        char bytes[kHeaderLength];
-        Header head;
-        if (::pread(m_fd, bytes, kHeaderLength, 0) != kHeaderLength ||
-            !parseHeader(QByteArray(bytes, kHeaderLength), head) || head.volume != 1 ||
-            head.length <= 0 || m_before.st_size != head.Length() + qint64(head.length))
-            return;
-        // Read into memory, never mapped: a set on a stick pulled meanwhile fails a read, where
-        // a mapped page would end the program (SIGBUS). A set larger than memory should hold is
-        // left to the check of the copy.
-        if (head.length > kLargestCheckedInMemory)
-            return;
-        m_length = head.length;
-        const qint64 offset = head.Length();
-        m_thread = std::thread([this, offset] {
-            auto* payload = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(m_length)));
-            qint64 done = 0;
-            while (payload && done < m_length) {
-                const ssize_t n = ::pread(m_fd, payload + done, size_t(m_length - done),
-                                          off_t(offset + done));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    break;
-                done += n;
-            }
-            if (!payload || done < m_length ||
-                std::memcmp(payload, "SQLite format 3", 16) != 0) {
-                sqlite3_free(payload);
-                m_unread = true;
-                return;
-            }
-            m_failure = check(payload, m_length);
-        });
-    }
-    ~PayloadCheck() {
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    PayloadCheck(const PayloadCheck&) = delete;
-    PayloadCheck& operator=(const PayloadCheck&) = delete;
-
-    // After the copy: the check's result (empty text when sound), or nothing when the copy
-    // has to be checked itself.
-    std::optional<QString> result() {
-        if (!m_thread.joinable())
-            return std::nullopt;
-        m_thread.join();
-        if (m_unread)
-            return std::nullopt;
-        // The copy opened the set by its name again: it must have read this very file, unchanged.
-        struct stat after {};
-        struct stat named {};
-        if (::fstat(m_fd, &after) != 0 || ::stat(m_path.constData(), &named) != 0 ||
-            named.st_dev != m_before.st_dev || named.st_ino != m_before.st_ino ||
-            after.st_size != m_before.st_size || after.st_mtim.tv_sec != m_before.st_mtim.tv_sec ||
-            after.st_mtim.tv_nsec != m_before.st_mtim.tv_nsec)
-            return std::nullopt;
-        return m_failure;
-    }
-
-private:
-    static constexpr qint64 kLargestCheckedInMemory = qint64(512) << 20;
-
-    // Takes the payload (freed with the check's connection).
-    static QString check(unsigned char* payload, qint64 length) {
-        sqlite3* db = nullptr;
-        QString failure;
-        const bool opened =
-            sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-        if (!opened)
-            sqlite3_free(payload);
-        if (!opened ||
-            sqlite3_deserialize(db, "main", payload, length, length,
-                                SQLITE_DESERIALIZE_READONLY | SQLITE_DESERIALIZE_FREEONCLOSE) !=
-                SQLITE_OK) {
-            failure = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
-        } else {
-            registerDatabaseFunctions(db);
-            sqlite3_stmt* st = nullptr;
-            QString value;
-            if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-                sqlite3_step(st) == SQLITE_ROW)
-                value =
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-            else
-                value = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_finalize(st);
-            if (value != QStringLiteral("ok"))
-                failure = QStringLiteral("integrity check: ") + value;
-        }
-        sqlite3_close(db);
-        return failure;
-    }
-
-    QByteArray m_path;
-    int m_fd = -1;
-    struct stat m_before {};
+    unsigned char* m_image = nullptr;
+    qint64 m_capacity = 0;
     qint64 m_length = 0;
-    bool m_unread = false;
-    std::thread m_thread;
-    QString m_failure;
 };
+
+// The database length a set's first volume states; -1 where it cannot be read.
+qint64 statedLengthOf(const QString& setPath) {
+    const int fd = MQLFile::OpenRegularFile(setPath);
+    if (fd < 0)
+        return -1;
+    char bytes[kHeaderLength];
+    Header head;
+    const bool read = ::pread(fd, bytes, kHeaderLength, 0) == kHeaderLength &&
+                      parseHeader(QByteArray(bytes, kHeaderLength), head) && head.length >= 0;
+    ::close(fd);
+    return read ? qint64(head.length) : -1;
+}
+
+// Whether the disk of the database has room for what a restore makes beside it: the restored
+// file and a safety copy of the given sizes, each in the disk's allocation units, and a few
+// units for the note, its lines and the lock. *rneeded and *rfree in bytes.
+bool roomForRestore(const QByteArray& real, qint64 restored, qint64 safetyCopy, qint64* rneeded,
+                    qint64* rfree) {
+    struct statvfs disk {};
+    if (::statvfs(DiskNames::folderOf(real).constData(), &disk) != 0)
+        return true; // told by the step that meets it
+    const qint64 unit = qMax<qint64>(qint64(disk.f_frsize), 512);
+    const auto units = [unit](qint64 bytes) { return (qMax<qint64>(bytes, 0) + unit - 1) / unit; };
+    const qint64 needed = units(restored) + units(safetyCopy) + 8;
+    *rneeded = needed * unit;
+    *rfree = qint64(disk.f_bavail) * unit;
+    return qint64(disk.f_bavail) >= needed;
+}
+
+// Two hashes of each page of a database image, to find the pages a step changed.
+QList<std::pair<size_t, size_t>> pageHashes(const unsigned char* image, qint64 length,
+                                            qint64 pageSize) {
+    QList<std::pair<size_t, size_t>> hashes;
+    for (qint64 at = 0; at < length; at += pageSize) {
+        const size_t bytes = size_t(qMin(pageSize, length - at));
+        hashes.append({qHashBits(image + at, bytes, 0x5157), qHashBits(image + at, bytes, 0x9e37)});
+    }
+    return hashes;
+}
 
 // The old database's last name goes on a second thread after a restore: freeing a large
 // file's blocks takes a noticeable moment and nothing waits for it. The next restore, the
@@ -361,364 +317,22 @@ bool isTheDatabase(const QByteArray& side, const QString& database) {
            DiskNames::sameEntry(side, DiskNames::resolve(database));
 }
 
-// The names a working file of one kind takes beside a file, its whole name kept so that two
-// databases of one folder ("Firma.mdb", "Firma.alt") never share one ("x.db" -> "x.db.TMP",
-// then "x.db.2.TMP" ... "x.db.9.TMP" where the disk holds something else under it).
-QList<QByteArray> workingNamesOf(const QByteArray& file, const char* suffix) {
-    QList<QByteArray> names{file + '.' + suffix};
-    for (int n = 2; n <= 9; ++n)
-        names << file + '.' + QByteArray::number(n) + '.' + suffix;
-    return names;
-}
-
-// The names an earlier version gave them: the file's name without its last three characters
-// first ("x.db" -> "x.TMP"), a name two databases of one folder share.
-QList<QByteArray> earlierWorkingNamesOf(const QByteArray& file, const char* suffix) {
-    return QList<QByteArray>{sideOf(file, suffix)} + workingNamesOf(file, suffix);
-}
-
-// The first of them under which the disk finds nothing, "" when every one is taken.
-QByteArray freeWorkingName(const QByteArray& file, const char* suffix) {
-    for (const QByteArray& name : workingNamesOf(file, suffix)) {
-        struct stat st {};
-        if (::lstat(name.constData(), &st) != 0 && errno == ENOENT)
-            return name;
+// The file the database's name leads to, from the root and spelled as its folder lists it: the
+// name its working files and its note are known by, however the settings spell the database
+// ("FIRMA.MDB" for the listed "Firma.mdb" on a stick, a name relative to the working folder).
+QByteArray realOf(const QString& database) {
+    QByteArray real = DiskNames::resolve(database);
+    if (!real.isEmpty() && !real.startsWith('/')) {
+        char folder[PATH_MAX];
+        if (::getcwd(folder, sizeof folder))
+            real = QByteArray(folder) + '/' + (real.startsWith("./") ? real.mid(2) : real);
     }
-    return QByteArray();
+    return DiskNames::spelledAsListed(real);
 }
 
-// What a file holds, by its length and its SHA-256; size -1 when there is no file.
-struct Fingerprint {
-    qint64 size = -1;
-    QByteArray sha; // hex
-    bool known() const { return size >= 0; }
-    bool operator==(const Fingerprint& other) const {
-        return size == other.size && sha == other.sha;
-    }
-    QByteArray text() const { return QByteArray::number(size) + ' ' + sha; }
-};
-
-// The fingerprint of the regular file under a name (the name not followed): 0, or errno of a
-// file that is there and cannot be read (ENOENT gives an unknown fingerprint and 0).
-int fingerprintOf(const QByteArray& path, Fingerprint& out) {
-    out = Fingerprint();
-    // Read by descriptor, never mapped: a stick pulled meanwhile fails a read, it does not end
-    // the program.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? 0 : errno;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return EINVAL;
-    }
-    DiskNames::Fingerprint print;
-    int error = 0;
-    const bool read = DiskNames::fingerprintOf(fd, &print, &error);
-    ::close(fd);
-    if (!read)
-        return error;
-    out.size = print.size;
-    out.sha = print.sha256.toHex();
-    return 0;
-}
-
-// The note of a running backup or restore, beside the file the database's name leads to: the
-// database it belongs to (its name as the folder lists it), the set it writes and the working
-// files it makes, each named before it is made; a restore's also the fingerprint of the
-// database it replaces, and later, each before its step, that of the restored file and that
-// the restore was told done. A kill, or a step that could not remove what it made, leaves it;
-// the next run acts on it only while the disk still shows what it recorded. A working file is
-// named by its name alone: it lies in the note's folder, whatever path leads there next time (a
-// stick mounted under another folder, a folder reached through a link). A set in another folder
-// keeps its whole path. Names are percent-encoded, so that no name can make a line of its own,
-// and the note's lines end with their digest, each later line with the digest of all before
-// it: a note changed by hand is not trusted, and a later line a cut left short is not there.
-const QByteArray kNoteMark = QByteArrayLiteral("QUILLORA WORKING FILES ");
-const QByteArray kNoteVersion = QByteArrayLiteral("3");
-
-struct Note {
-    QByteArray database;                           // the database's name ("" in an earlier note)
-    QByteArray set;                                // the set a backup writes ("" for none)
-    QList<std::pair<QByteArray, QByteArray>> made; // kind ("SNP", "TMP", "OLD"), name
-    Fingerprint earlier;                           // a restore's: the database it replaces
-    Fingerprint restored;                          // the file it puts there, once known
-    bool done = false;                             // the restore is told done
-    int version = 3;                               // 1: every name a whole path; 2: no record
-};
-
-QByteArray digestHex(const QByteArray& bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-}
-
-QByteArray noteBytes(const Note& note) {
-    QByteArray bytes = kNoteMark + kNoteVersion + '\n';
-    bytes += "DB " + note.database.toPercentEncoding() + '\n';
-    if (!note.set.isEmpty())
-        bytes += "SET " + note.set.toPercentEncoding() + '\n';
-    if (note.earlier.known())
-        bytes += "EARLIER " + note.earlier.text() + '\n';
-    for (const auto& [kind, name] : note.made)
-        bytes += "FILE " + kind + ' ' + name.toPercentEncoding() + '\n';
-    return bytes + "END " + digestHex(bytes) + '\n';
-}
-
-// A line added to a note's bytes, ending with the digest of all before it.
-QByteArray laterLine(const QByteArray& before, const QByteArray& line) {
-    return line + ' ' + digestHex(before) + '\n';
-}
-
-bool parseFingerprint(const QByteArray& size, const QByteArray& sha, Fingerprint& out) {
-    bool number = false;
-    out.size = size.toLongLong(&number);
-    out.sha = sha;
-    return number && out.size >= 0 && sha.size() == 64;
-}
-
-enum class NoteKind {
-    NotANote,  // no note of ours (a file of the user's under the name, a FIFO)
-    Untrusted, // ours, but cut short or changed
-    Whole,
-};
-
-NoteKind parseNote(const QByteArray& bytes, Note& note) {
-    if (!bytes.startsWith(kNoteMark))
-        return NoteKind::NotANote;
-    const qsizetype firstEnd = bytes.indexOf('\n');
-    const QByteArray first = bytes.left(firstEnd);
-    QList<QByteArray> lines;
-    qsizetype bodyEnd = -1; // where the END line starts
-    if (first == kNoteMark + '1' || first == kNoteMark + '2') {
-        // An earlier version's note: its last line ends it, with no record of the files.
-        lines = bytes.split('\n');
-        if (lines.size() < 3 || lines.last() != "")
-            return NoteKind::Untrusted;
-        const QByteArray end = lines[lines.size() - 2];
-        note.version = first.endsWith('1') ? 1 : 2;
-        if (note.version == 1 && end != "END")
-            return NoteKind::Untrusted;
-        if (note.version == 2 && end != "END " + digestHex(bytes.left(bytes.size() - end.size() - 1)))
-            return NoteKind::Untrusted;
-        lines = lines.mid(1, lines.size() - 3);
-    } else if (first == kNoteMark + kNoteVersion) {
-        note.version = 3;
-        bodyEnd = bytes.indexOf("\nEND ");
-        if (bodyEnd < 0)
-            return NoteKind::Untrusted;
-        ++bodyEnd;
-        const qsizetype endEnd = bytes.indexOf('\n', bodyEnd);
-        if (endEnd < 0 || bytes.mid(bodyEnd, endEnd - bodyEnd) != "END " + digestHex(bytes.left(bodyEnd)))
-            return NoteKind::Untrusted;
-        lines = bytes.mid(firstEnd + 1, bodyEnd - firstEnd - 2).split('\n');
-        // The lines added later, in their order; a last one a cut left short was never added.
-        for (qsizetype at = endEnd + 1; at < bytes.size();) {
-            const qsizetype lineEnd = bytes.indexOf('\n', at);
-            const QByteArray line = bytes.mid(at, lineEnd < 0 ? -1 : lineEnd - at);
-            const QList<QByteArray> fields = line.split(' ');
-            const bool whole = lineEnd >= 0 && fields.size() >= 2 &&
-                               fields.last() == digestHex(bytes.left(at));
-            if (!whole)
-                return lineEnd < 0 || lineEnd + 1 == bytes.size() ? NoteKind::Whole
-                                                                   : NoteKind::Untrusted;
-            if (fields.size() == 4 && fields[0] == "NEW" && !note.restored.known() && !note.done) {
-                if (!parseFingerprint(fields[1], fields[2], note.restored))
-                    return NoteKind::Untrusted;
-            } else if (fields.size() == 2 && fields[0] == "DONE" && !note.done) {
-                note.done = true;
-            } else {
-                return NoteKind::Untrusted;
-            }
-            at = lineEnd + 1;
-        }
-    } else {
-        return NoteKind::Untrusted;
-    }
-    bool named = note.version < 3;
-    for (const QByteArray& line : std::as_const(lines)) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() == 2 && fields[0] == "DB" && !named && note.version == 3) {
-            note.database = QByteArray::fromPercentEncoding(fields[1]);
-            named = !note.database.isEmpty();
-        } else if (fields.size() == 2 && fields[0] == "SET" && note.set.isEmpty()) {
-            note.set = QByteArray::fromPercentEncoding(fields[1]);
-        } else if (fields.size() == 3 && fields[0] == "EARLIER" && note.version == 3 &&
-                   !note.earlier.known()) {
-            if (!parseFingerprint(fields[1], fields[2], note.earlier))
-                return NoteKind::Untrusted;
-        } else if (fields.size() == 3 && fields[0] == "FILE") {
-            note.made.append({fields[1], QByteArray::fromPercentEncoding(fields[2])});
-        } else {
-            return NoteKind::Untrusted;
-        }
-    }
-    return named ? NoteKind::Whole : NoteKind::Untrusted;
-}
-
-// Gives a file made beside the database the database's group and permission bits, so that
-// whoever may use the database may use it (a disk that keeps no owners or modes keeps none).
-void shareLikeTheDatabase(int fd, const QByteArray& real) {
-    struct stat st {};
-    if (::stat(real.constData(), &st) != 0)
-        return;
-    if (::fchown(fd, uid_t(-1), st.st_gid) != 0) {
-        // Not a member of its group: the file stays in the user's own.
-    }
-    ::fchmod(fd, st.st_mode & 0666);
-}
-
-// A later line of a note lies in a file of its own beside it ("<note>.NEW", "<note>.DONE"),
-// made new and never renamed or written again: a disk whose driver cannot write a file renamed
-// since it was made (FAT through FUSE) keeps it as written, and a cut leaves it whole, or short
-// and not matching its digest, which counts as never written.
-constexpr const char* kRecordKinds[] = {"NEW", "DONE"};
-
-QByteArray recordName(const QByteArray& note, const QByteArray& kind) {
-    return note + '.' + kind;
-}
-
-// Removes a note, its later lines first.
-void removeNote(const QByteArray& note) {
-    for (const char* kind : kRecordKinds)
-        ::unlink(recordName(note, kind).constData());
-    ::unlink(note.constData());
-}
-
-// Reads the later lines of a note whose bytes are given, in their order; one that is missing or
-// does not match what comes before it ends them.
-void readRecords(const QByteArray& noteName, QByteArray bytes, Note& note) {
-    for (const char* kind : kRecordKinds) {
-        const int fd = ::open(recordName(noteName, kind).constData(),
-                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        QByteArray line(512, '\0');
-        const ssize_t n = ::read(fd, line.data(), size_t(line.size()));
-        ::close(fd);
-        line.resize(n > 0 ? qsizetype(n) : 0);
-        if (!line.endsWith('\n') || line.count('\n') != 1)
-            return;
-        const QList<QByteArray> fields = line.chopped(1).split(' ');
-        if (fields.first() != kind || fields.last() != digestHex(bytes))
-            return;
-        if (fields.first() == "NEW" &&
-            (fields.size() != 4 || !parseFingerprint(fields[1], fields[2], note.restored)))
-            return;
-        if (fields.first() == "DONE") {
-            if (fields.size() != 2)
-                return;
-            note.done = true;
-        }
-        bytes += line;
-    }
-}
-
-// Reads a note from its descriptor, with its later lines.
-NoteKind readNote(int fd, const QByteArray& noteName, Note& note) {
-    QByteArray bytes;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return NoteKind::Untrusted;
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-        if (bytes.size() > (1 << 16))
-            return NoteKind::Untrusted;
-    }
-    const NoteKind kind = parseNote(bytes, note);
-    if (kind == NoteKind::Whole && note.version >= 3)
-        readRecords(noteName, bytes, note);
-    return kind;
-}
-
-// The note of the step running now, held (locked) while it runs: a later step finishes only
-// notes that no living step holds.
-class HeldNote {
-public:
-    HeldNote() = default;
-    HeldNote(QByteArray name, int fd, QByteArray bytes, QByteArray real)
-        : m_name(std::move(name)), m_fd(fd), m_bytes(std::move(bytes)), m_real(std::move(real)) {}
-    ~HeldNote() { release(); }
-    HeldNote(const HeldNote&) = delete;
-    HeldNote& operator=(const HeldNote&) = delete;
-    HeldNote& operator=(HeldNote&& other) noexcept {
-        release();
-        m_name = std::exchange(other.m_name, QByteArray());
-        m_fd = std::exchange(other.m_fd, -1);
-        m_bytes = std::exchange(other.m_bytes, QByteArray());
-        m_real = std::exchange(other.m_real, QByteArray());
-        return *this;
-    }
-    bool isEmpty() const { return m_name.isEmpty(); }
-    const QByteArray& name() const { return m_name; }
-    // Adds a line to the note, on the disk before the step it records: 0 or errno. A line that
-    // could not be written whole is removed again where the disk still answers (*rcertain
-    // false where it may be on the disk after all).
-    int add(const QByteArray& kind, const QByteArray& line, bool* rcertain = nullptr) {
-        if (rcertain)
-            *rcertain = true;
-        if (m_name.isEmpty())
-            return EBADF;
-        const QByteArray bytes = laterLine(m_bytes, line);
-        const QByteArray name = recordName(m_name, kind);
-        // One an earlier note of this name left never matches this note's digest.
-        ::unlink(name.constData());
-        const int fd =
-            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return errno;
-        shareLikeTheDatabase(fd, m_real);
-        int error = 0;
-        if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
-            error = errno ? errno : EIO;
-        else if (::fsync(fd) != 0)
-            error = errno;
-        if (::close(fd) != 0 && error == 0)
-            error = errno;
-        if (error == 0 && !DiskNames::syncFolderOf(name))
-            error = errno ? errno : EIO;
-        if (error == 0) {
-            m_bytes += bytes;
-            return 0;
-        }
-        // Not there only where the disk still answers for its folder: a stick pulled or cut
-        // off in the middle says nothing of what reached it (its folder gone, a removal of the
-        // name that the disk never wrote).
-        const bool removed = ::unlink(name.constData()) == 0 || errno == ENOENT;
-        const bool gone = removed && DiskNames::syncFolderOf(name);
-        if (rcertain)
-            *rcertain = gone;
-        return error;
-    }
-    // The files of the note's later lines, for their removal before the note.
-    QList<QByteArray> records() const {
-        QList<QByteArray> names;
-        for (const char* kind : kRecordKinds)
-            names << recordName(m_name, kind);
-        return names;
-    }
-    // The step is over: the note stays for the next run, which finishes what it names.
-    void release() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    // Nothing of the step is left.
-    void remove() {
-        if (!m_name.isEmpty())
-            removeNote(m_name);
-        release();
-    }
-
-private:
-    QByteArray m_name;
-    int m_fd = -1;
-    QByteArray m_bytes;
-    QByteArray m_real;
-};
+using Fingerprint = RestoreNote::Fingerprint;
+using Note = RestoreNote::Content;
+using NoteKind = RestoreNote::Kind;
 
 // "Cannot create a file in <the file's folder>: <why>", in the user's language.
 QString cannotCreateIn(const QByteArray& file, const QString& why) {
@@ -734,40 +348,6 @@ QString cannotCreateIn(const QByteArray& file, const QString& why) {
 void removeCompanions(const QByteArray& database) {
     for (const char* side : {"-journal", "-wal", "-shm"})
         ::unlink((database + side).constData());
-}
-
-// The database's own name as its folder lists it, for the note.
-QByteArray listedNameOf(const QByteArray& real) {
-    return DiskNames::nameOf(DiskNames::spelledAsListed(real));
-}
-
-// Writes the note of a running operation beside the file the database's name leads to, under
-// the first of its names the disk holds nothing under; empty when none could be made.
-HeldNote writeNote(const QByteArray& real, const Note& note) {
-    const QByteArray name = freeWorkingName(real, "OPS");
-    if (name.isEmpty())
-        return HeldNote();
-    // Whole or not there: written under a writer's temporary name beside the database (the
-    // start's sweep takes it after a kill) and then given the note's name. A note cut short by
-    // a kill would be no note the start could trust, and would stay for ever.
-    QByteArray temporary;
-    const int fd = DiskNames::createTemporaryBeside(real, 0600, &temporary);
-    if (fd < 0)
-        return HeldNote();
-    // Readable by everyone who may write the database: a colleague's start acts on it too.
-    shareLikeTheDatabase(fd, real);
-    const QByteArray bytes = noteBytes(note);
-    // Held through the rename and the step: a sweep never takes it for a dead one, nor a later
-    // step for the note of a step that ended.
-    const bool placed = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
-                        ::fsync(fd) == 0 && DiskNames::renameWithoutReplacing(temporary, name) == 0;
-    if (!placed) {
-        ::unlink(temporary.constData());
-        ::close(fd);
-        return HeldNote();
-    }
-    DiskNames::syncFolderOf(name);
-    return HeldNote(name, fd, bytes, real);
 }
 
 // Why a database put in place does not read back whole through the engine's full check;
@@ -795,53 +375,45 @@ QString wholenessFailure(const QByteArray& file) {
     return failure;
 }
 
-// The safety copy's bytes when the file system has no hard links: copied into a writer's
-// temporary beside the database and given the safety copy's name once whole and synced, so
-// that a safety copy under its name is always whole (a kill during the copy leaves a temporary
-// the start's sweep takes).
-bool copyDatabase(const QByteArray& database, const QByteArray& safety) {
+// The safety copy's bytes when the file system has no hard links, copied under its name (made
+// new, never followed), the database's fingerprint taken from the bytes copied: 0 or errno (a
+// failed copy is removed where the disk lets it). It counts as the earlier database only once
+// the note records that fingerprint: a copy cut short before is a copy of a restore that never
+// began, which the next run removes.
+int copyDatabase(const QByteArray& database, const QByteArray& safety, Fingerprint& rprint) {
+    rprint = Fingerprint();
     const int from = ::open(database.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (from < 0)
-        return false;
-    QByteArray temporary;
-    const int to = DiskNames::createTemporaryBeside(database, 0600, &temporary);
-    bool ok = to >= 0;
+        return errno;
+    const int to = ::open(safety.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    int error = to < 0 ? errno : 0;
     // The earlier database, readable by whoever may put it back.
-    if (ok)
-        shareLikeTheDatabase(to, database);
-    char buffer[1 << 16];
-    while (ok) {
-        const ssize_t n = ::read(from, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t w = ::write(to, buffer + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            ok = w > 0;
-            done += w > 0 ? w : 0;
-        }
-    }
-    int error = errno;
-    if (ok && ::fsync(to) != 0) {
-        ok = false;
+    if (error == 0)
+        RestoreNote::shareLikeTheDatabase(to, database);
+    QCryptographicHash sha(QCryptographicHash::Sha256);
+    qint64 size = 0;
+    if (error == 0)
+        error = DiskNames::readWhole(from, [&](const char* data, ssize_t n) {
+            sha.addData(QByteArrayView(data, n));
+            size += n;
+            return DiskNames::writeAll(to, data, n);
+        });
+    if (error == 0 && ::fsync(to) != 0)
         error = errno;
-    }
-    if (ok) {
-        error = DiskNames::renameWithoutReplacing(temporary, safety);
-        ok = error == 0;
-    }
+    if (to >= 0 && ::close(to) != 0 && error == 0)
+        error = errno;
     ::close(from);
-    if (!ok && to >= 0)
-        ::unlink(temporary.constData());
-    if (to >= 0)
-        ::close(to);
-    errno = error;
-    return ok;
+    if (error == 0 && !DiskNames::syncFolderOf(safety))
+        error = errno ? errno : EIO;
+    if (error != 0) {
+        if (to >= 0)
+            ::unlink(safety.constData());
+        return error;
+    }
+    rprint.size = size;
+    rprint.sha256 = sha.result();
+    return 0;
 }
 
 // Puts the safety copy of an interrupted restore in place over the database; the safety copy
@@ -945,14 +517,16 @@ std::optional<NotedFiles> filesOfNote(const QByteArray& noteName, const Note& no
     const bool earlierNote = note.version < 3;
     const auto working = [&](const QByteArray& kind, const QByteArray& path) {
         if (!earlierNote)
-            return workingNamesOf(real, kind.constData()).contains(path) ||
-                   workingNamesOf(named, kind.constData()).contains(path);
-        return earlierWorkingNamesOf(real, kind.constData()).contains(path) ||
-               earlierWorkingNamesOf(named, kind.constData()).contains(path);
+            return RestoreNote::workingNamesOf(real, kind.constData()).contains(path) ||
+                   RestoreNote::workingNamesOf(named, kind.constData()).contains(path);
+        return RestoreNote::earlierWorkingNamesOf(real, kind.constData()).contains(path) ||
+               RestoreNote::earlierWorkingNamesOf(named, kind.constData()).contains(path);
     };
     // An earlier version's note under a name two databases share may be the other's: it is
     // kept and told rather than taken for this database's.
-    if (earlierNote && (noteName == sideOf(real, "OPS") || noteName == sideOf(named, "OPS")) &&
+    if (earlierNote &&
+        (noteName == RestoreNote::sideOf(real, "OPS") ||
+         noteName == RestoreNote::sideOf(named, "OPS")) &&
         stemShared(real))
         return std::nullopt;
     NotedFiles files;
@@ -983,9 +557,6 @@ std::optional<NotedFiles> filesOfNote(const QByteArray& noteName, const Note& no
         files.made.append({kind, path});
         files.restore = files.restore || kind != "SNP";
     }
-    // A restore's note without the fingerprint of the database it replaces is not one of ours.
-    if (files.recorded && files.restore && !files.earlier.known())
-        return std::nullopt;
     if (!note.set.isEmpty()) {
         if (note.set.startsWith('/'))
             files.set = note.set;
@@ -1011,10 +582,25 @@ bool settleRestore(const NotedFiles& files, const QString& database, const QByte
         if (told)
             *told << resArgs(number, args);
     };
-    if (safety.isEmpty() || !DiskNames::isPlainFile(safety)) {
-        // No safety copy (not made yet, or let go once the restore was told done): nothing to
-        // put back. A restored file a cut kept whole goes where its own record says.
-        return UserFileWriter::finishInterrupted(database) == 0;
+    const bool copyThere = !safety.isEmpty() && DiskNames::isPlainFile(safety);
+    if (files.earlier.none()) {
+        // The database it replaces is recorded before anything else of it is done: the restore
+        // never began, and a safety copy made meanwhile (cut short, maybe) goes.
+        if (copyThere && ::unlink(safety.constData()) != 0 && errno != ENOENT)
+            return false;
+        tell(21401, {shown});
+        return true;
+    }
+    if (!copyThere) {
+        // No safety copy (let go once the restore was told done, or once it was put back):
+        // nothing to put back. A restored file a cut kept whole goes where its own record says.
+        if (UserFileWriter::finishInterrupted(database) != 0)
+            return false;
+        // Where the database is the earlier one, the restore did not happen.
+        Fingerprint now;
+        if (!files.done && RestoreNote::fingerprintOf(real, now) == 0 && now == files.earlier)
+            tell(21401, {shown});
+        return true;
     }
     // A restored file a cut replace kept whole under its kept name goes in place first, so
     // that no later run puts it in place over the earlier database.
@@ -1029,7 +615,7 @@ bool settleRestore(const NotedFiles& files, const QString& database, const QByte
         return true;
     }
     Fingerprint now;
-    if (const int error = fingerprintOf(real, now); error != 0) {
+    if (const int error = RestoreNote::fingerprintOf(real, now); error != 0) {
         MLog::WriteLog(QStringLiteral("The database of an interrupted restore cannot be read: ") +
                        systemErrorText(error));
         return false;
@@ -1042,10 +628,10 @@ bool settleRestore(const NotedFiles& files, const QString& database, const QByte
         return true;
     }
     Fingerprint copy;
-    const int copyError = fingerprintOf(safety, copy);
+    const int copyError = RestoreNote::fingerprintOf(safety, copy);
     if (copyError != 0)
         return false;
-    if ((!now.known() || (files.restored.known() && now == files.restored)) &&
+    if ((now.none() || (!files.restored.none() && now == files.restored)) &&
         copy == files.earlier) {
         // The restored file (or no file) where the restore was not told done: the earlier
         // database goes back.
@@ -1131,20 +717,42 @@ struct NotesOutcome {
 // folder is passed over. A note is removed once nothing it names is left.
 NotesOutcome finishNotes(const QString& database, bool backupsOnly) {
     const QByteArray named = QFile::encodeName(database);
-    const QByteArray real = DiskNames::resolve(database);
-    const QByteArray listed = listedNameOf(real);
+    const QByteArray real = realOf(database);
+    const QByteArray listed = RestoreNote::listedNameOf(real);
+    RestoreNote::removeLinesLeftAlone(real);
     // Beside the file the name leads to; an earlier version wrote it beside the name, and
     // named it by the database's name without its last three characters.
-    QList<QByteArray> names = earlierWorkingNamesOf(real, "OPS");
-    for (const QByteArray& name : earlierWorkingNamesOf(named, "OPS"))
+    QList<QByteArray> names = RestoreNote::earlierWorkingNamesOf(real, "OPS");
+    for (const QByteArray& name : RestoreNote::earlierWorkingNamesOf(named, "OPS"))
         if (!names.contains(name))
             names.append(name);
     NotesOutcome outcome;
+    // A name the disk lists and cannot read (a cut on ntfs-3g) is neither held nor finished:
+    // everything of its step stays, and the user learns which file and what to do.
+    const auto unreadable = [&](const QByteArray& file, int error) {
+        MLog::WriteLog(QStringLiteral("A file of an interrupted step cannot be read, kept: ") +
+                       QFile::decodeName(file) + QStringLiteral(": ") + systemErrorText(error));
+        outcome.told << resArgs(21475, {QFile::decodeName(file), systemErrorText(error),
+                                        QFile::decodeName(real),
+                                        QFile::decodeName(DiskNames::folderOf(real))});
+    };
+    // One note under two spellings (the database named by another, or by a relative path, on a
+    // disk blind to case) is read once.
+    QList<QByteArray> seen;
     for (const QByteArray& noteName : names) {
         struct stat st {};
-        if (::lstat(noteName.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            isTheDatabase(noteName, database))
+        if (::lstat(noteName.constData(), &st) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                unreadable(noteName, errno);
             continue;
+        }
+        if (!S_ISREG(st.st_mode) || isTheDatabase(noteName, database))
+            continue;
+        if (std::any_of(seen.cbegin(), seen.cend(), [&](const QByteArray& other) {
+                return DiskNames::sameEntry(noteName, other);
+            }))
+            continue;
+        seen << noteName;
         const int fd = ::open(noteName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             // A note this user may not read (an earlier version's, private to a colleague):
@@ -1153,14 +761,18 @@ NotesOutcome finishNotes(const QString& database, bool backupsOnly) {
                 outcome.told << resArgs(21413, {QFile::decodeName(noteName),
                                                 systemErrorText(EACCES),
                                                 QFile::decodeName(DiskNames::folderOf(real))});
+            else if (errno != ENOENT)
+                unreadable(noteName, errno);
             continue;
         }
         Note note;
         NoteKind kind = NoteKind::NotANote;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            kind = readNote(fd, noteName, note);
+            kind = RestoreNote::read(fd, noteName, note);
         // Another database's note in the same folder is none of this one's business.
-        if (kind == NoteKind::Whole && note.version >= 3 && note.database != listed &&
+        if ((kind == NoteKind::Whole ||
+             (kind == NoteKind::Unreadable && !note.database.isEmpty())) &&
+            note.version >= 3 && note.database != listed &&
             !DiskNames::sameEntry(DiskNames::folderOf(noteName) + '/' + note.database, real)) {
             ::close(fd);
             continue;
@@ -1168,11 +780,13 @@ NotesOutcome finishNotes(const QString& database, bool backupsOnly) {
         std::optional<NotedFiles> files;
         if (kind == NoteKind::Whole)
             files = filesOfNote(noteName, note, database, real);
-        if (kind == NoteKind::Untrusted || (kind == NoteKind::Whole && !files)) {
+        if (kind == NoteKind::Unreadable) {
+            unreadable(note.unreadable, note.unreadableError);
+        } else if (kind == NoteKind::Untrusted || (kind == NoteKind::Whole && !files)) {
             outcome.untrusted << QFile::decodeName(noteName);
         } else if (files && !(backupsOnly && files->restore) &&
                    settle(*files, database, real, &outcome.told)) {
-            removeNote(noteName);
+            RestoreNote::removeAt(noteName);
             MLog::WriteLog(QStringLiteral("Files of an interrupted backup or restore removed"));
         }
         ::close(fd);
@@ -1558,19 +1172,19 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         finishNotes(database, true);
     // The snapshot, where one is needed, takes a name nothing holds beside the file the
     // database's name leads to; the note lies there too.
-    const QByteArray real = DiskNames::resolve(database);
-    const QByteArray snapshotName = freeWorkingName(real, "SNP");
+    const QByteArray real = realOf(database);
+    const QByteArray snapshotName = RestoreNote::freeWorkingName(real, "SNP");
     QByteArray setEntry = QFile::encodeName(QFileInfo(target).absoluteFilePath());
     if (const QByteArray set = DiskNames::resolve(target);
         DiskNames::folderOf(set) == DiskNames::folderOf(real))
         setEntry = set.mid(set.lastIndexOf('/') + 1);
     Note planned;
-    planned.database = listedNameOf(real);
+    planned.database = RestoreNote::listedNameOf(real);
     planned.set = setEntry;
     if (!snapshotName.isEmpty())
         planned.made.append(
             {QByteArrayLiteral("SNP"), snapshotName.mid(snapshotName.lastIndexOf('/') + 1)});
-    HeldNote note = writeNote(real, planned);
+    RestoreNote note = RestoreNote::write(real, planned);
     // Whether something of the backup may be left that the next run must finish.
     bool leftBehind = false;
     const QString snapshot = QFile::decodeName(snapshotName);
@@ -1739,8 +1353,8 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
                 m_succeeded ? MQLGlobal::vbInformation : MQLGlobal::vbExclamation);
 }
 
-bool CBackupRestore::readSet(const QString& setPath, UserFileWriter& newFile, QString& setHeader) {
-    RestoredPayload receiving(newFile);
+bool CBackupRestore::readSet(const QString& setPath, UserFileWriter& newFile,
+                             PayloadSink& receiving, QString& setHeader) {
     Progress progress(m_parent, m_title);
     bool insertDisk = false;
     bool notInserted = false; // the user had no further disk to give
@@ -1843,32 +1457,47 @@ bool CBackupRestore::readSet(const QString& setPath, UserFileWriter& newFile, QS
     return true;
 }
 
-bool CBackupRestore::checkRestored(const QByteArray& newFile,
-                                   const std::optional<QString>& payloadCheck) {
+bool CBackupRestore::checkRestored(const QByteArray& newFile, unsigned char* image, qint64 length,
+                                   UserFileWriter& writer, Fingerprint& rrestored) {
+    rrestored = Fingerprint();
     QByteArray magic(32, '\0');
-    struct stat st {};
-    if (const int fd = ::open(newFile.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+    if (image) {
+        magic = QByteArray(reinterpret_cast<const char*>(image), qMin<qint64>(length, 32));
+    } else if (const int fd = ::open(newFile.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+               fd >= 0) {
         const ssize_t n = ::pread(fd, magic.data(), size_t(magic.size()), 0);
         magic.resize(n > 0 ? qsizetype(n) : 0);
-        ::fstat(fd, &st);
         ::close(fd);
     } else {
         magic.clear();
     }
+    const auto refuse = [&](int number) {
+        sqlite3_free(image);
+        message(number, MQLGlobal::vbExclamation);
+        return false;
+    };
     if (magic.mid(4, 15) == "Standard Jet DB" || magic.mid(4, 15) == "Standard ACE DB") {
         // A set of the earlier Windows program: its database needs the conversion.
-        message(22160, MQLGlobal::vbExclamation);
-        return false;
+        return refuse(22160);
     }
-    if (!magic.startsWith(QByteArray("SQLite format 3\0", 16))) {
-        message(1649, MQLGlobal::vbExclamation);
-        return false;
-    }
+    if (!magic.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return refuse(1649);
     sqlite3* db = nullptr;
     QString failure;
-    if (sqlite3_open_v2(sqliteNameOf(newFile).constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
-        failure = QString::fromUtf8(sqlite3_errmsg(db));
+    const bool inMemory = image != nullptr;
+    // The bytes kept in memory are the file's: checked and cleaned up there, and the pages the
+    // clean-up changes written into the file.
+    const bool opened =
+        image ? sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                    sqlite3_deserialize(db, "main", std::exchange(image, nullptr), length, length,
+                                        SQLITE_DESERIALIZE_FREEONCLOSE |
+                                            SQLITE_DESERIALIZE_RESIZEABLE) == SQLITE_OK
+              : sqlite3_open_v2(sqliteNameOf(newFile).constData(), &db,
+                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK;
+    // Not taken by a failed open.
+    sqlite3_free(image);
+    if (!opened) {
+        failure = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
     } else {
         registerDatabaseFunctions(db);
         auto one = [&](const char* sql, QString& out) {
@@ -1882,14 +1511,12 @@ bool CBackupRestore::checkRestored(const QByteArray& newFile,
             return row;
         };
         QString value;
-        if (payloadCheck) {
-            // The same bytes were checked in the set while they were copied.
-            failure = *payloadCheck;
-        } else {
+        if (!inMemory) {
             // The full check reads every page and looks every index entry up again: a larger
-            // page cache spares it most of the re-reading. Not mapped: a stick pulled meanwhile
-            // fails a read, where a mapped page would end the program (SIGBUS).
-            const qint64 bytes = qint64(st.st_size);
+            // page cache spares the file most of the re-reading. Not mapped: a stick pulled
+            // meanwhile fails a read, where a mapped page would end the program (SIGBUS).
+            struct stat st {};
+            const qint64 bytes = ::stat(newFile.constData(), &st) == 0 ? qint64(st.st_size) : 0;
             const qint64 cacheKiB = qBound(qint64(2048), bytes / 1024 + 1024, qint64(256 * 1024));
             sqlite3_exec(db,
                          QStringLiteral("PRAGMA mmap_size = 0; PRAGMA cache_size = -%1;")
@@ -1897,9 +1524,9 @@ bool CBackupRestore::checkRestored(const QByteArray& newFile,
                              .toUtf8()
                              .constData(),
                          nullptr, nullptr, nullptr);
-            if (!one("PRAGMA integrity_check", value) || value != QStringLiteral("ok"))
-                failure = QStringLiteral("integrity check: ") + value;
         }
+        if (!one("PRAGMA integrity_check", value) || value != QStringLiteral("ok"))
+            failure = QStringLiteral("integrity check: ") + value;
         if (!failure.isEmpty()) {
             // the file is refused below
         } else if (!one("PRAGMA user_version", value) || value.toInt() < 1 ||
@@ -1910,6 +1537,15 @@ bool CBackupRestore::checkRestored(const QByteArray& newFile,
                    value.isEmpty()) {
             failure = QStringLiteral("no data version");
         } else {
+            QList<std::pair<size_t, size_t>> before;
+            qint64 pageSize = 0;
+            sqlite3_int64 size = 0;
+            if (inMemory && one("PRAGMA page_size", value)) {
+                pageSize = value.toLongLong();
+                const auto* bytes = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+                if (bytes && pageSize > 0)
+                    before = pageHashes(bytes, size, pageSize);
+            }
             // What belongs to this installation only goes before the file is put in place.
             // The file is not the database yet: a failure discards it, so it needs no journal,
             // and it is synced once before it is put in place.
@@ -1927,15 +1563,46 @@ bool CBackupRestore::checkRestored(const QByteArray& newFile,
                 sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             }
             sqlite3_free(error);
+            if (failure.isEmpty() && inMemory) {
+                // The pages the clean-up changed go into the file, which then holds the image;
+                // its fingerprint is the image's.
+                sqlite3_int64 after = 0;
+                const auto* bytes = sqlite3_serialize(db, "main", &after, SQLITE_SERIALIZE_NOCOPY);
+                bool written = bytes && !before.isEmpty();
+                const QList<std::pair<size_t, size_t>> now =
+                    written ? pageHashes(bytes, after, pageSize) : before;
+                for (qsizetype page = 0; written && page < now.size(); ++page)
+                    if (page >= before.size() || now[page] != before[page])
+                        written = writer.writeAt(
+                            page * pageSize, reinterpret_cast<const char*>(bytes) + page * pageSize,
+                            qMin<qint64>(pageSize, after - page * pageSize));
+                if (written && after < size)
+                    written = writer.truncate(after);
+                if (!written) {
+                    failure = QStringLiteral("clean-up: ") +
+                              systemErrorText(writer.error() ? writer.error() : EIO);
+                } else {
+                    QCryptographicHash sha(QCryptographicHash::Sha256);
+                    sha.addData(QByteArrayView(reinterpret_cast<const char*>(bytes), after));
+                    rrestored.size = after;
+                    rrestored.sha256 = sha.result();
+                }
+            }
         }
     }
-    // The file is synced when it is put in place.
     if (db && sqlite3_close(db) != SQLITE_OK && failure.isEmpty())
         failure = QStringLiteral("not closed");
     if (!failure.isEmpty()) {
         MLog::WriteLog(QStringLiteral("Restored database refused: ") + failure);
         message(22162, MQLGlobal::vbExclamation, failure);
         return false;
+    }
+    // A file checked where it lies is fingerprinted there once its clean-up is on it.
+    if (!inMemory) {
+        if (const int error = RestoreNote::fingerprintOf(newFile, rrestored); error != 0) {
+            failureBox(errorNumberOf(error), 1567, MQLFile::WriteFailureText(writer));
+            return false;
+        }
     }
     return true;
 }
@@ -1985,12 +1652,12 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     const QString database = databasePath();
     // The file the database's name leads to is replaced, in its own folder: a name the user
     // made a link stays one. Its working files lie beside it.
-    const QByteArray real = DiskNames::resolve(database);
+    const QByteArray real = realOf(database);
     // Named under the lock, each a name nothing holds beside the file.
     QByteArray safety;
     QString oldFile;
     bool oldMade = false;
-    HeldNote note;
+    RestoreNote note;
     // What the note names and records, for a clean-up here.
     NotedFiles made;
     made.restore = true;
@@ -2020,55 +1687,92 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         // then, and left behind it would act on the database this restore puts there.
         for (const QString& words : finishNotes(database, false).told)
             MQLGlobal::ShowMessage(m_title, words, MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
-        safety = freeWorkingName(real, "TMP");
-        const QByteArray oldName = freeWorkingName(real, "OLD");
+        safety = RestoreNote::freeWorkingName(real, "TMP");
+        const QByteArray oldName = RestoreNote::freeWorkingName(real, "OLD");
         oldFile = QFile::decodeName(oldName);
         made.made = {{QByteArrayLiteral("TMP"), safety}, {QByteArrayLiteral("OLD"), oldName}};
-        // The note records the database it replaces before anything is made beside it.
-        int error = safety.isEmpty() || oldName.isEmpty() ? EEXIST
-                                                          : fingerprintOf(real, made.earlier);
-        if (error == 0 && !made.earlier.known())
-            error = ENOENT;
-        if (error == 0) {
-            Note planned;
-            planned.database = listedNameOf(real);
-            planned.earlier = made.earlier;
-            planned.made = {{QByteArrayLiteral("TMP"), DiskNames::nameOf(safety)},
-                            {QByteArrayLiteral("OLD"), DiskNames::nameOf(oldName)}};
-            errno = 0;
-            note = writeNote(real, planned);
-            if (note.isEmpty())
-                error = errno ? errno : EIO;
-        }
-        // The safety copy: the database's own bytes under a second name. The database file is
-        // not written here (the restored file is renamed over it), so a link is enough where
-        // the file system has them. link() makes the new name and never follows one.
-        bool safe = false;
-        int failed = error;
-        if (failed == 0) {
-            if (::link(real.constData(), safety.constData()) == 0)
-                safe = true;
-            else if (errno == EEXIST)
-                failed = EEXIST;
-            else if (!(safe = copyDatabase(real, safety)))
-                failed = errno;
-        }
-        if (!safe) {
-            // Nothing of ours under the name: it stays as it is. Without its note the restore
-            // does not begin.
-            const bool noted = !note.isEmpty();
+        // The room the restore takes beside the database: the restored file, and the safety
+        // copy where the disk cannot give the database a second name. Where it lacks, nothing
+        // is made and the words say how much is needed and how much the disk has.
+        const bool links = !safety.isEmpty() && DiskNames::keepsHardLinks(real, real);
+        struct stat earlierSt {};
+        const qint64 earlierSize =
+            ::stat(real.constData(), &earlierSt) == 0 ? qint64(earlierSt.st_size) : 0;
+        const qint64 setLength = statedLengthOf(setPath);
+        qint64 needed = 0;
+        qint64 free = 0;
+        const bool room = setLength < 0 ||
+                          roomForRestore(real, setLength, links ? 0 : earlierSize, &needed, &free);
+        int error = safety.isEmpty() || oldName.isEmpty() ? EEXIST : 0;
+        if (error == 0 && !room) {
+            MLog::WriteLog(QStringLiteral("Restore refused for room: %1 bytes needed, %2 free: ")
+                               .arg(needed)
+                               .arg(free) +
+                           database);
+            inform(m_title,
+                   resArgs(21470, {QString::number(needed), QString::number(free),
+                                   QFile::decodeName(DiskNames::folderOf(real))}),
+                   MQLGlobal::vbExclamation);
             safety.clear();
             made.made.clear();
-            // Free bytes help only where the disk is full; otherwise the folder cannot be
-            // written.
-            if (!noted && (failed == ENOSPC || failed == EDQUOT))
-                failureBox(errorNumberOf(failed), 1567,
-                           MQLFile::WriteFailureText(database, failed));
-            else if (failed == ENOSPC || failed == EDQUOT)
-                errorBox(errorNumberOf(failed), 1654, QString::number(QFileInfo(database).size()));
-            else
-                failureBox(errorNumberOf(failed), 1567,
-                           cannotCreateIn(real, systemErrorText(failed)));
+        } else {
+            // The note names the files before they are made; the database it replaces is
+            // recorded once the safety copy is whole (a note without that record is of a
+            // restore that never began).
+            if (error == 0) {
+                Note planned;
+                planned.database = RestoreNote::listedNameOf(real);
+                planned.made = {{QByteArrayLiteral("TMP"), DiskNames::nameOf(safety)},
+                                {QByteArrayLiteral("OLD"), DiskNames::nameOf(oldName)}};
+                errno = 0;
+                note = RestoreNote::write(real, planned);
+                if (note.isEmpty())
+                    error = errno ? errno : EIO;
+                else
+                    reached(Point::NoteWritten);
+            }
+            // The safety copy: the database's own bytes under a second name. The database file
+            // is not written here (the restored file is renamed over it), so a link is enough
+            // where the file system has them. link() makes the new name and never follows one.
+            // Else a copy, whose bytes give the fingerprint: the database is read once. The
+            // note records the fingerprint once the copy is whole.
+            bool named = false;
+            if (error == 0 && links) {
+                error = ::link(real.constData(), safety.constData()) == 0 ? 0 : errno;
+                named = error == 0;
+                if (error == 0)
+                    error = RestoreNote::fingerprintOf(real, made.earlier);
+            } else if (error == 0) {
+                error = copyDatabase(real, safety, made.earlier);
+                named = error == 0;
+            }
+            if (error == 0 && made.earlier.none())
+                error = ENOENT;
+            if (error == 0)
+                error = note.add("EARLIER", "EARLIER " + RestoreNote::textOf(made.earlier));
+            if (error != 0 && named)
+                ::unlink(safety.constData());
+            if (error != 0) {
+                // Nothing of ours under the name: it stays as it is. Without its note the
+                // restore does not begin.
+                const bool noted = !note.isEmpty();
+                safety.clear();
+                made.made.clear();
+                // Free bytes help only where the disk is full; otherwise the folder cannot be
+                // written.
+                if (!noted && (error == ENOSPC || error == EDQUOT))
+                    failureBox(errorNumberOf(error), 1567,
+                               MQLFile::WriteFailureText(database, error));
+                else if (error == ENOSPC || error == EDQUOT)
+                    errorBox(errorNumberOf(error), 1654,
+                             QString::number(QFileInfo(database).size()));
+                else
+                    failureBox(errorNumberOf(error), 1567,
+                               cannotCreateIn(real, systemErrorText(error)));
+            }
+        }
+        if (safety.isEmpty()) {
+            // Told above.
         } else if (reached(Point::SafetyCopyMade); !newFile.openNamed(database)) {
             failureBox(errorNumberOf(newFile.error()), 1567, MQLFile::WriteFailureText(newFile));
         } else if (const QString tooLong = clsDatabase::PathTooLongText(
@@ -2078,9 +1782,10 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             failureBox(errorNumberOf(ENAMETOOLONG), 1567, tooLong);
         } else {
             QString setHeader;
-            PayloadCheck payloadCheck(setPath);
-            ok = readSet(setPath, newFile, setHeader);
-            const std::optional<QString> checked = payloadCheck.result();
+            RestoredPayload receiving(newFile, setLength);
+            ok = readSet(setPath, newFile, receiving, setHeader);
+            qint64 imageLength = 0;
+            unsigned char* image = ok ? receiving.takeImage(&imageLength) : nullptr;
             // The disk writes the file while it is being checked; it is synced when it is put
             // in place.
             if (ok)
@@ -2090,6 +1795,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                 // A set of an earlier version, or of the Windows program: its database goes
                 // through the conversion, which fills the current database from it.
                 ok = false;
+                sqlite3_free(std::exchange(image, nullptr));
                 int error = ::fsync(newFile.handle()) == 0 ? 0 : errno;
                 if (error == 0)
                     error = DiskNames::renameWithoutReplacing(restored, QFile::encodeName(oldFile));
@@ -2099,22 +1805,25 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                 else
                     errorBox(errorNumberOf(error), 1567);
             }
-            ok = ok && checkRestored(restored, checked);
+            if (!ok)
+                sqlite3_free(std::exchange(image, nullptr));
+            ok = ok && checkRestored(restored, std::exchange(image, nullptr), imageLength, newFile,
+                                     made.restored);
             if (ok) {
                 removeCompanions(real);
                 removeCompanions(restored);
                 // What goes in place is recorded before it goes there.
-                int error = fingerprintOf(restored, made.restored);
-                if (error == 0)
-                    error = note.add("NEW", "NEW " + made.restored.text());
-                if (error != 0) {
+                if (const int error = note.add("NEW", "NEW " + RestoreNote::textOf(made.restored));
+                    error != 0) {
                     failureBox(errorNumberOf(error), 1567,
                                cannotCreateIn(real, systemErrorText(error)));
                     ok = false;
                 } else {
-                    // In place with the database's mode, ACL and owner.
+                    // In place with the database's mode, ACL and owner, by one rename on any
+                    // disk: the safety copy and the note stand for the earlier database, so a
+                    // cut in a rename that is several disk writes is undone by the next start.
                     touched = true;
-                    replaced = newFile.commit();
+                    replaced = newFile.commitOverKeptEarlier();
                     if (!replaced)
                         failureBox(errorNumberOf(newFile.error()), 1567,
                                    MQLFile::WriteFailureText(newFile));
@@ -2140,15 +1849,15 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         ok = convertOldSet(oldFile, convertVersion);
         // What the conversion put in place is recorded at once: unrecorded, it would count as
         // a database written since.
-        if (ok && (fingerprintOf(real, made.restored) != 0 ||
-                   note.add("NEW", "NEW " + made.restored.text()) != 0))
+        if (ok && (RestoreNote::fingerprintOf(real, made.restored) != 0 ||
+                   note.add("NEW", "NEW " + RestoreNote::textOf(made.restored)) != 0))
             made.restored = Fingerprint();
         QFile::remove(oldFile);
         QFile::remove(FileLock::lockPathFor(oldFile)); // left by the conversion's open
         // What the conversion put in place is restored only when it reads back whole.
         replaced = ok;
         touched = touched || replaced;
-        if (ok && !made.restored.known())
+        if (ok && made.restored.none())
             ok = false;
         if (ok) {
             if (const QString failure = wholenessFailure(real); !failure.isEmpty()) {
@@ -2158,12 +1867,29 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             }
         }
     }
+    bool uncertain = false;
+    // The words that end a restore that did not happen, with what failed before them.
+    bool toldAborted = false;
+    const auto tellAborted = [&] {
+        toldAborted = true;
+        m_keepWhy = false;
+        MLog::WriteLog(QStringLiteral("Restore aborted: ") + setPath);
+        const QString aborted = uncertain ? resArgs(21417, {database, QFile::decodeName(safety)})
+                                          : res(1652) + QStringLiteral("\n") + res(22164);
+        MQLGlobal::ShowMessage(m_why.isEmpty() ? m_title : m_whyTitle,
+                               m_why.isEmpty() ? aborted : m_why + QStringLiteral("\n\n") + aborted,
+                               MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        m_why.clear();
+    };
+    // Told before the database is opened again: where that fails too (its stick pulled), the
+    // user learns first that the restore did not happen, and why.
+    if (!ok && !replaced)
+        tellAborted();
     bool reopened = (ok || !replaced) && reopenDatabase();
     // The restore is told done only once its note records it: a note without that line tells
     // the next start that the restore did not end as told, and the start puts the earlier
     // database back where the disk still shows the restored one. The safety copy stays until
     // the line is on the disk.
-    bool uncertain = false;
     if (ok && reopened) {
         bool certain = true;
         if (const int error = note.add("DONE", "DONE", &certain); error != 0) {
@@ -2194,7 +1920,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         if (!safety.isEmpty())
             names << safety;
         if (!note.isEmpty())
-            names << note.records() << note.name();
+            names << note.files();
         note.release();
         backgroundRemoval().start(names);
     } else if (touched) {
@@ -2205,14 +1931,8 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     }
     m_keepWhy = false;
     if (!ok) {
-        MLog::WriteLog(QStringLiteral("Restore aborted: ") + setPath);
-        const QString aborted =
-            uncertain ? resArgs(21417, {database, QFile::decodeName(safety)})
-                      : res(1652) + QStringLiteral("\n") + res(22164);
-        MQLGlobal::ShowMessage(m_why.isEmpty() ? m_title : m_whyTitle,
-                               m_why.isEmpty() ? aborted : m_why + QStringLiteral("\n\n") + aborted,
-                               MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
-        m_why.clear();
+        if (!toldAborted)
+            tellAborted();
         return false;
     }
     MLog::WriteLog(QStringLiteral("Database restored from ") + setPath);
@@ -2342,8 +2062,7 @@ void CBackupRestore::CleanUpInterrupted(const QString& vstrDatabase) {
     if (!untrusted.isEmpty()) {
         // Nothing a note names is removed unless the note is whole and as the step wrote it:
         // the user decides.
-        const QString folder =
-            QFile::decodeName(DiskNames::folderOf(DiskNames::resolve(vstrDatabase)));
+        const QString folder = QFile::decodeName(DiskNames::folderOf(realOf(vstrDatabase)));
         MLog::WriteLog(QStringLiteral("Note of an interrupted step not trusted, kept: ") +
                        untrusted.join(QStringLiteral(", ")));
         MQLGlobal::ShowMessage(QString(),

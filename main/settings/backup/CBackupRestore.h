@@ -13,6 +13,12 @@
 #include <optional>
 
 class CommonDialog;
+namespace BackupVolumes {
+class PayloadSink;
+}
+namespace DiskNames {
+struct Fingerprint;
+}
 class UserFileWriter;
 class QWidget;
 
@@ -53,7 +59,7 @@ public:
     static void WaitForBackgroundWork();
 
     // Test hook: runs at points of a restore where a trial kills itself.
-    enum class Point { SafetyCopyMade, RestoredInPlace };
+    enum class Point { NoteWritten, SafetyCopyMade, RestoredInPlace };
     static void SetPointHookForTesting(std::function<void(Point)> hook);
 
     // Files beside the database, named by its whole name so that two databases of a folder
@@ -70,11 +76,17 @@ public:
     static QString TargetRefusal(const QString& vstrPath);
 
 private:
-    // Reads the set into the one way's temporary beside the database.
-    bool readSet(const QString& setPath, UserFileWriter& newFile, QString& setHeader);
-    // payloadCheck: the result of the integrity check already made on the same bytes, if any.
-    // newFile: the restored file's name, as the system spells it.
-    bool checkRestored(const QByteArray& newFile, const std::optional<QString>& payloadCheck);
+    // Reads the set into the one way's temporary beside the database (newFile), through the
+    // sink that writes it there.
+    bool readSet(const QString& setPath, UserFileWriter& newFile, BackupVolumes::PayloadSink& sink,
+                 QString& setHeader);
+    // Checks the restored file and removes what belongs to this installation only; rrestored
+    // receives its fingerprint then. image: the file's bytes in memory (taken, freed with
+    // sqlite3_free), where they are checked and cleaned up, the changed pages written through
+    // writer; null: the file is checked where it lies (newFile: its name, as the system spells
+    // it).
+    bool checkRestored(const QByteArray& newFile, unsigned char* image, qint64 length,
+                       UserFileWriter& writer, DiskNames::Fingerprint& rrestored);
     void cleanUpClients();
     // Converts the database of an older set (or of the Windows program) into the current one
     // through the conversion component; true when it completed.

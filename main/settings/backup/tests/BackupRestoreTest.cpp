@@ -1919,7 +1919,8 @@ TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
         ShownWindows success([&](QWidget* m) {
             if (!m->inherits("ConvertQL9::frmSuccess"))
                 return;
-            const QRegularExpression working(QStringLiteral("\\.(OLD|TMP|OPS|OLD\\.lock)$"));
+            const QRegularExpression working(
+                QStringLiteral("\\.(OLD|TMP|OPS|OPS\\.EARLIER|OLD\\.lock)$"));
             for (const QString& name : strayFiles(database))
                 if (!users.contains(name) && working.match(name).hasMatch())
                     EXPECT_TRUE(QFile::copy(home(name), caught.filePath(name)))
@@ -1933,8 +1934,9 @@ TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
     }
     EXPECT_EQ(strayFiles(database), users);
     const QStringList made = caught.entryList(QDir::Files);
-    // Its note, its safety copy and the older set's file with the lock the conversion takes.
-    EXPECT_EQ(made.size(), 4) << made.join(QStringLiteral(", ")).toStdString();
+    // Its note with the record of the database it replaces, its safety copy and the older
+    // set's file with the lock the conversion takes.
+    EXPECT_EQ(made.size(), 5) << made.join(QStringLiteral(", ")).toStdString();
     for (const QString& name : made)
         ASSERT_TRUE(QFile::copy(caught.filePath(name), home(name)));
     // Not while the database is open (here: by this program).
@@ -3986,3 +3988,361 @@ TEST_F(BackupCrashTest, ARestoreWhoseStickIsPulledEndsInWordsAndTheStartTellsIt)
                     databaseOnTheStick ? "database on the stick" : "set on the stick", pulls);
     }
 }
+
+namespace {
+
+// What is left on a stick beside the database after a restore: the user's filler, the
+// database's lock and what ntfs-3g lists of a cut rename left aside.
+QStringList strayBeside(const CaseBlindDisk& disk, const QString& database) {
+    QStringList stray =
+        file_conditions::withoutNtfsLeftovers(filesIn(disk.folder()), disk.folder(), database);
+    const QString name = QFileInfo(database).fileName();
+    for (const QString& kept : {name, name + QStringLiteral(".lock"), QStringLiteral("filler"),
+                                QStringLiteral("filler.2")})
+        stray.removeAll(kept);
+    stray.removeIf([](const QString& entry) { return entry.startsWith(u".fuse_hidden"); });
+    return stray;
+}
+
+// A number the words give before the text that follows it ("... braucht 123 Bytes").
+qint64 numberBefore(const QString& words, const QString& after) {
+    const QRegularExpression number(QStringLiteral("(\\d+) ") + QRegularExpression::escape(after));
+    const QRegularExpressionMatch match = number.match(words);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+} // namespace
+
+// A restore of a database on a stick needs room for the restored file and its safety copy, no
+// more: with 1.15 times that free it is done, on an exFAT and on an NTFS stick. With less room
+// than the restored file alone takes it is refused before anything is made, in words that say
+// how much it needs and how much the disk has, and the database stays as it was.
+TEST_F(BackupCrashTest, ARestoreOnAStickNeedsRoomForTheRestoredFileAndItsSafetyCopyOnly) {
+    struct Row {
+        const char* name;
+        CaseBlindDisk::Kind kind;
+        double free; // times the restored file and the safety copy
+        bool done;
+    };
+    const Row rows[] = {
+        {"exFAT, 1.15 times free", CaseBlindDisk::Kind::Exfat, 1.15, true},
+        {"NTFS, 1.15 times free", CaseBlindDisk::Kind::Ntfs, 1.15, true},
+        {"exFAT, a quarter free", CaseBlindDisk::Kind::Exfat, 0.25, false},
+        {"NTFS, a quarter free", CaseBlindDisk::Kind::Ntfs, 0.25, false},
+    };
+    const qint64 earlier = QFileInfo(pristine).size();
+    const qint64 restored = QFileInfo(dir.filePath(QStringLiteral("src/new.db"))).size();
+    const QString needs = [] {
+        const QString text = germanText(21470);
+        return text.left(text.indexOf(QStringLiteral("%1")));
+    }();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), row.kind);
+        if (!disk.available()) {
+            std::printf("%s: skipped, %s\n", row.name, qPrintable(disk.why()));
+            continue;
+        }
+        const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(QFile::copy(pristine, stickDb));
+        const qint64 free = disk.fillTo(qint64(row.free * double(earlier + restored)));
+        ASSERT_GE(free, 0);
+        const TrialRun run = runTrial({QStringLiteral("restore"), stickDb, set}, {}, 0, telling());
+        // What it says after its question.
+        const QString words = shown().mid(1).join(u'|');
+        std::printf("%s: %lld bytes free for %lld + %lld; %s\n", row.name, qlonglong(free),
+                    qlonglong(restored), qlonglong(earlier), qPrintable(words.left(200)));
+        EXPECT_EQ(run.exitCode, row.done ? 0 : 1) << words.toStdString();
+        if (row.done) {
+            EXPECT_TRUE(words.contains(germanText(1653))) << words.toStdString();
+        } else {
+            EXPECT_TRUE(words.startsWith(needs)) << words.toStdString();
+            EXPECT_TRUE(words.contains(germanText(22164))) << words.toStdString();
+            const qint64 needed = numberBefore(words, QStringLiteral("Bytes freien Platz"));
+            const qint64 has = numberBefore(words, QStringLiteral("Bytes frei."));
+            EXPECT_GE(needed, restored) << words.toStdString();
+            EXPECT_LT(has, needed) << words.toStdString();
+            EXPECT_LE(has, free) << words.toStdString();
+        }
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}).exitCode, 0);
+        EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
+        EXPECT_EQ(queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString(),
+                  row.done ? "NEU" : "ALT");
+        CBackupRestore::WaitForBackgroundWork();
+        EXPECT_EQ(strayBeside(disk, stickDb).join(u' ').toStdString(), "");
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// A restore reads the set and the database once each: on the local disk and on an exFAT and an
+// NTFS stick, the bytes it reads (the process's own count, which counts reads through FUSE)
+// stay below the set and the database read once and a little for what else it opens.
+TEST_F(BackupCrashTest, ARestoreReadsTheSetAndTheDatabaseOnce) {
+    const qint64 earlier = QFileInfo(pristine).size();
+    const qint64 setSize = QFileInfo(set).size();
+    // The note, the set's header, the restored database's schema read as it opens again.
+    const qint64 besides = 256 * 1024;
+    const QString counted = dir.filePath(QStringLiteral("read.txt"));
+    for (const int place : {0, 1, 2}) {
+        const char* name = place == 0 ? "local disk" : place == 1 ? "exFAT stick" : "NTFS stick";
+        SCOPED_TRACE(name);
+        std::optional<QTemporaryDir> room;
+        std::optional<CaseBlindDisk> disk;
+        QString database = trialDb;
+        freshTrial();
+        if (place > 0) {
+            room.emplace();
+            disk.emplace(room->path(),
+                         place == 1 ? CaseBlindDisk::Kind::Exfat : CaseBlindDisk::Kind::Ntfs);
+            if (!disk->available()) {
+                std::printf("%s: skipped, %s\n", name, qPrintable(disk->why()));
+                continue;
+            }
+            database = disk->folder() + QStringLiteral("/Firma.mdb");
+            ASSERT_TRUE(QFile::copy(pristine, database));
+        }
+        QFile::remove(counted);
+        std::vector<std::string> env = telling();
+        env.push_back("QL_TRIAL_READ_BYTES=" + counted.toStdString());
+        const TrialRun run = runTrial({QStringLiteral("restore"), database, set}, {}, 0, env);
+        ASSERT_EQ(run.exitCode, 0) << shown().join(u'|').toStdString();
+        const qint64 read = fileBytes(counted).toLongLong();
+        std::printf("%s: %lld bytes read for a set of %lld and a database of %lld\n", name,
+                    qlonglong(read), qlonglong(setSize), qlonglong(earlier));
+        EXPECT_GT(read, setSize);
+        EXPECT_LE(read, setSize + earlier + besides);
+        EXPECT_EQ(queryOne(database, "SELECT CLI_Name FROM Clients").toStdString(), "NEU");
+    }
+}
+
+// A restore of a database on a stick that is pulled while the restore copies it (its note
+// written, its safety copy being made) says first that the restore did not happen, and why,
+// before the database fails to open again; the next start says so too, and leaves the earlier
+// database and nothing of the restore.
+TEST_F(BackupCrashTest, ARestoreWhoseStickIsPulledWhileItCopiesSaysItDidNotHappen) {
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+    ASSERT_TRUE(QFile::copy(pristine, stickDb));
+    std::vector<std::string> env = telling();
+    env.push_back("QL_TRIAL_CUE_AT_NOTE=1");
+    CuedTrial run(dir.filePath(QStringLiteral("cues")), {QStringLiteral("restore"), stickDb, set},
+                  env);
+    ASSERT_TRUE(run.ready());
+    ASSERT_EQ(run.next(), QByteArray("note"));
+    ASSERT_TRUE(disk.pull());
+    run.answer();
+    EXPECT_EQ(run.end().exitCode, 1);
+    // What it says after its question.
+    const QStringList words = shown().mid(1);
+    ASSERT_FALSE(words.isEmpty());
+    // The first words say it did not happen, with its cause before.
+    EXPECT_TRUE(words.first().contains(germanText(1652))) << words.join(u'|').toStdString();
+    EXPECT_TRUE(words.first().contains(germanText(22164))) << words.join(u'|').toStdString();
+    EXPECT_TRUE(words.first().startsWith(germanText(1567))) << words.join(u'|').toStdString();
+    ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+    EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}, 0, telling()).exitCode, 0);
+    EXPECT_EQ(shown(), QStringList{germanText(21401, {stickDb})});
+    EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
+    EXPECT_EQ(queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
+    EXPECT_EQ(strayBeside(disk, stickDb).join(u' ').toStdString(), "");
+}
+
+// A restore killed once the restored database is in place, on a stick blind to case whose
+// database the settings spell otherwise than its folder lists it ("FIRMA.MDB" for the listed
+// "Firma.mdb"), or name by a path relative to the working folder: the next start finds the
+// restore's note and files under the listed spelling and puts the earlier database back, with
+// no words of a note changed, and the start after it says nothing.
+TEST_F(BackupCrashTest, ARestoreCutOnAStickBlindToCaseIsSettledWhateverTheSpellingOfItsDatabase) {
+    struct Row {
+        const char* name;
+        const char* spelled;
+        bool relative;
+    };
+    const Row rows[] = {
+        {"spelled in capitals", "FIRMA.MDB", false},
+        {"a relative path in capitals", "FIRMA.MDB", true},
+        {"a relative path", "Firma.mdb", true},
+    };
+    const QString before = QDir::currentPath();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        ASSERT_TRUE(QFile::copy(pristine, disk.folder() + QStringLiteral("/Firma.mdb")));
+        const QString database = row.relative
+                                     ? QString::fromLatin1(row.spelled)
+                                     : disk.folder() + u'/' + QString::fromLatin1(row.spelled);
+        ASSERT_TRUE(QDir::setCurrent(row.relative ? disk.folder() : before));
+        EXPECT_TRUE(runTrial({QStringLiteral("restore"), database, set}, {}, 0,
+                             {"QL_TRIAL_KILL_AT_RESTORED=1"})
+                        .killed);
+        const QString listed = disk.folder() + QStringLiteral("/Firma.mdb");
+        EXPECT_EQ(queryOne(listed, "SELECT CLI_Name FROM Clients").toStdString(), "NEU");
+        for (int start = 0; start < 2; ++start) {
+            EXPECT_EQ(runTrial({QStringLiteral("cleanup"), database}, {}, 0, telling()).exitCode,
+                      0);
+            const QStringList words = shown();
+            if (start == 0) {
+                ASSERT_EQ(words.size(), 1) << words.join(u'|').toStdString();
+                EXPECT_TRUE(words.first().startsWith(germanText(21401).left(30)))
+                    << words.first().toStdString();
+            } else {
+                EXPECT_EQ(words.join(u'|').toStdString(), "");
+            }
+        }
+        ASSERT_TRUE(QDir::setCurrent(before));
+        EXPECT_EQ(queryOne(listed, "PRAGMA integrity_check").toStdString(), "ok");
+        EXPECT_EQ(queryOne(listed, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
+        EXPECT_EQ(strayBeside(disk, listed).join(u' ').toStdString(), "");
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// A restore cut right after it made a later line of its note, where the disk lists the line's
+// file and cannot read it (ntfs-3g after a cut, here a name the disk holds no file under): the
+// next start neither finishes nor drops that restore's files, and says which file cannot be
+// read, that the disk needs a check and what to keep; a later restore of the database works.
+TEST_F(BackupCrashTest, ANoteLineTheDiskListsAndCannotReadIsToldAndLaterRestoresWork) {
+    for (const char* line : {"NEW", "DONE"}) {
+        SCOPED_TRACE(line);
+        freshTrial();
+        EXPECT_TRUE(runTrial({QStringLiteral("restore"), trialDb, set}, {}, 0,
+                             {"QL_TRIAL_KILL_AT_RESTORED=1"})
+                        .killed);
+        const QString note = CBackupRestore::SideFile(trialDb, QStringLiteral("OPS"));
+        const QString unreadable = note + u'.' + QLatin1String(line);
+        QFile::remove(unreadable);
+        ASSERT_TRUE(QDir().mkdir(unreadable));
+        const QStringList left = filesIn(dir.filePath(QStringLiteral("trial")));
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), trialDb}, {}, 0, telling()).exitCode, 0);
+        QStringList words = shown();
+        ASSERT_EQ(words.size(), 1) << words.join(u'|').toStdString();
+        EXPECT_TRUE(words.first().startsWith(germanText(21475).left(10) + unreadable))
+            << words.first().toStdString();
+        EXPECT_TRUE(words.first().contains(QStringLiteral("chkdsk")));
+        // Nothing of it touched: the database as the restore left it.
+        EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("trial"))), left);
+        EXPECT_EQ(queryOne(trialDb, "SELECT CLI_Name FROM Clients").toStdString(), "NEU");
+        // A later restore works, and tells the kept note once more.
+        const QString older = dir.filePath(QStringLiteral("old.ql9"));
+        if (!QFileInfo::exists(older))
+            ASSERT_EQ(runTrial({QStringLiteral("backup"), pristine, older}, {}).exitCode, 0);
+        EXPECT_EQ(runTrial({QStringLiteral("restore"), trialDb, older}, {}, 0, telling()).exitCode,
+                  0)
+            << shown().join(u'|').toStdString();
+        words = shown();
+        EXPECT_TRUE(words.contains(germanText(1653))) << words.join(u'|').toStdString();
+        CBackupRestore::WaitForBackgroundWork();
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), trialDb}, {}).exitCode, 0);
+        EXPECT_EQ(queryOne(trialDb, "PRAGMA integrity_check").toStdString(), "ok");
+        EXPECT_EQ(queryOne(trialDb, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// On an NTFS stick (ntfs-3g), a restore cut after each disk write of the file it makes for a
+// later line of its note (NEW before it puts the restored database in place, DONE once it did),
+// which may leave that name listed and unreadable: the next start opens the database whole, and
+// a later restore of it works, or says which file cannot be read and that the disk needs a check.
+// The cuts in rows of one line and three or four disk writes each, so that each row runs in
+// seconds.
+namespace {
+
+struct NoteCut {
+    const char* line;
+    int from;
+    int to;
+};
+
+void PrintTo(const NoteCut& cut, std::ostream* os) {
+    *os << cut.line << " cut after " << cut.from << " to " << cut.to << " disk writes";
+}
+
+class NtfsNoteCutTest : public BackupCrashTest, public ::testing::WithParamInterface<NoteCut> {};
+
+} // namespace
+
+TEST_P(NtfsNoteCutTest, ARestoreAfterOneCutInItsNoteWorksOrSaysWhy) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString older = dir.filePath(QStringLiteral("old.ql9"));
+    ASSERT_EQ(runTrial({QStringLiteral("backup"), pristine, older}, {}).exitCode, 0);
+    const QString needsCheck = germanText(21475).left(10);
+    QStringList failed;
+    int unreadableLeft = 0;
+    {
+        const char* line = GetParam().line;
+        for (int writes = GetParam().from; writes <= GetParam().to; ++writes) {
+            const std::string row =
+                std::string(line) + ", cut after " + std::to_string(writes) + " disk writes";
+            SCOPED_TRACE(row);
+            QTemporaryDir place;
+            CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Ntfs);
+            if (!disk.available())
+                GTEST_SKIP() << disk.why().toStdString();
+            const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+            ASSERT_TRUE(QFile::copy(pristine, stickDb));
+            ASSERT_TRUE(disk.cutInTheNextCreate(
+                QByteArrayLiteral("Firma.mdb.OPS.") + QByteArray(line), writes));
+            runTrial({QStringLiteral("restore"), stickDb, set}, {}, 0, telling());
+            const bool cut = disk.cutInARename();
+            ASSERT_TRUE(disk.pull());
+            if (!disk.plugIn()) {
+                // ntfs-3g mounts it no more ($MFTMirr): only a disk check brings it back.
+                std::printf("%s: the stick does not mount again\n", row.c_str());
+                continue;
+            }
+            for (const QString& name : filesIn(disk.folder())) {
+                QFile file(disk.folder() + u'/' + name);
+                if (!file.open(QIODevice::ReadOnly) || (file.size() > 0 && file.read(1).isEmpty()))
+                    ++unreadableLeft;
+            }
+            QStringList faults;
+            if (runTrial({QStringLiteral("cleanup"), stickDb}, {}, 0, telling()).exitCode != 0)
+                faults << QStringLiteral("the start failed");
+            const QString startWords = shown().join(u'|');
+            if (queryOne(stickDb, "PRAGMA integrity_check") != QStringLiteral("ok"))
+                faults << QStringLiteral("the database is not whole after the start: ") +
+                              startWords;
+            const int exitCode =
+                runTrial({QStringLiteral("restore"), stickDb, older}, {}, 0, telling()).exitCode;
+            const QString words = shown().join(u'|');
+            if (exitCode == 0) {
+                CBackupRestore::WaitForBackgroundWork();
+                if (queryOne(stickDb, "SELECT CLI_Name FROM Clients") != QStringLiteral("ALT"))
+                    faults << QStringLiteral("a later restore said done, the database holds ") +
+                                  queryOne(stickDb, "SELECT CLI_Name FROM Clients");
+            } else if (!words.contains(needsCheck) || !words.contains(QStringLiteral("chkdsk"))) {
+                faults << QStringLiteral("a later restore failed without its cause: ") + words;
+            }
+            std::printf("%s: %s; the later restore %s\n", row.c_str(),
+                        cut ? "cut" : "no such write", exitCode == 0 ? "done" : "told why");
+            if (!faults.isEmpty())
+                failed << QString::fromStdString(row) + QStringLiteral(": ") +
+                              faults.join(QStringLiteral("; "));
+        }
+    }
+    std::printf("%lld rows failed; names listed and unreadable after a cut: %d\n",
+                qlonglong(failed.size()), unreadableLeft);
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAnNtfsStick, NtfsNoteCutTest,
+                         ::testing::Values(NoteCut{"NEW", 0, 3}, NoteCut{"NEW", 4, 6},
+                                           NoteCut{"NEW", 7, 9}, NoteCut{"NEW", 10, 12},
+                                           NoteCut{"DONE", 0, 3}, NoteCut{"DONE", 4, 6},
+                                           NoteCut{"DONE", 7, 9}, NoteCut{"DONE", 10, 12}),
+                         [](const ::testing::TestParamInfo<NoteCut>& info) {
+                             return std::string(info.param.line) + "_writes_" +
+                                    std::to_string(info.param.from) + "_to_" +
+                                    std::to_string(info.param.to);
+                         });

@@ -25,10 +25,13 @@
 // QL_TRIAL_CUES names two FIFOs, "<name>.out" and "<name>.in": at a cue point the run writes
 // the point's name and a line end to the first and waits for a byte on the second (the test
 // pulls or plugs in a stick meanwhile). Points: "safety copy" once a restore's safety copy is
-// made (with QL_TRIAL_CUE_AT_SAFETY_COPY set, the first time only), "restored" once the
+// made (with QL_TRIAL_CUE_AT_SAFETY_COPY set, the first time only), "note" once its note is
+// written, before the safety copy is made (QL_TRIAL_CUE_AT_NOTE), "restored" once the
 // restored database is in place (QL_TRIAL_CUE_AT_RESTORED), "again" before the second restore
 // of restore-again.
 // QL_TRIAL_MESSAGES names a file each message is added to, one line each.
+// QL_TRIAL_READ_BYTES names a file that receives the bytes the backup or restore read (rchar of
+// /proc/self/io, which counts reads through FUSE as well).
 // Exit code 0 when the operation succeeded.
 
 #include "CBackupRestore.h"
@@ -48,6 +51,17 @@
 #include <unistd.h>
 
 namespace {
+
+// The bytes this process has read so far; -1 where unknown.
+long long bytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    return -1;
+}
 
 // Tells the test that the run reached a point and waits for its answer.
 void cue(const char* point) {
@@ -118,20 +132,23 @@ int main(int argc, char** argv) {
     const bool killAtRestored = qEnvironmentVariableIsSet("QL_TRIAL_KILL_AT_RESTORED");
     const bool cueAtSafetyCopy = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_SAFETY_COPY");
     const bool cueAtRestored = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_RESTORED");
-    CBackupRestore::SetPointHookForTesting(
-        [killAtSafetyCopy, killAtRestored, cueAtSafetyCopy, cueAtRestored,
-         cued = false](CBackupRestore::Point point) mutable {
-            if (point == CBackupRestore::Point::RestoredInPlace && cueAtRestored)
-                cue("restored");
-            if (point == CBackupRestore::Point::SafetyCopyMade && killAtSafetyCopy)
-                ::raise(SIGKILL);
-            if (point == CBackupRestore::Point::RestoredInPlace && killAtRestored)
-                ::raise(SIGKILL);
-            if (point == CBackupRestore::Point::SafetyCopyMade && cueAtSafetyCopy && !cued) {
-                cued = true;
-                cue("safety copy");
-            }
-        });
+    const bool cueAtNote = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_NOTE");
+    CBackupRestore::SetPointHookForTesting([killAtSafetyCopy, killAtRestored, cueAtSafetyCopy,
+                                            cueAtRestored, cueAtNote,
+                                            cued = false](CBackupRestore::Point point) mutable {
+        if (point == CBackupRestore::Point::NoteWritten && cueAtNote)
+            cue("note");
+        if (point == CBackupRestore::Point::RestoredInPlace && cueAtRestored)
+            cue("restored");
+        if (point == CBackupRestore::Point::SafetyCopyMade && killAtSafetyCopy)
+            ::raise(SIGKILL);
+        if (point == CBackupRestore::Point::RestoredInPlace && killAtRestored)
+            ::raise(SIGKILL);
+        if (point == CBackupRestore::Point::SafetyCopyMade && cueAtSafetyCopy && !cued) {
+            cued = true;
+            cue("safety copy");
+        }
+    });
     const bool killAtCopy = qEnvironmentVariableIsSet("QL_TRIAL_KILL_AT_COPY");
     JetEngine::instance().setCompactFaultHook([killAtCopy](JetEngine::CompactStep step) {
         if (step == JetEngine::CompactStep::WaitingForCopy)
@@ -175,6 +192,7 @@ int main(int argc, char** argv) {
     GivenFile dialog(args[3]);
     CBackupRestore operation;
     bool ok = false;
+    const long long readBefore = bytesRead();
     if (mode == QStringLiteral("backup")) {
         operation.Backup(dialog, false);
         ok = operation.Succeeded();
@@ -185,6 +203,11 @@ int main(int argc, char** argv) {
         operation.Restore(dialog);
         cue("again");
         ok = operation.Restore(dialog);
+    }
+    if (const QString file = qEnvironmentVariable("QL_TRIAL_READ_BYTES"); !file.isEmpty()) {
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(QByteArray::number(bytesRead() - readBefore));
     }
     modGlobal::SetDatabase(nullptr);
     return ok ? 0 : 1;
