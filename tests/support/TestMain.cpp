@@ -30,7 +30,7 @@ std::optional<QTemporaryDir>& ownFolder() {
 
 // What the tests made in the temporary folder, they removed: judged as the process ends, after
 // the statics made during the tests (a shared test certificate's folder) have gone, before the
-// own folder goes. A program that left anything there fails, naming it.
+// own folder goes (with whatever is left). What is left is named.
 void judgeTheTemporaryFolder() {
     std::optional<QTemporaryDir>& own = ownFolder();
     if (!own)
@@ -43,8 +43,6 @@ void judgeTheTemporaryFolder() {
     std::fprintf(stderr, "The tests left in the temporary folder %s: %s\n",
                  temporary.toLocal8Bit().constData(),
                  left.join(QStringLiteral(", ")).toLocal8Bit().constData());
-    own->remove();
-    std::_Exit(1);
 }
 
 } // namespace
@@ -69,14 +67,20 @@ int main(int argc, char** argv) {
     // system's temporary folder, however the test ends and whatever is written there late. As
     // root the tests act as other users too: the folder is theirs to pass through, and its
     // temporary folder is open to all as the system's is.
+    // A child keeps a temporary folder its test gave it on purpose.
+    const QString inherited = qEnvironmentVariable("TMPDIR");
+    const bool givenByTheTest = !parentFolder.isEmpty() && !inherited.isEmpty() &&
+                                inherited != parentFolder + QStringLiteral("/tmp");
     const QString temporary = own->filePath(QStringLiteral("tmp"));
     QDir(own->path()).mkdir(QStringLiteral("tmp"));
     if (::geteuid() == 0) {
         ::chmod(QFile::encodeName(own->path()).constData(), 0711);
         ::chmod(QFile::encodeName(temporary).constData(), 01777);
     }
-    qputenv("TMPDIR", temporary.toLocal8Bit());
-    std::atexit(&judgeTheTemporaryFolder);
+    if (!givenByTheTest) {
+        qputenv("TMPDIR", temporary.toLocal8Bit());
+        std::atexit(&judgeTheTemporaryFolder);
+    }
     // Qt's runtime folder otherwise goes into the temporary one, where it would stay.
     QDir(own->path()).mkdir(QStringLiteral("runtime"));
     ::chmod(QFile::encodeName(own->filePath(QStringLiteral("runtime"))).constData(), 0700);

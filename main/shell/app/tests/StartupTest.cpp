@@ -389,10 +389,15 @@ TEST(Startup, ACompactionTheUsersRightsCannotMakeIsPassedOverAndTheStartGoesOn) 
     struct stat was {};
     ASSERT_EQ(::stat(QFile::encodeName(database).constData(), &was), 0);
 
+    // Bob's runtime folder his own, as his desktop gives it: none left in the temporary folder.
+    const QString runtime = home.path() + QStringLiteral("/runtime");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(give(runtime, bob, 0700));
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUILLORA_HOME"), home.path());
     env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QUILLORA_TEST_MODE"), QStringLiteral("1"));
     program.setProcessEnvironment(env);
