@@ -900,65 +900,212 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
     EXPECT_FALSE(QFile::exists(QFile::decodeName(kept)));
 }
 
-// A replace on a nearly full stick (exFAT, NTFS), where the new file fits once but not twice (a
-// replace through a kept file writes it a second time): refused before anything is touched, in
-// words that say so and that the earlier file is unchanged; the earlier file as it was, nothing
-// left beside it, and no rename onto the target. Where it fits twice, the replace is made.
-TEST_F(UserFileWriterTest, OnANearlyFullStickAReplaceIsRefusedBeforehand) {
+// A replace on a nearly full stick (exFAT, NTFS) needs the room of its new file once: with room
+// for it 1.3 and 1.6 times beside an earlier file of about its size, the new file's bytes go
+// into the earlier file's own file (a second whole copy does not fit), and with room for it
+// three times a whole copy goes in place; each is made, the target holds the new file and
+// nothing is left beside it. Where the new file is larger than the earlier one by more than the
+// disk has beside it, the replace is refused before anything is touched, in words that give
+// what it needs and what the disk has and say the earlier file is unchanged; the earlier file as
+// it was, nothing left beside it, and no rename onto the target.
+TEST_F(UserFileWriterTest, OnANearlyFullStickAReplaceNeedsTheRoomOfItsNewFileOnce) {
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
-    const QByteArray earlier = kEarlier + contentOf(200 * 1024);
     const QByteArray next = "the new file\n" + contentOf(400 * 1024);
+    struct Row {
+        const char* name;
+        qint64 earlier; // the earlier file's size
+        double times;   // room for the new file that many times
+        bool made;
+    };
+    const Row rows[] = {
+        {"room 1.3 times", 390 * 1024, 1.3, true},
+        {"room 1.6 times", 420 * 1024, 1.6, true},
+        {"room 3 times", 200 * 1024, 3.0, true},
+        {"room 1.3 times, the earlier file a quarter", 100 * 1024, 1.3, false},
+    };
     QStringList failed;
     for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Ntfs}) {
-        for (const bool twice : {false, true}) {
-            QTemporaryDir place;
-            CaseBlindDisk disk(place.path(), kind);
-            if (!disk.available())
-                GTEST_SKIP() << disk.why().toStdString();
-            const QString row = QLatin1String(disk.kindName()) +
-                                (twice ? QStringLiteral(", room for two") : QStringLiteral(""));
-            SCOPED_TRACE(row.toStdString());
-            const QString target = disk.folder() + QStringLiteral("/Sicherung.ql9");
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), kind);
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        int n = 0;
+        for (const Row& row : rows) {
+            const QString name = QLatin1String(disk.kindName()) + QStringLiteral(", ") +
+                                 QLatin1String(row.name);
+            SCOPED_TRACE(name.toStdString());
+            const QString folder = disk.folder() + QStringLiteral("/row%1").arg(++n);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString target = folder + QStringLiteral("/Sicherung.ql9");
+            const QByteArray earlier = kEarlier + contentOf(row.earlier);
             ASSERT_TRUE(writeWhole(target, earlier));
-            // The new file fits once (half of it to spare), or twice.
-            ASSERT_GE(disk.fillTo(twice ? next.size() * 3 : next.size() * 3 / 2), 0);
-            const QStringList before = namesIn(disk.folder());
+            ASSERT_GE(disk.fillTo(qint64(double(next.size()) * row.times)), 0);
             UserFileWriter writer;
             ASSERT_TRUE(writer.open(target) && writer.write(next));
             // Refused, nothing is renamed onto the target: a rename there is cut.
-            if (!twice) {
+            if (!row.made) {
                 ASSERT_TRUE(disk.cutInTheNextRename("Sicherung.ql9", 0));
             }
             const bool committed = writer.commit();
             const QString words = writer.errorString();
             writer.cancel();
             const QByteArray now = readBytes(target);
-            const QStringList names = namesIn(disk.folder());
+            const QStringList names = namesIn(folder);
             const bool cut = disk.cutInARename();
             QStringList faults;
-            if (twice && !committed)
+            if (row.made && !committed)
                 faults << QStringLiteral("not made: ") + words;
-            if (twice && committed && now != next)
+            if (row.made && committed && now != next)
                 faults << QStringLiteral("made, and the target does not hold the new file");
-            if (!twice && committed)
+            if (!row.made && committed)
                 faults << QStringLiteral("not refused");
-            if (!twice && !committed &&
-                (!writer.refusedForRoom() ||
-                 !words.contains(QLatin1String("earlier file of this name is unchanged"))))
+            // "... needs 519 KB free, and the disk has 485 KB. The earlier file ... unchanged."
+            if (!row.made && !committed &&
+                (!writer.refusedForRoom() || writer.roomNeeded() <= writer.roomFree() ||
+                 !words.contains(QLatin1String("earlier file of this name is unchanged")) ||
+                 !words.contains(QStringLiteral("needs %1 KB free, and the disk has %2 KB")
+                                     .arg((writer.roomNeeded() + 999) / 1000)
+                                     .arg((writer.roomFree() + 999) / 1000))))
                 faults << QStringLiteral("told: ") + words;
-            if (!twice && cut)
+            if (!row.made && cut)
                 faults << QStringLiteral("a file was renamed onto the target");
-            if (!twice && now != earlier)
+            if (!row.made && now != earlier)
                 faults << QStringLiteral("the earlier file changed");
-            if (!twice && names != before)
+            if (names != QStringList{QStringLiteral("Sicherung.ql9")})
                 faults << QStringLiteral("left: ") + names.join(u' ');
             if (!faults.isEmpty())
-                failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+                failed << name + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+            if (cut) {
+                ASSERT_TRUE(disk.pull() && disk.plugIn());
+            }
+            QDir(folder).removeRecursively();
         }
     }
     EXPECT_EQ(failed.join(u'\n').toStdString(), "");
 }
+
+// A replace on a nearly full stick whose new file's bytes go into the earlier file's own file
+// (room for the new file 1.3 times), the stick cut after each disk write of the commit: on
+// exFAT from the record's first to the last removal, on NTFS from the mark's (ntfs-3g cut while
+// it makes a new name damages the folder, which only a disk check repairs). The next run
+// finishes it, and one whole file lies under the name, the earlier or the new one, with nothing
+// of the step beside it; what the commit said is true of what the disk held after the cut.
+// Uncut, the new file is in place.
+class InPlaceCutTest : public UserFileWriterTest,
+                       public ::testing::WithParamInterface<CaseBlindDisk::Kind> {};
+
+struct CutFromTheMark {
+    CaseBlindDisk* disk;
+    int writes;
+    bool watching = false;
+    static void start(void* context) {
+        auto* self = static_cast<CutFromTheMark*>(context);
+        DiskNames::setIntoTargetHookForTesting(nullptr, nullptr);
+        self->watching = self->disk->cutAfterDiskWrites(self->writes);
+    }
+};
+
+TEST_P(InPlaceCutTest, AWriteIntoTheTargetCutAfterEachDiskWriteLeavesOneWholeFile) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), GetParam());
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QByteArray earlier = kEarlier + contentOf(96 * 1024);
+    const QByteArray next = "the new file\n" + contentOf(100 * 1024);
+    QStringList failed;
+    int rows = 0;
+    for (int writes = 0; writes < 400; ++writes) {
+        const QString row = QStringLiteral("cut after %1 disk writes").arg(writes);
+        SCOPED_TRACE(row.toStdString());
+        const QString folder = disk.folder() + QStringLiteral("/row%1").arg(writes);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/Sicherung.ql9");
+        // Filled once; again only where a cut row left the disk otherwise.
+        const qint64 room = next.size() * 13 / 10;
+        if (disk.freeBytes() < earlier.size() + room) {
+            QFile::remove(disk.folder() + QStringLiteral("/filler"));
+            QFile::remove(disk.folder() + QStringLiteral("/filler.2"));
+        }
+        UserFileWriter first;
+        ASSERT_TRUE(writeWhole(target, earlier, UserFileWriter::Access::Ordinary, &first))
+            << first.errorString().toStdString();
+        if (qAbs(disk.freeBytes() - room) > 8192) {
+            ASSERT_GE(disk.fillTo(room), 0);
+        }
+        bool committed = false;
+        QString words;
+        {
+            UserFileWriter writer;
+            ASSERT_TRUE(writer.open(target) && writer.write(next));
+            CutFromTheMark fromTheMark{&disk, writes};
+            if (GetParam() == CaseBlindDisk::Kind::Ntfs) {
+                DiskNames::setIntoTargetHookForTesting(&CutFromTheMark::start, &fromTheMark);
+            } else {
+                ASSERT_TRUE(disk.cutAfterDiskWrites(writes));
+            }
+            committed = writer.commit();
+            words = writer.errorString();
+            DiskNames::setIntoTargetHookForTesting(nullptr, nullptr);
+            if (GetParam() == CaseBlindDisk::Kind::Ntfs) {
+                ASSERT_TRUE(fromTheMark.watching) << "the bytes did not go into the target";
+            }
+        }
+        const bool cut = disk.cutInARename();
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn());
+        ++rows;
+        QStringList faults;
+        // What the commit said, against what the cut left.
+        const QByteArray left = readBytes(target);
+        if (committed && left != next)
+            faults << QStringLiteral("told done, and the name does not hold the new file");
+        if (words.contains(QLatin1String("earlier file of this name is unchanged")) &&
+            left != earlier)
+            faults << QStringLiteral("told unchanged, and it is not: ") + words;
+        const int error = UserFileWriter::finishInterrupted(target);
+        if (error != 0)
+            faults << QStringLiteral("the next run failed: %1").arg(error);
+        const QByteArray now = readBytes(target);
+        if (now != earlier && now != next)
+            faults << QStringLiteral("the name holds neither file (%1 bytes)").arg(now.size());
+        if (committed && now != next)
+            faults << QStringLiteral("told done, and the next run left the earlier file");
+        QStringList names = withoutNtfsLeftovers(namesIn(folder), folder, target);
+        // A mark ntfs-3g was cut while it made it: listed, and neither opened nor removed
+        // until a disk check.
+        names.removeIf([&](const QString& name) {
+            const int fd = ::open(QFile::encodeName(folder + u'/' + name).constData(),
+                                  O_RDONLY | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            return name.endsWith(QLatin1String(".wip")) && fd < 0 && errno == EIO;
+        });
+        if (names != QStringList{QStringLiteral("Sicherung.ql9")})
+            faults << QStringLiteral("left: ") + names.join(u' ');
+        if (!faults.isEmpty())
+            failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+        QDir(folder).removeRecursively();
+        // Past the last write of the commit: done uncut.
+        if (!cut) {
+            EXPECT_TRUE(committed) << words.toStdString();
+            break;
+        }
+    }
+    std::printf("%lld of %d rows failed\n", qlonglong(failed.size()), rows);
+    EXPECT_GT(rows, 10);
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAStick, InPlaceCutTest,
+                         ::testing::Values(CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Ntfs),
+                         [](const ::testing::TestParamInfo<CaseBlindDisk::Kind>& info) {
+                             return info.param == CaseBlindDisk::Kind::Exfat
+                                        ? std::string("Exfat")
+                                        : std::string("Ntfs");
+                         });
 
 // A replace record is read by everyone who may write its target: it gets the target's group and
 // its permission bits, read added where write is given; beside a new file, what the umask gives;
