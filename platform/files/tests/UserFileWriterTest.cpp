@@ -557,8 +557,14 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAPendingFileGoesInPlaceAsAWholeCopy) 
         EXPECT_FALSE(writer.commitPending());
         EXPECT_TRUE(writer.refusedForRoom());
         EXPECT_EQ(writer.error(), ENOSPC);
-        EXPECT_TRUE(writer.errorString().contains(QLatin1String("not the room")))
+        // No earlier file there: none is said to be unchanged.
+        EXPECT_TRUE(writer.errorString().contains(
+            QStringLiteral("was not written: writing it safely on this disk needs %1 KB free, "
+                           "and the disk has %2 KB.")
+                .arg((writer.roomNeeded() + 999) / 1000)
+                .arg((writer.roomFree() + 999) / 1000)))
             << writer.errorString().toStdString();
+        EXPECT_GT(writer.roomNeeded(), writer.roomFree());
     }
     EXPECT_EQ(namesIn(disk.folder()).join(u' ').toStdString(), "filler");
 }
