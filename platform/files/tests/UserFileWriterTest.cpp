@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -1112,6 +1113,77 @@ INSTANTIATE_TEST_SUITE_P(OnAStick, InPlaceCutTest,
                                         ? std::string("Exfat")
                                         : std::string("Ntfs");
                          });
+
+// The fingerprint a replace records of its new file is the one its bytes have, however they were
+// written: in pieces, a header filled in afterwards, cut back and written on, a write past the
+// disk's room taken back; over an earlier file on a disk whose rename is not one step (taken
+// while written) and for a new file whose caller asked for it.
+TEST_F(UserFileWriterTest, TheNewFilesFingerprintIsTheOneItsBytesHave) {
+    struct Hook {
+        Hook() { DiskNames::setFileSystemForTesting(false, true); }
+        ~Hook() {
+            DiskNames::setFileSystemForTesting(true, true);
+            UserFileWriter::setWriteLimitForTesting(-1);
+        }
+    } hook;
+    const QByteArray body = contentOf(300 * 1000);
+    struct Row {
+        const char* name;
+        bool earlier; // over an earlier file, else a new one asking for its fingerprint
+        std::function<bool(UserFileWriter&, QByteArray&)> write;
+    };
+    const auto pieces = [&](UserFileWriter& w, QByteArray& expected) {
+        for (qsizetype at = 0; at < body.size(); at += 7777)
+            if (!w.write(body.mid(at, 7777)))
+                return false;
+        expected = body;
+        return true;
+    };
+    const Row rows[] = {
+        {"in pieces over an earlier file", true, pieces},
+        {"in pieces, a new file", false, pieces},
+        {"a header filled in afterwards", true,
+         [&](UserFileWriter& w, QByteArray& expected) {
+             if (!pieces(w, expected))
+                 return false;
+             expected.replace(8, 4, "HEAD");
+             return w.writeAt(8, "HEAD", 4);
+         }},
+        {"cut back and written on", true,
+         [&](UserFileWriter& w, QByteArray& expected) {
+             expected = body.left(1000) + "tail";
+             return w.write(body) && w.truncate(1000) && w.write("tail");
+         }},
+        {"a write past the room taken back", true,
+         [&](UserFileWriter& w, QByteArray& expected) {
+             UserFileWriter::setWriteLimitForTesting(body.size());
+             const bool refused = !w.write(body + "more");
+             UserFileWriter::setWriteLimitForTesting(-1);
+             expected = body;
+             return refused && w.rewindTo(0) && w.write(body);
+         }},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString target = path(QStringLiteral("file%1").arg(++n));
+        if (row.earlier)
+            ASSERT_TRUE(writeBytes(target, kEarlier));
+        UserFileWriter writer;
+        ASSERT_TRUE(writer.open(target));
+        if (!row.earlier)
+            writer.keepFingerprint();
+        QByteArray expected;
+        ASSERT_TRUE(row.write(writer, expected)) << writer.errorString().toStdString();
+        DiskNames::Fingerprint print;
+        ASSERT_TRUE(writer.fingerprint(&print));
+        EXPECT_EQ(print.size, expected.size());
+        EXPECT_EQ(print.sha256.toHex().toStdString(),
+                  QCryptographicHash::hash(expected, QCryptographicHash::Sha256).toHex().toStdString());
+        ASSERT_TRUE(writer.commit()) << writer.errorString().toStdString();
+        EXPECT_EQ(readBytes(target), expected);
+    }
+}
 
 // A replace record is read by everyone who may write its target: it gets the target's group and
 // its permission bits, read added where write is given; beside a new file, what the umask gives;
