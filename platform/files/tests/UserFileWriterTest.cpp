@@ -999,8 +999,16 @@ TEST_F(UserFileWriterTest, OnANearlyFullStickAReplaceNeedsTheRoomOfItsNewFileOnc
 // finishes it, and one whole file lies under the name, the earlier or the new one, with nothing
 // of the step beside it; what the commit said is true of what the disk held after the cut.
 // Uncut, the new file is in place.
+// The cuts in rows of a few dozen disk writes each (the last up to the commit's end), so that
+// each row runs in seconds.
+struct InPlaceCuts {
+    CaseBlindDisk::Kind kind;
+    int from;
+    int to; // past the last: the last row goes on until the commit is uncut
+};
+
 class InPlaceCutTest : public UserFileWriterTest,
-                       public ::testing::WithParamInterface<CaseBlindDisk::Kind> {};
+                       public ::testing::WithParamInterface<InPlaceCuts> {};
 
 struct CutFromTheMark {
     CaseBlindDisk* disk;
@@ -1017,14 +1025,14 @@ TEST_P(InPlaceCutTest, AWriteIntoTheTargetCutAfterEachDiskWriteLeavesOneWholeFil
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     QTemporaryDir place;
-    CaseBlindDisk disk(place.path(), GetParam());
+    CaseBlindDisk disk(place.path(), GetParam().kind);
     if (!disk.available())
         GTEST_SKIP() << disk.why().toStdString();
     const QByteArray earlier = kEarlier + contentOf(96 * 1024);
     const QByteArray next = "the new file\n" + contentOf(100 * 1024);
     QStringList failed;
     int rows = 0;
-    for (int writes = 0; writes < 400; ++writes) {
+    for (int writes = GetParam().from; writes < GetParam().to; ++writes) {
         const QString row = QStringLiteral("cut after %1 disk writes").arg(writes);
         SCOPED_TRACE(row.toStdString());
         const QString folder = disk.folder() + QStringLiteral("/row%1").arg(writes);
@@ -1048,7 +1056,7 @@ TEST_P(InPlaceCutTest, AWriteIntoTheTargetCutAfterEachDiskWriteLeavesOneWholeFil
             UserFileWriter writer;
             ASSERT_TRUE(writer.open(target) && writer.write(next));
             CutFromTheMark fromTheMark{&disk, writes};
-            if (GetParam() == CaseBlindDisk::Kind::Ntfs) {
+            if (GetParam().kind == CaseBlindDisk::Kind::Ntfs) {
                 DiskNames::setIntoTargetHookForTesting(&CutFromTheMark::start, &fromTheMark);
             } else {
                 ASSERT_TRUE(disk.cutAfterDiskWrites(writes));
@@ -1056,7 +1064,7 @@ TEST_P(InPlaceCutTest, AWriteIntoTheTargetCutAfterEachDiskWriteLeavesOneWholeFil
             committed = writer.commit();
             words = writer.errorString();
             DiskNames::setIntoTargetHookForTesting(nullptr, nullptr);
-            if (GetParam() == CaseBlindDisk::Kind::Ntfs) {
+            if (GetParam().kind == CaseBlindDisk::Kind::Ntfs) {
                 ASSERT_TRUE(fromTheMark.watching) << "the bytes did not go into the target";
             }
         }
@@ -1102,17 +1110,22 @@ TEST_P(InPlaceCutTest, AWriteIntoTheTargetCutAfterEachDiskWriteLeavesOneWholeFil
         }
     }
     std::printf("%lld of %d rows failed\n", qlonglong(failed.size()), rows);
-    EXPECT_GT(rows, 10);
+    EXPECT_GT(rows, 0);
     EXPECT_EQ(failed.join(u'\n').toStdString(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(OnAStick, InPlaceCutTest,
-                         ::testing::Values(CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Ntfs),
-                         [](const ::testing::TestParamInfo<CaseBlindDisk::Kind>& info) {
-                             return info.param == CaseBlindDisk::Kind::Exfat
-                                        ? std::string("Exfat")
-                                        : std::string("Ntfs");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    OnAStick, InPlaceCutTest,
+    ::testing::Values(InPlaceCuts{CaseBlindDisk::Kind::Exfat, 0, 30},
+                      InPlaceCuts{CaseBlindDisk::Kind::Exfat, 30, 60},
+                      InPlaceCuts{CaseBlindDisk::Kind::Exfat, 60, 1000},
+                      InPlaceCuts{CaseBlindDisk::Kind::Ntfs, 0, 40},
+                      InPlaceCuts{CaseBlindDisk::Kind::Ntfs, 40, 80},
+                      InPlaceCuts{CaseBlindDisk::Kind::Ntfs, 80, 1000}),
+    [](const ::testing::TestParamInfo<InPlaceCuts>& info) {
+        return std::string(info.param.kind == CaseBlindDisk::Kind::Exfat ? "Exfat" : "Ntfs") +
+               "_writes_" + std::to_string(info.param.from) + "_on";
+    });
 
 // The fingerprint a replace records of its new file is the one its bytes have, however they were
 // written: in pieces, a header filled in afterwards, cut back and written on, a write past the
