@@ -742,17 +742,18 @@ int DiskNames::writeIntoTarget(const QByteArray& whole, const QByteArray& resolv
         if (markFd < 0 && !(errno == EIO && listedAs(mark)))
             return errno;
         if (markFd >= 0) {
-        if (recorded) {
-            // A disk that keeps no owners or modes refuses these; the record's mode is its own.
-            (void)::fchown(markFd, uid_t(-1), record.st_gid);
-            (void)::fchmod(markFd, mode);
-        }
-        error = ::fsync(markFd) == 0 ? 0 : errno;
-        ::close(markFd);
-        if (error == 0 && !syncFolderOf(resolved))
-            error = errno != 0 ? errno : EIO;
-        if (error != 0)
-            return error;
+            if (recorded) {
+                // A disk that keeps no owners or modes refuses these; the record's mode is its
+                // own.
+                (void)::fchown(markFd, uid_t(-1), record.st_gid);
+                (void)::fchmod(markFd, mode);
+            }
+            error = ::fsync(markFd) == 0 ? 0 : errno;
+            ::close(markFd);
+            if (error == 0 && !syncFolderOf(resolved))
+                error = errno != 0 ? errno : EIO;
+            if (error != 0)
+                return error;
         }
     }
     const int in = ::open(whole.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);

@@ -1082,16 +1082,15 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
             continue;
         }
         Fingerprint now;
+        const bool read = trusted && targetPrint(&now);
         // Marked, a target that no longer reads whole (a stick cut while the kept file's bytes
         // went into it, its end not on the disk) is written again all the same.
-        const bool unreadable = trusted && marked && !targetPrint(&now);
-        if (unreadable) {
+        const bool unreadable = trusted && !read && marked && result.error == EIO;
+        if (unreadable)
             result.error = 0;
-            now = Fingerprint{-3, QByteArray()};
-        }
         if (!trusted) {
             stand(keptPath, Finished::Why::Untrusted);
-        } else if (!unreadable && !targetPrint(&now)) {
+        } else if (!read && !unreadable) {
         } else if (now == record.next) {
             // In place already: what is left goes, the kept file before its record.
             dropMark();
