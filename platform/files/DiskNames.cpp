@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <openssl/evp.h>
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -402,11 +404,65 @@ bool DiskNames::roomFor(const QByteArray& file, qint64 bytes) {
     return qint64(disk.f_bavail) >= blocks;
 }
 
+qint64 DiskNames::freeBytes(const QByteArray& file) {
+    struct statvfs disk {};
+    if (::statvfs(folderOf(file).constData(), &disk) != 0)
+        return -1;
+    return qint64(disk.f_bavail) * qMax<qint64>(qint64(disk.f_frsize), 512);
+}
+
+bool DiskNames::roomIntoTarget(const QByteArray& resolved, qint64 bytes) {
+    struct stat st {};
+    if (::lstat(resolved.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1)
+        return false;
+    return roomFor(resolved, qMax<qint64>(bytes - qint64(st.st_size), 0));
+}
+
+DiskNames::Sha256::Sha256() : m_context(EVP_MD_CTX_new()) {
+    reset();
+}
+
+DiskNames::Sha256::~Sha256() {
+    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(m_context));
+}
+
+DiskNames::Sha256::Sha256(const Sha256& other) : m_context(EVP_MD_CTX_new()) {
+    EVP_MD_CTX_copy_ex(static_cast<EVP_MD_CTX*>(m_context),
+                       static_cast<const EVP_MD_CTX*>(other.m_context));
+}
+
+DiskNames::Sha256& DiskNames::Sha256::operator=(const Sha256& other) {
+    if (this != &other)
+        EVP_MD_CTX_copy_ex(static_cast<EVP_MD_CTX*>(m_context),
+                           static_cast<const EVP_MD_CTX*>(other.m_context));
+    return *this;
+}
+
+void DiskNames::Sha256::reset() {
+    EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(m_context), EVP_sha256(), nullptr);
+}
+
+void DiskNames::Sha256::add(const char* data, qint64 size) {
+    if (size > 0)
+        EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(m_context), data, size_t(size));
+}
+
+QByteArray DiskNames::Sha256::result() const {
+    // Taken from a copy, so that the stream may go on.
+    EVP_MD_CTX* copy = EVP_MD_CTX_new();
+    EVP_MD_CTX_copy_ex(copy, static_cast<const EVP_MD_CTX*>(m_context));
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(copy, digest, &length);
+    EVP_MD_CTX_free(copy);
+    return QByteArray(reinterpret_cast<const char*>(digest), int(length));
+}
+
 bool DiskNames::fingerprintOf(int fd, Fingerprint* rprint, int* rerror) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     qint64 size = 0;
     const int error = readWhole(fd, [&](const char* data, ssize_t n) {
-        hash.addData(QByteArrayView(data, n));
+        hash.add(data, n);
         size += n;
         return 0;
     });
@@ -587,6 +643,21 @@ int DiskNames::placeWhole(const QByteArray& whole, const QByteArray& resolved,
         const int in = ::open(whole.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
         if (in < 0)
             return errno;
+        struct stat own {};
+        if (::fstat(in, &own) != 0) {
+            const int error = errno;
+            ::close(in);
+            return error;
+        }
+        // A kept file, whose record tells the next run what the target held, needs its room
+        // only once: where a second whole copy does not fit, its bytes go into the target's own
+        // file under its mark.
+        const bool kept = isKeptNameOf(whole, resolved);
+        const qint64 size = qint64(own.st_size);
+        if (kept && !roomFor(resolved, size) && roomIntoTarget(resolved, size)) {
+            ::close(in);
+            return writeIntoTarget(whole, resolved, rheld, rleft);
+        }
         UserFileWriter copy;
         copy.m_placing = true;
         copy.m_model = whole;
@@ -602,6 +673,16 @@ int DiskNames::placeWhole(const QByteArray& whole, const QByteArray& resolved,
             return 0;
         }
         const int error = readError > 0 ? readError : copy.error() != 0 ? copy.error() : EIO;
+        // The copy met a disk fuller than it told: the bytes go into the target's own file.
+        if (kept && readError == 0 && (error == ENOSPC || error == EDQUOT) &&
+            (copy.failure() == UserFileWriter::Failure::Write ||
+             copy.failure() == UserFileWriter::Failure::Sync ||
+             copy.failure() == UserFileWriter::Failure::Create)) {
+            copy.cancel();
+            if (roomIntoTarget(resolved, size))
+                return writeIntoTarget(whole, resolved, rheld, rleft);
+            return error;
+        }
         // The copy written whole, its rename over the name refused: a disk that renames over a
         // file in several steps may have kept, from a cut one, a name it neither renames over
         // nor removes (ntfs-3g). While the name still holds what the record says it held, the
@@ -633,10 +714,22 @@ int DiskNames::placeWhole(const QByteArray& whole, const QByteArray& resolved,
     return 0;
 }
 
+namespace {
+std::atomic<void (*)(void*)> g_intoTargetHook{nullptr};
+std::atomic<void*> g_intoTargetContext{nullptr};
+} // namespace
+
+void DiskNames::setIntoTargetHookForTesting(void (*hook)(void* context), void* context) {
+    g_intoTargetContext = context;
+    g_intoTargetHook = hook;
+}
+
 int DiskNames::writeIntoTarget(const QByteArray& whole, const QByteArray& resolved, int* rheld,
                                int* rleft) {
     if (rleft)
         *rleft = 0;
+    if (const auto hook = g_intoTargetHook.load())
+        hook(g_intoTargetContext.load());
     // The mark goes on the disk first, readable as the record is by everyone who may write the
     // target: from then on the target may hold part of the whole file. A whole file of another
     // step's (a restore's safety copy) is known by that step's own note and takes none.
@@ -649,22 +742,28 @@ int DiskNames::writeIntoTarget(const QByteArray& whole, const QByteArray& resolv
         const mode_t mode = recorded ? (record.st_mode & 0666) : 0600;
         const int markFd =
             ::open(mark.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
-        if (markFd < 0)
+        // A mark the folder lists but the disk cannot open (ntfs-3g cut while it made it) tells
+        // the next run all the same.
+        if (markFd < 0 && !(errno == EIO && listedAs(mark)))
             return errno;
-        if (recorded) {
-            // A disk that keeps no owners or modes refuses these; the record's mode is its own.
-            (void)::fchown(markFd, uid_t(-1), record.st_gid);
-            (void)::fchmod(markFd, mode);
-            struct stat made {};
-            (void)AccessAcl::giveOf(markFd, recordNameFor(whole, resolved),
-                                    ::fstat(markFd, &made) == 0 && made.st_gid == record.st_gid);
+        if (markFd >= 0) {
+            if (recorded) {
+                // A disk that keeps no owners or modes refuses these; the record's mode is its
+                // own.
+                (void)::fchown(markFd, uid_t(-1), record.st_gid);
+                (void)::fchmod(markFd, mode);
+                struct stat made {};
+                (void)AccessAcl::giveOf(markFd, recordNameFor(whole, resolved),
+                                        ::fstat(markFd, &made) == 0 &&
+                                            made.st_gid == record.st_gid);
+            }
+            error = ::fsync(markFd) == 0 ? 0 : errno;
+            ::close(markFd);
+            if (error == 0 && !syncFolderOf(resolved))
+                error = errno != 0 ? errno : EIO;
+            if (error != 0)
+                return error;
         }
-        error = ::fsync(markFd) == 0 ? 0 : errno;
-        ::close(markFd);
-        if (error == 0 && !syncFolderOf(resolved))
-            error = errno != 0 ? errno : EIO;
-        if (error != 0)
-            return error;
     }
     const int in = ::open(whole.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (in < 0)
@@ -675,11 +774,37 @@ int DiskNames::writeIntoTarget(const QByteArray& whole, const QByteArray& resolv
         ::close(in);
         return error;
     }
+    if (kept) {
+        // The target's own file keeps its owner, group and ACL, as the kept file was given
+        // them; it is never left more open than the kept file (a set its owner's alone).
+        struct stat keptStat {};
+        struct stat targetStat {};
+        if (::fstat(in, &keptStat) == 0 && ::fstat(out, &targetStat) == 0) {
+            const mode_t narrowed = targetStat.st_mode & keptStat.st_mode & 07777;
+            if (narrowed != (targetStat.st_mode & 07777))
+                (void)::fchmod(out, narrowed); // a disk that keeps no modes refuses it
+        }
+    }
     qint64 size = 0;
-    error = readWhole(in, [&](const char* data, ssize_t n) {
-        size += n;
-        return writeAll(out, data, n);
-    });
+    const auto copy = [&] {
+        size = 0;
+        return readWhole(in, [&](const char* data, ssize_t n) {
+            for (ssize_t done = 0; done < n;) {
+                const ssize_t w = ::pwrite(out, data + done, size_t(n - done), off_t(size + done));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0)
+                    return w < 0 ? errno : ENOSPC;
+                done += w;
+            }
+            size += n;
+            return 0;
+        });
+    };
+    error = copy();
+    // A file whose end a cut left unwritten (ntfs-3g) takes the bytes once it is emptied.
+    if (error == EIO && ::ftruncate(out, 0) == 0)
+        error = copy();
     struct stat st {};
     if (error == 0 && ::fstat(out, &st) != 0)
         error = errno;

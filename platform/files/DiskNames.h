@@ -74,6 +74,12 @@ bool renamesInOneStep(const QByteArray& file);
 // Whether the disk of the folder of file has room for a new file of that size beside what it
 // holds, with a few blocks for its name and a small record.
 bool roomFor(const QByteArray& file, qint64 bytes);
+// Bytes free on the disk of the folder of file for this user; -1 where it cannot be told.
+qint64 freeBytes(const QByteArray& file);
+// Whether a whole file of that size can go into the file under the target's name itself, where a
+// second whole copy does not fit: a plain file of one name (its other names would change with
+// it), on a disk with room for what the whole file is larger by.
+bool roomIntoTarget(const QByteArray& resolved, qint64 bytes);
 
 // What a file holds, told apart from any other: its size and SHA-256; size -1 for no file.
 struct Fingerprint {
@@ -83,12 +89,31 @@ struct Fingerprint {
     bool operator==(const Fingerprint& other) const = default;
 };
 
+// The SHA-256 of bytes given in order, by the fastest code the machine has (OpenSSL's, which
+// uses the processor's SHA instructions where it has them).
+class Sha256 {
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256& other);
+    Sha256& operator=(const Sha256& other);
+    void add(const char* data, qint64 size);
+    // The digest of what was added so far (32 bytes); adding may go on after it.
+    QByteArray result() const;
+    void reset();
+
+private:
+    void* m_context;
+};
+
 // Puts a whole file that lies under a name the next run knows (a pending or kept file) in place
 // over the file the target names (resolved: as the system spells it): 0 or errno. Where the
 // disk renames in one step, by a rename. Elsewhere a whole copy is written into place the one
 // way a file is written (UserFileWriter), with what the whole file was given of the earlier
-// one, and the whole file goes only after it; a disk without room for the copy refuses it
-// (ENOSPC), the whole file and the target as they were. rheld: a descriptor of the whole
+// one, and the whole file goes only after it. Where the disk lacks the room for that copy, a
+// kept file (whose record tells the next run what the target held) has its bytes written into
+// the target's own file under its mark instead (writeIntoTarget(), roomIntoTarget()); a
+// disk without room for either refuses it (ENOSPC), the whole file and the target as they were. rheld: a descriptor of the whole
 // file's, closed before it is removed (a file still open when it is removed stays on a FUSE
 // disk under a hidden name). rleft: the copy is in place but the whole file could not be
 // removed (its disk taken away right after): the removal's errno, else 0. earlier: what the
@@ -103,6 +128,8 @@ int placeWhole(const QByteArray& whole, const QByteArray& resolved, const QStrin
 // 0 or errno (the mark stays on a failure).
 int writeIntoTarget(const QByteArray& whole, const QByteArray& resolved, int* rheld = nullptr,
                     int* rleft = nullptr);
+// Test hook: called as writeIntoTarget() begins, before its mark is written.
+void setIntoTargetHookForTesting(void (*hook)(void* context), void* context);
 
 // The fingerprint of the file a descriptor holds: false with *rerror set when it cannot be read.
 bool fingerprintOf(int fd, Fingerprint* rprint, int* rerror = nullptr);

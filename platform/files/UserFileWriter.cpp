@@ -6,6 +6,7 @@
 #include "SystemErrorText.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -119,6 +121,10 @@ bool UserFileWriter::resolveTarget(const QString& target, Access access, bool* r
     m_left = Left::Earlier;
     m_viaKept = false;
     m_refusedForRoom = false;
+    m_roomNeeded = -1;
+    m_roomFree = -1;
+    m_hashing = false;
+    m_hash.reset();
     m_finishedAtOpen = Finished();
     m_earlierCopied = false;
     m_adopted = false;
@@ -219,7 +225,33 @@ bool UserFileWriter::start(const QString& target, Access access, bool named) {
     }
     m_fd = fd;
     m_state = State::Writing;
+    // A replace through a kept file records the new file's fingerprint: taken from the bytes as
+    // they are written, not by reading the file again.
+    m_hashing = !named && !m_placing && there && !renamesInOneStep(m_resolved);
     return true;
+}
+
+void UserFileWriter::keepFingerprint() {
+    if (m_state == State::Writing && m_position == 0 && !m_adopted && m_temporary.isEmpty())
+        m_hashing = true;
+}
+
+bool UserFileWriter::fingerprint(Fingerprint* rprint, int* rerror) const {
+    if (rerror)
+        *rerror = 0;
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0) {
+        if (rerror)
+            *rerror = m_fd < 0 ? EBADF : errno;
+        return false;
+    }
+    // Bytes that did not all come through write() in order (a header filled in afterwards, a
+    // library that wrote the file itself) are read once.
+    if (m_hashing && qint64(st.st_size) == m_position) {
+        *rprint = Fingerprint{m_position, m_hash.result()};
+        return true;
+    }
+    return fingerprintOf(m_fd, rprint, rerror);
 }
 
 bool UserFileWriter::write(const char* data, qint64 length) {
@@ -228,22 +260,30 @@ bool UserFileWriter::write(const char* data, qint64 length) {
     const qint64 limit = g_writeLimit.load();
     if (limit >= 0 && m_position + length > limit)
         return failWith(Failure::Write, ENOSPC);
+    const char* const given = data;
+    const qint64 all = length;
     while (length > 0) {
         const ssize_t n = ::write(m_fd, data, size_t(length));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            m_hashing = false;
             return failWith(Failure::Write, n < 0 ? errno : ENOSPC);
+        }
         data += n;
         length -= n;
         m_position += n;
     }
+    if (m_hashing)
+        m_hash.add(given, all);
     return true;
 }
 
 bool UserFileWriter::writeAt(qint64 offset, const char* data, qint64 length) {
     if (m_state != State::Writing || m_failure != Failure::None)
         return failWith(Failure::Write, EBADF);
+    if (length > 0)
+        m_hashing = false;
     while (length > 0) {
         const ssize_t n = ::pwrite(m_fd, data, size_t(length), off_t(offset));
         if (n < 0 && errno == EINTR)
@@ -260,6 +300,8 @@ bool UserFileWriter::writeAt(qint64 offset, const char* data, qint64 length) {
 bool UserFileWriter::truncate(qint64 length) {
     if (m_state != State::Writing || m_failure != Failure::None)
         return failWith(Failure::Write, EBADF);
+    if (length != m_position)
+        m_hashing = false;
     if (::ftruncate(m_fd, off_t(length)) != 0 || ::lseek(m_fd, off_t(length), SEEK_SET) < 0)
         return failWith(Failure::Write, errno);
     m_position = length;
@@ -269,6 +311,8 @@ bool UserFileWriter::truncate(qint64 length) {
 bool UserFileWriter::rewindTo(qint64 length) {
     if (m_state != State::Writing || (m_failure != Failure::None && m_failure != Failure::Write))
         return false;
+    if (length != m_position)
+        m_hashing = false;
     if (::ftruncate(m_fd, off_t(length)) != 0 || ::lseek(m_fd, off_t(length), SEEK_SET) < 0)
         return false;
     m_position = length;
@@ -372,6 +416,7 @@ bool UserFileWriter::holdNamedTemporary() {
     markWorkFile(fd, m_temporary);
     ::close(m_fd);
     m_fd = fd;
+    m_hashing = false;
     m_position = qint64(st.st_size);
     return true;
 }
@@ -546,24 +591,47 @@ bool UserFileWriter::keepEarlierAsCopy() {
     return true;
 }
 
+bool UserFileWriter::refuseForRoom(qint64 needed) {
+    // Told against the disk as it was before the step: the new file's own room counts as free,
+    // as it is once the refused file is gone.
+    struct stat own {};
+    const qint64 taken = ::fstat(m_fd, &own) == 0
+                             ? qMax<qint64>(qint64(own.st_blocks) * 512, qint64(own.st_size))
+                             : 0;
+    const qint64 free = freeBytes(m_resolved);
+    m_roomNeeded = needed;
+    m_roomFree = free < 0 ? -1 : free + taken;
+    m_refusedForRoom = true;
+    return failWith(Failure::Replace, ENOSPC);
+}
+
 bool UserFileWriter::replaceThroughKeptFile() {
     m_viaKept = true;
-    // The copy that goes in place takes the new file's room a second time: where the disk
-    // lacks it the replace is refused before anything is touched.
+    // The new file's room is taken once: a second whole copy goes in place where the disk has
+    // the room for it, else the kept file's bytes go into the earlier file's own file, which
+    // takes only what the new file is larger by. Where the disk lacks even that, the replace
+    // is refused before anything is touched.
     struct stat own {};
     if (::fstat(m_fd, &own) != 0)
         return failWith(Failure::Replace, errno);
-    if (!roomFor(m_resolved, qint64(own.st_size))) {
-        m_refusedForRoom = true;
-        return failWith(Failure::Replace, ENOSPC);
+    const qint64 size = qint64(own.st_size);
+    if (!roomFor(m_resolved, size) && !roomIntoTarget(m_resolved, size)) {
+        struct stat earlier {};
+        const bool oneName = ::lstat(m_resolved.constData(), &earlier) == 0 &&
+                             S_ISREG(earlier.st_mode) && earlier.st_nlink <= 1;
+        const qint64 more = oneName ? qMax<qint64>(size - qint64(earlier.st_size), 0) : size;
+        struct statvfs disk {};
+        const qint64 slack =
+            ::statvfs(folderOf(m_resolved).constData(), &disk) == 0 ? 4 * qint64(disk.f_frsize) : 0;
+        return refuseForRoom(size + more + slack);
     }
     // What the step replaces and what it puts there, on the disk before the disk is touched:
-    // the next run acts on it only while the disk still shows it.
+    // the next run acts on it only while the disk still shows it. The new file's fingerprint
+    // comes from its bytes as they were written, the earlier file is read once.
     ReplaceRecord record;
     record.target = m_resolved;
     int error = 0;
-    if (!fingerprintOf(m_fd, &record.next, &error) ||
-        !fingerprintOf(m_resolved, &record.earlier, &error))
+    if (!fingerprint(&record.next, &error) || !fingerprintOf(m_resolved, &record.earlier, &error))
         return failWith(Failure::Replace, error);
     const bool isPrivate =
         m_access == Access::OwnerOnly || (m_access == Access::Private && record.earlier.none());
@@ -685,8 +753,10 @@ bool UserFileWriter::commitPending() {
     // copy (publish()), which takes its room a second time: refused now where the disk lacks it.
     if (struct stat own{}; !renamesInOneStep(m_resolved) && ::fstat(m_fd, &own) == 0 &&
                            !roomFor(m_resolved, qint64(own.st_size))) {
-        m_refusedForRoom = true;
-        return failWith(Failure::Replace, ENOSPC);
+        struct statvfs disk {};
+        const qint64 slack =
+            ::statvfs(folderOf(m_resolved).constData(), &disk) == 0 ? 4 * qint64(disk.f_frsize) : 0;
+        return refuseForRoom(2 * qint64(own.st_size) + slack);
     }
     if (!nameTemporary() || !closeChecked())
         return false;
@@ -1053,9 +1123,15 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
             continue;
         }
         Fingerprint now;
+        const bool read = trusted && targetPrint(&now);
+        // Marked, a target that no longer reads whole (a stick cut while the kept file's bytes
+        // went into it, its end not on the disk) is written again all the same.
+        const bool unreadable = trusted && !read && marked && result.error == EIO;
+        if (unreadable)
+            result.error = 0;
         if (!trusted) {
             stand(keptPath, Finished::Why::Untrusted);
-        } else if (!targetPrint(&now)) {
+        } else if (!read && !unreadable) {
         } else if (now == record.next) {
             // In place already: what is left goes, the kept file before its record.
             dropMark();
@@ -1076,7 +1152,7 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
                 stand(keptPath, Finished::Why::Untrusted);
             } else {
                 int keptLeft = 0;
-                const bool partly = marked && !now.none() && now != record.earlier;
+                const bool partly = marked && (unreadable || (!now.none() && now != record.earlier));
                 error = partly ? writeIntoTarget(keptPath, resolved, &keptFd, &keptLeft)
                                : placeOverRecorded(keptPath, resolved, target, &keptFd, &keptLeft,
                                                    record.earlier, now.none());
@@ -1195,6 +1271,26 @@ QString UserFileWriter::Finished::words() const {
     return said.join(QStringLiteral("\n\n"));
 }
 
+namespace {
+
+// A size as the user reads it: whole kilobytes below a megabyte, else megabytes or gigabytes
+// with the decimals that tell two near sizes apart, in the user's number format.
+QString sizeWords(qint64 bytes) {
+    if (bytes < 0)
+        return QStringLiteral("?");
+    const QLocale locale;
+    if (bytes < 1000 * 1000)
+        return platformText(21491, QStringLiteral("%1 KB"))
+            .replace(QStringLiteral("%1"), locale.toString((bytes + 999) / 1000));
+    if (bytes < qint64(1000) * 1000 * 1000)
+        return platformText(21492, QStringLiteral("%1 MB"))
+            .replace(QStringLiteral("%1"), locale.toString(double(bytes) / 1e6, 'f', 2));
+    return platformText(21493, QStringLiteral("%1 GB"))
+        .replace(QStringLiteral("%1"), locale.toString(double(bytes) / 1e9, 'f', 2));
+}
+
+} // namespace
+
 QString UserFileWriter::errorString() const {
     const QString why = systemErrorText(m_error);
     const QString kept = QFile::decodeName(m_keptAs);
@@ -1248,13 +1344,25 @@ QString UserFileWriter::errorString() const {
         case Left::Earlier:
             break;
         }
-        if (m_refusedForRoom)
-            return words(21597,
-                         QStringLiteral("%1 was not replaced: the disk has not the room to "
-                                        "write the new file a second time, as a safe "
-                                        "replace on this disk needs. The earlier file of "
-                                        "this name is unchanged."),
-                         kept);
+        if (m_refusedForRoom) {
+            // No word of an earlier file where none is under the name.
+            QString text =
+                isPlainFile(m_resolved)
+                    ? platformText(21490,
+                                   QStringLiteral("%1 was not replaced: replacing it safely on "
+                                                  "this disk needs %3 free, and the disk has %4. "
+                                                  "The earlier file of this name is unchanged."))
+                    : platformText(21494,
+                                   QStringLiteral("%1 was not written: writing it safely on this "
+                                                  "disk needs %3 free, and the disk has %4."));
+            const QString marker = QStringLiteral("\x1f%1\x1f");
+            text.replace(QStringLiteral("%1"), marker.arg(1))
+                .replace(QStringLiteral("%3"), marker.arg(3))
+                .replace(QStringLiteral("%4"), marker.arg(4));
+            return text.replace(marker.arg(3), sizeWords(m_roomNeeded))
+                .replace(marker.arg(4), sizeWords(m_roomFree))
+                .replace(marker.arg(1), m_target);
+        }
         if (m_viaKept)
             return words(21589,
                          QStringLiteral("Cannot replace %1: %2. The earlier file of this "

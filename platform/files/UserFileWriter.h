@@ -94,6 +94,13 @@ public:
     // A failure met outside the writer (a thread of the caller's that wrote through
     // handle()): the file is not committed.
     bool fail(int error);
+    // Takes the new file's fingerprint while it is written (as a replace on a disk whose rename
+    // is not one step does on its own), for a caller that records it (fingerprint()).
+    void keepFingerprint();
+    // The fingerprint of the file as written so far, from the bytes as they were written where
+    // they all went through write() in order, else read once from the file; false with
+    // error() where it cannot be read.
+    bool fingerprint(DiskNames::Fingerprint* rprint, int* rerror = nullptr) const;
 
     // Syncs the whole file, gives it the earlier file's mode, ACL and owner and renames it over
     // the file the target names; the folder is synced.
@@ -138,12 +145,13 @@ public:
     // Where a rename over a file is not one step (DiskNames::renamesInOneStep(): every disk
     // served through FUSE, a stick's FAT, exFAT or NTFS, whose rename over a file takes several
     // disk writes, so that a cut between may lose the file) commit() never renames over the
-    // earlier file what it has no other whole copy of. Where the disk lacks the room to write the
-    // new file a second time, it is refused beforehand (refusedForRoom()). Else it records what
-    // it replaces and what it puts there (DiskNames::ReplaceRecord, written and synced first),
-    // the new file is renamed to a kept name of its own beside the target
-    // (DiskNames::keptNameBeside()), a whole copy of it is written and renamed into place, and
-    // the kept file and the record go after it. A run that meets a record finishes the replace
+    // earlier file what it has no other whole copy of. It records what it replaces and what it
+    // puts there (DiskNames::ReplaceRecord, written and synced first), the new file is renamed
+    // to a kept name of its own beside the target (DiskNames::keptNameBeside()), a whole copy
+    // of it is written and renamed into place, or, where the disk lacks the room for a second
+    // copy, its bytes are written into the earlier file's own file under a mark
+    // (DiskNames::writeIntoTarget()), and the kept file and the record go after it. Where the
+    // disk lacks even the room for that, it is refused beforehand (refusedForRoom()). A run that meets a record finishes the replace
     // while the disk shows what it recorded (finish()).
     //
     // What a failed commit left there, for the words of a message:
@@ -164,9 +172,13 @@ public:
     // until then.
     const QByteArray& keptAs() const { return m_keptAs; }
     // Whether the failed commit was refused before it touched anything: the disk lacks the
-    // room to write the new file a second time, as a replace through a kept file needs
-    // (error() ENOSPC); the earlier file is as it was.
+    // room a replace through a kept file needs (error() ENOSPC): the new file's once, beside the
+    // earlier file, where the earlier one's own file can take its bytes, else twice; the earlier
+    // file is as it was. roomNeeded(): what the step needs free on the disk as it was before
+    // the step; roomFree(): what the disk has then (bytes; -1 where it cannot be told).
     bool refusedForRoom() const { return m_refusedForRoom; }
+    qint64 roomNeeded() const { return m_roomNeeded; }
+    qint64 roomFree() const { return m_roomFree; }
 
     // What finish() did beside a target, for the words of a message.
     struct Finished {
@@ -266,6 +278,8 @@ private:
     friend int DiskNames::placeWhole(const QByteArray&, const QByteArray&, const QString&, int*,
                                      int*, const DiskNames::Fingerprint*);
     void closeHandle();
+    bool refuseForRoom(qint64 needed);
+    void stopHashing() { m_hashing = false; }
     static Leftovers leftoversOf(const QByteArray& resolved, bool* rinUse = nullptr);
     static void sweep(const QByteArray& resolved);
 
@@ -283,6 +297,11 @@ private:
     bool m_earlierCopied = false; // the earlier file kept aside is a copy of it
     bool m_viaKept = false;       // the commit went through a kept file
     bool m_refusedForRoom = false;
+    qint64 m_roomNeeded = -1;
+    qint64 m_roomFree = -1;
+    // The new file's SHA-256 while every byte comes through write() in order.
+    DiskNames::Sha256 m_hash;
+    bool m_hashing = false;
     Finished m_finishedAtOpen;
     Access m_access = Access::Ordinary;
     int m_fd = -1;

@@ -52,7 +52,9 @@ public:
     // label: the volume's name, as a desktop names the folder it mounts it on (none where
     // empty); two sticks may carry the same one, each file system gives every new volume a
     // serial of its own. fusefat lists a FAT stick's label as a file in its top folder.
-    CaseBlindDisk(const QString& folder, Kind kind, const QString& label = QString())
+    // bytes: the image's size (a real stick's for a benchmark).
+    CaseBlindDisk(const QString& folder, Kind kind, const QString& label = QString(),
+                  qint64 bytes = 32 << 20)
         : m_image(folder + QStringLiteral("/disk.img")), m_mount(folder + QStringLiteral("/disk")),
           m_kind(kind), m_label(label) {
         m_why = can_mount::whyNoStick();
@@ -60,7 +62,7 @@ public:
             return;
         QDir().mkpath(m_mount);
         QFile image(m_image);
-        if (!image.open(QIODevice::WriteOnly) || !image.resize(32 << 20)) {
+        if (!image.open(QIODevice::WriteOnly) || !image.resize(bytes)) {
             m_why = QStringLiteral("no image file: ") + image.errorString();
             return;
         }
@@ -155,9 +157,11 @@ public:
         m_cutInARename = false;
         const bool byOldName = std::exchange(m_byOldName, false);
         const bool creates = m_creates;
-        m_watch =
-            std::thread([this, server, toName, writesLetThrough, byOldName, creates, &watching] {
-                watchRenames(server, toName, writesLetThrough, byOldName, watching, creates);
+        const bool anyRequest = m_anyRequest;
+        m_watch = std::thread(
+            [this, server, toName, writesLetThrough, byOldName, creates, anyRequest, &watching] {
+                watchRenames(server, toName, writesLetThrough, byOldName, watching, creates,
+                             anyRequest);
             });
         if (!started.get()) {
             m_watch.join();
@@ -167,6 +171,15 @@ public:
 #else
         return false;
 #endif
+    }
+    // The stick cut off after the next `writesLetThrough` disk writes its server makes from now,
+    // whatever request they serve: killed at the entry of the one after them. cutInARename()
+    // tells whether it came.
+    bool cutAfterDiskWrites(int writesLetThrough) {
+        m_anyRequest = true;
+        const bool watching = cutInTheNextRename(QByteArray(), writesLetThrough);
+        m_anyRequest = false;
+        return watching;
     }
     // The same for the next rename of the name given (the name the file is renamed away from).
     bool cutInTheNextRenameOf(const QByteArray& fromName, int writesLetThrough = 0) {
@@ -283,7 +296,8 @@ private:
     // Follows the server's system calls: after it read a rename request from the kernel, it is
     // killed at the entry of the disk write after the ones let through, or of its answer.
     void watchRenames(pid_t server, const QByteArray& toName, int writesLetThrough, bool byOldName,
-                      std::promise<bool>& watching, bool creates = false) {
+                      std::promise<bool>& watching, bool creates = false,
+                      bool anyRequest = false) {
         const auto named = [&toName](const QByteArray& name) {
             return toName.endsWith('*') ? name.startsWith(toName.chopped(1)) : name == toName;
         };
@@ -295,7 +309,7 @@ private:
             return;
         }
         watching.set_value(true);
-        bool inRename = false;
+        bool inRename = anyRequest;
         int writesThrough = 0;
         int signal = 0;
         for (;;) {
@@ -346,7 +360,7 @@ private:
                     ++writesThrough;
                     continue;
                 }
-                if (answer && writesThrough == 0)
+                if (answer && (writesThrough == 0 || anyRequest))
                     continue; // an answer to something before the rename's first write
                 m_cutInARename = true;
                 ::kill(server, SIGKILL);
@@ -425,7 +439,8 @@ private:
     std::thread m_watch;
     std::atomic<bool> m_cutInARename{false};
     bool m_byOldName = false; // the next watch matches the name renamed away from
-    bool m_creates = false;   // the next watch is of a file made
+    bool m_creates = false;    // the next watch is of a file made
+    bool m_anyRequest = false; // the next watch counts the disk writes of every request
 
 public:
     // The stick pulled while in use where its mount folder stays (a mount point of the

@@ -563,6 +563,10 @@ QString WriteFailureText(const UserFileWriter& vWriter) {
                     {QStringLiteral("%2"), Variant(systemErrorText(error))},
                     {QStringLiteral("%3"), Variant(QFile::decodeName(vWriter.keptAs()))}});
     }
+    // Refused before anything was touched, for the room a safe replace needs on that disk: the
+    // writer's words give what it needs and what the disk has (the disk need not be full).
+    if (vWriter.refusedForRoom())
+        return vWriter.errorString();
     switch (vWriter.failure()) {
     case UserFileWriter::Failure::None:
         return QString();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -557,8 +558,14 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAPendingFileGoesInPlaceAsAWholeCopy) 
         EXPECT_FALSE(writer.commitPending());
         EXPECT_TRUE(writer.refusedForRoom());
         EXPECT_EQ(writer.error(), ENOSPC);
-        EXPECT_TRUE(writer.errorString().contains(QLatin1String("not the room")))
+        // No earlier file there: none is said to be unchanged.
+        EXPECT_TRUE(writer.errorString().contains(
+            QStringLiteral("was not written: writing it safely on this disk needs %1 KB free, "
+                           "and the disk has %2 KB.")
+                .arg((writer.roomNeeded() + 999) / 1000)
+                .arg((writer.roomFree() + 999) / 1000)))
             << writer.errorString().toStdString();
+        EXPECT_GT(writer.roomNeeded(), writer.roomFree());
     }
     EXPECT_EQ(namesIn(disk.folder()).join(u' ').toStdString(), "filler");
 }
@@ -900,64 +907,295 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
     EXPECT_FALSE(QFile::exists(QFile::decodeName(kept)));
 }
 
-// A replace on a nearly full stick (exFAT, NTFS), where the new file fits once but not twice (a
-// replace through a kept file writes it a second time): refused before anything is touched, in
-// words that say so and that the earlier file is unchanged; the earlier file as it was, nothing
-// left beside it, and no rename onto the target. Where it fits twice, the replace is made.
-TEST_F(UserFileWriterTest, OnANearlyFullStickAReplaceIsRefusedBeforehand) {
+// A replace on a nearly full stick (exFAT, NTFS) needs the room of its new file once: with room
+// for it 1.3 and 1.6 times beside an earlier file of about its size, the new file's bytes go
+// into the earlier file's own file (a second whole copy does not fit), and with room for it
+// three times a whole copy goes in place; each is made, the target holds the new file and
+// nothing is left beside it. Where the new file is larger than the earlier one by more than the
+// disk has beside it, the replace is refused before anything is touched, in words that give
+// what it needs and what the disk has and say the earlier file is unchanged; the earlier file as
+// it was, nothing left beside it, and no rename onto the target.
+TEST_F(UserFileWriterTest, OnANearlyFullStickAReplaceNeedsTheRoomOfItsNewFileOnce) {
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
-    const QByteArray earlier = kEarlier + contentOf(200 * 1024);
     const QByteArray next = "the new file\n" + contentOf(400 * 1024);
+    struct Row {
+        const char* name;
+        qint64 earlier; // the earlier file's size
+        double times;   // room for the new file that many times
+        bool made;
+    };
+    const Row rows[] = {
+        {"room 1.3 times", 390 * 1024, 1.3, true},
+        {"room 1.6 times", 420 * 1024, 1.6, true},
+        {"room 3 times", 200 * 1024, 3.0, true},
+        {"room 1.3 times, the earlier file a quarter", 100 * 1024, 1.3, false},
+    };
     QStringList failed;
     for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Ntfs}) {
-        for (const bool twice : {false, true}) {
-            QTemporaryDir place;
-            CaseBlindDisk disk(place.path(), kind);
-            if (!disk.available())
-                GTEST_SKIP() << disk.why().toStdString();
-            const QString row = QLatin1String(disk.kindName()) +
-                                (twice ? QStringLiteral(", room for two") : QStringLiteral(""));
-            SCOPED_TRACE(row.toStdString());
-            const QString target = disk.folder() + QStringLiteral("/Sicherung.ql9");
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), kind);
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        int n = 0;
+        for (const Row& row : rows) {
+            const QString name = QLatin1String(disk.kindName()) + QStringLiteral(", ") +
+                                 QLatin1String(row.name);
+            SCOPED_TRACE(name.toStdString());
+            const QString folder = disk.folder() + QStringLiteral("/row%1").arg(++n);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString target = folder + QStringLiteral("/Sicherung.ql9");
+            const QByteArray earlier = kEarlier + contentOf(row.earlier);
             ASSERT_TRUE(writeWhole(target, earlier));
-            // The new file fits once (half of it to spare), or twice.
-            ASSERT_GE(disk.fillTo(twice ? next.size() * 3 : next.size() * 3 / 2), 0);
-            const QStringList before = namesIn(disk.folder());
+            ASSERT_GE(disk.fillTo(qint64(double(next.size()) * row.times)), 0);
             UserFileWriter writer;
             ASSERT_TRUE(writer.open(target) && writer.write(next));
             // Refused, nothing is renamed onto the target: a rename there is cut.
-            if (!twice) {
+            if (!row.made) {
                 ASSERT_TRUE(disk.cutInTheNextRename("Sicherung.ql9", 0));
             }
             const bool committed = writer.commit();
             const QString words = writer.errorString();
             writer.cancel();
             const QByteArray now = readBytes(target);
-            const QStringList names = namesIn(disk.folder());
+            const QStringList names = namesIn(folder);
             const bool cut = disk.cutInARename();
             QStringList faults;
-            if (twice && !committed)
+            if (row.made && !committed)
                 faults << QStringLiteral("not made: ") + words;
-            if (twice && committed && now != next)
+            if (row.made && committed && now != next)
                 faults << QStringLiteral("made, and the target does not hold the new file");
-            if (!twice && committed)
+            if (!row.made && committed)
                 faults << QStringLiteral("not refused");
-            if (!twice && !committed &&
-                (!writer.refusedForRoom() ||
-                 !words.contains(QLatin1String("earlier file of this name is unchanged"))))
+            // "... needs 519 KB free, and the disk has 485 KB. The earlier file ... unchanged."
+            if (!row.made && !committed &&
+                (!writer.refusedForRoom() || writer.roomNeeded() <= writer.roomFree() ||
+                 !words.contains(QLatin1String("earlier file of this name is unchanged")) ||
+                 !words.contains(QStringLiteral("needs %1 KB free, and the disk has %2 KB")
+                                     .arg((writer.roomNeeded() + 999) / 1000)
+                                     .arg((writer.roomFree() + 999) / 1000))))
                 faults << QStringLiteral("told: ") + words;
-            if (!twice && cut)
+            if (!row.made && cut)
                 faults << QStringLiteral("a file was renamed onto the target");
-            if (!twice && now != earlier)
+            if (!row.made && now != earlier)
                 faults << QStringLiteral("the earlier file changed");
-            if (!twice && names != before)
+            if (names != QStringList{QStringLiteral("Sicherung.ql9")})
                 faults << QStringLiteral("left: ") + names.join(u' ');
             if (!faults.isEmpty())
-                failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+                failed << name + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+            if (cut) {
+                ASSERT_TRUE(disk.pull() && disk.plugIn());
+            }
+            QDir(folder).removeRecursively();
         }
     }
     EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
+// A replace on a nearly full stick whose new file's bytes go into the earlier file's own file
+// (room for the new file 1.3 times), the stick cut after each disk write of the commit: on
+// exFAT from the record's first to the last removal, on NTFS from the mark's (ntfs-3g cut while
+// it makes a new name damages the folder, which only a disk check repairs). The next run
+// finishes it, and one whole file lies under the name, the earlier or the new one, with nothing
+// of the step beside it; what the commit said is true of what the disk held after the cut.
+// Uncut, the new file is in place.
+// The cuts in rows of a few dozen disk writes each (the last up to the commit's end), so that
+// each row runs in seconds.
+struct InPlaceCuts {
+    CaseBlindDisk::Kind kind;
+    int from;
+    int to; // past the last: the last row goes on until the commit is uncut
+};
+
+class InPlaceCutTest : public UserFileWriterTest,
+                       public ::testing::WithParamInterface<InPlaceCuts> {};
+
+struct CutFromTheMark {
+    CaseBlindDisk* disk;
+    int writes;
+    bool watching = false;
+    static void start(void* context) {
+        auto* self = static_cast<CutFromTheMark*>(context);
+        DiskNames::setIntoTargetHookForTesting(nullptr, nullptr);
+        self->watching = self->disk->cutAfterDiskWrites(self->writes);
+    }
+};
+
+TEST_P(InPlaceCutTest, AWriteIntoTheTargetCutAfterEachDiskWriteLeavesOneWholeFile) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), GetParam().kind);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QByteArray earlier = kEarlier + contentOf(96 * 1024);
+    const QByteArray next = "the new file\n" + contentOf(100 * 1024);
+    QStringList failed;
+    int rows = 0;
+    for (int writes = GetParam().from; writes < GetParam().to; ++writes) {
+        const QString row = QStringLiteral("cut after %1 disk writes").arg(writes);
+        SCOPED_TRACE(row.toStdString());
+        const QString folder = disk.folder() + QStringLiteral("/row%1").arg(writes);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/Sicherung.ql9");
+        // Filled once; again only where a cut row left the disk otherwise.
+        const qint64 room = next.size() * 13 / 10;
+        if (disk.freeBytes() < earlier.size() + room) {
+            QFile::remove(disk.folder() + QStringLiteral("/filler"));
+            QFile::remove(disk.folder() + QStringLiteral("/filler.2"));
+        }
+        UserFileWriter first;
+        ASSERT_TRUE(writeWhole(target, earlier, UserFileWriter::Access::Ordinary, &first))
+            << first.errorString().toStdString();
+        if (qAbs(disk.freeBytes() - room) > 8192) {
+            ASSERT_GE(disk.fillTo(room), 0);
+        }
+        bool committed = false;
+        QString words;
+        {
+            UserFileWriter writer;
+            ASSERT_TRUE(writer.open(target) && writer.write(next));
+            CutFromTheMark fromTheMark{&disk, writes};
+            if (GetParam().kind == CaseBlindDisk::Kind::Ntfs) {
+                DiskNames::setIntoTargetHookForTesting(&CutFromTheMark::start, &fromTheMark);
+            } else {
+                ASSERT_TRUE(disk.cutAfterDiskWrites(writes));
+            }
+            committed = writer.commit();
+            words = writer.errorString();
+            DiskNames::setIntoTargetHookForTesting(nullptr, nullptr);
+            if (GetParam().kind == CaseBlindDisk::Kind::Ntfs) {
+                ASSERT_TRUE(fromTheMark.watching) << "the bytes did not go into the target";
+            }
+        }
+        const bool cut = disk.cutInARename();
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn());
+        ++rows;
+        QStringList faults;
+        // What the commit said, against what the cut left.
+        const QByteArray left = readBytes(target);
+        if (committed && left != next)
+            faults << QStringLiteral("told done, and the name does not hold the new file");
+        if (words.contains(QLatin1String("earlier file of this name is unchanged")) &&
+            left != earlier)
+            faults << QStringLiteral("told unchanged, and it is not: ") + words;
+        const int error = UserFileWriter::finishInterrupted(target);
+        if (error != 0)
+            faults << QStringLiteral("the next run failed: %1").arg(error);
+        const QByteArray now = readBytes(target);
+        if (now != earlier && now != next)
+            faults << QStringLiteral("the name holds neither file (%1 bytes)").arg(now.size());
+        if (committed && now != next)
+            faults << QStringLiteral("told done, and the next run left the earlier file");
+        QStringList names = withoutNtfsLeftovers(namesIn(folder), folder, target);
+        // A mark ntfs-3g was cut while it made it: listed, and neither opened nor removed
+        // until a disk check.
+        names.removeIf([&](const QString& name) {
+            const int fd = ::open(QFile::encodeName(folder + u'/' + name).constData(),
+                                  O_RDONLY | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            return name.endsWith(QLatin1String(".wip")) && fd < 0 && errno == EIO;
+        });
+        if (names != QStringList{QStringLiteral("Sicherung.ql9")})
+            faults << QStringLiteral("left: ") + names.join(u' ');
+        if (!faults.isEmpty())
+            failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+        QDir(folder).removeRecursively();
+        // Past the last write of the commit: done uncut.
+        if (!cut) {
+            EXPECT_TRUE(committed) << words.toStdString();
+            break;
+        }
+    }
+    std::printf("%lld of %d rows failed\n", qlonglong(failed.size()), rows);
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnAStick, InPlaceCutTest,
+    ::testing::Values(InPlaceCuts{CaseBlindDisk::Kind::Exfat, 0, 30},
+                      InPlaceCuts{CaseBlindDisk::Kind::Exfat, 30, 60},
+                      InPlaceCuts{CaseBlindDisk::Kind::Exfat, 60, 1000},
+                      InPlaceCuts{CaseBlindDisk::Kind::Ntfs, 0, 40},
+                      InPlaceCuts{CaseBlindDisk::Kind::Ntfs, 40, 80},
+                      InPlaceCuts{CaseBlindDisk::Kind::Ntfs, 80, 1000}),
+    [](const ::testing::TestParamInfo<InPlaceCuts>& info) {
+        return std::string(info.param.kind == CaseBlindDisk::Kind::Exfat ? "Exfat" : "Ntfs") +
+               "_writes_" + std::to_string(info.param.from) + "_on";
+    });
+
+// The fingerprint a replace records of its new file is the one its bytes have, however they were
+// written: in pieces, a header filled in afterwards, cut back and written on, a write past the
+// disk's room taken back; over an earlier file on a disk whose rename is not one step (taken
+// while written) and for a new file whose caller asked for it.
+TEST_F(UserFileWriterTest, TheNewFilesFingerprintIsTheOneItsBytesHave) {
+    struct Hook {
+        Hook() { DiskNames::setFileSystemForTesting(false, true); }
+        ~Hook() {
+            DiskNames::setFileSystemForTesting(true, true);
+            UserFileWriter::setWriteLimitForTesting(-1);
+        }
+    } hook;
+    const QByteArray body = contentOf(300 * 1000);
+    struct Row {
+        const char* name;
+        bool earlier; // over an earlier file, else a new one asking for its fingerprint
+        std::function<bool(UserFileWriter&, QByteArray&)> write;
+    };
+    const auto pieces = [&](UserFileWriter& w, QByteArray& expected) {
+        for (qsizetype at = 0; at < body.size(); at += 7777)
+            if (!w.write(body.mid(at, 7777)))
+                return false;
+        expected = body;
+        return true;
+    };
+    const Row rows[] = {
+        {"in pieces over an earlier file", true, pieces},
+        {"in pieces, a new file", false, pieces},
+        {"a header filled in afterwards", true,
+         [&](UserFileWriter& w, QByteArray& expected) {
+             if (!pieces(w, expected))
+                 return false;
+             expected.replace(8, 4, "HEAD");
+             return w.writeAt(8, "HEAD", 4);
+         }},
+        {"cut back and written on", true,
+         [&](UserFileWriter& w, QByteArray& expected) {
+             expected = body.left(1000) + "tail";
+             return w.write(body) && w.truncate(1000) && w.write("tail");
+         }},
+        {"a write past the room taken back", true,
+         [&](UserFileWriter& w, QByteArray& expected) {
+             UserFileWriter::setWriteLimitForTesting(body.size());
+             const bool refused = !w.write(body + "more");
+             UserFileWriter::setWriteLimitForTesting(-1);
+             expected = body;
+             return refused && w.rewindTo(0) && w.write(body);
+         }},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString target = path(QStringLiteral("file%1").arg(++n));
+        if (row.earlier)
+            ASSERT_TRUE(writeBytes(target, kEarlier));
+        UserFileWriter writer;
+        ASSERT_TRUE(writer.open(target));
+        if (!row.earlier)
+            writer.keepFingerprint();
+        QByteArray expected;
+        ASSERT_TRUE(row.write(writer, expected)) << writer.errorString().toStdString();
+        DiskNames::Fingerprint print;
+        ASSERT_TRUE(writer.fingerprint(&print));
+        EXPECT_EQ(print.size, expected.size());
+        EXPECT_EQ(print.sha256.toHex().toStdString(),
+                  QCryptographicHash::hash(expected, QCryptographicHash::Sha256).toHex().toStdString());
+        ASSERT_TRUE(writer.commit()) << writer.errorString().toStdString();
+        EXPECT_EQ(readBytes(target), expected);
+    }
 }
 
 // A replace record is read by everyone who may write its target: it gets the target's group and

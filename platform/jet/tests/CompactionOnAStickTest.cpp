@@ -17,7 +17,6 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 using namespace file_conditions;
 
@@ -76,22 +75,6 @@ long compactionError(const QString& database, QString* rwords = nullptr) {
         return e.Number;
     }
     return 0;
-}
-
-// Fills the stick with a file of that name until about free bytes are left.
-bool fillTo(const QString& folder, const QString& name, qint64 free) {
-    struct statvfs disk {};
-    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
-        return false;
-    const qint64 room = qint64(disk.f_bavail) * qint64(disk.f_frsize);
-    QFile filler(folder + u'/' + name);
-    if (!filler.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray block(65536, 'x');
-    for (qint64 left = room - free; left > 0; left -= block.size())
-        if (filler.write(block.left(qMin<qint64>(left, block.size()))) <= 0)
-            return false;
-    return filler.flush();
 }
 
 } // namespace
@@ -168,56 +151,69 @@ TEST(CompactionOnAStick, AKeptCopyNeverGoesOverADatabaseWrittenSince) {
     EXPECT_EQ(failed.join(u'\n').toStdString(), "");
 }
 
-// A compaction on a nearly full exFAT stick, where the compacted copy fits once but not twice
-// (a replace through a kept file writes it a second time), watched for a cut in the disk writes
-// of a rename onto the database (before its first, after each of the first few, as the server
-// answers): the compaction is refused beforehand for the room, the database as it was and
-// nothing renamed onto it (a kept file renamed over the database is two steps there), nothing
-// of it left beside the database, and the next finish opens the database with every row.
-TEST(CompactionOnAStick, OnANearlyFullStickTheCompactionIsRefusedBeforehand) {
-    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+// A compaction on a nearly full stick (exFAT, NTFS) needs the room of its compacted copy once:
+// with room for the copy 1.3 and 1.6 times, the copy's bytes go into the database's own file (a
+// second whole copy does not fit); the compaction is done, the database holds every row and is
+// smaller, and nothing of the compaction is left beside it. With room for less than the copy
+// itself it is refused for the room, the database as it was and nothing left beside it.
+TEST(CompactionOnAStick, OnANearlyFullStickTheCompactionNeedsTheRoomOfItsCopyOnce) {
     QStringList failed;
-    const int cuts[] = {0, 1, 2, 3, 9};
-    for (const int writes : cuts) {
-        const QString row = QStringLiteral("watched for a cut after %1 writes").arg(writes);
-        SCOPED_TRACE(row.toStdString());
+    int rowCount = 0;
+    for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Ntfs}) {
         QTemporaryDir place;
-        CaseBlindDisk stick(place.path(), CaseBlindDisk::Kind::Exfat);
+        CaseBlindDisk stick(place.path(), kind);
         if (!stick.available())
             GTEST_SKIP() << stick.why().toStdString();
-        const QString database = stick.folder() + QStringLiteral("/Firma.mdb");
-        ASSERT_TRUE(writeRows(database, 1500, true));
-        const QByteArray before = readBytes(database);
-        const int rows = rowsOf(database);
-        ASSERT_EQ(rows, 1500);
-        // The compacted copy (three quarters of the database) fits once, not twice.
-        ASSERT_TRUE(fillTo(stick.folder(), QStringLiteral("filler"), qint64(before.size())));
-        ASSERT_TRUE(stick.cutInTheNextRename("Firma.mdb", writes));
-        const long error = compactionError(database);
-        // Read before the watch ends: a watch still waiting cuts the stick off.
-        const QByteArray after = readBytes(database);
-        const QStringList names = namesIn(stick.folder());
-        const bool cut = stick.cutInARename();
-        QStringList faults;
-        if (cut)
-            faults << QStringLiteral("a file was renamed onto the database, cut there");
-        else if (error != JetEngine::kCompactionNoRoom)
-            faults << QStringLiteral("not refused for the room: %1").arg(error);
-        if (!cut && after != before)
-            faults << QStringLiteral("the database changed");
-        if (!cut && names.join(u' ') != QStringLiteral("Firma.mdb Firma.mdb.lock filler"))
-            faults << QStringLiteral("beside the database: ") + names.join(u' ');
-        EXPECT_TRUE(stick.pull());
-        EXPECT_TRUE(stick.plugIn());
-        JetEngine::FinishInterruptedReplace(database);
-        if (rowsOf(database) != rows)
-            faults << QStringLiteral("after the next finish the database holds %1 rows")
-                          .arg(rowsOf(database));
-        if (!faults.isEmpty())
-            failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+        for (const double times : {1.3, 1.6, 0.8}) {
+            const QString row =
+                QStringLiteral("%1, room for the copy %2 times").arg(stick.kindName()).arg(times);
+            SCOPED_TRACE(row.toStdString());
+            ++rowCount;
+            const QString folder = stick.folder() + QStringLiteral("/row%1").arg(rowCount);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString database = folder + QStringLiteral("/Firma.mdb");
+            ASSERT_TRUE(writeRows(database, 1500, true));
+            const QByteArray before = readBytes(database);
+            // The compacted copy: three quarters of the database.
+            const QString vacuum = place.filePath(QStringLiteral("copy.db"));
+            QFile::remove(vacuum);
+            {
+                sqlite3* db = nullptr;
+                ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &db), SQLITE_OK);
+                const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(vacuum) + "'";
+                EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+                sqlite3_close(db);
+            }
+            const qint64 copy = QFileInfo(vacuum).size();
+            ASSERT_GT(copy, 0);
+            ASSERT_LT(copy, before.size());
+            ASSERT_GE(stick.fillTo(qint64(double(copy) * times)), 0);
+            QString words;
+            const long error = compactionError(database, &words);
+            QStringList faults;
+            QStringList left = namesIn(folder);
+            left.removeAll(QStringLiteral("Firma.mdb.lock"));
+            if (times > 1) {
+                if (error != 0)
+                    faults << QStringLiteral("not done: %1 %2").arg(error).arg(words);
+                if (rowsOf(database) != 1500)
+                    faults << QStringLiteral("the database holds %1 rows").arg(rowsOf(database));
+                if (QFileInfo(database).size() != copy)
+                    faults << QStringLiteral("the database is not the compacted copy");
+            } else {
+                if (error != JetEngine::kCompactionNoRoom)
+                    faults << QStringLiteral("not refused for the room: %1").arg(error);
+                if (readBytes(database) != before)
+                    faults << QStringLiteral("the database changed");
+            }
+            if (left != QStringList{QStringLiteral("Firma.mdb")})
+                faults << QStringLiteral("beside the database: ") + left.join(u' ');
+            if (!faults.isEmpty())
+                failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+            QDir(folder).removeRecursively();
+        }
     }
-    std::printf("%lld of %lld rows failed\n", qlonglong(failed.size()), qlonglong(std::size(cuts)));
+    std::printf("%lld of %d rows failed\n", qlonglong(failed.size()), rowCount);
     EXPECT_EQ(failed.join(u'\n').toStdString(), "");
 }
 

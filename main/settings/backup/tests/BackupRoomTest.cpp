@@ -1,0 +1,255 @@
+// A backup over last week's set and the start's compaction of a database on a stick whose rename
+// over a file is not one step (exFAT, NTFS), with free room for the step's new file 1.3 and 1.6
+// times: the step needs that room once (the new file's bytes go into the earlier file's own
+// file where a second whole copy does not fit), so each is done, with one whole file under its
+// name, nothing of the step beside it, and words that say it is done. Where the disk has not
+// even that room, the step is refused in words that give what it needs and what the disk has,
+// and the earlier file stays.
+
+#include "BackupTestSupport.h"
+#include "BackupVolumes.h"
+#include "CaseBlindDisk.h"
+#include "DbResources.h"
+#include "JetEngine.h"
+#include "JetError.h"
+#include "modResourceString.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+
+namespace room_rows {
+
+// A database of a little over a megabyte whose one client carries the given name, with the
+// given share of its filler rows deleted (a compaction then makes it smaller).
+void makeDatabase(const QString& path, const char* client, int rows, int deleted = 0) {
+    QString error;
+    ASSERT_TRUE(createDatabaseFile(
+        path,
+        QStringLiteral(
+            "INSERT INTO Clients (CLI_Id, CLI_Name, CLI_BookkeepingId) VALUES (1, '%1', 1);"
+            "INSERT INTO Users (USR_Id, USR_ShortName, USR_Name) VALUES (1, 'ADM', 'A');"
+            "CREATE TABLE Filler (F_Id INTEGER PRIMARY KEY, F_Data BLOB);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2)"
+            " INSERT INTO Filler (F_Data) SELECT randomblob(4000) FROM n;"
+            "DELETE FROM Filler WHERE F_Id <= %3;")
+            .arg(QString::fromLatin1(client))
+            .arg(rows)
+            .arg(deleted),
+        &error))
+        << error.toStdString();
+}
+
+struct TrialOutcome {
+    int exitCode = -1;
+    QString said;     // stderr: every message, one line each
+    QString messages; // what the run showed, one message a line
+};
+
+// The trial program as the program runs the step (every question answered with its first
+// button): "backup <database> <set>", "start <database>" (the start's compaction, then the open).
+TrialOutcome runTrial(const QStringList& args, const QString& messages) {
+    QFile::remove(messages);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QL_TRIAL_MESSAGES"), messages);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QL_BACKUP_TRIAL), args);
+    TrialOutcome run;
+    if (!process.waitForFinished(120000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.said = QString::fromUtf8(process.readAllStandardError());
+    QFile file(messages);
+    if (file.open(QIODevice::ReadOnly))
+        run.messages = QString::fromUtf8(file.readAll());
+    return run;
+}
+
+QString germanText(int number) {
+    const int16_t before = modResourceString::GetLanguage();
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    const QString text = modResourceString::GetResText(number);
+    modResourceString::SetLanguage(before);
+    return text;
+}
+
+// The client a set holds, read back whole; "<damaged>" where it does not read whole.
+QString clientOfSet(const QString& set, const QString& scratch) {
+    QFile::remove(scratch);
+    int result = -1;
+    {
+        BackupVolumes::FilePayload out(scratch, true);
+        BackupVolumes::SetReader reader;
+        result = reader.Read(
+            [&](int) { return std::make_unique<BackupVolumes::FileVolumeSource>(set); }, out);
+    }
+    if (result != 0 || queryOne(scratch, "PRAGMA integrity_check") != QStringLiteral("ok"))
+        return QStringLiteral("<damaged>");
+    return queryOne(scratch, "SELECT CLI_Name FROM Clients");
+}
+
+// What lies in the folder but the fillers.
+QStringList namesIn(const QString& folder) {
+    QStringList names;
+    for (const QString& name :
+         QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        if (!name.startsWith(QLatin1String("filler")))
+            names << name;
+    return names;
+}
+
+// The bytes a compaction of the database writes: its compacted copy's size.
+qint64 compactedSize(const QString& database, const QString& scratch) {
+    QFile::remove(scratch);
+    try {
+        JetEngine::instance().CompactDatabase(database, scratch);
+    } catch (const JetError&) {
+        return -1;
+    }
+    const qint64 size = QFileInfo(scratch).size();
+    QFile::remove(scratch);
+    return size;
+}
+
+class BackupRoomTest : public ::testing::TestWithParam<CaseBlindDisk::Kind> {
+protected:
+    QTemporaryDir dir;
+    QString file(const char* name) const { return dir.filePath(QLatin1String(name)); }
+};
+
+TEST_P(BackupRoomTest, ABackupOverASetAndTheStartsCompactionNeedTheRoomOfTheirNewFileOnce) {
+    QTemporaryDir place;
+    CaseBlindDisk stick(place.path(), GetParam());
+    if (!stick.available())
+        GTEST_SKIP() << stick.why().toStdString();
+    const QString complete = germanText(1563);
+    const QString notComplete = germanText(1562);
+    // Last week's set of the same database (NEU) and this week's database (ALT).
+    const QString lastWeek = file("last-week.db");
+    const QString database = file("quillora.db");
+    makeDatabase(lastWeek, "NEU", 300);
+    makeDatabase(database, "ALT", 300);
+    const QString lastWeeksSet = file("last-week.ql9");
+    ASSERT_EQ(runTrial({QStringLiteral("backup"), lastWeek, lastWeeksSet}, file("m.txt")).exitCode,
+              0);
+    // The new set's size, from a backup of the same database elsewhere.
+    const QString reference = file("reference.ql9");
+    ASSERT_EQ(runTrial({QStringLiteral("backup"), database, reference}, file("m.txt")).exitCode, 0);
+    const qint64 setSize = QFileInfo(reference).size();
+    ASSERT_GT(setSize, 1000000);
+    // A database on the stick that a compaction makes smaller by a quarter.
+    const QString stickDatabaseModel = file("stick-model.db");
+    makeDatabase(stickDatabaseModel, "STICK", 400, 100);
+    const qint64 copySize = compactedSize(stickDatabaseModel, file("vacuum.db"));
+    ASSERT_GT(copySize, 1000000);
+
+    QStringList failed;
+    int n = 0;
+    for (const double times : {1.3, 1.6}) {
+        for (const bool backup : {true, false}) {
+            const QString row = QStringLiteral("%1, room for the new file %2 times")
+                                    .arg(backup ? QStringLiteral("a backup over a set")
+                                                : QStringLiteral("the start's compaction"))
+                                    .arg(times);
+            SCOPED_TRACE(row.toStdString());
+            const QString folder = stick.folder() + QStringLiteral("/row%1").arg(++n);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QStringList faults;
+            if (backup) {
+                const QString set = folder + QStringLiteral("/Sicherung.ql9");
+                ASSERT_TRUE(QFile::copy(lastWeeksSet, set));
+                ASSERT_GE(stick.fillTo(qint64(double(setSize) * times)), 0);
+                const TrialOutcome run =
+                    runTrial({QStringLiteral("backup"), database, set}, file("messages.txt"));
+                if (run.exitCode != 0)
+                    faults << QStringLiteral("not done: ") + run.messages.simplified();
+                if (!run.messages.contains(complete) || run.messages.contains(notComplete))
+                    faults << QStringLiteral("told: ") + run.messages.simplified();
+                if (const QString client = clientOfSet(set, file("check.db"));
+                    client != QStringLiteral("ALT"))
+                    faults << QStringLiteral("the set holds ") + client;
+                if (namesIn(folder) != QStringList{QStringLiteral("Sicherung.ql9")})
+                    faults << QStringLiteral("left: ") + namesIn(folder).join(u' ');
+            } else {
+                const QString stickDatabase = folder + QStringLiteral("/Firma.mdb");
+                ASSERT_TRUE(QFile::copy(stickDatabaseModel, stickDatabase));
+                const qint64 before = QFileInfo(stickDatabase).size();
+                ASSERT_GE(stick.fillTo(qint64(double(copySize) * times)), 0);
+                const TrialOutcome run = runTrial({QStringLiteral("start"), stickDatabase},
+                                         file("messages.txt"));
+                if (run.exitCode != 0 || !run.said.contains(QLatin1String("compacted\n")))
+                    faults << QStringLiteral("not done: ") + run.said.simplified();
+                if (queryOne(stickDatabase, "PRAGMA integrity_check") != QStringLiteral("ok") ||
+                    queryOne(stickDatabase, "SELECT COUNT(*) FROM Filler") !=
+                        QStringLiteral("300") ||
+                    queryOne(stickDatabase, "SELECT CLI_Name FROM Clients") !=
+                        QStringLiteral("STICK"))
+                    faults << QStringLiteral("the database does not read whole");
+                if (QFileInfo(stickDatabase).size() >= before)
+                    faults << QStringLiteral("the database was not compacted");
+                QStringList left = namesIn(folder);
+                left.removeAll(QStringLiteral("Firma.mdb.lock"));
+                if (left != QStringList{QStringLiteral("Firma.mdb")})
+                    faults << QStringLiteral("left: ") + left.join(u' ');
+            }
+            if (!faults.isEmpty())
+                failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+            QDir(folder).removeRecursively();
+        }
+    }
+    std::printf("%lld of 4 rows failed\n", qlonglong(failed.size()));
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
+// A backup over a set where even the earlier set's own file cannot take the new set: the new set
+// is larger than the earlier one by more than the disk has beside it. Refused in words that give
+// what the backup needs and what the disk has (both figures, not "the disk is full"), the
+// earlier set whole under its name, nothing of the backup beside it.
+TEST_P(BackupRoomTest, ABackupWithoutRoomForItsSetOnceSaysWhatItNeedsAndKeepsTheEarlierSet) {
+    QTemporaryDir place;
+    CaseBlindDisk stick(place.path(), GetParam());
+    if (!stick.available())
+        GTEST_SKIP() << stick.why().toStdString();
+    const QString small = file("small.db");
+    const QString database = file("quillora.db");
+    makeDatabase(small, "NEU", 50);
+    makeDatabase(database, "ALT", 300);
+    const QString smallSet = file("small.ql9");
+    ASSERT_EQ(runTrial({QStringLiteral("backup"), small, smallSet}, file("m.txt")).exitCode, 0);
+    const QString reference = file("reference.ql9");
+    ASSERT_EQ(runTrial({QStringLiteral("backup"), database, reference}, file("m.txt")).exitCode, 0);
+    const qint64 setSize = QFileInfo(reference).size();
+    const QString set = stick.folder() + QStringLiteral("/Sicherung.ql9");
+    ASSERT_TRUE(QFile::copy(smallSet, set));
+    // Room for the new set and a little: not for what it is larger by beside it.
+    ASSERT_GE(stick.fillTo(setSize + setSize / 5), 0);
+    const TrialOutcome run = runTrial({QStringLiteral("backup"), database, set}, file("messages.txt"));
+    EXPECT_NE(run.exitCode, 0);
+    // "... braucht auf diesem Datenträger 2,26 MB freien Platz, und er hat 1,57 MB."
+    const QString needs = germanText(21490);
+    const QString figures = needs.section(QStringLiteral("%3"), 0, 0).section(u':', 1);
+    EXPECT_TRUE(run.messages.contains(figures.trimmed())) << run.messages.toStdString();
+    EXPECT_TRUE(run.messages.contains(QLatin1String(" MB"))) << run.messages.toStdString();
+    EXPECT_FALSE(run.messages.contains(QLatin1String("%3")) ||
+                 run.messages.contains(QLatin1String("%4")))
+        << run.messages.toStdString();
+    EXPECT_EQ(clientOfSet(set, file("check.db")).toStdString(), "NEU");
+    EXPECT_EQ(namesIn(stick.folder()).join(u' ').toStdString(), "Sicherung.ql9");
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAStick, BackupRoomTest,
+                         ::testing::Values(CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Ntfs),
+                         [](const ::testing::TestParamInfo<CaseBlindDisk::Kind>& info) {
+                             return info.param == CaseBlindDisk::Kind::Exfat
+                                        ? std::string("Exfat")
+                                        : std::string("Ntfs");
+                         });
+
+} // namespace room_rows
