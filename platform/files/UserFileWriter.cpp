@@ -1126,12 +1126,12 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
         const bool read = trusted && targetPrint(&now);
         // Marked, a target that no longer reads whole (a stick cut while the kept file's bytes
         // went into it, its end not on the disk) is written again all the same.
-        const bool unreadable = trusted && !read && marked && result.error == EIO;
-        if (unreadable)
+        const bool endUnreadable = trusted && !read && marked && result.error == EIO;
+        if (endUnreadable)
             result.error = 0;
         if (!trusted) {
             stand(keptPath, Finished::Why::Untrusted);
-        } else if (!read && !unreadable) {
+        } else if (!read && !endUnreadable) {
         } else if (now == record.next) {
             // In place already: what is left goes, the kept file before its record.
             dropMark();
@@ -1152,7 +1152,8 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
                 stand(keptPath, Finished::Why::Untrusted);
             } else {
                 int keptLeft = 0;
-                const bool partly = marked && (unreadable || (!now.none() && now != record.earlier));
+                const bool partly =
+                    marked && (endUnreadable || (!now.none() && now != record.earlier));
                 error = partly ? writeIntoTarget(keptPath, resolved, &keptFd, &keptLeft)
                                : placeOverRecorded(keptPath, resolved, target, &keptFd, &keptLeft,
                                                    record.earlier, now.none());
