@@ -228,6 +228,36 @@ protected:
     int64_t maxPayment() {
         return rows(QStringLiteral("SELECT MAX(PAY_Id) FROM Payments")).value(0).toLongLong();
     }
+    // An order written by each writer into a file of its own, and the file's bytes.
+    void writeEzag(int order, QByteArray* rbytes) {
+        const QString path = testDb.home().file(QStringLiteral("ezag%1.txt").arg(++m_files));
+        {
+            ScopedMessageAnswers answers;
+            clsEZAGTransfer writer(db);
+            writer.setShowProgress(false);
+            ASSERT_TRUE(writer.Transfer(path, order, QDateTime(), QStringLiteral("501"),
+                                        QStringLiteral("\r\n"), true))
+                << writer.LastErrorDescription().toStdString();
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        *rbytes = file.readAll();
+    }
+    void writeDta(int order, QByteArray* rbytes) {
+        const QString path = testDb.home().file(QStringLiteral("dta%1.txt").arg(++m_files));
+        {
+            ScopedMessageAnswers answers;
+            clsDTATransfer writer(&db);
+            writer.setToday(QDate(2024, 3, 12));
+            writer.setShowProgress(false);
+            ASSERT_TRUE(writer.Transfer(path, QStringLiteral("MUSTR"), QStringLiteral("ORD01"),
+                                        order, QDateTime()))
+                << writer.lastFailure().toStdString();
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        *rbytes = file.readAll();
+    }
 };
 
 const char* kPaymentColumns =
@@ -871,18 +901,8 @@ TEST_F(SADImportTest, ANationalBankCodeOfLettersIsImportedAsWrittenAndReadBackFr
         const int order = rows(QStringLiteral("SELECT MAX(ORD_Id) FROM Orders")).value(0).toInt();
 
         // The postal order: EZAG, the bank's code in positions 73 to 87 of the type 37 record.
-        const QString ezagPath = testDb.home().file(QStringLiteral("ezag%1.txt").arg(++m_files));
-        {
-            ScopedMessageAnswers answers;
-            clsEZAGTransfer writer(db);
-            writer.setShowProgress(false);
-            ASSERT_TRUE(writer.Transfer(ezagPath, order, QDateTime(), QStringLiteral("501"),
-                                        QStringLiteral("\r\n"), true))
-                << writer.LastErrorDescription().toStdString();
-        }
-        QFile ezag(ezagPath);
-        ASSERT_TRUE(ezag.open(QIODevice::ReadOnly));
-        const QByteArray ezagBytes = ezag.readAll();
+        QByteArray ezagBytes;
+        ASSERT_NO_FATAL_FAILURE(writeEzag(order, &ezagBytes));
         const QByteArray record = ezagBytes.mid(702, 700);
         EXPECT_EQ(record.mid(35, 2), QByteArray("37"));
         EXPECT_EQ(record.mid(72, 15), QByteArray(c.stored).leftJustified(15, ' '));
@@ -893,17 +913,7 @@ TEST_F(SADImportTest, ANationalBankCodeOfLettersIsImportedAsWrittenAndReadBackFr
         if (c.account.size() <= 21) {
             exec(QStringLiteral("UPDATE Payments SET PAY_DebitorId=3, PAY_State=4 WHERE PAY_Id=%1")
                      .arg(payment));
-            const QString dtaPath = testDb.home().file(QStringLiteral("dta%1.txt").arg(++m_files));
-            ScopedMessageAnswers answers;
-            clsDTATransfer writer(&db);
-            writer.setToday(QDate(2024, 3, 12));
-            writer.setShowProgress(false);
-            ASSERT_TRUE(writer.Transfer(dtaPath, QStringLiteral("MUSTR"), QStringLiteral("ORD01"),
-                                        order, QDateTime()))
-                << writer.lastFailure().toStdString();
-            QFile dta(dtaPath);
-            ASSERT_TRUE(dta.open(QIODevice::ReadOnly));
-            dtaBytes = dta.readAll();
+            ASSERT_NO_FATAL_FAILURE(writeDta(order, &dtaBytes));
         }
 
         // Each file read back: a BIC names the bank by its SWIFT code, any other code is the
@@ -996,18 +1006,8 @@ TEST_F(SADImportTest, ABankCodeWithoutABankNameIsKeptWrittenAndReadBack) {
         const int64_t payment = maxPayment();
         const int order = rows(QStringLiteral("SELECT MAX(ORD_Id) FROM Orders")).value(0).toInt();
 
-        const QString ezagPath = testDb.home().file(QStringLiteral("ezag%1.txt").arg(++m_files));
-        {
-            ScopedMessageAnswers answers;
-            clsEZAGTransfer writer(db);
-            writer.setShowProgress(false);
-            ASSERT_TRUE(writer.Transfer(ezagPath, order, QDateTime(), QStringLiteral("501"),
-                                        QStringLiteral("\r\n"), true))
-                << writer.LastErrorDescription().toStdString();
-        }
-        QFile ezag(ezagPath);
-        ASSERT_TRUE(ezag.open(QIODevice::ReadOnly));
-        const QByteArray ezagBytes = ezag.readAll();
+        QByteArray ezagBytes;
+        ASSERT_NO_FATAL_FAILURE(writeEzag(order, &ezagBytes));
         const QByteArray record = ezagBytes.mid(702, 700);
         EXPECT_EQ(record.mid(35, 2), QByteArray("37"));
         EXPECT_EQ(record.mid(72, 15), QByteArray(c.stored).leftJustified(15, ' '));
@@ -1016,17 +1016,7 @@ TEST_F(SADImportTest, ABankCodeWithoutABankNameIsKeptWrittenAndReadBack) {
         if (c.account.size() <= 21) {
             exec(QStringLiteral("UPDATE Payments SET PAY_DebitorId=3, PAY_State=4 WHERE PAY_Id=%1")
                      .arg(payment));
-            const QString dtaPath = testDb.home().file(QStringLiteral("dta%1.txt").arg(++m_files));
-            ScopedMessageAnswers answers;
-            clsDTATransfer writer(&db);
-            writer.setToday(QDate(2024, 3, 12));
-            writer.setShowProgress(false);
-            ASSERT_TRUE(writer.Transfer(dtaPath, QStringLiteral("MUSTR"), QStringLiteral("ORD01"),
-                                        order, QDateTime()))
-                << writer.lastFailure().toStdString();
-            QFile dta(dtaPath);
-            ASSERT_TRUE(dta.open(QIODevice::ReadOnly));
-            dtaBytes = dta.readAll();
+            ASSERT_NO_FATAL_FAILURE(writeDta(order, &dtaBytes));
         }
 
         forgetCreditors();
@@ -1104,19 +1094,8 @@ TEST_F(SADImportTest, APaymentByAddressToABankKnownByItsBICAloneIsWrittenWithItA
         exec(QStringLiteral("UPDATE Payments SET PAY_DebitorId=3, PAY_State=4, PAY_SubType=241 "
                             "WHERE PAY_Id=%1")
                  .arg(payment));
-        const QString dtaPath = testDb.home().file(QStringLiteral("dta%1.txt").arg(++m_files));
-        {
-            ScopedMessageAnswers answers;
-            clsDTATransfer writer(&db);
-            writer.setToday(QDate(2024, 3, 12));
-            writer.setShowProgress(false);
-            ASSERT_TRUE(writer.Transfer(dtaPath, QStringLiteral("MUSTR"), QStringLiteral("ORD01"),
-                                        order, QDateTime()))
-                << writer.lastFailure().toStdString();
-        }
-        QFile dta(dtaPath);
-        ASSERT_TRUE(dta.open(QIODevice::ReadOnly));
-        const QByteArray bytes = dta.readAll();
+        QByteArray bytes;
+        ASSERT_NO_FATAL_FAILURE(writeDta(order, &bytes));
         // Segment 03 of the payment's record, the file's first.
         EXPECT_EQ(bytes.mid(2 * 128, 3), QByteArray("03") + c.option);
 
