@@ -1711,7 +1711,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                            database);
             inform(m_title,
                    resArgs(21470, {QString::number(needed), QString::number(free),
-                                   QFile::decodeName(DiskNames::folderOf(real))}),
+                                   database}),
                    MQLGlobal::vbExclamation);
             safety.clear();
             made.made.clear();
