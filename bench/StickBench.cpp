@@ -10,7 +10,9 @@
 // Parameters (environment): QL_STICK_BENCH_SETS (MB, "100,15"), QL_STICK_BENCH_COMPACT (MB,
 // "42"), QL_STICK_BENCH_RESTORE (MB, "100"), QL_STICK_BENCH_ROUNDS (5), QL_STICK_BENCH_PLACES
 // ("exfat,ntfs,local"), QL_LAST_VERSION_DRIVER (the last version's driver; by default where the
-// script builds it). Mounting a stick needs root; a place that cannot be had is skipped in words.
+// script builds it), QL_STICK_BENCH_WORKSHOP (a folder that keeps the databases and sets made,
+// for the next run; by default a temporary one). Beside the times, each benchmark prints the
+// megabytes each version's step read and wrote (this_read_MB, last_written_MB, ...). Mounting a stick needs root; a place that cannot be had is skipped in words.
 
 #include "CaseBlindDisk.h"
 #include "DbResources.h"
@@ -52,8 +54,11 @@ QList<int> sizesOf(const char* variable, const char* fallback) {
 // The bench's own folder: databases, the sets made of them, the homes of the child processes.
 struct Workshop {
     QTemporaryDir dir;
+    QString kept = qEnvironmentVariable("QL_STICK_BENCH_WORKSHOP");
     std::map<QString, QString> made; // what was made once, by its name
-    QString file(const QString& name) const { return dir.filePath(name); }
+    QString file(const QString& name) const {
+        return kept.isEmpty() ? dir.filePath(name) : kept + u'/' + name;
+    }
 };
 
 Workshop& workshop() {
@@ -69,6 +74,8 @@ QString database(int mb, const char* client, int deletedPercent = 0) {
     if (auto found = workshop().made.find(key); found != workshop().made.end())
         return found->second;
     const QString path = workshop().file(key + QStringLiteral(".db"));
+    if (!workshop().kept.isEmpty() && QFileInfo::exists(path))
+        return workshop().made[key] = path;
     const int kept = mb * 250; // rows of 4,000 bytes
     const int rows = kept * 100 / (100 - deletedPercent);
     QString error;
@@ -93,6 +100,8 @@ QString database(int mb, const char* client, int deletedPercent = 0) {
 struct Outcome {
     bool ok = false;
     double seconds = 0;
+    double readMB = 0;
+    double writtenMB = 0;
     QString said;
 };
 
@@ -115,6 +124,14 @@ Outcome drive(const QString& driver, const QStringList& args) {
     outcome.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     const qsizetype at = out.indexOf(QLatin1String("seconds "));
     outcome.seconds = at < 0 ? 0 : out.mid(at + 8).section(u'\n', 0, 0).toDouble();
+    const qsizetype bytes = out.indexOf(QLatin1String("read "));
+    if (bytes >= 0) {
+        const QStringList words = out.mid(bytes).section(u'\n', 0, 0).split(u' ');
+        if (words.size() >= 4) {
+            outcome.readMB = words[1].toDouble() / 1e6;
+            outcome.writtenMB = words[3].toDouble() / 1e6;
+        }
+    }
     return outcome;
 }
 
@@ -227,6 +244,8 @@ void runSide(benchmark::State& state, const QString& placeName, Step step, int m
                                    : 5);
     std::vector<double> thisTimes;
     std::vector<double> lastTimes;
+    Outcome thisBytes;
+    Outcome lastBytes;
     bool ok = true;
     QString failure;
     for (auto _ : state) {
@@ -243,6 +262,7 @@ void runSide(benchmark::State& state, const QString& placeName, Step step, int m
                               outcome.said.left(300);
                 }
                 (thisOne ? thisTimes : lastTimes).push_back(outcome.seconds);
+                (thisOne ? thisBytes : lastBytes) = outcome;
             }
         }
     }
@@ -253,6 +273,10 @@ void runSide(benchmark::State& state, const QString& placeName, Step step, int m
     state.counters["last_s"] = last;
     state.counters["ratio"] = last > 0 ? mine / last : 0;
     state.counters["ok"] = ok ? 1 : 0;
+    state.counters["this_read_MB"] = thisBytes.readMB;
+    state.counters["this_written_MB"] = thisBytes.writtenMB;
+    state.counters["last_read_MB"] = lastBytes.readMB;
+    state.counters["last_written_MB"] = lastBytes.writtenMB;
     if (!ok)
         std::fprintf(stderr, "%s/%s/%dMB: %s\n", qPrintable(placeName),
                      step == Step::BackupOverASet ? "backup over a set"

@@ -7,7 +7,8 @@
 //   stick_step_driver restore <database> <set>
 //   stick_step_driver compact <database>         (in place, as the start compacts)
 //
-// Prints "seconds <s>" for the step alone (not the start of the program) and ends with 0 when
+// Prints "seconds <s>" for the step alone (not the start of the program), then "read <bytes>
+// written <bytes>" for all the process read and wrote (its /proc io counts), and ends with 0 when
 // the step succeeded; every message it would show goes to stderr and is answered with its first
 // button.
 
@@ -23,6 +24,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -39,6 +42,22 @@ protected:
 private:
     QString m_path;
 };
+
+// What the process read and wrote through the system so far (rchar, wchar).
+void printBytes() {
+    std::ifstream io("/proc/self/io");
+    long long read = -1;
+    long long written = -1;
+    for (std::string key; io >> key;) {
+        long long value = 0;
+        io >> value;
+        if (key == "rchar:")
+            read = value;
+        else if (key == "wchar:")
+            written = value;
+    }
+    std::printf("read %lld written %lld\n", read, written);
+}
 
 } // namespace
 
@@ -69,6 +88,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("seconds %.4f\n", seconds());
+        printBytes();
         return 0;
     }
     clsDatabase db;
@@ -100,5 +120,6 @@ int main(int argc, char** argv) {
     }
     modGlobal::SetDatabase(nullptr);
     std::printf("seconds %.4f\n", spent);
+    printBytes();
     return ok ? 0 : 1;
 }

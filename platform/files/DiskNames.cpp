@@ -475,7 +475,55 @@ bool DiskNames::fingerprintOf(int fd, Fingerprint* rprint, int* rerror) {
     return true;
 }
 
+bool DiskNames::sampleOf(int fd, Fingerprint* rprint, int* rerror) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        if (rerror)
+            *rerror = errno;
+        return false;
+    }
+    constexpr qint64 kBlock = 65536;
+    const qint64 size = qint64(st.st_size);
+    Sha256 hash;
+    QByteArray buffer(int(kBlock), Qt::Uninitialized);
+    constexpr int kBlocks = 8;
+    qint64 covered = 0; // the blocks never overlap: a small file is read once
+    for (int block = 0; block < kBlocks; ++block) {
+        const qint64 at = qMax(qMax<qint64>(size - kBlock, 0) * block / (kBlocks - 1), covered);
+        const qint64 length = qMin(kBlock, size - at);
+        for (qint64 done = 0; done < length;) {
+            const ssize_t n = ::pread(fd, buffer.data(), size_t(length - done), off_t(at + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (rerror)
+                    *rerror = n < 0 ? errno : EIO;
+                return false;
+            }
+            hash.add(buffer.constData(), n);
+            done += n;
+        }
+        covered = qMax(covered, at + qMax<qint64>(length, 0));
+    }
+    if (rerror)
+        *rerror = 0;
+    rprint->size = size;
+    rprint->sha256 = hash.result();
+    rprint->written =
+        qMax<qint64>(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, 0);
+    return true;
+}
+
+bool DiskNames::sampleOf(const QByteArray& path, Fingerprint* rprint, int* rerror) {
+    return fingerprintLike(path, Fingerprint{0, QByteArray(), 0}, rprint, rerror);
+}
+
 bool DiskNames::fingerprintOf(const QByteArray& path, Fingerprint* rprint, int* rerror) {
+    return fingerprintLike(path, Fingerprint(), rprint, rerror);
+}
+
+bool DiskNames::fingerprintLike(const QByteArray& path, const Fingerprint& like,
+                                Fingerprint* rprint, int* rerror) {
     *rprint = Fingerprint();
     if (rerror)
         *rerror = 0;
@@ -496,10 +544,31 @@ bool DiskNames::fingerprintOf(const QByteArray& path, Fingerprint* rprint, int* 
         // Something else under the name is no earlier file of this one's.
         rprint->size = -2;
     } else if (ok) {
-        ok = fingerprintOf(fd, rprint, rerror);
+        ok = like.sampled() ? sampleOf(fd, rprint, rerror) : fingerprintOf(fd, rprint, rerror);
     }
     ::close(fd);
     return ok;
+}
+
+QByteArray DiskNames::textOf(const Fingerprint& print) {
+    QByteArray size = QByteArray::number(print.size);
+    if (print.sampled())
+        size += '/' + QByteArray::number(print.written);
+    return size + ' ' + print.sha256.toHex();
+}
+
+bool DiskNames::parseFingerprint(const QByteArray& size, const QByteArray& sha,
+                                 Fingerprint* rprint) {
+    *rprint = Fingerprint();
+    const QList<QByteArray> parts = size.split('/');
+    bool number = parts.size() <= 2;
+    rprint->size = parts.value(0).toLongLong(&number);
+    if (number && parts.size() == 2)
+        rprint->written = parts[1].toLongLong(&number);
+    rprint->sha256 = QByteArray::fromHex(sha);
+    return number && parts.size() <= 2 && rprint->size >= 0 &&
+           (parts.size() == 1 || rprint->written >= 0) && sha.size() == 64 &&
+           rprint->sha256.size() == 32 && rprint->sha256.toHex() == sha;
 }
 
 QByteArray DiskNames::recordNameFor(const QByteArray& kept, const QByteArray& file) {
@@ -523,8 +592,7 @@ const char kRecordHead[] = "Quillora replace record 1";
 QByteArray printLine(const char* what, const Fingerprint& print) {
     if (print.none())
         return QByteArray(what) + " none\n";
-    return QByteArray(what) + ' ' + QByteArray::number(print.size) + ' ' + print.sha256.toHex() +
-           '\n';
+    return QByteArray(what) + ' ' + DiskNames::textOf(print) + '\n';
 }
 
 bool readPrint(const QByteArray& line, const char* what, Fingerprint* rprint) {
@@ -534,10 +602,7 @@ bool readPrint(const QByteArray& line, const char* what, Fingerprint* rprint) {
     *rprint = Fingerprint();
     if (parts.size() == 2 && parts[1] == "none")
         return true;
-    bool ok = false;
-    rprint->size = parts.value(1).toLongLong(&ok);
-    rprint->sha256 = QByteArray::fromHex(parts.value(2));
-    return parts.size() == 3 && ok && rprint->size >= 0 && rprint->sha256.size() == 32;
+    return parts.size() == 3 && DiskNames::parseFingerprint(parts[1], parts[2], rprint);
 }
 
 } // namespace
@@ -692,7 +757,8 @@ int DiskNames::placeWhole(const QByteArray& whole, const QByteArray& resolved,
                                    error != EACCES && error != EPERM && error != ENOSPC;
         copy.cancel();
         Fingerprint now;
-        if (renameRefused && earlier && !earlier->none() && fingerprintOf(resolved, &now) &&
+        if (renameRefused && earlier && !earlier->none() &&
+            fingerprintLike(resolved, *earlier, &now) &&
             now == *earlier) {
             ::unlink(resolved.constData());
             syncFolderOf(resolved);

@@ -82,10 +82,16 @@ qint64 freeBytes(const QByteArray& file);
 bool roomIntoTarget(const QByteArray& resolved, qint64 bytes);
 
 // What a file holds, told apart from any other: its size and SHA-256; size -1 for no file.
+// A file a step does not read anyway (the earlier file a replace goes over) is told by a sample
+// instead (sampleOf()): its size, the time it was last written and the SHA-256 of eight blocks
+// of 64 KiB spread over it, the first and the last among them. A sample never equals a whole fingerprint: a file is compared the way
+// its recorded fingerprint was taken (fingerprintLike()).
 struct Fingerprint {
     qint64 size = -1;
     QByteArray sha256;
+    qint64 written = -1; // a sample's: the file's time of last write, in nanoseconds
     bool none() const { return size < 0; }
+    bool sampled() const { return written >= 0; }
     bool operator==(const Fingerprint& other) const = default;
 };
 
@@ -136,6 +142,18 @@ bool fingerprintOf(int fd, Fingerprint* rprint, int* rerror = nullptr);
 // Of the file under a name (not followed): none when there is no file (ENOENT); false with
 // *rerror when it cannot be read.
 bool fingerprintOf(const QByteArray& path, Fingerprint* rprint, int* rerror = nullptr);
+// What asks for a sample where a fingerprint is taken the way another was.
+inline const Fingerprint kSampled{0, QByteArray(), 0};
+// The sample of the file a descriptor holds, or of the file under a name as fingerprintOf().
+bool sampleOf(int fd, Fingerprint* rprint, int* rerror = nullptr);
+bool sampleOf(const QByteArray& path, Fingerprint* rprint, int* rerror = nullptr);
+// The file under a name fingerprinted the way like was: sampled or whole.
+bool fingerprintLike(const QByteArray& path, const Fingerprint& like, Fingerprint* rprint,
+                     int* rerror = nullptr);
+// A fingerprint as a record's text ("<size> <SHA-256>", a sample's "<size>/<written> <SHA-256>"),
+// and read back from its two fields: false for text that is not one.
+QByteArray textOf(const Fingerprint& print);
+bool parseFingerprint(const QByteArray& size, const QByteArray& sha, Fingerprint* rprint);
 
 // What a replace through a kept file records before it touches the disk, beside the target
 // under a name of its own (recordNameFor()): the target's whole path as its folder lists it,

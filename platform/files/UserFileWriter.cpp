@@ -627,11 +627,12 @@ bool UserFileWriter::replaceThroughKeptFile() {
     }
     // What the step replaces and what it puts there, on the disk before the disk is touched:
     // the next run acts on it only while the disk still shows it. The new file's fingerprint
-    // comes from its bytes as they were written, the earlier file is read once.
+    // comes from its bytes as they were written; the earlier file, which the step never reads,
+    // is told by its sample.
     ReplaceRecord record;
     record.target = m_resolved;
     int error = 0;
-    if (!fingerprint(&record.next, &error) || !fingerprintOf(m_resolved, &record.earlier, &error))
+    if (!fingerprint(&record.next, &error) || !sampleOf(m_resolved, &record.earlier, &error))
         return failWith(Failure::Replace, error);
     const bool isPrivate =
         m_access == Access::OwnerOnly || (m_access == Access::Private && record.earlier.none());
@@ -1123,7 +1124,17 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
             continue;
         }
         Fingerprint now;
-        const bool read = trusted && targetPrint(&now);
+        bool read = trusted && targetPrint(&now);
+        // An earlier file recorded by its sample is compared by its sample.
+        bool holdsEarlier = read && now == record.earlier;
+        if (read && !now.none() && record.earlier.sampled()) {
+            Fingerprint sample;
+            int error = 0;
+            read = sampleOf(resolved, &sample, &error);
+            if (!read)
+                result.error = error;
+            holdsEarlier = read && sample == record.earlier;
+        }
         // Marked, a target that no longer reads whole (a stick cut while the kept file's bytes
         // went into it, its end not on the disk) is written again all the same.
         const bool endUnreadable = trusted && !read && marked && result.error == EIO;
@@ -1140,7 +1151,7 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
                 error = closeAndRemove(recordFd, found.path);
             syncFolderOf(resolved);
             result.error = error;
-        } else if (now.none() || now == record.earlier || marked) {
+        } else if (now.none() || holdsEarlier || marked) {
             // Marked, the target holds the earlier file's bytes with part of the kept file's
             // written over them: the write is done again from the start.
             Fingerprint keptPrint;
@@ -1153,7 +1164,7 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
             } else {
                 int keptLeft = 0;
                 const bool partly =
-                    marked && (endUnreadable || (!now.none() && now != record.earlier));
+                    marked && (endUnreadable || (!now.none() && !holdsEarlier));
                 error = partly ? writeIntoTarget(keptPath, resolved, &keptFd, &keptLeft)
                                : placeOverRecorded(keptPath, resolved, target, &keptFd, &keptLeft,
                                                    record.earlier, now.none());

@@ -182,6 +182,14 @@ public:
         if (expected > 0 && expected <= kLargestHeldInMemory) {
             m_image = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(expected)));
             m_capacity = m_image ? expected : 0;
+            // Large pages where the system gives them: filling a fresh 100 MB image page by
+            // page costs more than reading the set.
+            const auto begin = (reinterpret_cast<quintptr>(m_image) + kHugePage - 1) &
+                               ~quintptr(kHugePage - 1);
+            const auto end = (reinterpret_cast<quintptr>(m_image) + quintptr(m_capacity)) &
+                             ~quintptr(kHugePage - 1);
+            if (m_image && end > begin)
+                (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
         }
     }
     ~RestoredPayload() override { sqlite3_free(m_image); }
@@ -214,6 +222,7 @@ public:
 
 private:
     static constexpr qint64 kLargestHeldInMemory = qint64(512) << 20;
+    static constexpr quintptr kHugePage = quintptr(2) << 20;
 
     UserFileWriter& m_file;
     WriteBack m_writeBack;
@@ -391,11 +400,11 @@ int copyDatabase(const QByteArray& database, const QByteArray& safety, Fingerpri
     // The earlier database, readable by whoever may put it back.
     if (error == 0)
         RestoreNote::shareLikeTheDatabase(to, database);
-    QCryptographicHash sha(QCryptographicHash::Sha256);
+    DiskNames::Sha256 sha;
     qint64 size = 0;
     if (error == 0)
         error = DiskNames::readWhole(from, [&](const char* data, ssize_t n) {
-            sha.addData(QByteArrayView(data, n));
+            sha.add(data, n);
             size += n;
             return DiskNames::writeAll(to, data, n);
         });
@@ -598,7 +607,8 @@ bool settleRestore(const NotedFiles& files, const QString& database, const QByte
             return false;
         // Where the database is the earlier one, the restore did not happen.
         Fingerprint now;
-        if (!files.done && RestoreNote::fingerprintOf(real, now) == 0 && now == files.earlier)
+        if (!files.done && RestoreNote::fingerprintOf(real, now, files.earlier) == 0 &&
+            now == files.earlier)
             tell(21401, {shown});
         return true;
     }
@@ -620,7 +630,10 @@ bool settleRestore(const NotedFiles& files, const QString& database, const QByte
                        systemErrorText(error));
         return false;
     }
-    if (now == files.earlier) {
+    Fingerprint nowLikeEarlier = now;
+    if (files.earlier.sampled() && !now.none())
+        RestoreNote::fingerprintOf(real, nowLikeEarlier, files.earlier);
+    if (nowLikeEarlier == files.earlier) {
         // The restore never replaced it.
         if (::unlink(safety.constData()) != 0 && errno != ENOENT)
             return false;
@@ -628,7 +641,7 @@ bool settleRestore(const NotedFiles& files, const QString& database, const QByte
         return true;
     }
     Fingerprint copy;
-    const int copyError = RestoreNote::fingerprintOf(safety, copy);
+    const int copyError = RestoreNote::fingerprintOf(safety, copy, files.earlier);
     if (copyError != 0)
         return false;
     if ((now.none() || (!files.restored.none() && now == files.restored)) &&
@@ -1582,8 +1595,8 @@ bool CBackupRestore::checkRestored(const QByteArray& newFile, unsigned char* ima
                     failure = QStringLiteral("clean-up: ") +
                               systemErrorText(writer.error() ? writer.error() : EIO);
                 } else {
-                    QCryptographicHash sha(QCryptographicHash::Sha256);
-                    sha.addData(QByteArrayView(reinterpret_cast<const char*>(bytes), after));
+                    DiskNames::Sha256 sha;
+                    sha.add(reinterpret_cast<const char*>(bytes), after);
                     rrestored.size = after;
                     rrestored.sha256 = sha.result();
                 }
@@ -1733,15 +1746,16 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             }
             // The safety copy: the database's own bytes under a second name. The database file
             // is not written here (the restored file is renamed over it), so a link is enough
-            // where the file system has them. link() makes the new name and never follows one.
-            // Else a copy, whose bytes give the fingerprint: the database is read once. The
-            // note records the fingerprint once the copy is whole.
+            // where the file system has them. link() makes the new name and never follows one;
+            // the database, not read then, is told by its sample. Else a copy, whose bytes give
+            // the fingerprint: the database is read once. The note records the fingerprint once
+            // the copy is whole.
             bool named = false;
             if (error == 0 && links) {
                 error = ::link(real.constData(), safety.constData()) == 0 ? 0 : errno;
                 named = error == 0;
                 if (error == 0)
-                    error = RestoreNote::fingerprintOf(real, made.earlier);
+                    error = RestoreNote::fingerprintOf(real, made.earlier, DiskNames::kSampled);
             } else if (error == 0) {
                 error = copyDatabase(real, safety, made.earlier);
                 named = error == 0;

@@ -40,11 +40,7 @@ QByteArray laterLine(const QByteArray& before, const QByteArray& line) {
 }
 
 bool parseFingerprint(const QByteArray& size, const QByteArray& sha, Fingerprint& out) {
-    bool number = false;
-    out.size = size.toLongLong(&number);
-    out.sha256 = QByteArray::fromHex(sha);
-    return number && out.size >= 0 && sha.size() == 64 && out.sha256.size() == 32 &&
-           out.sha256.toHex() == sha;
+    return DiskNames::parseFingerprint(size, sha, &out);
 }
 
 NoteKind parseNote(const QByteArray& bytes, Note& note) {
@@ -244,7 +240,7 @@ void RestoreNote::removeLinesLeftAlone(const QByteArray& real) {
         ::close(fd);
         bytes.resize(n > 0 ? qsizetype(n) : 0);
         static const QRegularExpression ours(
-            QStringLiteral("^EARLIER \\d+ [0-9a-f]{64} [0-9a-f]{64}\n$"));
+            QStringLiteral("^EARLIER \\d+(/\\d+)? [0-9a-f]{64} [0-9a-f]{64}\n$"));
         if (ours.match(QString::fromLatin1(bytes)).hasMatch())
             ::unlink(line.constData());
     }
@@ -359,10 +355,10 @@ RestoreNote RestoreNote::write(const QByteArray& real, const Content& content) {
 }
 
 QByteArray RestoreNote::textOf(const Fingerprint& print) {
-    return QByteArray::number(print.size) + ' ' + print.sha256.toHex();
+    return DiskNames::textOf(print);
 }
 
-int RestoreNote::fingerprintOf(const QByteArray& path, Fingerprint& out) {
+int RestoreNote::fingerprintOf(const QByteArray& path, Fingerprint& out, const Fingerprint& like) {
     out = Fingerprint();
     // Read by descriptor, never mapped: a stick pulled meanwhile fails a read, it does not end
     // the program.
@@ -375,7 +371,8 @@ int RestoreNote::fingerprintOf(const QByteArray& path, Fingerprint& out) {
         return EINVAL;
     }
     int error = 0;
-    const bool read = DiskNames::fingerprintOf(fd, &out, &error);
+    const bool read = like.sampled() ? DiskNames::sampleOf(fd, &out, &error)
+                                     : DiskNames::fingerprintOf(fd, &out, &error);
     ::close(fd);
     if (!read) {
         out = Fingerprint();

@@ -88,9 +88,11 @@ public:
 
     // "<size> <SHA-256 in hex>", as a note records a fingerprint.
     static QByteArray textOf(const Fingerprint& print);
-    // The fingerprint of the regular file under a name (the name not followed): 0, or errno of
-    // a file that is there and cannot be read (ENOENT gives none and 0).
-    static int fingerprintOf(const QByteArray& path, Fingerprint& out);
+    // The fingerprint of the regular file under a name (the name not followed), taken the way
+    // like was (whole, or sampled: DiskNames::sampleOf()): 0, or errno of a file that is there
+    // and cannot be read (ENOENT gives none and 0).
+    static int fingerprintOf(const QByteArray& path, Fingerprint& out,
+                             const Fingerprint& like = Fingerprint());
 
     // The names a working file of one kind takes beside a file, its whole name kept so that
     // two databases of one folder ("Firma.mdb", "Firma.alt") never share one ("x.db" ->

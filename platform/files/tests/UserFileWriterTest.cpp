@@ -16,6 +16,7 @@
 #include <functional>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -692,7 +693,8 @@ QStringList keptIn(const QString& folder) {
 // mark. The next run puts the kept file in place only where the target still holds the
 // earlier file or is missing, removes it where the target holds its bytes, and otherwise
 // touches nothing: the target keeps what it holds, the kept file stays under its name, and the
-// words name both.
+// words name both. The earlier file (written an hour before, as a set of last week), told by its
+// sample, is told apart from one written anew at its size with the sampled blocks unchanged.
 TEST_F(UserFileWriterTest, AKeptFileGoesInPlaceOnlyOverWhatItsStepRecorded) {
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
@@ -700,12 +702,16 @@ TEST_F(UserFileWriterTest, AKeptFileGoesInPlaceOnlyOverWhatItsStepRecorded) {
     CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
     if (!disk.available())
         GTEST_SKIP() << disk.why().toStdString();
-    const QByteArray earlier = kEarlier + contentOf(64 * 1024);
+    const QByteArray earlier = kEarlier + contentOf(1024 * 1024);
     const QByteArray next = "the new file\n" + contentOf(80 * 1024);
     const QByteArray newer = "written since by another program\n" + contentOf(90 * 1024);
+    // Another program's bytes at the earlier file's size, between the blocks a sample reads.
+    QByteArray newerInTheMiddle = earlier;
+    newerInTheMiddle.replace(200 * 1024, 10, "changed!!!");
     enum class After {
         Nothing,
         WrittenAnew,
+        WrittenAnewInTheMiddle,
         CopiedAnew,
         Removed,
         RecordChanged,
@@ -720,6 +726,8 @@ TEST_F(UserFileWriterTest, AKeptFileGoesInPlaceOnlyOverWhatItsStepRecorded) {
     } rows[] = {
         {"the target left as it was", After::Nothing, next, false},
         {"the target written anew with other bytes", After::WrittenAnew, newer, true},
+        {"the target written anew at its size, other bytes between its sampled blocks",
+         After::WrittenAnewInTheMiddle, newerInTheMiddle, true},
         {"the target copied anew with the new file's bytes", After::CopiedAnew, next, false},
         {"the target removed", After::Removed, next, false},
         {"the record changed by hand", After::RecordChanged, earlier, true},
@@ -735,6 +743,9 @@ TEST_F(UserFileWriterTest, AKeptFileGoesInPlaceOnlyOverWhatItsStepRecorded) {
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString target = folder + QStringLiteral("/Sicherung.ql9");
         ASSERT_TRUE(writeWhole(target, earlier));
+        const struct timespec hourAgo[2] = {{::time(nullptr) - 3600, 0},
+                                            {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), hourAgo, 0), 0);
         {
             UserFileWriter writer;
             ASSERT_TRUE(writer.open(target) && writer.write(next));
@@ -767,6 +778,9 @@ TEST_F(UserFileWriterTest, AKeptFileGoesInPlaceOnlyOverWhatItsStepRecorded) {
         }
         if (row.after == After::WrittenAnew) {
             ASSERT_TRUE(writeBytes(target, newer));
+        }
+        if (row.after == After::WrittenAnewInTheMiddle) {
+            ASSERT_TRUE(writeBytes(target, newerInTheMiddle));
         }
         if (row.after == After::CopiedAnew) {
             ASSERT_TRUE(writeBytes(target, next));
@@ -1196,6 +1210,61 @@ TEST_F(UserFileWriterTest, TheNewFilesFingerprintIsTheOneItsBytesHave) {
         ASSERT_TRUE(writer.commit()) << writer.errorString().toStdString();
         EXPECT_EQ(readBytes(target), expected);
     }
+}
+
+// A file the step does not read is told by a sample: its size, the time it was last written and
+// eight blocks spread over it. The sample changes with a write anywhere in the file (its
+// time) and with the bytes it reads; it never equals the whole fingerprint of the same file, and
+// both read back from their text as they were; text that is neither is refused.
+TEST_F(UserFileWriterTest, AFileIsToldByItsSampleOrItsWholeFingerprintAsItWasTaken) {
+    const QString file = path(QStringLiteral("Sicherung.ql9"));
+    const QByteArray bytes = contentOf(1024 * 1024);
+    ASSERT_TRUE(writeBytes(file, bytes));
+    const QByteArray name = QFile::encodeName(file);
+    DiskNames::Fingerprint sample;
+    DiskNames::Fingerprint whole;
+    ASSERT_TRUE(DiskNames::sampleOf(name, &sample));
+    ASSERT_TRUE(DiskNames::fingerprintOf(name, &whole));
+    EXPECT_TRUE(sample.sampled());
+    EXPECT_FALSE(whole.sampled());
+    EXPECT_NE(sample, whole);
+    DiskNames::Fingerprint again;
+    ASSERT_TRUE(DiskNames::fingerprintLike(name, sample, &again));
+    EXPECT_EQ(again, sample);
+    ASSERT_TRUE(DiskNames::fingerprintLike(name, whole, &again));
+    EXPECT_EQ(again, whole);
+    for (const DiskNames::Fingerprint& print : {sample, whole}) {
+        const QList<QByteArray> fields = DiskNames::textOf(print).split(' ');
+        ASSERT_EQ(fields.size(), 2);
+        DiskNames::Fingerprint read;
+        EXPECT_TRUE(DiskNames::parseFingerprint(fields[0], fields[1], &read));
+        EXPECT_EQ(read, print);
+    }
+    const QByteArray sha(64, 'a');
+    for (const char* size : {"", "-1", "12/", "12/-3", "12/3/4", "x", "12/x"}) {
+        DiskNames::Fingerprint read;
+        EXPECT_FALSE(DiskNames::parseFingerprint(size, sha, &read)) << size;
+    }
+    // Bytes between the sampled blocks, changed at the same size: told by the time of the write.
+    struct stat before {};
+    ASSERT_EQ(::stat(name.constData(), &before), 0);
+    QByteArray changed = bytes;
+    changed.replace(200 * 1024, 4, "XXXX");
+    const struct timespec later[2] = {before.st_atim,
+                                      {before.st_mtim.tv_sec + 1, before.st_mtim.tv_nsec}};
+    ASSERT_TRUE(writeBytes(file, changed));
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), later, 0), 0);
+    ASSERT_TRUE(DiskNames::sampleOf(name, &again));
+    EXPECT_NE(again, sample);
+    // The sampled blocks changed, the time set back as it was: told by the bytes.
+    changed = bytes;
+    changed.replace(bytes.size() - 10, 4, "XXXX");
+    ASSERT_TRUE(writeBytes(file, changed));
+    const struct timespec same[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), same, 0), 0);
+    ASSERT_TRUE(DiskNames::sampleOf(name, &again));
+    EXPECT_NE(again, sample);
+    EXPECT_EQ(again.size, sample.size);
 }
 
 // A replace record is read by everyone who may write its target: it gets the target's group and
