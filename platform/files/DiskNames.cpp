@@ -482,7 +482,7 @@ bool DiskNames::sampleOf(int fd, Fingerprint* rprint, int* rerror) {
             *rerror = errno;
         return false;
     }
-    constexpr qint64 kBlock = 65536;
+    constexpr qint64 kBlock = 16384;
     const qint64 size = qint64(st.st_size);
     Sha256 hash;
     QByteArray buffer(int(kBlock), Qt::Uninitialized);
@@ -509,8 +509,9 @@ bool DiskNames::sampleOf(int fd, Fingerprint* rprint, int* rerror) {
         *rerror = 0;
     rprint->size = size;
     rprint->sha256 = hash.result();
-    rprint->written =
-        qMax<qint64>(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, 0);
+    // To two seconds, as the coarsest disk (FAT) keeps it: the time read back after the stick
+    // was put back is the one taken now.
+    rprint->written = qMax<qint64>(qint64(st.st_mtim.tv_sec) / 2 * 2, 0) * 1000000000;
     return true;
 }
 

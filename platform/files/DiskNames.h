@@ -84,12 +84,12 @@ bool roomIntoTarget(const QByteArray& resolved, qint64 bytes);
 // What a file holds, told apart from any other: its size and SHA-256; size -1 for no file.
 // A file a step does not read anyway (the earlier file a replace goes over) is told by a sample
 // instead (sampleOf()): its size, the time it was last written and the SHA-256 of eight blocks
-// of 64 KiB spread over it, the first and the last among them. A sample never equals a whole fingerprint: a file is compared the way
+// of 16 KiB spread over it, the first and the last among them. A sample never equals a whole fingerprint: a file is compared the way
 // its recorded fingerprint was taken (fingerprintLike()).
 struct Fingerprint {
     qint64 size = -1;
     QByteArray sha256;
-    qint64 written = -1; // a sample's: the file's time of last write, in nanoseconds
+    qint64 written = -1; // a sample's: the file's time of last write, in nanoseconds, to 2 s
     bool none() const { return size < 0; }
     bool sampled() const { return written >= 0; }
     bool operator==(const Fingerprint& other) const = default;

@@ -174,8 +174,8 @@ void startWriteBack(int fd) {
 }
 
 // The restored database's bytes go to the one way's temporary beside the database. Where they
-// fit in memory they are kept there as well: they are checked, cleaned up and fingerprinted
-// there, never read back from the disk (a set on a stick costs its reading once).
+// fit in memory they are kept there as well: they are checked and cleaned up there, never read
+// back from the disk (a set on a stick costs its reading once).
 class RestoredPayload : public PayloadSink {
 public:
     RestoredPayload(UserFileWriter& file, qint64 expected) : m_file(file) {
@@ -644,7 +644,10 @@ bool settleRestore(const NotedFiles& files, const QString& database, const QByte
     const int copyError = RestoreNote::fingerprintOf(safety, copy, files.earlier);
     if (copyError != 0)
         return false;
-    if ((now.none() || (!files.restored.none() && now == files.restored)) &&
+    Fingerprint nowLikeRestored = now;
+    if (files.restored.sampled() && !now.none())
+        RestoreNote::fingerprintOf(real, nowLikeRestored, files.restored);
+    if ((now.none() || (!files.restored.none() && nowLikeRestored == files.restored)) &&
         copy == files.earlier) {
         // The restored file (or no file) where the restore was not told done: the earlier
         // database goes back.
@@ -1577,8 +1580,7 @@ bool CBackupRestore::checkRestored(const QByteArray& newFile, unsigned char* ima
             }
             sqlite3_free(error);
             if (failure.isEmpty() && inMemory) {
-                // The pages the clean-up changed go into the file, which then holds the image;
-                // its fingerprint is the image's.
+                // The pages the clean-up changed go into the file, which then holds the image.
                 sqlite3_int64 after = 0;
                 const auto* bytes = sqlite3_serialize(db, "main", &after, SQLITE_SERIALIZE_NOCOPY);
                 bool written = bytes && !before.isEmpty();
@@ -1591,15 +1593,9 @@ bool CBackupRestore::checkRestored(const QByteArray& newFile, unsigned char* ima
                             qMin<qint64>(pageSize, after - page * pageSize));
                 if (written && after < size)
                     written = writer.truncate(after);
-                if (!written) {
+                if (!written)
                     failure = QStringLiteral("clean-up: ") +
                               systemErrorText(writer.error() ? writer.error() : EIO);
-                } else {
-                    DiskNames::Sha256 sha;
-                    sha.add(reinterpret_cast<const char*>(bytes), after);
-                    rrestored.size = after;
-                    rrestored.sha256 = sha.result();
-                }
             }
         }
     }
@@ -1610,12 +1606,12 @@ bool CBackupRestore::checkRestored(const QByteArray& newFile, unsigned char* ima
         message(22162, MQLGlobal::vbExclamation, failure);
         return false;
     }
-    // A file checked where it lies is fingerprinted there once its clean-up is on it.
-    if (!inMemory) {
-        if (const int error = RestoreNote::fingerprintOf(newFile, rrestored); error != 0) {
-            failureBox(errorNumberOf(error), 1567, MQLFile::WriteFailureText(writer));
-            return false;
-        }
+    // Told by its sample once its clean-up is on it: the rename that puts it in place keeps
+    // what the sample reads, and the set's digest has vouched for its bytes.
+    int error = 0;
+    if (!DiskNames::sampleOf(writer.handle(), &rrestored, &error)) {
+        failureBox(errorNumberOf(error), 1567, MQLFile::WriteFailureText(writer));
+        return false;
     }
     return true;
 }

@@ -1251,7 +1251,7 @@ TEST_F(UserFileWriterTest, AFileIsToldByItsSampleOrItsWholeFingerprintAsItWasTak
     QByteArray changed = bytes;
     changed.replace(200 * 1024, 4, "XXXX");
     const struct timespec later[2] = {before.st_atim,
-                                      {before.st_mtim.tv_sec + 1, before.st_mtim.tv_nsec}};
+                                      {before.st_mtim.tv_sec + 2, before.st_mtim.tv_nsec}};
     ASSERT_TRUE(writeBytes(file, changed));
     ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), later, 0), 0);
     ASSERT_TRUE(DiskNames::sampleOf(name, &again));
