@@ -367,13 +367,13 @@ int SetWriter::Write(PayloadSource& payload, qint64 length, const OpenVolume& op
     m_lastError = 0;
     if (length < 0 || length > kMaxPayload)
         return 1568;
-    // The digest first, since every volume's header carries it: a volume is then written in
-    // order, never a header filled in afterwards, so that the writer takes the new file's
-    // fingerprint while it writes it (a replace on a stick records it) and never reads it again.
+    // A set of several volumes: the digest first, since every volume's header carries it; so
+    // too a set written in order (DigestFirst). A set of one volume gets it while it is written.
     SetDigest digest;
     QByteArray sum(kDigestLength, '\0');
     digest.start(header(kSetHeader, 1, qint32(length), sum));
-    {
+    const bool digestFirst = !m_oneVolume || m_digestFirst;
+    if (digestFirst) {
         constexpr qint64 kReadLength = 1 << 20;
         QByteArray buffer;
         for (qint64 done = 0; done < length;) {
@@ -392,6 +392,9 @@ int SetWriter::Write(PayloadSource& payload, qint64 length, const OpenVolume& op
         }
         sum = digest.result();
     }
+    std::optional<DigestWorker> worker;
+    if (!digestFirst)
+        worker.emplace(digest);
     qint64 taken = 0;
     qint64 written = 0;
     QByteArray pending; // what of the chunk in hand is not on a volume yet
@@ -422,6 +425,8 @@ int SetWriter::Write(PayloadSource& payload, qint64 length, const OpenVolume& op
                 taken += k;
                 ++m_chunks;
                 pending = chunk;
+                if (worker)
+                    worker->add(chunk);
             }
             qint64 piece = pending.size();
             while (!pending.isEmpty()) {
@@ -446,6 +451,14 @@ int SetWriter::Write(PayloadSource& payload, qint64 length, const OpenVolume& op
                     m_lastError = error;
                     return 1568;
                 }
+            }
+        }
+        if (worker) {
+            sum = worker->result();
+            if (const int error = sink->rewrite(kHeaderLength, sum.constData(), sum.size());
+                error != 0) {
+                m_lastError = error;
+                return 1568;
             }
         }
         if (const int error = sink->finish(); error != 0) {

@@ -193,17 +193,22 @@ public:
     // openVolume gave no volume. Every volume's header carries the set's digest: a set of
     // several volumes reads the payload twice, once for the digest and once for the set; a set
     // of one volume (OneVolume) takes the digest while it is written and puts it into the
-    // header at the end.
+    // header at the end, unless it is to be written in order (DigestFirst).
     int Write(PayloadSource& payload, qint64 length, const OpenVolume& openVolume,
               const Progress& progress = {});
     // The set is one volume (a hard disk): a full volume ends it with 1568 and LastError 61.
     void OneVolume(bool on) { m_oneVolume = on; }
+    // A set of one volume is written in order too, its digest taken first: for a file whose
+    // writer takes its fingerprint while it writes it (a replace on a stick records it), which
+    // a header filled in afterwards would make it read again.
+    void DigestFirst(bool on) { m_digestFirst = on; }
     int ChunksTaken() const { return m_chunks; }
     int VolumesWritten() const { return m_volumes; }
     int LastError() const { return m_lastError; }
 
 private:
     bool m_oneVolume = false;
+    bool m_digestFirst = false;
     int m_chunks = 0;
     int m_volumes = 0;
     int m_lastError = 0;

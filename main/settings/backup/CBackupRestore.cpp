@@ -1237,6 +1237,10 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         Progress progress(m_parent, m_title);
         SetWriter writer;
         writer.OneVolume(!m_diskette);
+        // Over a set on a disk whose rename is not one step, the replace records the new set's
+        // fingerprint, taken while it is written in order.
+        writer.DigestFirst(DiskNames::isPlainFile(DiskNames::resolve(target)) &&
+                           !DiskNames::renamesInOneStep(DiskNames::resolve(target)));
         // The set of a hard disk is one file, put in place once the whole set is written: a
         // volume that filled the disk never takes the set's name. A diskette's volume goes in
         // place when it is full.
