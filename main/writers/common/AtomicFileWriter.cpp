@@ -253,6 +253,9 @@ bool AtomicFileWriter::open(const QString& target) {
     // Held until the file is published or abandoned: a recovery run elsewhere leaves it alone.
     if (!m_file.open(target))
         return failFile();
+    // The order's hand-over records the complete file's fingerprint: taken from its bytes as
+    // they are written, it is never read again for it.
+    m_file.keepFingerprint();
     try {
         m_flusher = std::make_unique<Flusher>(m_file);
     } catch (const std::system_error& e) {
@@ -353,6 +356,10 @@ bool AtomicFileWriter::finishPending() {
         return failFile();
     m_state = State::Pending;
     return true;
+}
+
+bool AtomicFileWriter::pendingFingerprint(DiskNames::Fingerprint* rprint) const {
+    return m_state == State::Pending && m_file.fingerprint(rprint);
 }
 
 bool AtomicFileWriter::publish() {

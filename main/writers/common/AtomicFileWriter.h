@@ -14,6 +14,7 @@
 // file, the kernel's copying and the disk's work overlap. startSync() lets the final sync run
 // while the caller does other work; finish() and finishPending() wait for it.
 
+#include "DiskNames.h"
 #include "UserFileWriter.h"
 
 #include <QByteArray>
@@ -43,6 +44,9 @@ public:
     bool finishPending();
     // Puts the pending file in place over the target (replacing an earlier file) and syncs the
     // folder. Final: abandon() does nothing afterwards.
+    // The complete file's fingerprint once it waits under its pending name (finishPending()):
+    // from its bytes as they were written.
+    bool pendingFingerprint(DiskNames::Fingerprint* rprint) const;
     bool publish();
     // The new file stays; the previous one is removed.
     void confirm();

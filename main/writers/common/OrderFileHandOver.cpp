@@ -208,10 +208,13 @@ bool OrderFileHandOver::Begin(int32_t vlOrderId, const QString& rstrTarget) {
     }
 }
 
-bool OrderFileHandOver::MarkWritten() {
+bool OrderFileHandOver::MarkWritten(const DiskNames::Fingerprint* written) {
     // What the recovery puts in place, and only while the target shows what it recorded.
     int error = 0;
-    const QString complete = fingerprintOf(UserFileWriter::pendingName(m_target), &error);
+    const QString complete =
+        written && !written->none() && !written->sampled()
+            ? QString::number(written->size) + u' ' + QString::fromLatin1(written->sha256.toHex())
+            : fingerprintOf(UserFileWriter::pendingName(m_target), &error);
     if (complete.isEmpty() || complete == kNoFile) {
         m_error = writerText(20008, "The writing of the order file could not be recorded: %1",
                              {QFile::decodeName(UserFileWriter::pendingName(m_target)) +

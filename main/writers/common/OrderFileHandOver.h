@@ -22,6 +22,7 @@
 // finishes it once the disk is mounted there again. The user may let such a waiting entry go
 // (LetGo()). Entries without these records (made by an earlier version) are taken as before.
 
+#include "DiskNames.h"
 #include "FolderIdentity.h"
 
 #include <QList>
@@ -44,9 +45,10 @@ public:
     bool Begin(int32_t vlOrderId, const QString& rstrTarget);
     static constexpr qsizetype kLongestFileName = 255;
     // Inside the writer's transaction, once the pending file is complete: records its
-    // fingerprint; once the transaction commits, the file belongs to the order. False when the
+    // fingerprint (complete: the one its writer took from the bytes it wrote; else the file is
+    // read for it); once the transaction commits, the file belongs to the order. False when the
     // pending file cannot be read.
-    bool MarkWritten();
+    bool MarkWritten(const DiskNames::Fingerprint* complete = nullptr);
     // Drops the entry, after the file is in place, once its folder shows nothing of the write
     // left beside it. A failure is harmless: the next recovery finds the entry and does the
     // same.

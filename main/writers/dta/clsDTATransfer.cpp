@@ -614,10 +614,12 @@ bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSende
                 m_order->Update();
             }
             // The complete file waits under its pending name; the commit hands it over.
+            DiskNames::Fingerprint complete;
             if (!m_builder->FinishPending()) {
                 m_lastFailure = m_builder->LastErrorDescription();
                 ok = false;
-            } else if (!handOver.MarkWritten()) {
+            } else if (!handOver.MarkWritten(m_builder->PendingFingerprint(&complete) ? &complete
+                                                                                     : nullptr)) {
                 m_lastFailure = handOver.errorString();
                 ok = false;
             } else {

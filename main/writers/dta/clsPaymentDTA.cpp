@@ -676,6 +676,10 @@ bool clsPaymentDTA::FinishPending() {
     return true;
 }
 
+bool clsPaymentDTA::PendingFingerprint(DiskNames::Fingerprint* rprint) const {
+    return m_file && m_file->pendingFingerprint(rprint);
+}
+
 bool clsPaymentDTA::Publish() {
     if (!m_file)
         return false;

@@ -80,6 +80,8 @@ public:
     // The crash-safe hand-over: completes the file under its pending name; Publish() renames
     // it into place once the database recorded it; KeepPending() leaves it to the recovery.
     bool FinishPending();
+    // The complete file's fingerprint, from its bytes as they were written (after FinishPending).
+    bool PendingFingerprint(DiskNames::Fingerprint* rprint) const;
     bool Publish();
     void KeepPending();
     void Confirm();

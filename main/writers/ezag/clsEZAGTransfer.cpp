@@ -1153,7 +1153,9 @@ bool clsEZAGTransfer::Transfer(const QString& vstrTyped, int32_t vlOrderId,
                 m_rsOrder->SetValue(QStringLiteral("ORD_FileName"), Variant(rstrFilename));
                 m_rsOrder->Update();
             }
-            if (!handOver.MarkWritten()) {
+            DiskNames::Fingerprint complete;
+            if (!handOver.MarkWritten(m_file->pendingFingerprint(&complete) ? &complete
+                                                                           : nullptr)) {
                 result = fail(handOver.errorString());
             } else {
                 OrderFileHandOver::reached(OrderFileHandOver::Step::PendingComplete);

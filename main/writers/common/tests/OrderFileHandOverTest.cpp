@@ -11,6 +11,7 @@
 #include "WriterTexts.h"
 #include "clsDatabase.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
@@ -76,11 +77,24 @@ TEST(AtomicFileWriterPending, PendingFileWaitsBesideTheEarlierOne) {
     handOverWriteFile(target, "old file");
     AtomicFileWriter writer;
     ASSERT_TRUE(writer.open(target));
-    ASSERT_TRUE(writer.write("new"));
+    QByteArray bytes;
+    for (int piece = 0; piece < 300; ++piece) {
+        const QByteArray line = "new line " + QByteArray::number(piece) + QByteArray(900, 'x');
+        ASSERT_TRUE(writer.write(line));
+        bytes += line;
+    }
+    DiskNames::Fingerprint none;
+    EXPECT_FALSE(writer.pendingFingerprint(&none)); // not complete yet
     ASSERT_TRUE(writer.finishPending());
     // Complete under its pending name; the earlier file is untouched until the publish.
     EXPECT_EQ(handOverReadAll(target), "old file");
-    EXPECT_EQ(handOverReadAll(AtomicFileWriter::pendingName(target)), "new");
+    EXPECT_EQ(handOverReadAll(AtomicFileWriter::pendingName(target)), bytes);
+    // Its fingerprint, for the hand-over's record, the one its bytes have.
+    DiskNames::Fingerprint print;
+    ASSERT_TRUE(writer.pendingFingerprint(&print));
+    EXPECT_EQ(print.size, bytes.size());
+    EXPECT_EQ(print.sha256.toHex().toStdString(),
+              QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString());
     EXPECT_EQ(handOverEntries(dir.path()), (QStringList{u"order.dta"_qs, u"order.dta.pending"_qs}));
     // A living writer holds its pending file: a recovery run elsewhere leaves it alone.
     bool inUse = false;
@@ -88,7 +102,7 @@ TEST(AtomicFileWriterPending, PendingFileWaitsBesideTheEarlierOne) {
     EXPECT_TRUE(inUse);
     ASSERT_TRUE(writer.publish());
     writer.abandon(); // too late: published is final
-    EXPECT_EQ(handOverReadAll(target), "new");
+    EXPECT_EQ(handOverReadAll(target), bytes);
     EXPECT_EQ(handOverEntries(dir.path()), QStringList{u"order.dta"_qs});
     EXPECT_TRUE(QFile::permissions(target) & QFileDevice::ReadOwner);
 }
@@ -136,9 +150,18 @@ TEST_F(HandOverTest, RecoveryFinishesWrittenAndClearsUnwrittenHandOvers) {
     handOverWriteFile(written, "earlier");
     OrderFileHandOver a(db);
     ASSERT_TRUE(a.Begin(1, written));
-    leavePending(written);
+    // Recorded by the fingerprint its writer took while it wrote it.
+    DiskNames::Fingerprint print;
+    {
+        UserFileWriter writer;
+        ASSERT_TRUE(writer.open(written));
+        writer.keepFingerprint();
+        ASSERT_TRUE(writer.write("comp") && writer.write("lete") && writer.commitPending());
+        ASSERT_TRUE(writer.fingerprint(&print));
+        writer.keepPending();
+    }
     ASSERT_TRUE(db.BeginTrans());
-    ASSERT_TRUE(a.MarkWritten());
+    ASSERT_TRUE(a.MarkWritten(&print));
     ASSERT_TRUE(db.CommitTrans());
     // Unwritten: a pending file and a temporary one, never committed.
     OrderFileHandOver b(db);
