@@ -12,6 +12,35 @@
 
 namespace srgtest {
 
+namespace {
+// Every temporary folder of a test program, and of the children its death tests start (which
+// end with _Exit and remove nothing themselves), lies in one folder of the program's own,
+// removed as the program ends.
+struct RunFolder {
+    std::string path;
+    pid_t owner = 0;
+    RunFolder() {
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        std::string pattern = ((error ? std::filesystem::path("/tmp") : base) /
+                               "srgapis-run-XXXXXX")
+                                  .string();
+        if (!::mkdtemp(pattern.data()))
+            return;
+        path = pattern;
+        owner = ::getpid();
+        ::setenv("TMPDIR", path.c_str(), 1);
+    }
+    ~RunFolder() {
+        if (path.empty() || ::getpid() != owner)
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+RunFolder g_runFolder;
+} // namespace
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "srgapis-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
