@@ -208,6 +208,13 @@ bool OrderFileHandOver::Begin(int32_t vlOrderId, const QString& rstrTarget) {
     }
 }
 
+bool OrderFileHandOver::HoldsWritten(const QString& target,
+                                     const DiskNames::Fingerprint& complete) {
+    DiskNames::Fingerprint now;
+    return !complete.none() &&
+           DiskNames::fingerprintOf(DiskNames::resolve(target), &now) && now == complete;
+}
+
 bool OrderFileHandOver::MarkWritten(const DiskNames::Fingerprint* written) {
     // What the recovery puts in place, and only while the target shows what it recorded.
     int error = 0;

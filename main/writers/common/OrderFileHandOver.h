@@ -49,6 +49,9 @@ public:
     // read for it); once the transaction commits, the file belongs to the order. False when the
     // pending file cannot be read.
     bool MarkWritten(const DiskNames::Fingerprint* complete = nullptr);
+    // Whether the file a path leads to holds what was written (complete: the fingerprint given
+    // to MarkWritten()), as a recovery may put it in place while it tells of something else.
+    static bool HoldsWritten(const QString& target, const DiskNames::Fingerprint& complete);
     // Drops the entry, after the file is in place, once its folder shows nothing of the write
     // left beside it. A failure is harmless: the next recovery finds the entry and does the
     // same.

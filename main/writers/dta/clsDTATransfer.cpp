@@ -519,6 +519,8 @@ bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSende
         return false;
     }
     OrderFileHandOver handOver(*m_database);
+    // The complete file, as its writer took it while it wrote it.
+    DiskNames::Fingerprint complete;
     if (!handOver.Begin(vlOrderId, rstrFilename)) {
         fail(writerText(20019, "The DTA file %1 was not written: %2",
                         {rstrFilename, handOver.errorString()}),
@@ -614,7 +616,6 @@ bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSende
                 m_order->Update();
             }
             // The complete file waits under its pending name; the commit hands it over.
-            DiskNames::Fingerprint complete;
             if (!m_builder->FinishPending()) {
                 m_lastFailure = m_builder->LastErrorDescription();
                 ok = false;
@@ -658,13 +659,19 @@ bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSende
         m_lastFailure = m_builder->LastErrorDescription();
         m_builder->KeepPending();
         QString why;
-        placed = OrderFileHandOver::Recover(*m_database, &why) && QFileInfo::exists(rstrFilename);
+        const bool recovered = OrderFileHandOver::Recover(*m_database, &why);
+        // In place is what counts: the recovery may have put it there while it tells of
+        // something else beside it (a name the disk lists but cannot read).
+        placed = complete.none() ? recovered && QFileInfo::exists(rstrFilename)
+                                 : OrderFileHandOver::HoldsWritten(rstrFilename, complete);
         if (!placed)
             fail(writerText(20028,
                             "The order was recorded as written, but its file %1 could not be put "
                             "in place: %2",
                             {rstrFilename, why.isEmpty() ? m_lastFailure : why}),
                  true);
+        else if (!why.isEmpty())
+            MQLGlobal::ShowMessage(QString(), why, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
     } else {
         OrderFileHandOver::reached(OrderFileHandOver::Step::Published);
         handOver.End();

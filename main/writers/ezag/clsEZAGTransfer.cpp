@@ -924,6 +924,8 @@ bool clsEZAGTransfer::Transfer(const QString& vstrTyped, int32_t vlOrderId,
         return false;
     }
     OrderFileHandOver handOver(m_db);
+    // The complete file, as its writer took it while it wrote it.
+    DiskNames::Fingerprint complete;
     if (!handOver.Begin(vlOrderId, rstrFilename)) {
         fail(handOver.errorString());
         closeRecordsets();
@@ -1153,7 +1155,6 @@ bool clsEZAGTransfer::Transfer(const QString& vstrTyped, int32_t vlOrderId,
                 m_rsOrder->SetValue(QStringLiteral("ORD_FileName"), Variant(rstrFilename));
                 m_rsOrder->Update();
             }
-            DiskNames::Fingerprint complete;
             if (!handOver.MarkWritten(m_file->pendingFingerprint(&complete) ? &complete
                                                                            : nullptr)) {
                 result = fail(handOver.errorString());
@@ -1182,12 +1183,19 @@ bool clsEZAGTransfer::Transfer(const QString& vstrTyped, int32_t vlOrderId,
             const QString why = m_file->errorString();
             m_file->keepPending();
             QString again;
-            result = OrderFileHandOver::Recover(m_db, &again) && QFileInfo::exists(rstrFilename);
+            const bool recovered = OrderFileHandOver::Recover(m_db, &again);
+            // In place is what counts: the recovery may have put it there while it tells of
+            // something else beside it (a name the disk lists but cannot read).
+            result = complete.none() ? recovered && QFileInfo::exists(rstrFilename)
+                                     : OrderFileHandOver::HoldsWritten(rstrFilename, complete);
             if (!result)
                 message = writerText(20028,
                                      "The order was recorded as written, but its file %1 could "
                                      "not be put in place: %2",
                                      {rstrFilename, again.isEmpty() ? why : again});
+            else if (!again.isEmpty())
+                MQLGlobal::ShowMessage(QString(), again, MQLGlobal::vbExclamation,
+                                       MQLGlobal::vbOKOnly);
         }
     } else {
         if (!committed)
