@@ -76,6 +76,10 @@ bool AccessAcl::give(int fd, QByteArray acl, bool groupKept, bool readWhereWrite
     return ::fsetxattr(fd, kAclAttribute, acl.constData(), size_t(acl.size()), 0) == 0;
 }
 
+void AccessAcl::drop(int fd) {
+    ::fremovexattr(fd, kAclAttribute);
+}
+
 int AccessAcl::giveOf(int fd, const QByteArray& model, bool groupKept, bool readWhereWrite) {
     QByteArray acl;
     if (!read(model, &acl))

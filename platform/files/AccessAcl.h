@@ -19,6 +19,9 @@ bool read(const QByteArray& path, QByteArray* racl);
 // False with errno where the system refused it.
 bool give(int fd, QByteArray acl, bool groupKept, bool readWhereWrite = false);
 
+// Takes any access ACL from the open file: its permission bits alone count.
+void drop(int fd);
+
 // Gives the open file the access ACL of model where model has one; 1 where it was given, 0
 // where model has none (nothing done), -1 with errno where it could not be read or given.
 int giveOf(int fd, const QByteArray& model, bool groupKept, bool readWhereWrite = false);

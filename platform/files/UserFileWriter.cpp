@@ -29,8 +29,6 @@ namespace {
 
 std::atomic<qint64> g_writeLimit{-1};
 
-const char kAccessAcl[] = "system.posix_acl_access";
-
 int copyBytes(int in, int out) {
     return DiskNames::readWhole(
         in, [out](const char* data, ssize_t size) { return DiskNames::writeAll(out, data, size); });
@@ -346,7 +344,7 @@ bool UserFileWriter::giveAttributes() {
     QByteArray acl;
     if (m_access == Access::OwnerOnly) {
         // Whatever it replaces, it is its owner's alone.
-        ::fremovexattr(m_fd, kAccessAcl);
+        AccessAcl::drop(m_fd);
         if (::fchmod(m_fd, 0600) != 0 && !modesNotKept(errno))
             return failWith(Failure::Attributes, errno);
         return true;
@@ -356,7 +354,7 @@ bool UserFileWriter::giveAttributes() {
     const mode_t wanted = earlier.st_mode & 0777;
     // An ACL the folder's default gave the temporary is not the earlier file's.
     if (acl.isEmpty())
-        ::fremovexattr(m_fd, kAccessAcl);
+        AccessAcl::drop(m_fd);
     const int chmodResult = ::fchmod(m_fd, wanted);
     const int chmodError = errno;
     if (chmodResult != 0 && modesNotKept(chmodError) && acl.isEmpty())
