@@ -581,6 +581,10 @@ QByteArray DiskNames::writeMarkFor(const QByteArray& kept, const QByteArray& fil
     return recordNameFor(kept, file).chopped(4) + ".wip";
 }
 
+QByteArray DiskNames::earlierAsideFor(const QByteArray& kept, const QByteArray& file) {
+    return recordNameFor(kept, file).chopped(4) + ".old";
+}
+
 QByteArray DiskNames::keptNameOfRecord(const QByteArray& record, const QByteArray& file) {
     const QByteArray tail = nameOf(record).chopped(4).right(kKeptTail);
     return file.left(file.size() - nameOf(file).size()) + keptStemOf(file) + tail;
@@ -1056,6 +1060,10 @@ int DiskNames::writeAll(int fd, const char* data, qint64 size) {
 
 bool DiskNames::WorkingNames::isWriteMark(const QByteArray& name) const {
     return name.endsWith(".wip") && isKeptOf(name.chopped(4), m_recordStem);
+}
+
+bool DiskNames::WorkingNames::isEarlierAside(const QByteArray& name) const {
+    return name.endsWith(".old") && isKeptOf(name.chopped(4), m_recordStem);
 }
 
 bool DiskNames::WorkingNames::isTemporary(const QByteArray& name) const {

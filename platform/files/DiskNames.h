@@ -174,6 +174,9 @@ QByteArray keptNameOfRecord(const QByteArray& record, const QByteArray& file);
 // The mark of a kept file whose bytes are being written into the target's own file: the
 // record's name with ".wip" for ".rec".
 QByteArray writeMarkFor(const QByteArray& kept, const QByteArray& file);
+// The second name the earlier file keeps while a kept file is renamed over it on a disk that
+// keeps hard links: the record's name with ".old" for ".rec".
+QByteArray earlierAsideFor(const QByteArray& kept, const QByteArray& file);
 // Writes and syncs a new record (O_EXCL) with the group and the permissions of the file it
 // replaces (earlier, when there is one), read by everyone who may write that file; else as the
 // umask makes a new file; its owner's alone where the new file is private. The folder is
@@ -214,6 +217,8 @@ public:
     bool isRecord(const QByteArray& name) const;
     // A mark of a write into the file (writeMarkFor()), its token checked.
     bool isWriteMark(const QByteArray& name) const;
+    // The earlier file's second name beside a record (earlierAsideFor()), its token checked.
+    bool isEarlierAside(const QByteArray& name) const;
     // What a library that writes a named temporary keeps beside it (SQLite's journal, log and
     // shared memory, the database layer's lock): the temporary's name, else "".
     QByteArray companionOf(const QByteArray& name) const;

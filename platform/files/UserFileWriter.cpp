@@ -605,15 +605,18 @@ bool UserFileWriter::refuseForRoom(qint64 needed) {
 
 bool UserFileWriter::replaceThroughKeptFile() {
     m_viaKept = true;
-    // The new file's room is taken once: a second whole copy goes in place where the disk has
-    // the room for it, else the kept file's bytes go into the earlier file's own file, which
-    // takes only what the new file is larger by. Where the disk lacks even that, the replace
-    // is refused before anything is touched.
+    // The new file's room is taken once. Where the disk keeps hard links (ntfs-3g) the kept file
+    // is renamed over the earlier one, which keeps a second name meanwhile: no more room than
+    // the new file's own. Elsewhere a second whole copy goes in place where the disk has the
+    // room for it, else the kept file's bytes go into the earlier file's own file, which takes
+    // only what the new file is larger by. Where the disk lacks even that, the replace is
+    // refused before anything is touched.
     struct stat own {};
     if (::fstat(m_fd, &own) != 0)
         return failWith(Failure::Replace, errno);
     const qint64 size = qint64(own.st_size);
-    if (!roomFor(m_resolved, size) && !roomIntoTarget(m_resolved, size)) {
+    if (!roomFor(m_resolved, size) && !roomIntoTarget(m_resolved, size) &&
+        !(hardLinksAllowed() && keepsHardLinks(m_resolved, m_resolved))) {
         struct stat earlier {};
         const bool oneName = ::lstat(m_resolved.constData(), &earlier) == 0 &&
                              S_ISREG(earlier.st_mode) && earlier.st_nlink <= 1;
@@ -683,6 +686,48 @@ bool UserFileWriter::replaceThroughKeptFile() {
     m_temporary.clear();
     m_keptAs = kept;
     syncFolderOf(m_resolved);
+    // Where the disk keeps hard links (ntfs-3g), the earlier file keeps a second name beside
+    // the record and the kept file is renamed over it, no second copy written: that rename
+    // changes the earlier file's entry on the disk before the kept file's, so a cut in it leaves
+    // the kept file whole or the earlier one under its second name, and the next run puts the
+    // whole one in place (finish()).
+    if (hardLinksAllowed() && !record.earlier.none()) {
+        const QByteArray aside = earlierAsideFor(kept, m_resolved);
+        if (::link(m_resolved.constData(), aside.constData()) == 0) {
+            syncFolderOf(m_resolved);
+            if (::rename(kept.constData(), m_resolved.constData()) == 0) {
+                unmarkWorkFile(m_fd);
+                syncFolderOf(m_resolved);
+                // In place: the earlier file's second name goes, then the record.
+                ::unlink(aside.constData());
+                syncFolderOf(m_resolved);
+                dropRecord();
+                m_keptAs.clear();
+                struct stat st {};
+                if (::fstat(m_fd, &st) == 0) {
+                    m_device = st.st_dev;
+                    m_inode = st.st_ino;
+                }
+                closeHandle();
+                return true;
+            }
+            const int renameError = errno;
+            struct stat st {};
+            if (::lstat(kept.constData(), &st) != 0 || ::lstat(aside.constData(), &st) != 0) {
+                // The disk stopped answering: the next run puts the whole one in place.
+                ::close(recordFd);
+                m_left = Left::Kept;
+                return failWith(Failure::Replace, renameError);
+            }
+            // Refused, nothing changed: the kept file goes in place as a copy.
+            ::unlink(aside.constData());
+            syncFolderOf(m_resolved);
+        } else if (errno != EEXIST) {
+            // A disk that fails the link may still have listed the name (ntfs-3g over a file
+            // whose count of names a cut rename left wrong).
+            ::unlink(aside.constData());
+        }
+    }
     // Held until the copy is in place: a finish run elsewhere leaves it to this writer.
     int keptLeft = 0;
     if (const int placed =
@@ -1040,10 +1085,15 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
     QList<Found> records;
     QList<Found> kept;
     QList<QByteArray> marks;
+    QList<QByteArray> asides;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         if (names.isWriteMark(name)) {
             marks.append(prefix + name);
+            continue;
+        }
+        if (names.isEarlierAside(name)) {
+            asides.append(prefix + name);
             continue;
         }
         const bool record = names.isRecord(name);
@@ -1105,6 +1155,55 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
         if (keptFd == -1) {
             ::close(recordFd);
             continue; // a living writer's
+        }
+        // The earlier file's second name, kept while the kept file was renamed over it.
+        const QByteArray aside = earlierAsideFor(keptPath, resolved);
+        // The kept name left on the target's own file by a cut rename, which the disk counts
+        // once: the target holds the new file, and the name stays for a disk check (told).
+        const bool keptOnTarget = result.secondNames.contains(keptPath);
+        if ((keptFd == -2 || keptOnTarget) && asides.contains(aside) && trusted) {
+            if (keptFd >= 0)
+                ::close(keptFd);
+            // The kept file renamed over the target (wholly or in part): the target holds the new
+            // file, else the earlier file goes back from its second name while that is still
+            // what the record names.
+            Fingerprint now;
+            int error = 0;
+            if (!fingerprintOf(resolved, &now, &error)) {
+                if (!unreadable(resolved, error))
+                    result.error = error;
+            } else if (!now.none() && now == record.next) {
+                ::unlink(aside.constData());
+            } else {
+                Fingerprint earlier;
+                if (!fingerprintLike(aside, record.earlier, &earlier, &error)) {
+                    if (!unreadable(aside, error))
+                        result.error = error;
+                } else if (earlier != record.earlier || keptOnTarget) {
+                    stand(aside, Finished::Why::WrittenSince);
+                } else {
+                    int left = 0;
+                    error = placeWhole(aside, resolved, target, nullptr, &left);
+                    result.error = error != 0 ? error : left;
+                }
+            }
+            syncFolderOf(resolved);
+            if (result.error != 0 || ::access(aside.constData(), F_OK) == 0) {
+                ::close(recordFd);
+                continue;
+            }
+            dropMark();
+            if ((result.error = closeAndRemove(recordFd, found.path)) == 0)
+                syncFolderOf(resolved);
+            continue;
+        }
+        if (keptOnTarget) {
+            // Never removed: the disk would free the target's own file with it.
+            ::close(keptFd);
+            dropMark();
+            if ((result.error = closeAndRemove(recordFd, found.path)) == 0)
+                syncFolderOf(resolved);
+            continue;
         }
         if (keptFd == -2) {
             // No kept file: the step was cut before it kept the new file (the earlier file
@@ -1184,6 +1283,12 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
             ::close(keptFd);
         if (recordFd >= 0)
             ::close(recordFd);
+    }
+    // An earlier file's second name whose record is gone has nothing left to keep.
+    for (const QByteArray& aside : asides) {
+        struct stat st {};
+        if (::lstat((aside.chopped(4) + ".rec").constData(), &st) != 0 && errno == ENOENT)
+            ::unlink(aside.constData());
     }
     // A mark whose record is gone (a cut after the record went) has nothing left to tell.
     for (const QByteArray& mark : marks) {

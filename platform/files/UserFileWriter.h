@@ -147,12 +147,15 @@ public:
     // disk writes, so that a cut between may lose the file) commit() never renames over the
     // earlier file what it has no other whole copy of. It records what it replaces and what it
     // puts there (DiskNames::ReplaceRecord, written and synced first), the new file is renamed
-    // to a kept name of its own beside the target (DiskNames::keptNameBeside()), a whole copy
-    // of it is written and renamed into place, or, where the disk lacks the room for a second
-    // copy, its bytes are written into the earlier file's own file under a mark
-    // (DiskNames::writeIntoTarget()), and the kept file and the record go after it. Where the
-    // disk lacks even the room for that, it is refused beforehand (refusedForRoom()). A run that meets a record finishes the replace
-    // while the disk shows what it recorded (finish()).
+    // to a kept name of its own beside the target (DiskNames::keptNameBeside()), and then:
+    // where the disk keeps hard links (ntfs-3g), the earlier file takes a second name beside the
+    // record (DiskNames::earlierAsideFor()) and the kept file is renamed over it; elsewhere a
+    // whole copy of it is written and renamed into place, or, where the disk lacks the room for
+    // a second copy, its bytes are written into the earlier file's own file under a mark
+    // (DiskNames::writeIntoTarget()). The kept file (or the earlier file's second name) and the
+    // record go after it. Where the disk lacks even the room for that, it is refused beforehand
+    // (refusedForRoom()). A run that meets a record finishes the replace while the disk shows
+    // what it recorded (finish()): the whole one of the new and the earlier file is in place.
     //
     // What a failed commit left there, for the words of a message:
     enum class Left {

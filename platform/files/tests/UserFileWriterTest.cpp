@@ -27,6 +27,18 @@ namespace {
 
 const QByteArray kEarlier = "the earlier file, which must stay whole\n";
 
+// What this process wrote through the system so far (wchar of /proc/self/io, which counts
+// writes through FUSE as well); -1 where it cannot be read.
+qint64 bytesWrittenByThisProcess() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar: "))
+            return line.mid(7).trimmed().toLongLong();
+    return -1;
+}
+
 QByteArray contentOf(qint64 size) {
     QByteArray bytes;
     bytes.reserve(size);
@@ -928,7 +940,9 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
 // nothing is left beside it. Where the new file is larger than the earlier one by more than the
 // disk has beside it, the replace is refused before anything is touched, in words that give
 // what it needs and what the disk has and say the earlier file is unchanged; the earlier file as
-// it was, nothing left beside it, and no rename onto the target.
+// it was, nothing left beside it, and no rename onto the target. On NTFS, which keeps hard
+// links, the kept file is renamed over the earlier one (which keeps a second name meanwhile):
+// every row is made, and the commit writes no second copy of the new file.
 TEST_F(UserFileWriterTest, OnANearlyFullStickAReplaceNeedsTheRoomOfItsNewFileOnce) {
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
@@ -962,36 +976,42 @@ TEST_F(UserFileWriterTest, OnANearlyFullStickAReplaceNeedsTheRoomOfItsNewFileOnc
             const QByteArray earlier = kEarlier + contentOf(row.earlier);
             ASSERT_TRUE(writeWhole(target, earlier));
             ASSERT_GE(disk.fillTo(qint64(double(next.size()) * row.times)), 0);
+            const bool links = kind == CaseBlindDisk::Kind::Ntfs;
+            const bool made = row.made || links;
             UserFileWriter writer;
             ASSERT_TRUE(writer.open(target) && writer.write(next));
             // Refused, nothing is renamed onto the target: a rename there is cut.
-            if (!row.made) {
+            if (!made) {
                 ASSERT_TRUE(disk.cutInTheNextRename("Sicherung.ql9", 0));
             }
+            const qint64 writtenBefore = bytesWrittenByThisProcess();
             const bool committed = writer.commit();
+            const qint64 writtenInCommit = bytesWrittenByThisProcess() - writtenBefore;
             const QString words = writer.errorString();
             writer.cancel();
             const QByteArray now = readBytes(target);
             const QStringList names = namesIn(folder);
             const bool cut = disk.cutInARename();
             QStringList faults;
-            if (row.made && !committed)
+            if (made && !committed)
                 faults << QStringLiteral("not made: ") + words;
-            if (row.made && committed && now != next)
+            if (made && committed && now != next)
                 faults << QStringLiteral("made, and the target does not hold the new file");
-            if (!row.made && committed)
+            if (links && writtenInCommit > next.size() / 4)
+                faults << QStringLiteral("the commit wrote %1 bytes").arg(writtenInCommit);
+            if (!made && committed)
                 faults << QStringLiteral("not refused");
             // "... needs 519 KB free, and the disk has 485 KB. The earlier file ... unchanged."
-            if (!row.made && !committed &&
+            if (!made && !committed &&
                 (!writer.refusedForRoom() || writer.roomNeeded() <= writer.roomFree() ||
                  !words.contains(QLatin1String("earlier file of this name is unchanged")) ||
                  !words.contains(QStringLiteral("needs %1 KB free, and the disk has %2 KB")
                                      .arg((writer.roomNeeded() + 999) / 1000)
                                      .arg((writer.roomFree() + 999) / 1000))))
                 faults << QStringLiteral("told: ") + words;
-            if (!row.made && cut)
+            if (!made && cut)
                 faults << QStringLiteral("a file was renamed onto the target");
-            if (!row.made && now != earlier)
+            if (!made && now != earlier)
                 faults << QStringLiteral("the earlier file changed");
             if (names != QStringList{QStringLiteral("Sicherung.ql9")})
                 faults << QStringLiteral("left: ") + names.join(u' ');
@@ -1075,7 +1095,12 @@ TEST_P(InPlaceCutTest, AWriteIntoTheTargetCutAfterEachDiskWriteLeavesOneWholeFil
             } else {
                 ASSERT_TRUE(disk.cutAfterDiskWrites(writes));
             }
+            // NTFS renames a kept file over the earlier one where it may give that a second
+            // name: here, as where it may not, the bytes go into the earlier file's own file.
+            if (GetParam().kind == CaseBlindDisk::Kind::Ntfs)
+                DiskNames::setFileSystemForTesting(false, true);
             committed = writer.commit();
+            DiskNames::setFileSystemForTesting(true, true);
             words = writer.errorString();
             DiskNames::setIntoTargetHookForTesting(nullptr, nullptr);
             if (GetParam().kind == CaseBlindDisk::Kind::Ntfs) {

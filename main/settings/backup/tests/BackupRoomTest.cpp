@@ -211,7 +211,8 @@ TEST_P(BackupRoomTest, ABackupOverASetAndTheStartsCompactionNeedTheRoomOfTheirNe
 // A backup over a set where even the earlier set's own file cannot take the new set: the new set
 // is larger than the earlier one by more than the disk has beside it. Refused in words that give
 // what the backup needs and what the disk has (both figures, not "the disk is full"), the
-// earlier set whole under its name, nothing of the backup beside it.
+// earlier set whole under its name, nothing of the backup beside it. On NTFS the new set needs
+// its own room alone: there the disk lacks even that, and the words say it is full.
 TEST_P(BackupRoomTest, ABackupWithoutRoomForItsSetOnceSaysWhatItNeedsAndKeepsTheEarlierSet) {
     QTemporaryDir place;
     CaseBlindDisk stick(place.path(), GetParam());
@@ -228,15 +229,22 @@ TEST_P(BackupRoomTest, ABackupWithoutRoomForItsSetOnceSaysWhatItNeedsAndKeepsThe
     const qint64 setSize = QFileInfo(reference).size();
     const QString set = stick.folder() + QStringLiteral("/Sicherung.ql9");
     ASSERT_TRUE(QFile::copy(smallSet, set));
-    // Room for the new set and a little: not for what it is larger by beside it.
-    ASSERT_GE(stick.fillTo(setSize + setSize / 5), 0);
+    // Room for the new set and a little: not for what it is larger by beside it. On NTFS, which
+    // keeps hard links, the new set needs its own room alone: there the disk has less than that.
+    const bool links = GetParam() == CaseBlindDisk::Kind::Ntfs;
+    ASSERT_GE(stick.fillTo(links ? setSize * 4 / 5 : setSize + setSize / 5), 0);
     const TrialOutcome run = runTrial({QStringLiteral("backup"), database, set}, file("messages.txt"));
     EXPECT_NE(run.exitCode, 0);
-    // "... braucht auf diesem Datenträger 2,26 MB freien Platz, und er hat 1,57 MB."
-    const QString needs = germanText(21490);
-    const QString figures = needs.section(QStringLiteral("%3"), 0, 0).section(u':', 1);
-    EXPECT_TRUE(run.messages.contains(figures.trimmed())) << run.messages.toStdString();
-    EXPECT_TRUE(run.messages.contains(QLatin1String(" MB"))) << run.messages.toStdString();
+    if (links) {
+        // The new set does not fit at all: the disk is full for it, and the words say so.
+        EXPECT_TRUE(run.messages.contains(QLatin1String("voll"))) << run.messages.toStdString();
+    } else {
+        // "... braucht auf diesem Datenträger 2,26 MB freien Platz, und er hat 1,57 MB."
+        const QString needs = germanText(21490);
+        const QString figures = needs.section(QStringLiteral("%3"), 0, 0).section(u':', 1);
+        EXPECT_TRUE(run.messages.contains(figures.trimmed())) << run.messages.toStdString();
+        EXPECT_TRUE(run.messages.contains(QLatin1String(" MB"))) << run.messages.toStdString();
+    }
     EXPECT_FALSE(run.messages.contains(QLatin1String("%3")) ||
                  run.messages.contains(QLatin1String("%4")))
         << run.messages.toStdString();
