@@ -271,6 +271,94 @@ QList<std::pair<size_t, size_t>> pageHashes(const unsigned char* image, qint64 l
     return hashes;
 }
 
+// A set that lies on the local disk, checked on a second thread while it is copied: its
+// payload read in place through a read-only mapping (the kernel's own pages, nothing filled
+// anew). Only there: a mapped set on a stick would end the program when the stick is pulled.
+class MappedSetCheck {
+public:
+    explicit MappedSetCheck(const QString& setPath) : m_path(QFile::encodeName(setPath)) {
+        m_fd = MQLFile::OpenRegularFile(setPath);
+        if (m_fd < 0 || ::fstat(m_fd, &m_before) != 0)
+            return;
+        char bytes[kHeaderLength];
+        Header head;
+        if (::pread(m_fd, bytes, kHeaderLength, 0) != kHeaderLength ||
+            !parseHeader(QByteArray(bytes, kHeaderLength), head) || head.volume != 1 ||
+            head.length <= 0 || m_before.st_size != head.Length() + qint64(head.length))
+            return;
+        void* map = ::mmap(nullptr, size_t(m_before.st_size), PROT_READ, MAP_SHARED, m_fd, 0);
+        if (map == MAP_FAILED)
+            return;
+        m_map = static_cast<unsigned char*>(map);
+        unsigned char* payload = m_map + head.Length();
+        if (std::memcmp(payload, "SQLite format 3", 16) != 0)
+            return;
+        const qint64 length = head.length;
+        m_thread = std::thread([this, payload, length] { m_failure = check(payload, length); });
+    }
+    ~MappedSetCheck() {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_map)
+            ::munmap(m_map, size_t(m_before.st_size));
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    MappedSetCheck(const MappedSetCheck&) = delete;
+    MappedSetCheck& operator=(const MappedSetCheck&) = delete;
+    bool running() const { return m_thread.joinable(); }
+    // After the copy: the check's words (empty when sound), or nothing when the copy has to be
+    // checked itself (the set changed meanwhile, or was not checked).
+    std::optional<QString> result() {
+        if (!m_thread.joinable())
+            return std::nullopt;
+        m_thread.join();
+        // The copy read the set by its name: it must have read this very file, unchanged.
+        struct stat after {};
+        struct stat named {};
+        if (::fstat(m_fd, &after) != 0 || ::stat(m_path.constData(), &named) != 0 ||
+            named.st_dev != m_before.st_dev || named.st_ino != m_before.st_ino ||
+            after.st_size != m_before.st_size ||
+            after.st_mtim.tv_sec != m_before.st_mtim.tv_sec ||
+            after.st_mtim.tv_nsec != m_before.st_mtim.tv_nsec)
+            return std::nullopt;
+        return m_failure;
+    }
+
+private:
+    static QString check(unsigned char* payload, qint64 length) {
+        sqlite3* db = nullptr;
+        QString failure;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_deserialize(db, "main", payload, length, length,
+                                SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+            failure = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        } else {
+            registerDatabaseFunctions(db);
+            sqlite3_stmt* st = nullptr;
+            QString value;
+            if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                value =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            else
+                value = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(st);
+            if (value != QStringLiteral("ok"))
+                failure = QStringLiteral("integrity check: ") + value;
+        }
+        sqlite3_close(db);
+        return failure;
+    }
+
+    QByteArray m_path;
+    int m_fd = -1;
+    struct stat m_before {};
+    unsigned char* m_map = nullptr;
+    std::thread m_thread;
+    QString m_failure;
+};
+
 // The old database's last name goes on a second thread after a restore: freeing a large
 // file's blocks takes a noticeable moment and nothing waits for it. The next restore, the
 // clean-up at start and the end of the program wait for it first; a file left by a kill is
@@ -1478,7 +1566,8 @@ bool CBackupRestore::readSet(const QString& setPath, UserFileWriter& newFile,
 }
 
 bool CBackupRestore::checkRestored(const QByteArray& newFile, unsigned char* image, qint64 length,
-                                   UserFileWriter& writer, Fingerprint& rrestored) {
+                                   UserFileWriter& writer, Fingerprint& rrestored,
+                                   const std::optional<QString>& checkedAside) {
     rrestored = Fingerprint();
     QByteArray magic(32, '\0');
     if (image) {
@@ -1531,7 +1620,11 @@ bool CBackupRestore::checkRestored(const QByteArray& newFile, unsigned char* ima
             return row;
         };
         QString value;
-        if (!inMemory) {
+        // Checked aside where it lay: only the check's words count.
+        const bool checkHere = inMemory || !checkedAside;
+        if (checkedAside && !checkedAside->isEmpty())
+            failure = *checkedAside;
+        if (!inMemory && checkHere) {
             // The full check reads every page and looks every index entry up again: a larger
             // page cache spares the file most of the re-reading. Not mapped: a stick pulled
             // meanwhile fails a read, where a mapped page would end the program (SIGBUS).
@@ -1545,7 +1638,7 @@ bool CBackupRestore::checkRestored(const QByteArray& newFile, unsigned char* ima
                              .constData(),
                          nullptr, nullptr, nullptr);
         }
-        if (!one("PRAGMA integrity_check", value) || value != QStringLiteral("ok"))
+        if (checkHere && (!one("PRAGMA integrity_check", value) || value != QStringLiteral("ok")))
             failure = QStringLiteral("integrity check: ") + value;
         if (!failure.isEmpty()) {
             // the file is refused below
@@ -1796,8 +1889,18 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             failureBox(errorNumberOf(ENAMETOOLONG), 1567, tooLong);
         } else {
             QString setHeader;
-            RestoredPayload receiving(newFile, setLength);
+            // A set on the local disk beside a database there is checked where it lies while it
+            // is copied; elsewhere the copy's bytes are held in memory and checked there.
+            std::optional<MappedSetCheck> mapped;
+            if (DiskNames::renamesInOneStep(DiskNames::resolve(setPath)) &&
+                DiskNames::renamesInOneStep(real))
+                mapped.emplace(setPath);
+            const bool checkedAside = mapped && mapped->running();
+            RestoredPayload receiving(newFile, checkedAside ? -1 : setLength);
             ok = readSet(setPath, newFile, receiving, setHeader);
+            const std::optional<QString> checked =
+                checkedAside ? mapped->result() : std::optional<QString>();
+            mapped.reset();
             qint64 imageLength = 0;
             unsigned char* image = ok ? receiving.takeImage(&imageLength) : nullptr;
             // The disk writes the file while it is being checked; it is synced when it is put
@@ -1822,7 +1925,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             if (!ok)
                 sqlite3_free(std::exchange(image, nullptr));
             ok = ok && checkRestored(restored, std::exchange(image, nullptr), imageLength, newFile,
-                                     made.restored);
+                                     made.restored, checked);
             if (ok) {
                 removeCompanions(real);
                 removeCompanions(restored);

@@ -83,10 +83,12 @@ private:
     // Checks the restored file and removes what belongs to this installation only; rrestored
     // receives its fingerprint then. image: the file's bytes in memory (taken, freed with
     // sqlite3_free), where they are checked and cleaned up, the changed pages written through
-    // writer; null: the file is checked where it lies (newFile: its name, as the system spells
-    // it).
+    // writer; null: the file is cleaned up where it lies (newFile: its name, as the system
+    // spells it) and checked there, unless checkedAside holds the words of its check made on the
+    // set itself (empty when sound).
     bool checkRestored(const QByteArray& newFile, unsigned char* image, qint64 length,
-                       UserFileWriter& writer, DiskNames::Fingerprint& rrestored);
+                       UserFileWriter& writer, DiskNames::Fingerprint& rrestored,
+                       const std::optional<QString>& checkedAside = std::nullopt);
     void cleanUpClients();
     // Converts the database of an older set (or of the Windows program) into the current one
     // through the conversion component; true when it completed.
