@@ -12,10 +12,12 @@
 // ("exfat,ntfs,local"), QL_LAST_VERSION_DRIVER (the last version's driver; by default where the
 // script builds it), QL_STICK_BENCH_WORKSHOP (a folder that keeps the databases and sets made,
 // for the next run; by default a temporary one). Beside the times, each benchmark prints the
-// megabytes each version's step read and wrote (this_read_MB, last_written_MB, ...). Mounting a stick needs root; a place that cannot be had is skipped in words.
+// megabytes each version's step read and wrote (this_read_MB, last_written_MB, ...). Mounting a
+// stick needs root; a place that cannot be had is skipped in words.
 
 #include "CaseBlindDisk.h"
 #include "DbResources.h"
+#include "FillerDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,8 +71,8 @@ Workshop& workshop() {
 // A database of about mb megabytes, its one client named; deleted: share of filler rows deleted
 // (a compaction then makes it that much smaller).
 QString database(int mb, const char* client, int deletedPercent = 0) {
-    const QString key = QStringLiteral("db-%1-%2-%3").arg(mb).arg(QLatin1String(client)).arg(
-        deletedPercent);
+    const QString key =
+        QStringLiteral("db-%1-%2-%3").arg(mb).arg(QLatin1String(client)).arg(deletedPercent);
     if (auto found = workshop().made.find(key); found != workshop().made.end())
         return found->second;
     const QString path = workshop().file(key + QStringLiteral(".db"));
@@ -81,16 +83,8 @@ QString database(int mb, const char* client, int deletedPercent = 0) {
     QString error;
     if (!createDatabaseFile(
             path,
-            QStringLiteral(
-                "INSERT INTO Clients (CLI_Id, CLI_Name, CLI_BookkeepingId) VALUES (1, '%1', 1);"
-                "INSERT INTO Users (USR_Id, USR_ShortName, USR_Name) VALUES (1, 'ADM', 'A');"
-                "CREATE TABLE Filler (F_Id INTEGER PRIMARY KEY, F_Data BLOB);"
-                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2)"
-                " INSERT INTO Filler (F_Data) SELECT randomblob(4000) FROM n;"
-                "DELETE FROM Filler WHERE F_Id % 100 < %3;")
-                .arg(QLatin1String(client))
-                .arg(rows)
-                .arg(deletedPercent),
+            fillerDatabaseSql(client, rows) +
+                QStringLiteral("DELETE FROM Filler WHERE F_Id % 100 < %1;").arg(deletedPercent),
             &error))
         std::fprintf(stderr, "cannot make %s: %s\n", qPrintable(path), qPrintable(error));
     workshop().made[key] = path;
@@ -163,10 +157,10 @@ Place& placeNamed(const QString& name) {
         QDir().mkpath(place->folder);
         return *place;
     }
-    const auto kind = name == QLatin1String("ntfs") ? CaseBlindDisk::Kind::Ntfs
-                                                    : CaseBlindDisk::Kind::Exfat;
-    place->stick = std::make_unique<CaseBlindDisk>(place->outside->path(), kind, QString(),
-                                                   qint64(1) << 30);
+    const auto kind =
+        name == QLatin1String("ntfs") ? CaseBlindDisk::Kind::Ntfs : CaseBlindDisk::Kind::Exfat;
+    place->stick =
+        std::make_unique<CaseBlindDisk>(place->outside->path(), kind, QString(), qint64(1) << 30);
     if (!place->stick->available())
         place->why = place->stick->why();
     else
@@ -317,9 +311,7 @@ int main(int argc, char** argv) {
         for (const int mb : sizesOf("QL_STICK_BENCH_RESTORE", "100"))
             benchmark::RegisterBenchmark(
                 qPrintable(QStringLiteral("Restore/%1/%2MB").arg(place).arg(mb)),
-                [place, mb](benchmark::State& state) {
-                    runSide(state, place, Step::Restore, mb);
-                })
+                [place, mb](benchmark::State& state) { runSide(state, place, Step::Restore, mb); })
                 ->Iterations(1)
                 ->Unit(benchmark::kSecond);
     }

@@ -184,8 +184,8 @@ public:
             m_capacity = m_image ? expected : 0;
             // Large pages where the system gives them: filling a fresh 100 MB image page by
             // page costs more than reading the set.
-            const auto begin = (reinterpret_cast<quintptr>(m_image) + kHugePage - 1) &
-                               ~quintptr(kHugePage - 1);
+            const auto begin =
+                (reinterpret_cast<quintptr>(m_image) + kHugePage - 1) & ~quintptr(kHugePage - 1);
             const auto end = (reinterpret_cast<quintptr>(m_image) + quintptr(m_capacity)) &
                              ~quintptr(kHugePage - 1);
             if (m_image && end > begin)
@@ -318,8 +318,7 @@ public:
         struct stat named {};
         if (::fstat(m_fd, &after) != 0 || ::stat(m_path.constData(), &named) != 0 ||
             named.st_dev != m_before.st_dev || named.st_ino != m_before.st_ino ||
-            after.st_size != m_before.st_size ||
-            after.st_mtim.tv_sec != m_before.st_mtim.tv_sec ||
+            after.st_size != m_before.st_size || after.st_mtim.tv_sec != m_before.st_mtim.tv_sec ||
             after.st_mtim.tv_nsec != m_before.st_mtim.tv_nsec)
             return std::nullopt;
         return m_failure;
@@ -330,8 +329,8 @@ private:
         sqlite3* db = nullptr;
         QString failure;
         if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-            sqlite3_deserialize(db, "main", payload, length, length,
-                                SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+            sqlite3_deserialize(db, "main", payload, length, length, SQLITE_DESERIALIZE_READONLY) !=
+                SQLITE_OK) {
             failure = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         } else {
             registerDatabaseFunctions(db);
@@ -862,9 +861,9 @@ NotesOutcome finishNotes(const QString& database, bool backupsOnly) {
             // A note this user may not read (an earlier version's, private to a colleague):
             // nothing it names is touched, and the user is told.
             if (errno == EACCES)
-                outcome.told << resArgs(21413, {QFile::decodeName(noteName),
-                                                systemErrorText(EACCES),
-                                                QFile::decodeName(DiskNames::folderOf(real))});
+                outcome.told << resArgs(21413,
+                                        {QFile::decodeName(noteName), systemErrorText(EACCES),
+                                         QFile::decodeName(DiskNames::folderOf(real))});
             else if (errno != ENOENT)
                 unreadable(noteName, errno);
             continue;
@@ -1423,9 +1422,8 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
             ok = false;
         }
         // The message names the set's file.
-        const QString words = volumeFile && volumeFile->error() != 0
-                                  ? setFailureText(*volumeFile)
-                                  : target;
+        const QString words =
+            volumeFile && volumeFile->error() != 0 ? setFailureText(*volumeFile) : target;
         // What was not put in place goes with its writer; an earlier set stays as it was. A
         // writer that could not remove its file (its disk taken away), or that kept the new set
         // whole under a name of its own, leaves it to the next run, which the note tells.
@@ -1816,8 +1814,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                                .arg(free) +
                            database);
             inform(m_title,
-                   resArgs(21470, {QString::number(needed), QString::number(free),
-                                   database}),
+                   resArgs(21470, {QString::number(needed), QString::number(free), database}),
                    MQLGlobal::vbExclamation);
             safety.clear();
             made.made.clear();
@@ -1856,7 +1853,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             if (error == 0 && made.earlier.none())
                 error = ENOENT;
             if (error == 0)
-                error = note.add("EARLIER", "EARLIER " + RestoreNote::textOf(made.earlier));
+                error = note.add("EARLIER", "EARLIER " + DiskNames::textOf(made.earlier));
             if (error != 0 && named)
                 ::unlink(safety.constData());
             if (error != 0) {
@@ -1930,7 +1927,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                 removeCompanions(real);
                 removeCompanions(restored);
                 // What goes in place is recorded before it goes there.
-                if (const int error = note.add("NEW", "NEW " + RestoreNote::textOf(made.restored));
+                if (const int error = note.add("NEW", "NEW " + DiskNames::textOf(made.restored));
                     error != 0) {
                     failureBox(errorNumberOf(error), 1567,
                                cannotCreateIn(real, systemErrorText(error)));
@@ -1967,7 +1964,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         // What the conversion put in place is recorded at once: unrecorded, it would count as
         // a database written since.
         if (ok && (RestoreNote::fingerprintOf(real, made.restored) != 0 ||
-                   note.add("NEW", "NEW " + RestoreNote::textOf(made.restored)) != 0))
+                   note.add("NEW", "NEW " + DiskNames::textOf(made.restored)) != 0))
             made.restored = Fingerprint();
         QFile::remove(oldFile);
         QFile::remove(FileLock::lockPathFor(oldFile)); // left by the conversion's open

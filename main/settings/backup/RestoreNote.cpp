@@ -28,7 +28,7 @@ QByteArray noteBytes(const Note& note) {
     if (!note.set.isEmpty())
         bytes += "SET " + note.set.toPercentEncoding() + '\n';
     if (!note.earlier.none())
-        bytes += "EARLIER " + RestoreNote::textOf(note.earlier) + '\n';
+        bytes += "EARLIER " + DiskNames::textOf(note.earlier) + '\n';
     for (const auto& [kind, name] : note.made)
         bytes += "FILE " + kind + ' ' + name.toPercentEncoding() + '\n';
     return bytes + "END " + digestHex(bytes) + '\n';
@@ -37,10 +37,6 @@ QByteArray noteBytes(const Note& note) {
 // A line added to a note's bytes, ending with the digest of all before it.
 QByteArray laterLine(const QByteArray& before, const QByteArray& line) {
     return line + ' ' + digestHex(before) + '\n';
-}
-
-bool parseFingerprint(const QByteArray& size, const QByteArray& sha, Fingerprint& out) {
-    return DiskNames::parseFingerprint(size, sha, &out);
 }
 
 NoteKind parseNote(const QByteArray& bytes, Note& note) {
@@ -85,7 +81,7 @@ NoteKind parseNote(const QByteArray& bytes, Note& note) {
                 return lineEnd < 0 || lineEnd + 1 == bytes.size() ? NoteKind::Whole
                                                                   : NoteKind::Untrusted;
             if (fields.size() == 4 && fields[0] == "NEW" && note.restored.none() && !note.done) {
-                if (!parseFingerprint(fields[1], fields[2], note.restored))
+                if (!DiskNames::parseFingerprint(fields[1], fields[2], &note.restored))
                     return NoteKind::Untrusted;
             } else if (fields.size() == 2 && fields[0] == "DONE" && !note.done) {
                 note.done = true;
@@ -107,7 +103,7 @@ NoteKind parseNote(const QByteArray& bytes, Note& note) {
             note.set = QByteArray::fromPercentEncoding(fields[1]);
         } else if (fields.size() == 3 && fields[0] == "EARLIER" && note.version == 3 &&
                    note.earlier.none()) {
-            if (!parseFingerprint(fields[1], fields[2], note.earlier))
+            if (!DiskNames::parseFingerprint(fields[1], fields[2], &note.earlier))
                 return NoteKind::Untrusted;
         } else if (fields.size() == 3 && fields[0] == "FILE") {
             note.made.append({fields[1], QByteArray::fromPercentEncoding(fields[2])});
@@ -161,10 +157,12 @@ void readRecords(const QByteArray& noteName, QByteArray bytes, Note& note) {
         if (fields.first() != kind || fields.last() != digestHex(bytes))
             return;
         if (fields.first() == "EARLIER" &&
-            (fields.size() != 4 || !parseFingerprint(fields[1], fields[2], note.earlier)))
+            (fields.size() != 4 ||
+             !DiskNames::parseFingerprint(fields[1], fields[2], &note.earlier)))
             return;
         if (fields.first() == "NEW" &&
-            (fields.size() != 4 || !parseFingerprint(fields[1], fields[2], note.restored)))
+            (fields.size() != 4 ||
+             !DiskNames::parseFingerprint(fields[1], fields[2], &note.restored)))
             return;
         if (fields.first() == "DONE") {
             if (fields.size() != 2)
@@ -352,10 +350,6 @@ RestoreNote RestoreNote::write(const QByteArray& real, const Content& content) {
     }
     DiskNames::syncFolderOf(name);
     return RestoreNote(name, fd, bytes, real);
-}
-
-QByteArray RestoreNote::textOf(const Fingerprint& print) {
-    return DiskNames::textOf(print);
 }
 
 int RestoreNote::fingerprintOf(const QByteArray& path, Fingerprint& out, const Fingerprint& like) {

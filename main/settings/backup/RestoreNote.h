@@ -86,8 +86,6 @@ public:
     // Nothing of the step is left.
     void remove();
 
-    // "<size> <SHA-256 in hex>", as a note records a fingerprint.
-    static QByteArray textOf(const Fingerprint& print);
     // The fingerprint of the regular file under a name (the name not followed), taken the way
     // like was (whole, or sampled: DiskNames::sampleOf()): 0, or errno of a file that is there
     // and cannot be read (ENOENT gives none and 0).

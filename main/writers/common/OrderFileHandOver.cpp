@@ -111,7 +111,7 @@ QString fingerprintOf(const QByteArray& path, int* rerror = nullptr) {
     ::close(fd);
     if (!read)
         return {};
-    return QString::number(print.size) + u' ' + QString::fromLatin1(print.sha256.toHex());
+    return QString::fromLatin1(DiskNames::textOf(print));
 }
 
 QString fingerprintOf(const QString& path, int* rerror = nullptr) {
@@ -211,17 +211,16 @@ bool OrderFileHandOver::Begin(int32_t vlOrderId, const QString& rstrTarget) {
 bool OrderFileHandOver::HoldsWritten(const QString& target,
                                      const DiskNames::Fingerprint& complete) {
     DiskNames::Fingerprint now;
-    return !complete.none() &&
-           DiskNames::fingerprintOf(DiskNames::resolve(target), &now) && now == complete;
+    return !complete.none() && DiskNames::fingerprintOf(DiskNames::resolve(target), &now) &&
+           now == complete;
 }
 
 bool OrderFileHandOver::MarkWritten(const DiskNames::Fingerprint* written) {
     // What the recovery puts in place, and only while the target shows what it recorded.
     int error = 0;
-    const QString complete =
-        written && !written->none() && !written->sampled()
-            ? QString::number(written->size) + u' ' + QString::fromLatin1(written->sha256.toHex())
-            : fingerprintOf(UserFileWriter::pendingName(m_target), &error);
+    const QString complete = written && !written->none() && !written->sampled()
+                                 ? QString::fromLatin1(DiskNames::textOf(*written))
+                                 : fingerprintOf(UserFileWriter::pendingName(m_target), &error);
     if (complete.isEmpty() || complete == kNoFile) {
         m_error = writerText(20008, "The writing of the order file could not be recorded: %1",
                              {QFile::decodeName(UserFileWriter::pendingName(m_target)) +

@@ -8,14 +8,15 @@
 #include "CMain.h"
 #include "CMainComponent.h"
 #include "CaseBlindDisk.h"
-#include "FileConditions.h"
 #include "CommonDialog.h"
 #include "ConvertText.h"
 #include "DbResources.h"
 #include "DiskNames.h"
 #include "FifoWatchdog.h"
+#include "FileConditions.h"
 #include "FileLock.h"
 #include "FileSizeLimit.h"
+#include "FillerDatabase.h"
 #include "JetDatabase.h"
 #include "JetEngine.h"
 #include "JetRecordset.h"
@@ -2564,16 +2565,7 @@ TrialRun runTrial(const QStringList& args, const killed_child::Instant& kill,
 // trial stays short on a busy machine.
 void makeTrialDatabase(const QString& path, const char* client) {
     QString error;
-    ASSERT_TRUE(createDatabaseFile(
-        path,
-        QStringLiteral(
-            "INSERT INTO Clients (CLI_Id, CLI_Name, CLI_BookkeepingId) VALUES (1, '%1', 1);"
-            "INSERT INTO Users (USR_Id, USR_ShortName, USR_Name) VALUES (1, 'ADM', 'A');"
-            "CREATE TABLE Filler (F_Id INTEGER PRIMARY KEY, F_Data BLOB);"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
-            " INSERT INTO Filler (F_Data) SELECT randomblob(4000) FROM n;")
-            .arg(QString::fromLatin1(client)),
-        &error))
+    ASSERT_TRUE(createDatabaseFile(path, fillerDatabaseSql(client, 300), &error))
         << error.toStdString();
 }
 
@@ -2730,14 +2722,15 @@ TEST_F(BackupCrashTest, KillsDuringARestoreLeaveTheOldOrTheRestoredDatabase) {
         }
     };
     for (int trial = 0; trial < trials() && !HasFailure(); ++trial)
-        killAt(killInstant(random, reference, trial, trials()), QStringLiteral("trial %1").arg(trial));
+        killAt(killInstant(random, reference, trial, trials()),
+               QStringLiteral("trial %1").arg(trial));
     // Kills paced by the bytes the restore writes, closer together than half the database:
     // wherever the restore writes as much as the database holds (a copy of it, in place or
     // not), at least one kill falls inside, however little processor time the copy takes.
     const qint64 spacing = std::max<qint64>(QFileInfo(pristine).size() / 2, 4096);
     const qint64 whole = std::max<qint64>(reference.work.written, 1);
-    for (qint64 at = qint64(random.generateDouble() * double(spacing));
-         at < whole && !HasFailure(); at += spacing)
+    for (qint64 at = qint64(random.generateDouble() * double(spacing)); at < whole && !HasFailure();
+         at += spacing)
         killAt({double(at) / double(whole), reference.work, true},
                QStringLiteral("byte %1 of %2").arg(at).arg(whole));
     std::printf("restore kills: %d old, %d restored; %s\n", oldOnes, restored,
@@ -3039,21 +3032,22 @@ TEST_P(BackupStickCrashTest, WhatAKilledOrCutStepLeftIsTakenByTheNextRun) {
 
 // Killed on exFAT and FAT; pulled on exFAT only (the FAT server, killed, leaves its folders
 // damaged). A restore through the FAT server takes twice as long as the others: in quarters.
-INSTANTIATE_TEST_SUITE_P(
-    OnAStick, BackupStickCrashTest,
-    ::testing::Values(StickStep{CaseBlindDisk::Kind::Exfat, false, 1, 2},
-                      StickStep{CaseBlindDisk::Kind::Exfat, false, 2, 2},
-                      StickStep{CaseBlindDisk::Kind::Exfat, false, 0, 0},
-                      StickStep{CaseBlindDisk::Kind::Exfat, true, 1, 2},
-                      StickStep{CaseBlindDisk::Kind::Exfat, true, 2, 2},
-                      StickStep{CaseBlindDisk::Kind::Exfat, true, 0, 0},
-                      StickStep{CaseBlindDisk::Kind::Vfat, false, 1, 2},
-                      StickStep{CaseBlindDisk::Kind::Vfat, false, 2, 2},
-                      StickStep{CaseBlindDisk::Kind::Vfat, true, 1, 4},
-                      StickStep{CaseBlindDisk::Kind::Vfat, true, 2, 4},
-                      StickStep{CaseBlindDisk::Kind::Vfat, true, 3, 4},
-                      StickStep{CaseBlindDisk::Kind::Vfat, true, 4, 4}),
-    [](const ::testing::TestParamInfo<StickStep>& info) { return info.param.name(); });
+INSTANTIATE_TEST_SUITE_P(OnAStick, BackupStickCrashTest,
+                         ::testing::Values(StickStep{CaseBlindDisk::Kind::Exfat, false, 1, 2},
+                                           StickStep{CaseBlindDisk::Kind::Exfat, false, 2, 2},
+                                           StickStep{CaseBlindDisk::Kind::Exfat, false, 0, 0},
+                                           StickStep{CaseBlindDisk::Kind::Exfat, true, 1, 2},
+                                           StickStep{CaseBlindDisk::Kind::Exfat, true, 2, 2},
+                                           StickStep{CaseBlindDisk::Kind::Exfat, true, 0, 0},
+                                           StickStep{CaseBlindDisk::Kind::Vfat, false, 1, 2},
+                                           StickStep{CaseBlindDisk::Kind::Vfat, false, 2, 2},
+                                           StickStep{CaseBlindDisk::Kind::Vfat, true, 1, 4},
+                                           StickStep{CaseBlindDisk::Kind::Vfat, true, 2, 4},
+                                           StickStep{CaseBlindDisk::Kind::Vfat, true, 3, 4},
+                                           StickStep{CaseBlindDisk::Kind::Vfat, true, 4, 4}),
+                         [](const ::testing::TestParamInfo<StickStep>& info) {
+                             return info.param.name();
+                         });
 
 // A backup over an earlier set of the same name on a stick whose rename is two steps (exFAT:
 // the old name erased first, the new one written after), cut in the middle of a rename of its
@@ -3072,9 +3066,9 @@ TEST_F(BackupCrashTest, ABackupOverASetCutInItsRenameLeavesOneWholeSetAndTrueWor
     const QString notComplete = germanText(1562);
     const QString complete = germanText(1563);
     struct Row {
-        const char* rename; // "": the first rename of the commit
-        int writes;         // 9: at the answer
-        bool nextIsBackup;  // the next run: a backup under another name, else the start
+        const char* rename;  // "": the first rename of the commit
+        int writes;          // 9: at the answer
+        bool nextIsBackup;   // the next run: a backup under another name, else the start
         bool earlier = true; // an earlier set under the name
     };
     const Row rows[] = {
@@ -3354,8 +3348,7 @@ TEST_P(BackupNtfsCutTest, ABackupOverASetCutInItsRenameLeavesOneWholeSet) {
         if (exitCode != 0 && words.contains(unchanged) && client != QStringLiteral("NEU"))
             faults << QStringLiteral("told unchanged, and the set holds ") + client;
         if (runTrial({QStringLiteral("backup"), trialDb, stickSet}, {}, 0, telling()).exitCode != 0)
-            faults << QStringLiteral("the next backup over the set failed: ") +
-                          shown().join(u'|');
+            faults << QStringLiteral("the next backup over the set failed: ") + shown().join(u'|');
         else if (clientOfSet(stickSet) != QStringLiteral("ALT"))
             faults << QStringLiteral("after the next backup: ") + clientOfSet(stickSet);
         // What a cut rename leaves that no run may remove stays.
@@ -3787,9 +3780,8 @@ TEST_F(BackupCrashTest, ARestoreCutWhileItLetsGoOfItsSafetyCopyLosesNoRowsAndTel
             GTEST_SKIP() << disk.why().toStdString();
         const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
         ASSERT_TRUE(QFile::copy(pristine, stickDb));
-        const QByteArray safety =
-            QFile::encodeName(QFileInfo(CBackupRestore::SideFile(stickDb, QStringLiteral("TMP")))
-                                  .fileName());
+        const QByteArray safety = QFile::encodeName(
+            QFileInfo(CBackupRestore::SideFile(stickDb, QStringLiteral("TMP"))).fileName());
         ASSERT_TRUE(disk.cutInTheNextRenameOf(safety, writes));
         const int exitCode =
             runTrial({QStringLiteral("restore"), stickDb, set}, {}, 0, telling()).exitCode;
@@ -3813,8 +3805,7 @@ TEST_F(BackupCrashTest, ARestoreCutWhileItLetsGoOfItsSafetyCopyLosesNoRowsAndTel
             // Told that the next start finds out: it says which, and that is what it holds.
             EXPECT_TRUE(words.contains(notKnown)) << words.toStdString();
             EXPECT_TRUE(client == "ALT" || client == "NEU") << client;
-            EXPECT_TRUE(startWords.contains(germanText(client == "ALT" ? 21401 : 21405,
-                                                       {stickDb})))
+            EXPECT_TRUE(startWords.contains(germanText(client == "ALT" ? 21401 : 21405, {stickDb})))
                 << startWords.toStdString();
         }
         QStringList stray = filesIn(disk.folder());
@@ -3941,9 +3932,9 @@ TEST_F(BackupCrashTest, ARestoreWhoseStickIsPulledEndsInWordsAndTheStartTellsIt)
             SCOPED_TRACE("pulled at " + std::to_string(int(at * 100)) + " % of the work");
             fresh();
             bool pulled = false;
-            const TrialRun run = runTrial({QStringLiteral("restore"), database, setFile},
-                                          {at, reference.work}, 0, telling(),
-                                          [&] { pulled = disk.pull(); });
+            const TrialRun run =
+                runTrial({QStringLiteral("restore"), database, setFile}, {at, reference.work}, 0,
+                         telling(), [&] { pulled = disk.pull(); });
             const QString words = shown().join(u'|');
             ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
             if (!pulled)
@@ -3967,8 +3958,8 @@ TEST_F(BackupCrashTest, ARestoreWhoseStickIsPulledEndsInWordsAndTheStartTellsIt)
             const std::string client =
                 queryOne(database, "SELECT CLI_Name FROM Clients").toStdString();
             if (notKnown)
-                EXPECT_TRUE(startWords.contains(
-                    germanText(client == "NEU" ? 21405 : 21401, {database})))
+                EXPECT_TRUE(
+                    startWords.contains(germanText(client == "NEU" ? 21405 : 21401, {database})))
                     << client << ": " << startWords.toStdString();
             else
                 EXPECT_EQ(client, done ? "NEU" : "ALT");

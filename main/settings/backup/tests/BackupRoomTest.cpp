@@ -10,6 +10,7 @@
 #include "BackupVolumes.h"
 #include "CaseBlindDisk.h"
 #include "DbResources.h"
+#include "FillerDatabase.h"
 #include "JetEngine.h"
 #include "JetError.h"
 #include "modResourceString.h"
@@ -23,26 +24,17 @@
 
 #include <gtest/gtest.h>
 
-
 namespace room_rows {
 
 // A database of a little over a megabyte whose one client carries the given name, with the
 // given share of its filler rows deleted (a compaction then makes it smaller).
 void makeDatabase(const QString& path, const char* client, int rows, int deleted = 0) {
     QString error;
-    ASSERT_TRUE(createDatabaseFile(
-        path,
-        QStringLiteral(
-            "INSERT INTO Clients (CLI_Id, CLI_Name, CLI_BookkeepingId) VALUES (1, '%1', 1);"
-            "INSERT INTO Users (USR_Id, USR_ShortName, USR_Name) VALUES (1, 'ADM', 'A');"
-            "CREATE TABLE Filler (F_Id INTEGER PRIMARY KEY, F_Data BLOB);"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2)"
-            " INSERT INTO Filler (F_Data) SELECT randomblob(4000) FROM n;"
-            "DELETE FROM Filler WHERE F_Id <= %3;")
-            .arg(QString::fromLatin1(client))
-            .arg(rows)
-            .arg(deleted),
-        &error))
+    ASSERT_TRUE(
+        createDatabaseFile(path,
+                           fillerDatabaseSql(client, rows) +
+                               QStringLiteral("DELETE FROM Filler WHERE F_Id <= %1;").arg(deleted),
+                           &error))
         << error.toStdString();
 }
 
@@ -182,8 +174,8 @@ TEST_P(BackupRoomTest, ABackupOverASetAndTheStartsCompactionNeedTheRoomOfTheirNe
                 ASSERT_TRUE(QFile::copy(stickDatabaseModel, stickDatabase));
                 const qint64 before = QFileInfo(stickDatabase).size();
                 ASSERT_GE(stick.fillTo(qint64(double(copySize) * times)), 0);
-                const TrialOutcome run = runTrial({QStringLiteral("start"), stickDatabase},
-                                         file("messages.txt"));
+                const TrialOutcome run =
+                    runTrial({QStringLiteral("start"), stickDatabase}, file("messages.txt"));
                 if (run.exitCode != 0 || !run.said.contains(QLatin1String("compacted\n")))
                     faults << QStringLiteral("not done: ") + run.said.simplified();
                 if (queryOne(stickDatabase, "PRAGMA integrity_check") != QStringLiteral("ok") ||
@@ -233,7 +225,8 @@ TEST_P(BackupRoomTest, ABackupWithoutRoomForItsSetOnceSaysWhatItNeedsAndKeepsThe
     // keeps hard links, the new set needs its own room alone: there the disk has less than that.
     const bool links = GetParam() == CaseBlindDisk::Kind::Ntfs;
     ASSERT_GE(stick.fillTo(links ? setSize * 4 / 5 : setSize + setSize / 5), 0);
-    const TrialOutcome run = runTrial({QStringLiteral("backup"), database, set}, file("messages.txt"));
+    const TrialOutcome run =
+        runTrial({QStringLiteral("backup"), database, set}, file("messages.txt"));
     EXPECT_NE(run.exitCode, 0);
     if (links) {
         // The new set does not fit at all: the disk is full for it, and the words say so.
@@ -255,9 +248,8 @@ TEST_P(BackupRoomTest, ABackupWithoutRoomForItsSetOnceSaysWhatItNeedsAndKeepsThe
 INSTANTIATE_TEST_SUITE_P(OnAStick, BackupRoomTest,
                          ::testing::Values(CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Ntfs),
                          [](const ::testing::TestParamInfo<CaseBlindDisk::Kind>& info) {
-                             return info.param == CaseBlindDisk::Kind::Exfat
-                                        ? std::string("Exfat")
-                                        : std::string("Ntfs");
+                             return info.param == CaseBlindDisk::Kind::Exfat ? std::string("Exfat")
+                                                                             : std::string("Ntfs");
                          });
 
 } // namespace room_rows
