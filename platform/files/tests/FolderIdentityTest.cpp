@@ -143,16 +143,15 @@ TEST(FolderIdentity, WhereAStickCannotBeReadTheSameStickIsItselfAndTwoSticksAreN
                 << p.name << ": " << recorded.last().toStdString();
             const QString again = recordedIn(first.folder(), p.place);
             EXPECT_TRUE(fromLines(recorded.last()).sameDisk(fromLines(again)))
-                << p.name << ": " << recorded.last().toStdString() << " / "
-                << again.toStdString();
+                << p.name << ": " << recorded.last().toStdString() << " / " << again.toStdString();
         }
 
         // The second stick of the label where the first was.
         ASSERT_TRUE(second.takePlaceOf(first)) << second.why().toStdString();
         for (qsizetype i = 0; i < recorded.size(); ++i) {
             const QString now = recordedIn(second.folder(), places[i].place);
-            ASSERT_FALSE(now.startsWith(u"<failed"_qs)) << places[i].name << ": "
-                                                         << now.toStdString();
+            ASSERT_FALSE(now.startsWith(u"<failed"_qs))
+                << places[i].name << ": " << now.toStdString();
             EXPECT_FALSE(fromLines(recorded[i]).sameDisk(fromLines(now)))
                 << places[i].name << ": " << recorded[i].toStdString() << " / "
                 << now.toStdString();
@@ -183,7 +182,8 @@ TEST(FolderIdentity, RecordsOfThisAndOfAnEarlierVersion) {
         FolderIdentity::fromRecord(u"fuseblk /media/ann/S"_qs, u"unreadable"_qs);
     EXPECT_TRUE(unreadable.volumeUnreadable);
     EXPECT_EQ(unreadable.volumeRecord(), u"unreadable"_qs);
-    const FolderIdentity unreadableRoot = FolderIdentity::fromRecord(u"ext4 /"_qs, u"unreadable"_qs);
+    const FolderIdentity unreadableRoot =
+        FolderIdentity::fromRecord(u"ext4 /"_qs, u"unreadable"_qs);
     // As the version before read an unreadable stick.
     const FolderIdentity noneOnAStick =
         FolderIdentity::fromRecord(u"fuseblk /media/ann/S"_qs, u"none"_qs);

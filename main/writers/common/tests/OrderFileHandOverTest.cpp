@@ -757,10 +757,10 @@ TEST_F(HandOverTest, WhereTheFoldersDeviceCannotBeReadAWriteIsOnTheSameDiskAsIts
         std::unique_ptr<CaseBlindDisk> stick;
         QString orders = home.home().file(u"orders"_qs);
         if (c.disk != Disk::Home) {
-            stick = std::make_unique<CaseBlindDisk>(place.path(), c.disk == Disk::ExfatStick
-                                                                      ? CaseBlindDisk::Kind::Exfat
-                                                                      : CaseBlindDisk::Kind::Ntfs,
-                                                    u"STICK"_qs);
+            stick = std::make_unique<CaseBlindDisk>(
+                place.path(),
+                c.disk == Disk::ExfatStick ? CaseBlindDisk::Kind::Exfat : CaseBlindDisk::Kind::Ntfs,
+                u"STICK"_qs);
             if (!stick->available()) {
                 std::printf("%s: not tried, %s\n", c.name, qPrintable(stick->why()));
                 continue;
@@ -781,10 +781,11 @@ TEST_F(HandOverTest, WhereTheFoldersDeviceCannotBeReadAWriteIsOnTheSameDiskAsIts
             while (it.hasNext())
                 paths << it.next();
             for (const QString& path : paths)
-                ASSERT_EQ(
-                    ::lchown(QFile::encodeName(path).constData(), c.place.user, c.place.user), 0);
+                ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), c.place.user, c.place.user),
+                          0);
             for (const QString& from : {home.home().path(), orders})
-                for (QString up = QFileInfo(from).path(); up != u"/"_qs; up = QFileInfo(up).path()) {
+                for (QString up = QFileInfo(from).path(); up != u"/"_qs;
+                     up = QFileInfo(up).path()) {
                     struct stat st {};
                     const QByteArray name = QFile::encodeName(up);
                     ASSERT_EQ(::stat(name.constData(), &st), 0);
@@ -793,7 +794,8 @@ TEST_F(HandOverTest, WhereTheFoldersDeviceCannotBeReadAWriteIsOnTheSameDiskAsIts
         }
         const other_place::Ran ran = other_place::runTest(
             "DISABLED_HandOverInAnotherPlace.WholeRefusedAndCutWritesAreFinished", c.place,
-            {{"QL_PLACE_DB", home.path().toStdString()}, {"QL_PLACE_FOLDER", orders.toStdString()}});
+            {{"QL_PLACE_DB", home.path().toStdString()},
+             {"QL_PLACE_FOLDER", orders.toStdString()}});
         EXPECT_EQ(ran.exitCode, 0) << ran.output;
     }
 }
