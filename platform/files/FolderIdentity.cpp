@@ -17,6 +17,9 @@
 
 namespace {
 
+// How a disk built into the machine is named where its identity cannot be read: by its number.
+const QString kBuiltInDisk = QStringLiteral("dev ");
+
 // The system's table spells a space, tab, newline and backslash in a path as \ooo.
 QByteArray unescape(const QByteArray& field) {
     QByteArray out;
@@ -109,31 +112,80 @@ QString identityByLink(dev_t device) {
     return {};
 }
 
-// A disk built into the machine (not removable, not on USB, not a loop device another image
-// can be attached to) is the same disk while its device number is: named by that number where
-// its identity cannot be read, so that a folder on it is not taken for one on an unknown disk.
+// A disk built into the machine (not removable, not on USB, not a card in a reader's slot, not a
+// loop device another image can be attached to) is the same disk while its device number is:
+// named by that number where its identity cannot be read, so that a folder on it is not taken
+// for one on an unknown disk. A card reader may call its slot fixed.
 QString fixedDiskNumber(dev_t device) {
     const QString node =
         QStringLiteral("/sys/dev/block/%1:%2").arg(major(device)).arg(minor(device));
     const QString real = QFileInfo(node).canonicalFilePath();
-    if (real.isEmpty() || real.contains(u"/virtual/") || real.contains(u"/usb"))
+    if (real.isEmpty() || real.contains(u"/virtual/") || real.contains(u"/usb") ||
+        real.contains(u"/memstick"))
         return {};
     // A partition's disk says whether it is removable.
     for (const QString& disk : {real, QFileInfo(real).path()}) {
         QFile removable(disk + QStringLiteral("/removable"));
-        if (removable.open(QIODevice::ReadOnly))
-            return removable.readAll().trimmed() == "0"
-                       ? QStringLiteral("dev %1:%2").arg(major(device)).arg(minor(device))
-                       : QString();
+        if (!removable.open(QIODevice::ReadOnly))
+            continue;
+        if (removable.readAll().trimmed() != "0")
+            return {};
+        // On an MMC host only a soldered chip (eMMC) stays; an SD card comes and goes.
+        if (real.contains(u"/mmc_host/")) {
+            QFile type(disk + QStringLiteral("/device/type"));
+            if (!type.open(QIODevice::ReadOnly) || type.readAll().trimmed() != "MMC")
+                return {};
+        }
+        return kBuiltInDisk + QStringLiteral("%1:%2").arg(major(device)).arg(minor(device));
     }
     return {};
 }
 
+QByteArray fileText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+// An image file is told by the file itself (where it lies and which file it is there), and by
+// where the disk begins in it.
+QString imageIdentity(const QByteArray& image, const QByteArray& offset = "0") {
+    struct stat st {};
+    if (::stat(image.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return QStringLiteral("image %1:%2:%3+%4")
+        .arg(major(st.st_dev))
+        .arg(minor(st.st_dev))
+        .arg(quint64(st.st_ino))
+        .arg(QString::fromLatin1(offset));
+}
+
+// What the system tells anyone of a device it maps: a loop device's image file, a logical
+// volume's or an encrypted disk's identity in the device mapper.
+QString mappedIdentity(dev_t device) {
+    const QString node =
+        QStringLiteral("/sys/dev/block/%1:%2").arg(major(device)).arg(minor(device));
+    if (QByteArray backing = fileText(node + QStringLiteral("/loop/backing_file"));
+        !backing.isEmpty()) {
+        // An image removed while attached is not the file now under its name.
+        if (backing.endsWith(" (deleted)"))
+            return {};
+        const QByteArray offset = fileText(node + QStringLiteral("/loop/offset"));
+        return imageIdentity(backing, offset.isEmpty() ? QByteArray("0") : offset);
+    }
+    if (const QByteArray mapped = fileText(node + QStringLiteral("/dm/uuid")); !mapped.isEmpty())
+        return QStringLiteral("dm ") + QString::fromUtf8(mapped);
+    return {};
+}
+
+// A block device whose superblock this user cannot read, or which is not in this system's /dev
+// (a container, a sandbox, a table that says /dev/root), is known by what can be read of it.
 Volume unreadableBlockDevice(dev_t device) {
     if (QString identity = identityByLink(device); !identity.isEmpty())
         return {identity, true};
     if (QString number = fixedDiskNumber(device); !number.isEmpty())
         return {number, true};
+    if (QString mapped = mappedIdentity(device); !mapped.isEmpty())
+        return {mapped, true};
     return {QString(), false};
 }
 
@@ -142,17 +194,24 @@ Volume unreadableBlockDevice(dev_t device) {
 // server that names only itself) carries no identity of its own.
 Volume volumeOf(const Mount& mount) {
     struct stat st {};
-    if (mount.source.startsWith('/')) {
-        // A device or image this user may not even look at cannot be told from another.
-        if (::stat(mount.source.constData(), &st) != 0)
-            return {QString(), errno != ENOENT && errno != ENOTDIR};
+    if (mount.source.startsWith('/') && ::stat(mount.source.constData(), &st) == 0) {
         if (!S_ISBLK(st.st_mode) && !S_ISREG(st.st_mode))
             return {};
         const Volume read = superblockIdentity(mount.source);
-        if (!read.identity.isEmpty() || read.readable || !S_ISBLK(st.st_mode))
+        if (!read.identity.isEmpty() || read.readable)
             return read;
+        if (S_ISREG(st.st_mode)) {
+            const QString image = imageIdentity(mount.source);
+            return {image, !image.isEmpty()};
+        }
         return unreadableBlockDevice(st.st_rdev);
     }
+    // A source this user may not look at, or that is not there (a device the mount table names
+    // that this system's /dev does not hold): a disk told by what can be read of it, never taken
+    // for another.
+    if (mount.source.startsWith('/'))
+        return major(mount.device) != 0 ? unreadableBlockDevice(mount.device)
+                                        : Volume{QString(), false};
     // A file system of the kernel's on a block device, whatever its source says.
     if (major(mount.device) != 0)
         return unreadableBlockDevice(mount.device);
@@ -218,11 +277,15 @@ bool FolderIdentity::sameDisk(const FolderIdentity& now) const {
     // An earlier version's record knows the type and the mount folder only.
     if (!volumeLookedFor)
         return true;
-    // A disk whose identity cannot be read, now or when it was recorded, is never taken for the
-    // recorded one: two sticks of one label would look alike. Where neither carries one (tmpfs,
-    // a share), the type and the mount folder are all there is.
-    if (volumeUnreadable || now.volumeUnreadable)
+    // A disk whose identity cannot be read now is never taken for the recorded one: two sticks
+    // of one label would look alike. Where neither carries one (tmpfs, a share), the type and
+    // the mount folder are all there is.
+    if (now.volumeUnreadable)
         return false;
+    // An earlier version could not tell a disk whose device is not in /dev (a container, a
+    // sandbox) by anything: where a disk built into the machine is mounted there now, that was it.
+    if (volumeUnreadable)
+        return now.volume.startsWith(kBuiltInDisk);
     return volume == now.volume;
 }
 

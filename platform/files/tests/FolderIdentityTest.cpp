@@ -4,6 +4,7 @@
 
 #include "FolderIdentity.h"
 #include "CaseBlindDisk.h"
+#include "OtherPlace.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,17 +58,17 @@ TEST(FolderIdentity, TwoSticksAtOneFolderAreTwoDisksAndOneStickBackIsTheSame) {
 
 namespace {
 
-// The folder's disk as a user without root records it (a child that becomes him), in the
-// journal's two records; "<failed: why>" where the child could not tell.
-QString recordedByAUser(const QString& folder, uid_t user) {
+// The folder's disk as a child records it in another place (a container's /dev, or the
+// machine's without /dev/disk, as a user without root or as root), in the journal's two records;
+// "<failed: why>" where the child could not tell.
+QString recordedIn(const QString& folder, const other_place::Place& place) {
     int channel[2];
     if (::pipe(channel) != 0)
         return QStringLiteral("<failed>");
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        if (::setresgid(user, user, user) != 0 || ::setgroups(0, nullptr) != 0 ||
-            ::setresuid(user, user, user) != 0)
+        if (!other_place::detail::enter(place))
             ::_exit(2);
         int error = 0;
         const FolderIdentity disk = FolderIdentity::of(folder, &error);
@@ -99,15 +100,22 @@ FolderIdentity fromLines(const QString& lines) {
 
 } // namespace
 
-// A user without root on a machine that lists no disks by their identity cannot read a stick's
-// identity: two such sticks of one label at one folder are never taken for one disk, and a
-// waiting order never goes to the other stick.
-TEST(FolderIdentity, ForAUserWhoCannotReadTheirIdentityTwoSticksAreNeverOne) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "becoming a user without root needs root";
-    if (QFileInfo::exists(QStringLiteral("/dev/disk/by-uuid")))
-        GTEST_SKIP() << "this machine names its disks by their identity in /dev/disk/by-uuid";
+// Where a stick's identity cannot be read from its device (a user without root on a machine
+// that lists no disks by their identity, a container whose /dev lacks the device), the stick is
+// known by what can be read: the same stick at its folder is the same disk, and two sticks of
+// one label at one folder are never taken for one disk, so a waiting order never goes to the
+// other stick.
+TEST(FolderIdentity, WhereAStickCannotBeReadTheSameStickIsItselfAndTwoSticksAreNeverOne) {
+    QL_SKIP_WITHOUT_MOUNTS();
     constexpr uid_t kUser = 42351;
+    const struct {
+        const char* name;
+        other_place::Place place;
+    } places[] = {
+        {"a user without /dev/disk", {false, kUser}},
+        {"a container's /dev", {true, 0}},
+        {"a user in a container's /dev", {true, kUser}},
+    };
     // The servers that let other users in (fusefat serves its starter alone).
     for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Ntfs}) {
         QTemporaryDir firstPlace;
@@ -128,15 +136,26 @@ TEST(FolderIdentity, ForAUserWhoCannotReadTheirIdentityTwoSticksAreNeverOne) {
             }
         for (const QString& place : {firstPlace.path(), secondPlace.path()})
             ASSERT_EQ(::chmod(QFile::encodeName(place + u"/disk.img"_qs).constData(), 0600), 0);
-        const QString recorded = recordedByAUser(first.folder(), kUser);
-        ASSERT_FALSE(recorded.startsWith(u"<failed"_qs)) << recorded.toStdString();
+        QStringList recorded;
+        for (const auto& p : places) {
+            recorded << recordedIn(first.folder(), p.place);
+            ASSERT_FALSE(recorded.last().startsWith(u"<failed"_qs))
+                << p.name << ": " << recorded.last().toStdString();
+            const QString again = recordedIn(first.folder(), p.place);
+            EXPECT_TRUE(fromLines(recorded.last()).sameDisk(fromLines(again)))
+                << p.name << ": " << recorded.last().toStdString() << " / " << again.toStdString();
+        }
 
         // The second stick of the label where the first was.
         ASSERT_TRUE(second.takePlaceOf(first)) << second.why().toStdString();
-        const QString now = recordedByAUser(second.folder(), kUser);
-        ASSERT_FALSE(now.startsWith(u"<failed"_qs)) << now.toStdString();
-        EXPECT_FALSE(fromLines(recorded).sameDisk(fromLines(now)))
-            << recorded.toStdString() << " / " << now.toStdString();
+        for (qsizetype i = 0; i < recorded.size(); ++i) {
+            const QString now = recordedIn(second.folder(), places[i].place);
+            ASSERT_FALSE(now.startsWith(u"<failed"_qs))
+                << places[i].name << ": " << now.toStdString();
+            EXPECT_FALSE(fromLines(recorded[i]).sameDisk(fromLines(now)))
+                << places[i].name << ": " << recorded[i].toStdString() << " / "
+                << now.toStdString();
+        }
     }
 }
 
@@ -163,6 +182,8 @@ TEST(FolderIdentity, RecordsOfThisAndOfAnEarlierVersion) {
         FolderIdentity::fromRecord(u"fuseblk /media/ann/S"_qs, u"unreadable"_qs);
     EXPECT_TRUE(unreadable.volumeUnreadable);
     EXPECT_EQ(unreadable.volumeRecord(), u"unreadable"_qs);
+    const FolderIdentity unreadableRoot =
+        FolderIdentity::fromRecord(u"ext4 /"_qs, u"unreadable"_qs);
     // As the version before read an unreadable stick.
     const FolderIdentity noneOnAStick =
         FolderIdentity::fromRecord(u"fuseblk /media/ann/S"_qs, u"none"_qs);
@@ -189,6 +210,13 @@ TEST(FolderIdentity, RecordsOfThisAndOfAnEarlierVersion) {
         {"unreadable then and now", unreadable, unreadableNow, false},
         {"unreadable when recorded, read now", unreadable, now("fuseblk", "/media/ann/S", "1-2"),
          false},
+        {"unreadable when recorded, a stick's image now", unreadable,
+         now("fuseblk", "/media/ann/S", "image 254:0:1234+0"), false},
+        // A disk whose device was not in /dev then: a disk built into the machine is there now.
+        {"unreadable when recorded, a built-in disk now", unreadableRoot,
+         now("ext4", "/", "dev 254:0"), true},
+        {"unreadable when recorded, a built-in disk at another folder", unreadableRoot,
+         now("ext4", "/home", "dev 254:1"), false},
         {"none recorded, unreadable now", noneOnAStick, unreadableNow, false},
     };
     for (const auto& c : cases)

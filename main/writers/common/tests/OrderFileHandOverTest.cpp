@@ -4,7 +4,9 @@
 #include "OrderFileHandOver.h"
 #include "AtomicFileWriter.h"
 #include "CanMount.h"
+#include "CaseBlindDisk.h"
 #include "JetDatabase.h"
+#include "OtherPlace.h"
 #include "TestDatabase.h"
 #include "UserFileWriter.h"
 #include "WorkFiles.h"
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <memory>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
@@ -668,5 +671,131 @@ TEST_F(HandOverTest, OnAnNtfsStickWhatACutRenameLeftIsFinished) {
         EXPECT_TRUE(OrderFileHandOver::Recover(db));
         if (HasFatalFailure())
             return;
+    }
+}
+
+// Where a folder's disk cannot be read by its device: in a container or a sandbox (the device
+// the mount table names is not in its /dev), or for a user without root on a machine that does
+// not list its disks by their identity (a stick's device or image only root may read). A write
+// there is on the same disk as itself: a whole write and a refused one leave no entry, and an
+// order file cut off at its commit is put in place by the next start without a word. The child
+// runs in such a place (OtherPlace.h).
+TEST(DISABLED_HandOverInAnotherPlace, WholeRefusedAndCutWritesAreFinished) {
+    const QString database = qEnvironmentVariable("QL_PLACE_DB");
+    const QString folder = qEnvironmentVariable("QL_PLACE_FOLDER");
+    ASSERT_FALSE(database.isEmpty() || folder.isEmpty());
+    clsDatabase db;
+    ASSERT_TRUE(db.Initialize(database, QString(), u"admin"_qs, QString(), true, false));
+    ASSERT_TRUE(db.OpenDatabase(true, false, true)) << db.LastError();
+    const auto count = [&db] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db.Database()->handle(), "SELECT COUNT(*) FROM OrderFileHandOvers", -1,
+                           &st, nullptr);
+        const int entries = st && sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        return entries;
+    };
+    const QString whole = folder + u"/whole.dta"_qs;
+    const QString refused = folder + u"/refused.dta"_qs;
+    const QString cut = folder + u"/cut.dta"_qs;
+    {
+        OrderFileHandOver handOver(db);
+        ASSERT_TRUE(handOver.Begin(1, whole)) << handOver.errorString().toStdString();
+        UserFileWriter writer;
+        ASSERT_TRUE(writer.open(whole) && writer.write("whole") && writer.commitPending());
+        ASSERT_TRUE(db.BeginTrans());
+        ASSERT_TRUE(handOver.MarkWritten());
+        ASSERT_TRUE(db.CommitTrans());
+        ASSERT_TRUE(writer.publish());
+        handOver.End();
+        EXPECT_EQ(count(), 0) << "after a whole write";
+    }
+    {
+        // Refused once begun (a value that does not fit): nothing of it is left.
+        OrderFileHandOver handOver(db);
+        ASSERT_TRUE(handOver.Begin(2, refused));
+        handOver.Abandon(true);
+        EXPECT_EQ(count(), 0) << "after a refused write";
+    }
+    {
+        // Cut off at its commit: the complete file waits under its pending name.
+        OrderFileHandOver handOver(db);
+        ASSERT_TRUE(handOver.Begin(3, cut));
+        UserFileWriter writer;
+        ASSERT_TRUE(writer.open(cut) && writer.write("complete") && writer.commitPending());
+        writer.keepPending();
+        ASSERT_TRUE(db.BeginTrans());
+        ASSERT_TRUE(handOver.MarkWritten());
+        ASSERT_TRUE(db.CommitTrans());
+    }
+    QString said;
+    EXPECT_TRUE(OrderFileHandOver::Recover(db, &said)) << said.toStdString();
+    EXPECT_EQ(said.toStdString(), "");
+    EXPECT_EQ(count(), 0) << "after the next start";
+    EXPECT_EQ(handOverReadAll(cut), "complete");
+    EXPECT_EQ(handOverEntries(folder).join(u' ').toStdString(), "cut.dta whole.dta");
+}
+
+TEST_F(HandOverTest, WhereTheFoldersDeviceCannotBeReadAWriteIsOnTheSameDiskAsItself) {
+    QL_SKIP_WITHOUT_MOUNTS();
+    constexpr uid_t kUser = 42361;
+    enum class Disk { Home, ExfatStick, NtfsStick };
+    const struct {
+        const char* name;
+        Disk disk;
+        other_place::Place place;
+    } cases[] = {
+        {"the home's disk, a container's /dev", Disk::Home, {true, 0}},
+        {"an exFAT stick on a loop device, a container's /dev", Disk::ExfatStick, {true, 0}},
+        {"an exFAT stick, a user without /dev/disk", Disk::ExfatStick, {false, kUser}},
+        {"an NTFS stick, a user without /dev/disk", Disk::NtfsStick, {false, kUser}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase home;
+        QTemporaryDir place;
+        std::unique_ptr<CaseBlindDisk> stick;
+        QString orders = home.home().file(u"orders"_qs);
+        if (c.disk != Disk::Home) {
+            stick = std::make_unique<CaseBlindDisk>(
+                place.path(),
+                c.disk == Disk::ExfatStick ? CaseBlindDisk::Kind::Exfat : CaseBlindDisk::Kind::Ntfs,
+                u"STICK"_qs);
+            if (!stick->available()) {
+                std::printf("%s: not tried, %s\n", c.name, qPrintable(stick->why()));
+                continue;
+            }
+            orders = stick->folder() + u"/orders"_qs;
+            // The image only root may read.
+            ASSERT_EQ(::chmod(QFile::encodeName(place.path() + u"/disk.img"_qs).constData(), 0600),
+                      0);
+        }
+        ASSERT_TRUE(QDir().mkpath(orders));
+        if (c.place.user != 0) {
+            // His home with his database (a stick is open to everyone); the folders on the way
+            // open to him to pass.
+            QDirIterator it(home.home().path(),
+                            QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            QStringList paths{home.home().path()};
+            while (it.hasNext())
+                paths << it.next();
+            for (const QString& path : paths)
+                ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), c.place.user, c.place.user),
+                          0);
+            for (const QString& from : {home.home().path(), orders})
+                for (QString up = QFileInfo(from).path(); up != u"/"_qs;
+                     up = QFileInfo(up).path()) {
+                    struct stat st {};
+                    const QByteArray name = QFile::encodeName(up);
+                    ASSERT_EQ(::stat(name.constData(), &st), 0);
+                    ASSERT_EQ(::chmod(name.constData(), (st.st_mode & 07777) | S_IXOTH), 0);
+                }
+        }
+        const other_place::Ran ran = other_place::runTest(
+            "DISABLED_HandOverInAnotherPlace.WholeRefusedAndCutWritesAreFinished", c.place,
+            {{"QL_PLACE_DB", home.path().toStdString()},
+             {"QL_PLACE_FOLDER", orders.toStdString()}});
+        EXPECT_EQ(ran.exitCode, 0) << ran.output;
     }
 }
