@@ -1,19 +1,21 @@
 // The steps that replace a file on a stick, timed against the last version on the same stick:
-// a backup over a set (100 MB and 15 MB), the compaction of a database of about 42 MB and a
-// restore of a 100 MB set, on an exFAT and an NTFS stick (image files served through FUSE, as the
-// stick tests mount them) and on the local disk. Both versions run the same step as child
+// a backup over a set (100 MB and 15 MB), a backup of 100 MB over a set a twentieth of its size
+// on a stick with room for the new set 1.3 times, the compaction of a database of about 42 MB
+// and a restore of a 100 MB set, on an exFAT and an NTFS stick (image files served through FUSE,
+// as the stick tests mount them) and on the local disk. Both versions run the same step as child
 // processes (bench/StickStepDriver.cpp, built from this checkout and, by
 // scripts/build-last-version, from the last version's), in turns that alternate which goes
 // first; each benchmark prints the median seconds of both and their ratio (this version over
 // the last one).
 //
-// Parameters (environment): QL_STICK_BENCH_SETS (MB, "100,15"), QL_STICK_BENCH_COMPACT (MB,
-// "42"), QL_STICK_BENCH_RESTORE (MB, "100"), QL_STICK_BENCH_ROUNDS (5), QL_STICK_BENCH_PLACES
-// ("exfat,ntfs,local"), QL_LAST_VERSION_DRIVER (the last version's driver; by default where the
-// script builds it), QL_STICK_BENCH_WORKSHOP (a folder that keeps the databases and sets made,
-// for the next run; by default a temporary one). Beside the times, each benchmark prints the
-// megabytes each version's step read and wrote (this_read_MB, last_written_MB, ...). Mounting a
-// stick needs root; a place that cannot be had is skipped in words.
+// Parameters (environment): QL_STICK_BENCH_SETS (MB, "100,15"), QL_STICK_BENCH_NEARLY_FULL (MB,
+// "100"), QL_STICK_BENCH_COMPACT (MB, "42"), QL_STICK_BENCH_RESTORE (MB, "100"),
+// QL_STICK_BENCH_ROUNDS (5), QL_STICK_BENCH_PLACES ("exfat,ntfs,local"), QL_LAST_VERSION_DRIVER
+// (the last version's driver; by default where the script builds it), QL_STICK_BENCH_WORKSHOP (a
+// folder that keeps the databases and sets made, for the next run; by default a temporary one).
+// Beside the times, each benchmark prints the megabytes each version's step read and wrote
+// (this_read_MB, last_written_MB, ...). Mounting a stick needs root; a place that cannot be had
+// is skipped in words.
 
 #include "CaseBlindDisk.h"
 #include "DbResources.h"
@@ -179,7 +181,7 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-enum class Step { BackupOverASet, Compaction, Restore };
+enum class Step { BackupOverASet, Compaction, Restore, BackupOverASmallerSetNearlyFull };
 
 // prepare: puts what the step starts from in place; args: the driver's arguments.
 void runSide(benchmark::State& state, const QString& placeName, Step step, int mb) {
@@ -208,6 +210,28 @@ void runSide(benchmark::State& state, const QString& placeName, Step step, int m
         prepare = [=] {
             empty(folder);
             copyFile(lastWeek, set);
+        };
+        args = {QStringLiteral("backup"), db, set};
+    } else if (step == Step::BackupOverASmallerSetNearlyFull) {
+        // A set a twentieth of the new one's size under the name, and free room for the new set
+        // 1.3 times: filled once, as every round leaves the stick as it found it.
+        const QString small = workshop().file(QStringLiteral("small-%1.ql9").arg(mb));
+        if (!QFileInfo::exists(small))
+            drive(thisDriver, {QStringLiteral("backup"), database(qMax(1, mb / 20), "NEU"), small});
+        const QString newSet = workshop().file(QStringLiteral("new-%1.ql9").arg(mb));
+        const QString db = database(mb, "ALT");
+        if (!QFileInfo::exists(newSet))
+            drive(thisDriver, {QStringLiteral("backup"), db, newSet});
+        const qint64 room = QFileInfo(newSet).size() * 13 / 10;
+        const QString sub = folder + QStringLiteral("/room");
+        QDir().mkpath(sub);
+        const QString set = sub + QStringLiteral("/Sicherung.ql9");
+        CaseBlindDisk* stick = place.stick.get();
+        prepare = [=] {
+            empty(sub);
+            copyFile(small, set);
+            if (stick && qAbs(stick->freeBytes() - room) > room / 50)
+                stick->fillTo(room);
         };
         args = {QStringLiteral("backup"), db, set};
     } else if (step == Step::Compaction) {
@@ -273,9 +297,10 @@ void runSide(benchmark::State& state, const QString& placeName, Step step, int m
     state.counters["last_written_MB"] = lastBytes.writtenMB;
     if (!ok)
         std::fprintf(stderr, "%s/%s/%dMB: %s\n", qPrintable(placeName),
-                     step == Step::BackupOverASet ? "backup over a set"
-                     : step == Step::Compaction   ? "compaction"
-                                                  : "restore",
+                     step == Step::BackupOverASet                    ? "backup over a set"
+                     : step == Step::BackupOverASmallerSetNearlyFull ? "backup over a small set"
+                     : step == Step::Compaction                      ? "compaction"
+                                                                     : "restore",
                      mb, qPrintable(failure));
 }
 
@@ -300,6 +325,17 @@ int main(int argc, char** argv) {
                 })
                 ->Iterations(1)
                 ->Unit(benchmark::kSecond);
+        for (const int mb : sizesOf("QL_STICK_BENCH_NEARLY_FULL", "100"))
+            if (place != QLatin1String("local"))
+                benchmark::RegisterBenchmark(
+                    qPrintable(QStringLiteral("BackupOverASmallerSetNearlyFull/%1/%2MB")
+                                   .arg(place)
+                                   .arg(mb)),
+                    [place, mb](benchmark::State& state) {
+                        runSide(state, place, Step::BackupOverASmallerSetNearlyFull, mb);
+                    })
+                    ->Iterations(1)
+                    ->Unit(benchmark::kSecond);
         for (const int mb : sizesOf("QL_STICK_BENCH_COMPACT", "42"))
             benchmark::RegisterBenchmark(
                 qPrintable(QStringLiteral("Compaction/%1/%2MB").arg(place).arg(mb)),

@@ -56,8 +56,11 @@ namespace {
 // rename holds the name) takes it once the earlier file, whole in the record's eyes and
 // superseded by the kept file, has gone, or into the file under the name where the name stays:
 // every state between is one the next run finishes.
+// rmoved: set where the earlier file was moved aside, so that a failure after it may have lost the
+// kept file (the earlier file then goes back from its second name).
 int placeOverRecorded(const QByteArray& kept, const QByteArray& resolved, const QString& target,
-                      int* rheld, int* rleft, const Fingerprint& earlier, bool missing = false) {
+                      int* rheld, int* rleft, const Fingerprint& earlier, bool missing = false,
+                      bool* rmoved = nullptr) {
     // Nothing under the name, and no room for a whole copy (a cut rename on a stick leaves what
     // the names it erased held taken until a disk check): the kept file takes the free name
     // itself, as nothing else would put it there.
@@ -70,6 +73,39 @@ int placeOverRecorded(const QByteArray& kept, const QByteArray& resolved, const 
         if (error == 0)
             syncFolderOf(resolved);
         return error;
+    }
+    // Room neither for a second whole copy nor for what the new file is larger by in the
+    // earlier file's own: the earlier file moves aside to its second name beside the record,
+    // and the kept file takes the free name. A cut in either rename leaves one of the two
+    // whole under a name the record knows: the earlier file's while the kept file is renamed,
+    // the kept file's while the earlier one is. The new file's room is needed once.
+    if (!missing && !earlier.none() && !renamesInOneStep(resolved) &&
+        isKeptNameOf(kept, resolved) && ::stat(kept.constData(), &st) == 0 &&
+        !roomFor(resolved, qint64(st.st_size)) && !roomIntoTarget(resolved, qint64(st.st_size)) &&
+        !(hardLinksAllowed() && keepsHardLinks(resolved, resolved))) {
+        if (rleft)
+            *rleft = 0;
+        const QByteArray aside = earlierAsideFor(kept, resolved);
+        if (const int error = renameWithoutReplacing(resolved, aside); error != 0)
+            return error;
+        if (rmoved)
+            *rmoved = true;
+        syncFolderOf(resolved);
+        if (const int error = renameWithoutReplacing(kept, resolved); error != 0)
+            return error;
+        syncFolderOf(resolved);
+        if (rheld && *rheld >= 0) {
+            ::close(*rheld);
+            *rheld = -1;
+        }
+        unmarkWorkFile(resolved);
+        // In place: the earlier file's second name goes before the record (a cut between
+        // leaves a name the next run takes, as the target holds the new file).
+        const int removal = ::unlink(aside.constData()) == 0 || errno == ENOENT ? 0 : errno;
+        syncFolderOf(resolved);
+        if (rleft)
+            *rleft = removal;
+        return 0;
     }
     return placeWhole(kept, resolved, target, rheld, rleft, &earlier);
 }
@@ -605,26 +641,22 @@ bool UserFileWriter::refuseForRoom(qint64 needed) {
 
 bool UserFileWriter::replaceThroughKeptFile() {
     m_viaKept = true;
-    // The new file's room is taken once. Where the disk keeps hard links (ntfs-3g) the kept file
-    // is renamed over the earlier one, which keeps a second name meanwhile: no more room than
-    // the new file's own. Elsewhere a second whole copy goes in place where the disk has the
-    // room for it, else the kept file's bytes go into the earlier file's own file, which takes
-    // only what the new file is larger by. Where the disk lacks even that, the replace is
-    // refused before anything is touched.
+    // The new file's room is taken once, and it is taken already. Where the disk keeps hard
+    // links (ntfs-3g) the kept file is renamed over the earlier one, which keeps a second name
+    // meanwhile. Elsewhere a second whole copy goes in place where the disk has the room for
+    // it, else the kept file's bytes go into the earlier file's own file where the disk has
+    // what the new file is larger by, else the earlier file moves aside to a second name and the
+    // kept file takes the name (placeOverRecorded()). Where the disk lacks even the room of
+    // the record, the replace is refused before anything is touched.
     struct stat own {};
     if (::fstat(m_fd, &own) != 0)
         return failWith(Failure::Replace, errno);
     const qint64 size = qint64(own.st_size);
-    if (!roomFor(m_resolved, size) && !roomIntoTarget(m_resolved, size) &&
-        !(hardLinksAllowed() && keepsHardLinks(m_resolved, m_resolved))) {
-        struct stat earlier {};
-        const bool oneName = ::lstat(m_resolved.constData(), &earlier) == 0 &&
-                             S_ISREG(earlier.st_mode) && earlier.st_nlink <= 1;
-        const qint64 more = oneName ? qMax<qint64>(size - qint64(earlier.st_size), 0) : size;
+    if (!roomFor(m_resolved, 0)) {
         struct statvfs disk {};
         const qint64 slack =
             ::statvfs(folderOf(m_resolved).constData(), &disk) == 0 ? 4 * qint64(disk.f_frsize) : 0;
-        return refuseForRoom(size + more + slack);
+        return refuseForRoom(size + slack);
     }
     // What the step replaces and what it puts there, on the disk before the disk is touched:
     // the next run acts on it only while the disk still shows it. The new file's fingerprint
@@ -730,11 +762,12 @@ bool UserFileWriter::replaceThroughKeptFile() {
     }
     // Held until the copy is in place: a finish run elsewhere leaves it to this writer.
     int keptLeft = 0;
-    if (const int placed =
-            placeOverRecorded(kept, m_resolved, m_target, &m_fd, &keptLeft, record.earlier);
+    bool moved = false;
+    if (const int placed = placeOverRecorded(kept, m_resolved, m_target, &m_fd, &keptLeft,
+                                             record.earlier, false, &moved);
         placed != 0) {
         ::close(recordFd);
-        m_left = Left::Kept;
+        m_left = moved ? Left::KeptOrEarlier : Left::Kept;
         return failWith(Failure::Replace, placed);
     }
     // In place; a kept file that could not be removed stays named for the caller's record, so
@@ -1182,8 +1215,11 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
                 } else if (earlier != record.earlier || keptOnTarget) {
                     stand(aside, Finished::Why::WrittenSince);
                 } else {
+                    // Where nothing is under the name and the disk lacks the room for a copy,
+                    // the earlier file takes the free name itself.
                     int left = 0;
-                    error = placeWhole(aside, resolved, target, nullptr, &left);
+                    error = placeOverRecorded(aside, resolved, target, nullptr, &left,
+                                              record.earlier, now.none());
                     result.error = error != 0 ? error : left;
                 }
             }
@@ -1386,11 +1422,9 @@ QString UserFileWriter::Finished::words() const {
     return said.join(QStringLiteral("\n\n"));
 }
 
-namespace {
-
-// A size as the user reads it: whole kilobytes below a megabyte, else megabytes or gigabytes
-// with the decimals that tell two near sizes apart, in the user's number format.
-QString sizeWords(qint64 bytes) {
+// Whole kilobytes below a megabyte, else megabytes or gigabytes with the decimals that tell two
+// near sizes apart, in the user's number format.
+QString UserFileWriter::sizeWords(qint64 bytes) {
     if (bytes < 0)
         return QStringLiteral("?");
     const QLocale locale;
@@ -1404,7 +1438,24 @@ QString sizeWords(qint64 bytes) {
         .replace(QStringLiteral("%1"), locale.toString(double(bytes) / 1e9, 'f', 2));
 }
 
-} // namespace
+QString UserFileWriter::roomWords(const QString& target, qint64 needed, qint64 free) {
+    // No word of an earlier file where none is under the name.
+    QString text =
+        isPlainFile(resolve(target))
+            ? platformText(21490, QStringLiteral("%1 was not replaced: replacing it safely on "
+                                                 "this disk needs %3 free, and the disk has %4. "
+                                                 "The earlier file of this name is unchanged."))
+            : platformText(21494, QStringLiteral("%1 was not written: writing it safely on this "
+                                                 "disk needs %3 free, and the disk has %4."));
+    // The name goes in last: a "%3" in it stays as it is.
+    const QString marker = QStringLiteral("\x1f%1\x1f");
+    text.replace(QStringLiteral("%1"), marker.arg(1))
+        .replace(QStringLiteral("%3"), marker.arg(3))
+        .replace(QStringLiteral("%4"), marker.arg(4));
+    return text.replace(marker.arg(3), sizeWords(needed))
+        .replace(marker.arg(4), sizeWords(free))
+        .replace(marker.arg(1), target);
+}
 
 QString UserFileWriter::errorString() const {
     const QString why = systemErrorText(m_error);
@@ -1459,25 +1510,8 @@ QString UserFileWriter::errorString() const {
         case Left::Earlier:
             break;
         }
-        if (m_refusedForRoom) {
-            // No word of an earlier file where none is under the name.
-            QString text =
-                isPlainFile(m_resolved)
-                    ? platformText(21490,
-                                   QStringLiteral("%1 was not replaced: replacing it safely on "
-                                                  "this disk needs %3 free, and the disk has %4. "
-                                                  "The earlier file of this name is unchanged."))
-                    : platformText(21494,
-                                   QStringLiteral("%1 was not written: writing it safely on this "
-                                                  "disk needs %3 free, and the disk has %4."));
-            const QString marker = QStringLiteral("\x1f%1\x1f");
-            text.replace(QStringLiteral("%1"), marker.arg(1))
-                .replace(QStringLiteral("%3"), marker.arg(3))
-                .replace(QStringLiteral("%4"), marker.arg(4));
-            return text.replace(marker.arg(3), sizeWords(m_roomNeeded))
-                .replace(marker.arg(4), sizeWords(m_roomFree))
-                .replace(marker.arg(1), m_target);
-        }
+        if (m_refusedForRoom)
+            return roomWords(m_target, m_roomNeeded, m_roomFree);
         if (m_viaKept)
             return words(21589,
                          QStringLiteral("Cannot replace %1: %2. The earlier file of this "

@@ -152,10 +152,14 @@ public:
     // record (DiskNames::earlierAsideFor()) and the kept file is renamed over it; elsewhere a
     // whole copy of it is written and renamed into place, or, where the disk lacks the room for
     // a second copy, its bytes are written into the earlier file's own file under a mark
-    // (DiskNames::writeIntoTarget()). The kept file (or the earlier file's second name) and the
-    // record go after it. Where the disk lacks even the room for that, it is refused beforehand
-    // (refusedForRoom()). A run that meets a record finishes the replace while the disk shows
-    // what it recorded (finish()): the whole one of the new and the earlier file is in place.
+    // (DiskNames::writeIntoTarget()), or, where it lacks the room for what the new file is
+    // larger by too, the earlier file is renamed to its second name beside the record
+    // (DiskNames::earlierAsideFor()) and the kept file to the free name: a cut in either rename
+    // leaves the other file whole under a name the record knows. The kept file (or the earlier
+    // file's second name) and the record go after it. Where the disk lacks even the room for the
+    // record, it is refused beforehand (refusedForRoom()). A run that meets a record finishes the
+    // replace while the disk shows what it recorded (finish()): the whole one of the new and the
+    // earlier file is in place.
     //
     // What a failed commit left there, for the words of a message:
     enum class Left {
@@ -175,13 +179,19 @@ public:
     // until then.
     const QByteArray& keptAs() const { return m_keptAs; }
     // Whether the failed commit was refused before it touched anything: the disk lacks the
-    // room a replace through a kept file needs (error() ENOSPC): the new file's once, beside the
-    // earlier file, where the earlier one's own file can take its bytes, else twice; the earlier
-    // file is as it was. roomNeeded(): what the step needs free on the disk as it was before
-    // the step; roomFree(): what the disk has then (bytes; -1 where it cannot be told).
+    // room a replace through a kept file needs (error() ENOSPC): the new file's once and a few
+    // blocks for its record, beside the earlier file; the earlier file is as it was. roomNeeded():
+    // what the step needs free on the disk as it was before the step; roomFree(): what the disk has
+    // then (bytes; -1 where it cannot be told).
     bool refusedForRoom() const { return m_refusedForRoom; }
     qint64 roomNeeded() const { return m_roomNeeded; }
     qint64 roomFree() const { return m_roomFree; }
+    // The words of a step refused for room, naming the target, with what it needs and what the
+    // disk has (bytes) as sizeWords() gives them: "not replaced" where a file stands under the
+    // name, else "not written".
+    static QString roomWords(const QString& target, qint64 needed, qint64 free);
+    // A size as the user reads it ("840 KB", "25,60 MB" in the user's number format).
+    static QString sizeWords(qint64 bytes);
 
     // What finish() did beside a target, for the words of a message.
     struct Finished {

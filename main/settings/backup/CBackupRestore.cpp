@@ -1265,6 +1265,16 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         return resArgs(21456, {target});
     };
 
+    // A set that does not fit on its disk at all: what it needs (the whole set, written once)
+    // and what the disk has without it, once the set's unfinished file is gone.
+    qint64 setLength = -1;
+    const auto roomText = [&] {
+        const qint64 set =
+            header(kSetHeader, 1, 0, QByteArray(kDigestLength, '\0')).size() + setLength;
+        return UserFileWriter::roomWords(target, setLength < 0 ? -1 : set,
+                                         DiskNames::freeBytes(DiskNames::resolve(target)));
+    };
+
     WaitCursor wait;
     releaseDatabase();
     // Keeps a restore in another program away while the set is written.
@@ -1414,6 +1424,7 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
                 return sink;
             }
         };
+        setLength = length;
         const int result =
             writer.Write(*payload, length, openVolume, [&](int percent) { progress.set(percent); });
         ok = result == 0;
@@ -1434,6 +1445,8 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         volumeFile.reset();
         if (result == 1566)
             errorBox(writer.LastError(), 1566);
+        else if (result == 1568 && writer.LastError() == kDiskFull && !m_diskette)
+            failureBox(kDiskFull, 1651, roomText());
         else if (result == 1568 && writer.LastError() == kDiskFull)
             failureBox(kDiskFull, 1651, fullText());
         else if (result == 1568)
@@ -1814,7 +1827,8 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                                .arg(free) +
                            database);
             inform(m_title,
-                   resArgs(21470, {QString::number(needed), QString::number(free), database}),
+                   resArgs(21470, {UserFileWriter::sizeWords(needed),
+                                   UserFileWriter::sizeWords(free), database}),
                    MQLGlobal::vbExclamation);
             safety.clear();
             made.made.clear();

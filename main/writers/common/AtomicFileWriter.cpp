@@ -222,6 +222,10 @@ bool AtomicFileWriter::failFile() {
         return fail(writerText(20003, "Cannot create a file in %1: %2",
                                {QFileInfo(m_target).absolutePath(), systemError(error)}));
     case UserFileWriter::Failure::Replace:
+        // Refused before anything was touched: what it needs and what the disk has, and no
+        // word of replacing where no file is under the name.
+        if (m_file.refusedForRoom())
+            return fail(m_file.errorString());
         return fail(writerText(20006, "Cannot replace %1: %2", {m_target, systemError(error)}));
     case UserFileWriter::Failure::InTheWay:
         return fail(writerText(20971,

@@ -17,6 +17,7 @@
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -935,14 +936,16 @@ TEST_F(UserFileWriterTest, WithoutHardLinksAKeptFileIsFinishedByTheNextRun) {
 
 // A replace on a nearly full stick (exFAT, NTFS) needs the room of its new file once: with room
 // for it 1.3 and 1.6 times beside an earlier file of about its size, the new file's bytes go
-// into the earlier file's own file (a second whole copy does not fit), and with room for it
-// three times a whole copy goes in place; each is made, the target holds the new file and
-// nothing is left beside it. Where the new file is larger than the earlier one by more than the
-// disk has beside it, the replace is refused before anything is touched, in words that give
-// what it needs and what the disk has and say the earlier file is unchanged; the earlier file as
-// it was, nothing left beside it, and no rename onto the target. On NTFS, which keeps hard
-// links, the kept file is renamed over the earlier one (which keeps a second name meanwhile):
-// every row is made, and the commit writes no second copy of the new file.
+// into the earlier file's own file (a second whole copy does not fit), with room for it three
+// times a whole copy goes in place, and beside an earlier file much smaller than it (room 1.3
+// and 1.05 times) the earlier file moves aside and the kept file takes the name; each is made,
+// the target holds the new file and nothing is left beside it. Where the disk has the new
+// file's room and not the few blocks of the step's record beside it, the replace is refused
+// before anything is touched, in words that give what it needs and what the disk has and say
+// the earlier file is unchanged; the earlier file as it was, nothing left beside it, and no
+// rename onto the target. On NTFS, which keeps hard links, the kept file is renamed over the
+// earlier one (which keeps a second name meanwhile), and the commit writes no second copy of
+// the new file.
 TEST_F(UserFileWriterTest, OnANearlyFullStickAReplaceNeedsTheRoomOfItsNewFileOnce) {
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
@@ -957,7 +960,9 @@ TEST_F(UserFileWriterTest, OnANearlyFullStickAReplaceNeedsTheRoomOfItsNewFileOnc
         {"room 1.3 times", 390 * 1024, 1.3, true},
         {"room 1.6 times", 420 * 1024, 1.6, true},
         {"room 3 times", 200 * 1024, 3.0, true},
-        {"room 1.3 times, the earlier file a quarter", 100 * 1024, 1.3, false},
+        {"room 1.3 times, the earlier file a quarter", 100 * 1024, 1.3, true},
+        {"room 1.05 times, the earlier file a twentieth", 20 * 1024, 1.05, true},
+        {"room 1.3 times, no room for the record", 100 * 1024, 0.0, false},
     };
     QStringList failed;
     for (const auto kind : {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Ntfs}) {
@@ -975,9 +980,15 @@ TEST_F(UserFileWriterTest, OnANearlyFullStickAReplaceNeedsTheRoomOfItsNewFileOnc
             const QString target = folder + QStringLiteral("/Sicherung.ql9");
             const QByteArray earlier = kEarlier + contentOf(row.earlier);
             ASSERT_TRUE(writeWhole(target, earlier));
-            ASSERT_GE(disk.fillTo(qint64(double(next.size()) * row.times)), 0);
+            // No room for the record: the new file fits, and a few blocks less than the
+            // record takes are left beside it.
+            struct statvfs units {};
+            ASSERT_EQ(::statvfs(QFile::encodeName(folder).constData(), &units), 0);
+            ASSERT_GE(disk.fillTo(row.times > 0 ? qint64(double(next.size()) * row.times)
+                                                : next.size() + 2 * qint64(units.f_frsize)),
+                      0);
             const bool links = kind == CaseBlindDisk::Kind::Ntfs;
-            const bool made = row.made || links;
+            const bool made = row.made || (links && row.times > 0);
             UserFileWriter writer;
             ASSERT_TRUE(writer.open(target) && writer.write(next));
             // Refused, nothing is renamed onto the target: a rename there is cut.
@@ -1035,10 +1046,15 @@ TEST_F(UserFileWriterTest, OnANearlyFullStickAReplaceNeedsTheRoomOfItsNewFileOnc
 // Uncut, the new file is in place.
 // The cuts in rows of a few dozen disk writes each (the last up to the commit's end), so that
 // each row runs in seconds.
+// Beside an earlier file much smaller than the new one (a twentieth and a quarter), where the
+// earlier file's own file cannot take what the new one is larger by, the earlier file moves
+// aside to its second name and the kept file takes the name: cut after each disk write of that
+// commit the same holds.
 struct InPlaceCuts {
     CaseBlindDisk::Kind kind;
     int from;
     int to; // past the last: the last row goes on until the commit is uncut
+    qint64 earlier = 96 * 1024;
 };
 
 class InPlaceCutTest : public UserFileWriterTest,
@@ -1062,7 +1078,7 @@ TEST_P(InPlaceCutTest, AWriteIntoTheTargetCutAfterEachDiskWriteLeavesOneWholeFil
     CaseBlindDisk disk(place.path(), GetParam().kind);
     if (!disk.available())
         GTEST_SKIP() << disk.why().toStdString();
-    const QByteArray earlier = kEarlier + contentOf(96 * 1024);
+    const QByteArray earlier = kEarlier + contentOf(GetParam().earlier);
     const QByteArray next = "the new file\n" + contentOf(100 * 1024);
     QStringList failed;
     int rows = 0;
@@ -1086,6 +1102,7 @@ TEST_P(InPlaceCutTest, AWriteIntoTheTargetCutAfterEachDiskWriteLeavesOneWholeFil
         }
         bool committed = false;
         QString words;
+        UserFileWriter::Left told = UserFileWriter::Left::Earlier;
         {
             UserFileWriter writer;
             ASSERT_TRUE(writer.open(target) && writer.write(next));
@@ -1102,6 +1119,7 @@ TEST_P(InPlaceCutTest, AWriteIntoTheTargetCutAfterEachDiskWriteLeavesOneWholeFil
             committed = writer.commit();
             DiskNames::setFileSystemForTesting(true, true);
             words = writer.errorString();
+            told = writer.left();
             DiskNames::setIntoTargetHookForTesting(nullptr, nullptr);
             if (GetParam().kind == CaseBlindDisk::Kind::Ntfs) {
                 ASSERT_TRUE(fromTheMark.watching) << "the bytes did not go into the target";
@@ -1116,7 +1134,10 @@ TEST_P(InPlaceCutTest, AWriteIntoTheTargetCutAfterEachDiskWriteLeavesOneWholeFil
         const QByteArray left = readBytes(target);
         if (committed && left != next)
             faults << QStringLiteral("told done, and the name does not hold the new file");
-        if (words.contains(QLatin1String("earlier file of this name is unchanged")) &&
+        // Said without an "if" (what the disk holds once the next run finished is checked
+        // below for every cut).
+        if (told == UserFileWriter::Left::Earlier &&
+            words.contains(QLatin1String("earlier file of this name is unchanged")) &&
             left != earlier)
             faults << QStringLiteral("told unchanged, and it is not: ") + words;
         const int error = UserFileWriter::finishInterrupted(target);
@@ -1160,9 +1181,14 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceCuts{CaseBlindDisk::Kind::Exfat, 60, 1000},
                       InPlaceCuts{CaseBlindDisk::Kind::Ntfs, 0, 40},
                       InPlaceCuts{CaseBlindDisk::Kind::Ntfs, 40, 80},
-                      InPlaceCuts{CaseBlindDisk::Kind::Ntfs, 80, 1000}),
+                      InPlaceCuts{CaseBlindDisk::Kind::Ntfs, 80, 1000},
+                      InPlaceCuts{CaseBlindDisk::Kind::Exfat, 0, 1000, 5 * 1024},
+                      InPlaceCuts{CaseBlindDisk::Kind::Exfat, 0, 1000, 25 * 1024}),
     [](const ::testing::TestParamInfo<InPlaceCuts>& info) {
         return std::string(info.param.kind == CaseBlindDisk::Kind::Exfat ? "Exfat" : "Ntfs") +
+               (info.param.earlier < 64 * 1024
+                    ? "_earlier_" + std::to_string(info.param.earlier / 1024) + "KB"
+                    : std::string()) +
                "_writes_" + std::to_string(info.param.from) + "_on";
     });
 

@@ -3995,11 +3995,21 @@ QStringList strayBeside(const CaseBlindDisk& disk, const QString& database) {
     return stray;
 }
 
-// A number the words give before the text that follows it ("... braucht 123 Bytes").
-qint64 numberBefore(const QString& words, const QString& after) {
-    const QRegularExpression number(QStringLiteral("(\\d+) ") + QRegularExpression::escape(after));
-    const QRegularExpressionMatch match = number.match(words);
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+// A size the words give before the text that follows it ("... braucht 2,26 MB freien Platz"),
+// in bytes, as far as its decimals tell: -1 where there is none.
+qint64 sizeBefore(const QString& words, const QString& after) {
+    const QRegularExpression size(QStringLiteral("(\\d+)(?:[.,](\\d+))? (KB|MB|GB) ") +
+                                  QRegularExpression::escape(after));
+    const QRegularExpressionMatch match = size.match(words);
+    if (!match.hasMatch())
+        return -1;
+    const double unit = match.captured(3) == QLatin1String("KB")   ? 1e3
+                        : match.captured(3) == QLatin1String("MB") ? 1e6
+                                                                   : 1e9;
+    const double value = (match.captured(1) + u'.' +
+                          (match.captured(2).isEmpty() ? QStringLiteral("0") : match.captured(2)))
+                             .toDouble();
+    return qint64(value * unit);
 }
 
 } // namespace
@@ -4050,11 +4060,13 @@ TEST_F(BackupCrashTest, ARestoreOnAStickNeedsRoomForTheRestoredFileAndItsSafetyC
         } else {
             EXPECT_TRUE(words.startsWith(needs)) << words.toStdString();
             EXPECT_TRUE(words.contains(germanText(22164))) << words.toStdString();
-            const qint64 needed = numberBefore(words, QStringLiteral("Bytes freien Platz"));
-            const qint64 has = numberBefore(words, QStringLiteral("Bytes frei."));
-            EXPECT_GE(needed, restored) << words.toStdString();
+            // In megabytes with two decimals, as the backup's words give them: within 10 KB.
+            const qint64 needed = sizeBefore(words, QStringLiteral("freien Platz"));
+            const qint64 has = sizeBefore(words, QStringLiteral("frei."));
+            EXPECT_GE(needed + 10000, restored) << words.toStdString();
+            EXPECT_GE(has, 0) << words.toStdString();
             EXPECT_LT(has, needed) << words.toStdString();
-            EXPECT_LE(has, free) << words.toStdString();
+            EXPECT_LE(has, free + 10000) << words.toStdString();
         }
         EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}).exitCode, 0);
         EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");

@@ -1,10 +1,11 @@
 // A backup over last week's set and the start's compaction of a database on a stick whose rename
 // over a file is not one step (exFAT, NTFS), with free room for the step's new file 1.3 and 1.6
 // times: the step needs that room once (the new file's bytes go into the earlier file's own
-// file where a second whole copy does not fit), so each is done, with one whole file under its
-// name, nothing of the step beside it, and words that say it is done. Where the disk has not
-// even that room, the step is refused in words that give what it needs and what the disk has,
-// and the earlier file stays.
+// file where a second whole copy does not fit, or the kept new file takes the name once the
+// earlier file has moved aside), so each is done, with one whole file under its name, nothing
+// of the step beside it, and words that say it is done. Where the disk has not even that room,
+// the step is refused in words that give what it needs and what the disk has, and the earlier
+// file stays.
 
 #include "BackupTestSupport.h"
 #include "BackupVolumes.h"
@@ -200,11 +201,76 @@ TEST_P(BackupRoomTest, ABackupOverASetAndTheStartsCompactionNeedTheRoomOfTheirNe
     EXPECT_EQ(failed.join(u'\n').toStdString(), "");
 }
 
-// A backup over a set where even the earlier set's own file cannot take the new set: the new set
-// is larger than the earlier one by more than the disk has beside it. Refused in words that give
-// what the backup needs and what the disk has (both figures, not "the disk is full"), the
-// earlier set whole under its name, nothing of the backup beside it. On NTFS the new set needs
-// its own room alone: there the disk lacks even that, and the words say it is full.
+// A backup over a set smaller than the new one (a database that grew since): the new set needs
+// its own room once, whatever the earlier set's size; with 1.05 and 1.3 times the new set free
+// it is done, one whole set under its name and nothing of the backup beside it.
+TEST_P(BackupRoomTest, ABackupOverASmallerSetNeedsTheRoomOfTheNewSetOnce) {
+    QTemporaryDir place;
+    CaseBlindDisk stick(place.path(), GetParam());
+    if (!stick.available())
+        GTEST_SKIP() << stick.why().toStdString();
+    const QString complete = germanText(1563);
+    const QString database = file("quillora.db");
+    makeDatabase(database, "ALT", 2000);
+    const QString reference = file("reference.ql9");
+    ASSERT_EQ(runTrial({QStringLiteral("backup"), database, reference}, file("m.txt")).exitCode, 0);
+    const qint64 setSize = QFileInfo(reference).size();
+    const struct {
+        const char* name;
+        int rows; // of the earlier set's database
+        double most;
+        double least; // its size against the new set's
+    } earlierSets[] = {
+        {"a twentieth", 0, 0.06, 0.0},
+        {"a half", 940, 0.55, 0.45},
+    };
+    QStringList failed;
+    int n = 0;
+    for (const auto& earlier : earlierSets) {
+        const QString earlierDatabase = file("earlier.db");
+        QFile::remove(earlierDatabase);
+        makeDatabase(earlierDatabase, "NEU", earlier.rows);
+        const QString earlierSet = file("earlier.ql9");
+        QFile::remove(earlierSet);
+        ASSERT_EQ(runTrial({QStringLiteral("backup"), earlierDatabase, earlierSet}, file("m.txt"))
+                      .exitCode,
+                  0);
+        const double share = double(QFileInfo(earlierSet).size()) / double(setSize);
+        ASSERT_LE(share, earlier.most) << earlier.name;
+        ASSERT_GE(share, earlier.least) << earlier.name;
+        for (const double times : {1.05, 1.3}) {
+            const QString row = QStringLiteral("over a set %1 of the new one's size, room for the "
+                                               "new set %2 times")
+                                    .arg(QLatin1String(earlier.name))
+                                    .arg(times);
+            SCOPED_TRACE(row.toStdString());
+            const QString folder = stick.folder() + QStringLiteral("/row%1").arg(++n);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString set = folder + QStringLiteral("/Sicherung.ql9");
+            ASSERT_TRUE(QFile::copy(earlierSet, set));
+            ASSERT_GE(stick.fillTo(qint64(double(setSize) * times)), 0);
+            const TrialOutcome run =
+                runTrial({QStringLiteral("backup"), database, set}, file("messages.txt"));
+            QStringList faults;
+            if (run.exitCode != 0 || !run.messages.contains(complete))
+                faults << QStringLiteral("not done: ") + run.messages.simplified();
+            if (const QString client = clientOfSet(set, file("check.db"));
+                client != QStringLiteral("ALT"))
+                faults << QStringLiteral("the set holds ") + client;
+            if (namesIn(folder) != QStringList{QStringLiteral("Sicherung.ql9")})
+                faults << QStringLiteral("left: ") + namesIn(folder).join(u' ');
+            if (!faults.isEmpty())
+                failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+            QDir(folder).removeRecursively();
+        }
+    }
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
+// A backup where the disk has not even the room of the new set once, over a smaller set and to
+// a new name: refused in words that give what the backup needs and what the disk has, in
+// megabytes (not "the disk is full" alone), "not replaced" only where a set is under the name;
+// an earlier set stays whole under its name, and nothing of the backup is left beside it.
 TEST_P(BackupRoomTest, ABackupWithoutRoomForItsSetOnceSaysWhatItNeedsAndKeepsTheEarlierSet) {
     QTemporaryDir place;
     CaseBlindDisk stick(place.path(), GetParam());
@@ -219,30 +285,38 @@ TEST_P(BackupRoomTest, ABackupWithoutRoomForItsSetOnceSaysWhatItNeedsAndKeepsThe
     const QString reference = file("reference.ql9");
     ASSERT_EQ(runTrial({QStringLiteral("backup"), database, reference}, file("m.txt")).exitCode, 0);
     const qint64 setSize = QFileInfo(reference).size();
-    const QString set = stick.folder() + QStringLiteral("/Sicherung.ql9");
-    ASSERT_TRUE(QFile::copy(smallSet, set));
-    // Room for the new set and a little: not for what it is larger by beside it. On NTFS, which
-    // keeps hard links, the new set needs its own room alone: there the disk has less than that.
-    const bool links = GetParam() == CaseBlindDisk::Kind::Ntfs;
-    ASSERT_GE(stick.fillTo(links ? setSize * 4 / 5 : setSize + setSize / 5), 0);
-    const TrialOutcome run =
-        runTrial({QStringLiteral("backup"), database, set}, file("messages.txt"));
-    EXPECT_NE(run.exitCode, 0);
-    if (links) {
-        // The new set does not fit at all: the disk is full for it, and the words say so.
-        EXPECT_TRUE(run.messages.contains(QLatin1String("voll"))) << run.messages.toStdString();
-    } else {
-        // "... braucht auf diesem Datenträger 2,26 MB freien Platz, und er hat 1,57 MB."
-        const QString needs = germanText(21490);
-        const QString figures = needs.section(QStringLiteral("%3"), 0, 0).section(u':', 1);
-        EXPECT_TRUE(run.messages.contains(figures.trimmed())) << run.messages.toStdString();
-        EXPECT_TRUE(run.messages.contains(QLatin1String(" MB"))) << run.messages.toStdString();
+    // "... braucht auf diesem Datenträger 1,26 MB freien Platz, und er hat 1,01 MB."
+    const auto figures = [](int number) {
+        const QString text = germanText(number);
+        return text.section(QStringLiteral("%3"), 0, 0).section(u':', 1).trimmed();
+    };
+    for (const bool over : {true, false}) {
+        SCOPED_TRACE(over ? "over a smaller set" : "to a new name");
+        const QString folder =
+            stick.folder() + (over ? QStringLiteral("/over") : QStringLiteral("/new"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString set = folder + QStringLiteral("/Sicherung.ql9");
+        if (over) {
+            ASSERT_TRUE(QFile::copy(smallSet, set));
+        }
+        ASSERT_GE(stick.fillTo(setSize * 4 / 5), 0);
+        const TrialOutcome run =
+            runTrial({QStringLiteral("backup"), database, set}, file("messages.txt"));
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.messages.contains(figures(over ? 21490 : 21494)))
+            << run.messages.toStdString();
+        EXPECT_EQ(run.messages.count(QStringLiteral(" MB")), 2) << run.messages.toStdString();
+        EXPECT_FALSE(run.messages.contains(QLatin1String("%3")) ||
+                     run.messages.contains(QLatin1String("%4")))
+            << run.messages.toStdString();
+        if (over) {
+            EXPECT_EQ(clientOfSet(set, file("check.db")).toStdString(), "NEU");
+            EXPECT_EQ(namesIn(folder).join(u' ').toStdString(), "Sicherung.ql9");
+        } else {
+            EXPECT_EQ(namesIn(folder).join(u' ').toStdString(), "");
+        }
+        QDir(folder).removeRecursively();
     }
-    EXPECT_FALSE(run.messages.contains(QLatin1String("%3")) ||
-                 run.messages.contains(QLatin1String("%4")))
-        << run.messages.toStdString();
-    EXPECT_EQ(clientOfSet(set, file("check.db")).toStdString(), "NEU");
-    EXPECT_EQ(namesIn(stick.folder()).join(u' ').toStdString(), "Sicherung.ql9");
 }
 
 INSTANTIATE_TEST_SUITE_P(OnAStick, BackupRoomTest,

@@ -7,6 +7,7 @@
 #include "CaseBlindDisk.h"
 #include "JetDatabase.h"
 #include "OtherPlace.h"
+#include "PlatformText.h"
 #include "TestDatabase.h"
 #include "UserFileWriter.h"
 #include "WorkFiles.h"
@@ -135,6 +136,65 @@ TEST(AtomicFileWriterPending, AbandonedOrKeptPendingFile) {
     EXPECT_FALSE(inUse);
     ASSERT_TRUE(AtomicFileWriter::publishPending(target));
     EXPECT_EQ(handOverReadAll(target), "new");
+}
+
+// A 1 MB order file on a stick with 1.3 times its size free, over an earlier file of its size
+// and under a new name, on exFAT, FAT and NTFS: where it is refused for room, the words give
+// what it needs and what the disk has, in megabytes, and say "replaced" only where a file is
+// under the name; the earlier file stays as it was and nothing of the write is left.
+TEST(AtomicFileWriterPending, AnOrderFileRefusedForRoomOnAStickSaysWhatItNeedsAndWhatTheDiskHas) {
+    QL_SKIP_WITHOUT_STICKS();
+    const QByteArray order = QByteArray(1000 * 1000, 'o');
+    const QByteArray earlier = QByteArray(1000 * 1000, 'e');
+    int tried = 0;
+    for (const auto kind :
+         {CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Vfat, CaseBlindDisk::Kind::Ntfs}) {
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), kind);
+        if (!disk.available()) {
+            std::printf("%s: not tried, %s\n", disk.kindName(), qPrintable(disk.why()));
+            continue;
+        }
+        ++tried;
+        for (const bool over : {true, false}) {
+            SCOPED_TRACE(std::string(disk.kindName()) +
+                         (over ? ", over an earlier file" : ", a new file"));
+            const QString folder = disk.folder() + (over ? u"/over"_qs : u"/new"_qs);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString target = folder + u"/24031201.dta"_qs;
+            if (over)
+                handOverWriteFile(target, earlier);
+            ASSERT_GE(disk.fillTo(order.size() * 13 / 10), 0);
+            AtomicFileWriter writer;
+            ASSERT_TRUE(writer.open(target));
+            ASSERT_TRUE(writer.write(order));
+            const bool published = writer.finishPending() && writer.publish();
+            if (published) {
+                EXPECT_EQ(handOverReadAll(target), order);
+            } else {
+                // "... braucht auf diesem Datenträger 2,02 MB freien Platz, und er hat 1,31 MB."
+                const QString words = writer.errorString();
+                const QString pattern =
+                    over ? platformText(21490, u"%1 was not replaced: replacing it safely on this "
+                                               "disk needs %3 free, and the disk has %4. The "
+                                               "earlier file of this name is unchanged."_qs)
+                         : platformText(21494, u"%1 was not written: writing it safely on this "
+                                               "disk needs %3 free, and the disk has %4."_qs);
+                const QString opening =
+                    pattern.left(pattern.indexOf(u"%3"_qs)).replace(u"%1"_qs, target);
+                EXPECT_FALSE(opening.isEmpty());
+                EXPECT_TRUE(words.startsWith(opening)) << words.toStdString();
+                EXPECT_EQ(words.count(u" MB"_qs), 2) << words.toStdString();
+                EXPECT_EQ(handOverReadAll(target), over ? earlier : QByteArray("<missing>"));
+            }
+            writer.abandon();
+            EXPECT_EQ(handOverEntries(folder).join(u' ').toStdString(),
+                      over || published ? "24031201.dta" : "");
+            QDir(folder).removeRecursively();
+        }
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "no stick could be mounted";
 }
 
 TEST_F(HandOverTest, RecoveryFinishesWrittenAndClearsUnwrittenHandOvers) {
