@@ -7,10 +7,11 @@
 //
 //   ql_cut_sweep [--steps=backup-new,backup-over,compaction,restore,dta-over,dta-new]
 //                [--disks=exfat,ntfs,vfat] [--rooms=1.05,1.3,3] [--max-cuts=N]
-//                [--cuts=FROM-TO] [--stick-mb=32] [--verbose]
+//                [--last=K] [--cuts=FROM-TO] [--stick-mb=32] [--verbose]
 //
-// --max-cuts=N spreads N cuts evenly over the step's writes (all of them without it); --cuts
-// keeps to the cuts after FROM to TO writes (the step uncut is tried where FROM is 0).
+// --max-cuts=N spreads N cuts evenly over the step's writes (all of them without it); --last=K
+// adds every cut in the last K writes (where the renames and the clean-up fall); --cuts keeps to
+// the cuts after FROM to TO writes (the step uncut is tried where FROM is 0).
 //
 // The same program is its own child for the steps the program runs in a process of their own:
 //   ql_cut_sweep child start <database>         (the program's start, the compaction due)
@@ -91,6 +92,8 @@ int childStart(const QString& database) {
     modRegistryApp::SetRegLong(QStringLiteral("Database"), QStringLiteral("Compact Interval [d]"),
                                0, kMachineRoot, HKEY_LOCAL_MACHINE);
     modRegistryApp::SetRegLong(QStringLiteral("Options"), QStringLiteral("RemindPayments"), 0);
+    modRegistryApp::SetRegLong(QStringLiteral("Options"), QStringLiteral("ShowClientSelection"),
+                               0);
     modRegistryApp::SetLastUsedClient(1);
     modMain::StartApplication();
     if (!QTest::qWaitFor([] { return modMain::StartupFinished(); }, 120000)) {
@@ -269,13 +272,17 @@ bool unreadable(const QString& path) {
 QString clientOfSet(const QString& set, const QString& scratch) {
     if (!QFileInfo(set).isFile())
         return QStringLiteral("<none>");
+    // Read from a copy on the local disk: what the stick gives read by read.
+    const QString copy = scratch + QStringLiteral(".set");
+    if (!copyFile(set, copy))
+        return QStringLiteral("<unreadable>");
     QFile::remove(scratch);
     int result = -1;
     {
         BackupVolumes::FilePayload out(scratch, true);
         BackupVolumes::SetReader reader;
         result = reader.Read(
-            [&](int) { return std::make_unique<BackupVolumes::FileVolumeSource>(set); }, out);
+            [&](int) { return std::make_unique<BackupVolumes::FileVolumeSource>(copy); }, out);
     }
     if (result != 0 || queryOne(scratch, "PRAGMA integrity_check") != QStringLiteral("ok"))
         return QStringLiteral("<damaged>");
@@ -468,6 +475,7 @@ struct Options {
                                      CaseBlindDisk::Kind::Vfat};
     QList<double> rooms{1.05, 1.3, 3};
     int maxCuts = 0; // 0: every write
+    int last = 0;    // the cuts in the last writes of the step, all of them
     int from = 0;    // the cuts after from..to writes only (to -1: to the last)
     int to = -1;
     int stickMegabytes = 32;
@@ -671,7 +679,8 @@ bool Combination::prepare(QString* why) {
         *why = QStringLiteral("the stick cannot be filled to %1 bytes free").arg(needs * room);
         return false;
     }
-    if (!pullAndSave(preparedImage) || !copyFolder(home, preparedHome)) {
+    // Taken out whole: what the server holds is written.
+    if (!disk->eject() || !copyFile(image, preparedImage) || !copyFolder(home, preparedHome)) {
         *why = QStringLiteral("the prepared stick cannot be kept");
         return false;
     }
@@ -756,8 +765,6 @@ QStringList Combination::oneCut(int writes, bool* came) {
     if (step == Step::Compaction && writes < 0 && !cut.said.isEmpty())
         faults << QStringLiteral("the compaction said: ") + cut.text();
     pullAndSave(QString());
-    if (!faults.isEmpty())
-        return faults;
 
     for (const Then then : followUps(step)) {
         if (writes < 0 && then != Then::Start)
@@ -876,11 +883,15 @@ Outcome Combination::run() {
     const int first = std::min(o.from, count);
     const int last = o.to < 0 ? count - 1 : std::min(o.to, count - 1);
     const int span = last - first + 1;
+    for (int i = std::max(first, last - o.last + 1); i <= last; ++i)
+        cuts << i;
     if (o.maxCuts <= 0 || span <= o.maxCuts) {
         for (int i = first; i <= last; ++i)
-            cuts << i;
+            if (!cuts.contains(i))
+                cuts << i;
     } else if (o.maxCuts == 1) {
-        cuts << first + span / 2;
+        if (!cuts.contains(first + span / 2))
+            cuts << first + span / 2;
     } else {
         for (int i = 0; i < o.maxCuts; ++i) {
             const int at = first + int(qint64(i) * (span - 1) / (o.maxCuts - 1));
@@ -955,7 +966,8 @@ bool makeModels(Models& m, const QString& folder, QString* why) {
         "SELECT 1000 + i, 2, 3, 10, NULL, 'CHF', 3, 103, 4, '2024-03-13 00:00:00', 60, 0, -1, "
         "'', 'Rechnung ' || i, '', '', '', 0, NULL FROM n;"
         "UPDATE Orders SET ORD_TotPayments = ORD_TotPayments + 1500 WHERE ORD_Id = 10;");
-    if (fixture.isEmpty() || !make(m.dta, TestDatabase::basicFixture() + u'\n' + fixture + more))
+    if (fixture.isEmpty() ||
+        !make(m.dta, TestDatabase::basicFixture() + u'\n' + fixture + more + noUsers))
         return false;
     const QString scratch = folder + QStringLiteral("/scratch");
     QDir().mkpath(scratch);
@@ -1087,6 +1099,8 @@ bool parse(const QStringList& args, Options& o) {
             }
         } else if (arg.startsWith(QLatin1String("--max-cuts="))) {
             o.maxCuts = value.toInt();
+        } else if (arg.startsWith(QLatin1String("--last="))) {
+            o.last = value.toInt();
         } else if (arg.startsWith(QLatin1String("--cuts="))) {
             // "120-140", "120-" or "130"
             bool ok = false;
@@ -1116,6 +1130,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QUILLORA_TEST_MODE", "1");
     if (argc >= 3 && std::strcmp(argv[1], "child") == 0) {
+        // A child that waits for an answer no one gives ends, and its silence is told.
+        ::alarm(180);
         QApplication app(argc, argv);
         const QStringList args = QCoreApplication::arguments();
         if (args[2] == QLatin1String("start") && args.size() == 4)
@@ -1130,7 +1146,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: ql_cut_sweep [--steps=backup-new,backup-over,compaction,restore,"
                      "dta-over,dta-new] [--disks=exfat,ntfs,vfat] [--rooms=1.05,1.3,3] "
-                     "[--max-cuts=N] [--cuts=FROM-TO] [--stick-mb=32] [--verbose]\n");
+                     "[--max-cuts=N] [--last=K] [--cuts=FROM-TO] [--stick-mb=32] [--verbose]\n");
         return 2;
     }
     return sweep(options);
