@@ -55,6 +55,8 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <future>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
@@ -229,6 +231,26 @@ pid_t serverOf(const QString& folder) {
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The loop device an exFAT stick's image is served through, written out and its cache dropped,
+// so that the image file holds what the stick holds and a copy put into it is what the stick
+// reads next (a cache the device keeps while another process holds it open would outlive the
+// copy). Nothing to do for an image no loop device serves.
+void settleLoopDevice(const QString& image) {
+    const QByteArray wanted = QFileInfo(image).canonicalFilePath().toLocal8Bit();
+    for (const QString& name : QDir(QStringLiteral("/sys/block")).entryList(
+             {QStringLiteral("loop*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile backing(QStringLiteral("/sys/block/%1/loop/backing_file").arg(name));
+        if (!backing.open(QIODevice::ReadOnly) || backing.readAll().trimmed() != wanted)
+            continue;
+        const int fd = ::open(QFile::encodeName(QStringLiteral("/dev/") + name).constData(),
+                              O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::ioctl(fd, BLKFLSBUF, 0);
+            ::close(fd);
+        }
+    }
 }
 
 bool copyFile(const QString& from, const QString& to) {
@@ -554,9 +576,17 @@ private:
 
     bool pullAndSave(const QString& to) {
         disk->cutInARename();
-        return disk->pull() && (to.isEmpty() || copyFile(image, to));
+        if (!disk->pull())
+            return false;
+        settleLoopDevice(image);
+        return to.isEmpty() || copyFile(image, to);
     }
-    bool putBack(const QString& from) { return copyFile(from, image) && disk->plugIn(); }
+    bool putBack(const QString& from) {
+        settleLoopDevice(image);
+        const bool copied = copyFile(from, image);
+        settleLoopDevice(image);
+        return copied && disk->plugIn();
+    }
 
     // What lies under the name now, in a word the checks compare: for a set its client, for a
     // database its content, for an order file "earlier", "new", "<none>" or "<other>".
@@ -680,7 +710,12 @@ bool Combination::prepare(QString* why) {
         return false;
     }
     // Taken out whole: what the server holds is written.
-    if (!disk->eject() || !copyFile(image, preparedImage) || !copyFolder(home, preparedHome)) {
+    if (!disk->eject()) {
+        *why = QStringLiteral("the stick cannot be taken out");
+        return false;
+    }
+    settleLoopDevice(image);
+    if (!copyFile(image, preparedImage) || !copyFolder(home, preparedHome)) {
         *why = QStringLiteral("the prepared stick cannot be kept");
         return false;
     }
@@ -703,6 +738,11 @@ QStringList Combination::checkAfterTheStart(const Run& started, const QString& h
     // Last week's set restored into the database on the stick.
     if (databaseOnTheStick(step) && (then == Then::Restore || then == Then::Elsewhere))
         allowed << QStringLiteral("NEU/300");
+    // Another computer's start knows nothing of a set this one wrote: there the restore speaks
+    // for it (checked with the restore), and what this computer's next start takes stays.
+    const bool others = then == Then::Elsewhere && !databaseOnTheStick(step);
+    if (others)
+        return faults;
     if (!allowed.contains(now))
         faults << QStringLiteral("under the name: %1 (expected %2)")
                       .arg(now, allowed.join(QStringLiteral(" or ")));
@@ -736,8 +776,10 @@ QStringList Combination::oneCut(int writes, bool* came) {
     QStringList faults;
     if (!putBack(preparedImage) || !copyFolder(preparedHome, home))
         return {QStringLiteral("the prepared stick cannot be put back: ") + disk->why()};
-    if (writes >= 0 && !disk->cutAfterDiskWrites(writes))
+    if (writes >= 0 && !disk->cutAfterDiskWrites(writes)) {
+        pullAndSave(QString());
         return {QStringLiteral("the stick's server cannot be followed")};
+    }
     const QString before = underTheName();
     const Run cut = doStep(home);
     *came = writes >= 0 && disk->cutInARename();
@@ -770,8 +812,10 @@ QStringList Combination::oneCut(int writes, bool* came) {
         if (writes < 0 && then != Then::Start)
             continue;
         QStringList these;
-        if (!putBack(cutImage))
-            return {QStringLiteral("the cut stick cannot be put back: ") + disk->why()};
+        if (!putBack(cutImage)) {
+            faults << QStringLiteral("the cut stick cannot be put back: ") + disk->why();
+            break;
+        }
         QString h = home;
         if (then == Then::Elsewhere) {
             // Another computer: a home of its own, its own new database for a set to go into.
