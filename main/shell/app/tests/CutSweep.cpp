@@ -253,12 +253,24 @@ void settleLoopDevice(const QString& image) {
     }
 }
 
+// Byte by byte, into the same file where it is there (a loop device serves the image by its
+// inode): the library's copy, through sendfile, leaves an empty file on a FAT stick's server.
 bool copyFile(const QString& from, const QString& to) {
-    std::error_code error;
-    std::filesystem::copy_file(QFile::encodeName(from).constData(),
-                               QFile::encodeName(to).constData(),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    return !error;
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray block(1 << 20, '\0');
+    for (;;) {
+        const qint64 n = in.read(block.data(), block.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (out.write(block.constData(), n) != n)
+            return false;
+    }
+    return out.flush();
 }
 
 // The folder as a copy of another (made anew).
@@ -401,10 +413,10 @@ Run runProgram(const QString& program, const QStringList& args, const QString& h
     process.setProcessEnvironment(env);
     process.start(program, args);
     Run run;
-    if (!process.waitForFinished(300000)) {
+    if (!process.waitForFinished(150000)) {
         process.kill();
         process.waitForFinished();
-        run.log = QStringLiteral("did not end in 5 minutes");
+        run.log = QStringLiteral("did not end in 150 seconds");
     } else if (process.exitStatus() == QProcess::NormalExit) {
         run.exitCode = process.exitCode();
     }
@@ -502,6 +514,7 @@ struct Options {
     int to = -1;
     int stickMegabytes = 32;
     bool verbose = false;
+    bool keep = false; // the work folders (stick images, homes) kept
 };
 
 const char* kindName(CaseBlindDisk::Kind k) {
@@ -654,6 +667,11 @@ private:
 };
 
 bool Combination::prepare(QString* why) {
+    if (o.keep) {
+        work.setAutoRemove(false);
+        std::printf("%s %s %.2f works in %s\n", stepName(step), kindName(kind), room,
+                    qPrintable(work.path()));
+    }
     scratch = path("scratch");
     QDir().mkpath(scratch);
     disk = std::make_unique<CaseBlindDisk>(path("stick"), kind, QString(),
@@ -670,23 +688,24 @@ bool Combination::prepare(QString* why) {
     cutHome = path("home.cut");
     QDir().mkpath(home);
     // The home's database: this week's (backups), the order database, or none (on the stick).
+    bool copied = true;
     if (isBackup(step))
-        copyFile(m.alt, homeDatabase(home));
+        copied = copyFile(m.alt, homeDatabase(home));
     if (isDta(step))
-        copyFile(m.dta, homeDatabase(home));
+        copied = copyFile(m.dta, homeDatabase(home));
     qint64 needs = 0;
     switch (step) {
     case Step::BackupNew: needs = m.setSize; break;
     case Step::BackupOver:
-        copyFile(m.neuSet, target());
+        copied = copied && copyFile(m.neuSet, target());
         needs = m.setSize;
         break;
     case Step::Compaction:
-        copyFile(m.stickDb, target());
+        copied = copied && copyFile(m.stickDb, target());
         needs = m.compacted;
         break;
     case Step::Restore:
-        copyFile(m.alt, target());
+        copied = copied && copyFile(m.alt, target());
         needs = QFileInfo(m.alt).size() + QFileInfo(m.neu).size();
         break;
     case Step::DtaOver:
@@ -704,6 +723,10 @@ bool Combination::prepare(QString* why) {
         QDir().mkpath(folder());
         needs = m.dtaFile.size();
         break;
+    }
+    if (!copied || underTheName() != earlierWord()) {
+        *why = QStringLiteral("the earlier file cannot be put on the stick: ") + underTheName();
+        return false;
     }
     if (disk->fillTo(qint64(double(needs) * room)) < 0) {
         *why = QStringLiteral("the stick cannot be filled to %1 bytes free").arg(needs * room);
@@ -1157,6 +1180,8 @@ bool parse(const QStringList& args, Options& o) {
                 return false;
         } else if (arg.startsWith(QLatin1String("--stick-mb="))) {
             o.stickMegabytes = value.toInt();
+        } else if (arg == QLatin1String("--keep")) {
+            o.keep = true;
         } else if (arg == QLatin1String("--verbose")) {
             o.verbose = true;
         } else {
@@ -1175,7 +1200,7 @@ int main(int argc, char** argv) {
     qputenv("QUILLORA_TEST_MODE", "1");
     if (argc >= 3 && std::strcmp(argv[1], "child") == 0) {
         // A child that waits for an answer no one gives ends, and its silence is told.
-        ::alarm(180);
+        ::alarm(120);
         QApplication app(argc, argv);
         const QStringList args = QCoreApplication::arguments();
         if (args[2] == QLatin1String("start") && args.size() == 4)
