@@ -54,6 +54,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fcntl.h>
+#include <functional>
 #include <future>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -400,8 +401,10 @@ struct Run {
     }
 };
 
+// A stick's server that hangs (fusefat loops for ever in some removals on a nearly full disk)
+// holds the step in the kernel until it is killed: `hung` pulls the stick, then the step ends.
 Run runProgram(const QString& program, const QStringList& args, const QString& home,
-               const QString& scratch) {
+               const QString& scratch, const std::function<void()>& hung = {}) {
     const QString messages = scratch + QStringLiteral("/messages.txt");
     QFile::remove(messages);
     QProcess process;
@@ -414,9 +417,11 @@ Run runProgram(const QString& program, const QStringList& args, const QString& h
     process.start(program, args);
     Run run;
     if (!process.waitForFinished(150000)) {
+        if (hung)
+            hung();
         process.kill();
         process.waitForFinished();
-        run.log = QStringLiteral("did not end in 150 seconds");
+        run.log = QStringLiteral("did not end in 150 seconds (the stick's server pulled)");
     } else if (process.exitStatus() == QProcess::NormalExit) {
         run.exitCode = process.exitCode();
     }
@@ -562,12 +567,17 @@ private:
         return databaseOnTheStick(step) ? target() : homeDatabase(h);
     }
 
+    Run program(const QString& program, const QStringList& args, const QString& h) {
+        return runProgram(program, args, h, scratch, [this] {
+            disk->cutInARename();
+            disk->cutOff();
+        });
+    }
     Run trial(const QStringList& args, const QString& h) {
-        return runProgram(QStringLiteral(QL_BACKUP_TRIAL), args, h, scratch);
+        return program(QStringLiteral(QL_BACKUP_TRIAL), args, h);
     }
     Run start(const QString& h) {
-        return runProgram(self(), {QStringLiteral("child"), QStringLiteral("start"), database(h)},
-                          h, scratch);
+        return program(self(), {QStringLiteral("child"), QStringLiteral("start"), database(h)}, h);
     }
     // The step itself, in the home given.
     Run doStep(const QString& h) {
@@ -579,10 +589,10 @@ private:
         case Step::Restore: return trial({QStringLiteral("restore"), target(), m.neuSet}, h);
         case Step::DtaOver:
         case Step::DtaNew:
-            return runProgram(self(),
-                              {QStringLiteral("child"), QStringLiteral("dta"), homeDatabase(h),
-                               target()},
-                              h, scratch);
+            return program(self(),
+                           {QStringLiteral("child"), QStringLiteral("dta"), homeDatabase(h),
+                            target()},
+                           h);
         }
         return {};
     }
