@@ -773,6 +773,7 @@ QStringList Combination::checkAfterTheStart(const Run& started, const QString& h
         allowed << QStringLiteral("NEU/300");
     // Another computer's start knows nothing of a set this one wrote: there the restore speaks
     // for it (checked with the restore), and what this computer's next start takes stays.
+    allowed.removeDuplicates();
     const bool others = then == Then::Elsewhere && !databaseOnTheStick(step);
     if (others)
         return faults;
