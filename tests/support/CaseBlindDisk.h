@@ -263,8 +263,9 @@ private:
             }
             m_mounted = !m_loop.isEmpty() && tool("mount.exfat-fuse", {m_loop, m_mount});
         } else if (m_kind == Kind::Vfat) {
-            // Named by its image, as a desktop's mount names the stick's device.
-            m_mounted = tool("fusefat", {QStringLiteral("-o"),
+            // Named by its image, as a desktop's mount names the stick's device. One thread, as
+            // the other servers serve: the one that cutInTheNextRename() follows.
+            m_mounted = tool("fusefat", {QStringLiteral("-s"), QStringLiteral("-o"),
                                          QStringLiteral("rw+,subtype=fusefat,fsname=") + m_image,
                                          m_image, m_mount});
         } else {
