@@ -6,7 +6,8 @@
 //   ql_backup_trial restore <database> <set file>
 //   ql_backup_trial cleanup <database>       (what the program does when it starts)
 //   ql_backup_trial open <database>          (the database opened as the program opens it)
-//   ql_backup_trial start <database>         (the start's due compaction, then the open)
+//   ql_backup_trial start <database>         (the start's finish of a cut replace of the
+//                                             database, its due compaction, then the open)
 //   ql_backup_trial add-row <database>       (the open, then a client "Added AG" added)
 //
 // Every message and every failure is written to stderr, one line each. A compaction that
@@ -28,7 +29,8 @@
 // made (with QL_TRIAL_CUE_AT_SAFETY_COPY set, the first time only), "note" once its note is
 // written, before the safety copy is made (QL_TRIAL_CUE_AT_NOTE), "restored" once the
 // restored database is in place (QL_TRIAL_CUE_AT_RESTORED), "again" before the second restore
-// of restore-again.
+// of restore-again, "locked" once a restore or the clean-up holds the database, before it looks
+// for what an earlier step left (QL_TRIAL_CUE_AT_LOCKED).
 // QL_TRIAL_MESSAGES names a file each message is added to, one line each.
 // QL_TRIAL_READ_BYTES names a file that receives the bytes the backup or restore read (rchar of
 // /proc/self/io, which counts reads through FUSE as well).
@@ -124,7 +126,12 @@ int main(int argc, char** argv) {
                 ::raise(SIGKILL);
             return MQLGlobal::buttonsOfStyle(request.style).value(0, MQLGlobal::vbOK);
         });
+    const bool cueAtLocked = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_LOCKED");
     if (mode == QStringLiteral("cleanup")) {
+        CBackupRestore::SetPointHookForTesting([cueAtLocked](CBackupRestore::Point point) {
+            if (point == CBackupRestore::Point::DatabaseLocked && cueAtLocked)
+                cue("locked");
+        });
         CBackupRestore::CleanUpInterrupted(database);
         return 0;
     }
@@ -134,8 +141,10 @@ int main(int argc, char** argv) {
     const bool cueAtRestored = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_RESTORED");
     const bool cueAtNote = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_NOTE");
     CBackupRestore::SetPointHookForTesting([killAtSafetyCopy, killAtRestored, cueAtSafetyCopy,
-                                            cueAtRestored, cueAtNote,
+                                            cueAtRestored, cueAtNote, cueAtLocked,
                                             cued = false](CBackupRestore::Point point) mutable {
+        if (point == CBackupRestore::Point::DatabaseLocked && cueAtLocked)
+            cue("locked");
         if (point == CBackupRestore::Point::NoteWritten && cueAtNote)
             cue("note");
         if (point == CBackupRestore::Point::RestoredInPlace && cueAtRestored)
@@ -161,8 +170,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start: %s\n", qPrintable(db.LastErrorDescription()));
         return 3;
     }
-    // As the start: a database in use elsewhere is not compacted, any other failure ends it.
+    // As the start: what a cut replace of the database left is finished and told, then a
+    // database in use elsewhere is not compacted, any other failure ends it.
     if (mode == QStringLiteral("start")) {
+        if (const QString left = JetEngine::FinishInterruptedReplace(database).words();
+            !left.isEmpty())
+            MQLGlobal::ShowMessage(QString(), left, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
         if (db.Compact())
             std::fprintf(stderr, "compacted\n");
         else if (db.LastError() != 3356) {
