@@ -1182,9 +1182,8 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
         struct stat now {};
         if (::lstat(resolved.constData(), &now) == 0 && now.st_dev == st.st_dev &&
             now.st_ino == st.st_ino &&
-            std::any_of(ntfsAsides.cbegin(), ntfsAsides.cend(), [&](const QByteArray& name) {
-                return result.unreadable.contains(name);
-            })) {
+            std::any_of(ntfsAsides.cbegin(), ntfsAsides.cend(),
+                        [&](const QByteArray& name) { return result.unreadable.contains(name); })) {
             if (::unlink(resolved.constData()) != 0)
                 return errno;
             syncFolderOf(resolved);

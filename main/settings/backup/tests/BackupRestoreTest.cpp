@@ -3686,8 +3686,8 @@ TEST_F(BackupCrashTest, ARestoreDoneAgainAfterOneFailedOnAPulledStickIsKeptByThe
 // file is told as one the disk lists and cannot read. Put back, the next start finds the earlier
 // database whole and nothing of the step beside it.
 TEST_F(BackupCrashTest, AStickPulledAsTheRestoreOrTheStartBeginsIsToldOnceAsGone) {
-    const QString unreadable = germanText(21475).section(QStringLiteral("(%2)"), 0, 0).section(
-        QStringLiteral("%3"), 1);
+    const QString unreadable =
+        germanText(21475).section(QStringLiteral("(%2)"), 0, 0).section(QStringLiteral("%3"), 1);
     const QString gone = germanText(21484).section(QStringLiteral("%1"), 0, 0);
     ASSERT_FALSE(unreadable.trimmed().isEmpty());
     ASSERT_FALSE(gone.trimmed().isEmpty());
