@@ -313,10 +313,11 @@ TEST_P(BackupRoomNtfsCut, ACutRenameOverTheEarlierFileIsFinishedByTheNextStartOn
         ASSERT_TRUE(stick.pull());
         ASSERT_TRUE(stick.plugIn()) << stick.why().toStdString();
         // The next start: its clean-up beside the database (which finishes the set its
-        // note names), or its compaction of the database on the stick.
+        // note names), or the program's start on the database on the stick (what the cut
+        // left finished and told, then its compaction).
         const TrialOutcome next =
             backup ? runTrial({QStringLiteral("cleanup"), database}, file("next.txt"))
-                   : runTrial({QStringLiteral("start"), target}, file("next.txt"));
+                   : runTrial({QStringLiteral("program-start"), target}, file("next.txt"));
         if (backup) {
             if (const QString client = clientOfSet(target, file("check.db"));
                 client != QStringLiteral("ALT"))

@@ -6,8 +6,9 @@
 //   ql_backup_trial restore <database> <set file>
 //   ql_backup_trial cleanup <database>       (what the program does when it starts)
 //   ql_backup_trial open <database>          (the database opened as the program opens it)
-//   ql_backup_trial start <database>         (the start's finish of a cut replace of the
-//                                             database, its due compaction, then the open)
+//   ql_backup_trial start <database>         (the start's due compaction, then the open)
+//   ql_backup_trial program-start <database> (the start's clean-up, the finish of a cut replace
+//                                             of the database, told, then as start)
 //   ql_backup_trial add-row <database>       (the open, then a client "Added AG" added)
 //
 // Every message and every failure is written to stderr, one line each. A compaction that
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     const QString mode = args[1];
     const QString database = args[2];
     const bool alone = mode == QStringLiteral("open") || mode == QStringLiteral("start") ||
+                       mode == QStringLiteral("program-start") ||
                        mode == QStringLiteral("cleanup") || mode == QStringLiteral("add-row");
     if (args.size() < 4 && !alone)
         return 2;
@@ -170,12 +172,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start: %s\n", qPrintable(db.LastErrorDescription()));
         return 3;
     }
-    // As the start: what a cut replace of the database left is finished and told, then a
-    // database in use elsewhere is not compacted, any other failure ends it.
-    if (mode == QStringLiteral("start")) {
+    // The program's start: its clean-up, and what a cut replace of the database left is
+    // finished and told, before the compaction.
+    if (mode == QStringLiteral("program-start")) {
+        CBackupRestore::CleanUpInterrupted(database);
         if (const QString left = JetEngine::FinishInterruptedReplace(database).words();
             !left.isEmpty())
             MQLGlobal::ShowMessage(QString(), left, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+    }
+    // As the start: a database in use elsewhere is not compacted, any other failure ends it.
+    if (mode == QStringLiteral("start") || mode == QStringLiteral("program-start")) {
         if (db.Compact())
             std::fprintf(stderr, "compacted\n");
         else if (db.LastError() != 3356) {
