@@ -1119,8 +1119,16 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
     QList<Found> kept;
     QList<QByteArray> marks;
     QList<QByteArray> asides;
+    // Where ntfs-3g's rename over the target was cut after it linked the file under the name
+    // aside: "<name>.ntfs-3g-<number>", a name of the earlier file it never removes then.
+    const QByteArray ntfsAsideStem = nameOf(resolved) + ".ntfs-3g-";
+    QList<QByteArray> ntfsAsides;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
+        if (name.startsWith(ntfsAsideStem)) {
+            ntfsAsides.append(prefix + name);
+            continue;
+        }
         if (names.isWriteMark(name)) {
             marks.append(prefix + name);
             continue;
@@ -1151,6 +1159,32 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
     const auto stand = [&](const QByteArray& path, Finished::Why why) {
         result.standing.append({path, why});
     };
+    // The earlier file's second name goes once the target no longer holds that file, and with
+    // it the names ntfs-3g's cut rename left on the same file. One the disk will not remove
+    // (a link cut half way) is told for a disk check.
+    const auto dropNtfsNamesOf = [&](const struct stat& st) {
+        for (const QByteArray& name : ntfsAsides) {
+            struct stat other {};
+            if (::lstat(name.constData(), &other) != 0 || other.st_dev != st.st_dev ||
+                other.st_ino != st.st_ino)
+                continue;
+            // ntfs-3g answers ENOENT for a name its file does not know, and lists it on.
+            if (::unlink(name.constData()) != 0 && ::lstat(name.constData(), &other) == 0 &&
+                !result.unreadable.contains(name))
+                result.unreadable.append(name);
+        }
+    };
+    const auto dropAside = [&](const QByteArray& aside) {
+        struct stat st {};
+        if (::lstat(aside.constData(), &st) != 0)
+            return;
+        struct stat now {};
+        if (::stat(resolved.constData(), &now) == 0 && now.st_dev == st.st_dev &&
+            now.st_ino == st.st_ino)
+            return;
+        dropNtfsNamesOf(st);
+        ::unlink(aside.constData());
+    };
     // What the target holds now: false when it cannot be read (nothing is done then).
     const auto targetPrint = [&](Fingerprint* print) {
         int error = 0;
@@ -1158,6 +1192,39 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
             return true;
         result.error = error;
         return false;
+    };
+    // The kept file renamed over the target while the earlier file's second name holds what
+    // the record names: 0 or errno; -1 where the second name holds something else.
+    const auto renameOverAside = [&](const QByteArray& keptPath, const QByteArray& aside,
+                                     const Fingerprint& earlier) {
+        Fingerprint held;
+        int error = 0;
+        if (!fingerprintLike(aside, earlier, &held, &error))
+            return error != 0 ? error : EIO;
+        if (held != earlier)
+            return -1;
+        // ntfs-3g renames over a name by way of a name of its own for the earlier file, which
+        // its cut rename left: it goes first (the second name keeps the earlier file).
+        struct stat st {};
+        if (::lstat(aside.constData(), &st) != 0)
+            return errno;
+        dropNtfsNamesOf(st);
+        // One the disk will not remove (a link cut half way) makes it refuse that rename: the
+        // earlier file's name goes first, as its second name keeps it, and the kept file takes
+        // the free name.
+        struct stat now {};
+        if (::lstat(resolved.constData(), &now) == 0 && now.st_dev == st.st_dev &&
+            now.st_ino == st.st_ino &&
+            std::any_of(ntfsAsides.cbegin(), ntfsAsides.cend(),
+                        [&](const QByteArray& name) { return result.unreadable.contains(name); })) {
+            if (::unlink(resolved.constData()) != 0)
+                return errno;
+            syncFolderOf(resolved);
+        }
+        if (::rename(keptPath.constData(), resolved.constData()) != 0)
+            return errno;
+        syncFolderOf(resolved);
+        return 0;
     };
     QList<QByteArray> claimed;
     for (const Found& found : records) {
@@ -1206,7 +1273,7 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
                 if (!unreadable(resolved, error))
                     result.error = error;
             } else if (!now.none() && now == record.next) {
-                ::unlink(aside.constData());
+                dropAside(aside);
             } else {
                 Fingerprint earlier;
                 if (!fingerprintLike(aside, record.earlier, &earlier, &error)) {
@@ -1294,6 +1361,24 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
                     result.error = error;
             } else if (keptPrint != record.next) {
                 stand(keptPath, Finished::Why::Untrusted);
+            } else if (const int renamed = asides.contains(aside) && !marked
+                                               ? renameOverAside(keptPath, aside, record.earlier)
+                                               : -1;
+                       renamed >= 0) {
+                // Cut in its rename over the earlier file, which keeps its second name: the
+                // rename is done again, as the step did it, whatever the disk's room.
+                if (renamed == 0) {
+                    result.placed.append(keptPath);
+                    dropAside(aside);
+                    syncFolderOf(resolved);
+                    dropMark();
+                    ::close(keptFd);
+                    keptFd = -1;
+                    result.error = closeAndRemove(recordFd, found.path);
+                    syncFolderOf(resolved);
+                } else if (!unreadable(aside, renamed)) {
+                    result.error = renamed;
+                }
             } else {
                 int keptLeft = 0;
                 const bool partly =
@@ -1324,7 +1409,7 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
     for (const QByteArray& aside : asides) {
         struct stat st {};
         if (::lstat((aside.chopped(4) + ".rec").constData(), &st) != 0 && errno == ENOENT)
-            ::unlink(aside.constData());
+            dropAside(aside);
     }
     // A mark whose record is gone (a cut after the record went) has nothing left to tell.
     for (const QByteArray& mark : marks) {

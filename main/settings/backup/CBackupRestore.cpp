@@ -812,7 +812,16 @@ bool settle(const NotedFiles& files, const QString& database, const QByteArray& 
 struct NotesOutcome {
     QStringList untrusted; // kept with all they name
     QStringList told;      // words of what was done or left
+    int gone = 0;          // the database's disk went away meanwhile (errno), told once
+    QString goneWords;     // those words, the last of told
 };
+
+// Whether an error says the disk itself is gone (a stick pulled while its server or its mount
+// still stands), not that a file on it cannot be read.
+bool diskGone(int error) {
+    return error == ENOTCONN || error == ENODEV || error == ENXIO || error == ESHUTDOWN ||
+           error == ENOMEDIUM;
+}
 
 // Finishes the steps whose notes lie beside the database and that no living step holds (with
 // backupsOnly, only backups': a restore's goes to the start or the next restore, which hold
@@ -831,8 +840,20 @@ NotesOutcome finishNotes(const QString& database, bool backupsOnly) {
             names.append(name);
     NotesOutcome outcome;
     // A name the disk lists and cannot read (a cut on ntfs-3g) is neither held nor finished:
-    // everything of its step stays, and the user learns which file and what to do.
+    // everything of its step stays, and the user learns which file and what to do. A disk
+    // that is gone answers every name so: it is told once, as gone, and nothing more is looked
+    // at.
     const auto unreadable = [&](const QByteArray& file, int error) {
+        if (diskGone(error)) {
+            if (outcome.gone == 0) {
+                outcome.gone = error;
+                MLog::WriteLog(QStringLiteral("The disk of the database no longer answers: ") +
+                               database + QStringLiteral(": ") + systemErrorText(error));
+                outcome.goneWords = resArgs(21484, {database, systemErrorText(error)});
+                outcome.told << outcome.goneWords;
+            }
+            return;
+        }
         MLog::WriteLog(QStringLiteral("A file of an interrupted step cannot be read, kept: ") +
                        QFile::decodeName(file) + QStringLiteral(": ") + systemErrorText(error));
         outcome.told << resArgs(21475, {QFile::decodeName(file), systemErrorText(error),
@@ -843,6 +864,8 @@ NotesOutcome finishNotes(const QString& database, bool backupsOnly) {
     // disk blind to case) is read once.
     QList<QByteArray> seen;
     for (const QByteArray& noteName : names) {
+        if (outcome.gone != 0)
+            break;
         struct stat st {};
         if (::lstat(noteName.constData(), &st) != 0) {
             if (errno != ENOENT && errno != ENOTDIR)
@@ -1799,11 +1822,19 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             failureBox(errorNumberOf(errno), 1567,
                        cannotCreateIn(QFile::encodeName(database), lockError));
     } else {
+        reached(Point::DatabaseLocked);
         // What an earlier backup or restore of this database left (a restore failed on a
         // stick that was pulled) is settled first: its note speaks of the database as it was
         // then, and left behind it would act on the database this restore puts there.
-        for (const QString& words : finishNotes(database, false).told)
-            MQLGlobal::ShowMessage(m_title, words, MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+        const NotesOutcome notes = finishNotes(database, false);
+        for (const QString& words : notes.told)
+            if (words != notes.goneWords)
+                MQLGlobal::ShowMessage(m_title, words, MQLGlobal::vbInformation,
+                                       MQLGlobal::vbOKOnly);
+        // A disk gone is told once, in the words that end the restore; nothing is begun.
+        if (notes.gone != 0)
+            inform(modGlobal::ErrorTitle(errorNumberOf(notes.gone)), notes.goneWords,
+                   MQLGlobal::vbExclamation);
         safety = RestoreNote::freeWorkingName(real, "TMP");
         const QByteArray oldName = RestoreNote::freeWorkingName(real, "OLD");
         oldFile = QFile::decodeName(oldName);
@@ -1820,7 +1851,9 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         qint64 free = 0;
         const bool room = setLength < 0 ||
                           roomForRestore(real, setLength, links ? 0 : earlierSize, &needed, &free);
-        int error = safety.isEmpty() || oldName.isEmpty() ? EEXIST : 0;
+        int error = notes.gone != 0                         ? notes.gone
+                    : safety.isEmpty() || oldName.isEmpty() ? EEXIST
+                                                            : 0;
         if (error == 0 && !room) {
             MLog::WriteLog(QStringLiteral("Restore refused for room: %1 bytes needed, %2 free: ")
                                .arg(needed)
@@ -1878,7 +1911,9 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                 made.made.clear();
                 // Free bytes help only where the disk is full; otherwise the folder cannot be
                 // written.
-                if (!noted && (error == ENOSPC || error == EDQUOT))
+                if (error == notes.gone) {
+                    // Told.
+                } else if (!noted && (error == ENOSPC || error == EDQUOT))
                     failureBox(errorNumberOf(error), 1567,
                                MQLFile::WriteFailureText(database, error));
                 else if (error == ENOSPC || error == EDQUOT)
@@ -2173,12 +2208,15 @@ void CBackupRestore::CleanUpInterrupted(const QString& vstrDatabase) {
     FileLock lock;
     if (!lock.tryLock(vstrDatabase, FileLock::Mode::Exclusive))
         return;
+    reached(Point::DatabaseLocked);
     // What a killed or cut step made is known by its note: a file of the user's that lies
     // under a working name, or under the note's, is not the program's and stays.
     const NotesOutcome notes = finishNotes(vstrDatabase, false);
     const QStringList& untrusted = notes.untrusted;
     for (const QString& words : notes.told)
         MQLGlobal::ShowMessage(QString(), words, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+    if (notes.gone != 0)
+        return;
     bool any = false;
     const UserFileWriter::Leftovers left = UserFileWriter::leftovers(vstrDatabase);
     for (const QByteArray& temporary : left.temporaries) {

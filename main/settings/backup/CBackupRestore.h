@@ -59,7 +59,9 @@ public:
     static void WaitForBackgroundWork();
 
     // Test hook: runs at points of a restore where a trial kills itself.
-    enum class Point { NoteWritten, SafetyCopyMade, RestoredInPlace };
+    // DatabaseLocked: a restore or the start's clean-up holds the database, before it looks
+    // for what an earlier step left beside it.
+    enum class Point { DatabaseLocked, NoteWritten, SafetyCopyMade, RestoredInPlace };
     static void SetPointHookForTesting(std::function<void(Point)> hook);
 
     // Files beside the database, named by its whole name so that two databases of a folder

@@ -3680,6 +3680,57 @@ TEST_F(BackupCrashTest, ARestoreDoneAgainAfterOneFailedOnAPulledStickIsKeptByThe
     EXPECT_EQ(stray.join(u' ').toStdString(), "");
 }
 
+// A stick with the database cut off (its server gone, the mount left, every name answering
+// ENOTCONN) right after a restore or the start's clean-up took the database, as a stick pulled
+// right after the user answers the restore's question: the disk is told once as gone, and no
+// file is told as one the disk lists and cannot read. Put back, the next start finds the earlier
+// database whole and nothing of the step beside it.
+TEST_F(BackupCrashTest, AStickPulledAsTheRestoreOrTheStartBeginsIsToldOnceAsGone) {
+    const QString unreadable =
+        germanText(21475).section(QStringLiteral("(%2)"), 0, 0).section(QStringLiteral("%3"), 1);
+    const QString gone = germanText(21484).section(QStringLiteral("%1"), 0, 0);
+    ASSERT_FALSE(unreadable.trimmed().isEmpty());
+    ASSERT_FALSE(gone.trimmed().isEmpty());
+    for (const bool restore : {true, false}) {
+        const char* row = restore ? "the restore" : "the start's clean-up";
+        SCOPED_TRACE(row);
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(QFile::copy(pristine, stickDb));
+        std::vector<std::string> env = telling();
+        env.push_back("QL_TRIAL_CUE_AT_LOCKED=1");
+        CuedTrial run(dir.filePath(QStringLiteral("cues")),
+                      restore ? QStringList{QStringLiteral("restore"), stickDb, set}
+                              : QStringList{QStringLiteral("cleanup"), stickDb},
+                      env);
+        ASSERT_TRUE(run.ready());
+        ASSERT_EQ(run.next(), QByteArray("locked"));
+        ASSERT_TRUE(disk.cutOff());
+        run.answer();
+        const TrialRun& ended = run.end();
+        const QStringList words = shown();
+        const auto count = [&words](const QString& piece) {
+            return std::count_if(words.cbegin(), words.cend(),
+                                 [&piece](const QString& one) { return one.contains(piece); });
+        };
+        EXPECT_EQ(count(unreadable.simplified()), 0) << words.join(u'|').toStdString();
+        EXPECT_EQ(count(gone.simplified()), 1) << words.join(u'|').toStdString();
+        if (restore)
+            EXPECT_NE(ended.exitCode, 0);
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}).exitCode, 0);
+        EXPECT_EQ(queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
+        QStringList stray = filesIn(disk.folder());
+        stray.removeAll(QStringLiteral("Firma.mdb"));
+        stray.removeAll(QStringLiteral("Firma.mdb.lock"));
+        EXPECT_EQ(stray.join(u' ').toStdString(), "");
+    }
+}
+
 // Two databases of one folder whose names differ in their last three characters only
 // ("Firma.mdb", "Firma.alt"): a restore of the one killed once its safety copy is made, or cut
 // in the rename that puts the restored database in place on a stick. The start of the other

@@ -319,6 +319,111 @@ TEST_P(BackupRoomTest, ABackupWithoutRoomForItsSetOnceSaysWhatItNeedsAndKeepsThe
     }
 }
 
+// A backup over last week's set and the start's compaction on a 64 MB NTFS stick (ntfs-3g,
+// which keeps hard links and renames over a file in several disk writes) with 1.3 times the
+// new file's room free, cut after the earlier file took its second name, 0 to 5 disk writes into
+// the rename of the kept file onto the name. The next start finishes the step whatever its room:
+// the new file under its name, nothing of the step beside it (ntfs-3g's name of the earlier file
+// included) but what the start told needs a disk check, and the step runs again.
+class BackupRoomNtfsCut : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BackupRoomNtfsCut, ACutRenameOverTheEarlierFileIsFinishedByTheNextStartOnLittleRoom) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir dir;
+    const auto file = [&dir](const char* name) { return dir.filePath(QLatin1String(name)); };
+    const QString lastWeek = file("last-week.db");
+    const QString database = file("quillora.db");
+    makeDatabase(lastWeek, "NEU", 300);
+    makeDatabase(database, "ALT", 300);
+    const QString lastWeeksSet = file("last-week.ql9");
+    ASSERT_EQ(runTrial({QStringLiteral("backup"), lastWeek, lastWeeksSet}, file("m.txt")).exitCode,
+              0);
+    const QString reference = file("reference.ql9");
+    ASSERT_EQ(runTrial({QStringLiteral("backup"), database, reference}, file("m.txt")).exitCode, 0);
+    const qint64 setSize = QFileInfo(reference).size();
+    const QString stickDatabaseModel = file("stick-model.db");
+    makeDatabase(stickDatabaseModel, "STICK", 400, 100);
+    const qint64 copySize = compactedSize(stickDatabaseModel, file("vacuum.db"));
+    ASSERT_GT(copySize, 1000000);
+    // Beside the file's own name, what the start told as needing a disk check may stay.
+    const auto leftUntold = [](const QString& folder, const QString& name, const QString& told) {
+        QStringList left = namesIn(folder);
+        left.removeAll(name);
+        left.removeAll(name + QStringLiteral(".lock"));
+        left.removeIf([&](const QString& one) {
+            return told.contains(folder + u'/' + one) && told.contains(QLatin1String("chkdsk"));
+        });
+        return left;
+    };
+    QStringList failed;
+    int rows = 0;
+    const bool backup = GetParam();
+    for (int writes = 0; writes <= 5; ++writes) {
+        ++rows;
+        const QString row = QStringLiteral("%1 cut %2 writes into the rename")
+                                .arg(backup ? QStringLiteral("a backup over a set")
+                                            : QStringLiteral("the start's compaction"))
+                                .arg(writes);
+        SCOPED_TRACE(row.toStdString());
+        // A stick of its own: what a row leaves for a disk check takes no other row's room.
+        QTemporaryDir place;
+        CaseBlindDisk stick(place.path(), CaseBlindDisk::Kind::Ntfs, QString(), 64 << 20);
+        if (!stick.available())
+            GTEST_SKIP() << stick.why().toStdString();
+        const QString folder = stick.folder() + QStringLiteral("/row");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QStringList faults;
+        const QString name = backup ? QStringLiteral("Sicherung.ql9") : QStringLiteral("Firma.mdb");
+        const QString target = folder + u'/' + name;
+        ASSERT_TRUE(QFile::copy(backup ? lastWeeksSet : stickDatabaseModel, target));
+        ASSERT_GE(stick.fillTo(qint64(double(backup ? setSize : copySize) * 1.3)), 0);
+        ASSERT_TRUE(stick.cutInTheNextRename(QFile::encodeName(name), writes));
+        const TrialOutcome cut =
+            backup ? runTrial({QStringLiteral("backup"), database, target}, file("cut.txt"))
+                   : runTrial({QStringLiteral("start"), target}, file("cut.txt"));
+        if (!stick.cutInARename())
+            faults << QStringLiteral("not cut: ") + cut.messages.simplified();
+        ASSERT_TRUE(stick.pull());
+        ASSERT_TRUE(stick.plugIn()) << stick.why().toStdString();
+        // The next start: its clean-up beside the database (which finishes the set its
+        // note names), or the program's start on the database on the stick (what the cut
+        // left finished and told, then its compaction).
+        const TrialOutcome next =
+            backup ? runTrial({QStringLiteral("cleanup"), database}, file("next.txt"))
+                   : runTrial({QStringLiteral("program-start"), target}, file("next.txt"));
+        if (backup) {
+            if (const QString client = clientOfSet(target, file("check.db"));
+                client != QStringLiteral("ALT"))
+                faults << QStringLiteral("after the next start the set holds ") + client;
+        } else {
+            if (next.exitCode != 0 || !next.said.contains(QLatin1String("compacted\n")))
+                faults << QStringLiteral("the next start: ") + next.said.simplified();
+            if (queryOne(target, "PRAGMA integrity_check") != QStringLiteral("ok") ||
+                queryOne(target, "SELECT COUNT(*) FROM Filler") != QStringLiteral("300"))
+                faults << QStringLiteral("the database does not read whole");
+        }
+        if (const QStringList left = leftUntold(folder, name, next.messages); !left.isEmpty())
+            faults << QStringLiteral("left after the next start: ") + left.join(u' ');
+        // The step again, on the same room.
+        const TrialOutcome again =
+            backup ? runTrial({QStringLiteral("backup"), database, target}, file("again.txt"))
+                   : runTrial({QStringLiteral("start"), target}, file("again.txt"));
+        if (again.exitCode != 0 || (!backup && !again.said.contains(QLatin1String("compacted\n"))))
+            faults << QStringLiteral("the step again: ") + again.said.simplified();
+        if (!faults.isEmpty())
+            failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+    }
+    std::printf("%lld of %d rows failed\n", qlonglong(failed.size()), rows);
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAnNtfsStick, BackupRoomNtfsCut, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("ABackupOverASet")
+                                               : std::string("TheStartsCompaction");
+                         });
+
 INSTANTIATE_TEST_SUITE_P(OnAStick, BackupRoomTest,
                          ::testing::Values(CaseBlindDisk::Kind::Exfat, CaseBlindDisk::Kind::Ntfs),
                          [](const ::testing::TestParamInfo<CaseBlindDisk::Kind>& info) {

@@ -7,6 +7,8 @@
 //   ql_backup_trial cleanup <database>       (what the program does when it starts)
 //   ql_backup_trial open <database>          (the database opened as the program opens it)
 //   ql_backup_trial start <database>         (the start's due compaction, then the open)
+//   ql_backup_trial program-start <database> (the start's clean-up, the finish of a cut replace
+//                                             of the database, told, then as start)
 //   ql_backup_trial add-row <database>       (the open, then a client "Added AG" added)
 //
 // Every message and every failure is written to stderr, one line each. A compaction that
@@ -28,7 +30,8 @@
 // made (with QL_TRIAL_CUE_AT_SAFETY_COPY set, the first time only), "note" once its note is
 // written, before the safety copy is made (QL_TRIAL_CUE_AT_NOTE), "restored" once the
 // restored database is in place (QL_TRIAL_CUE_AT_RESTORED), "again" before the second restore
-// of restore-again.
+// of restore-again, "locked" once a restore or the clean-up holds the database, before it looks
+// for what an earlier step left (QL_TRIAL_CUE_AT_LOCKED).
 // QL_TRIAL_MESSAGES names a file each message is added to, one line each.
 // QL_TRIAL_READ_BYTES names a file that receives the bytes the backup or restore read (rchar of
 // /proc/self/io, which counts reads through FUSE as well).
@@ -106,6 +109,7 @@ int main(int argc, char** argv) {
     const QString mode = args[1];
     const QString database = args[2];
     const bool alone = mode == QStringLiteral("open") || mode == QStringLiteral("start") ||
+                       mode == QStringLiteral("program-start") ||
                        mode == QStringLiteral("cleanup") || mode == QStringLiteral("add-row");
     if (args.size() < 4 && !alone)
         return 2;
@@ -124,7 +128,12 @@ int main(int argc, char** argv) {
                 ::raise(SIGKILL);
             return MQLGlobal::buttonsOfStyle(request.style).value(0, MQLGlobal::vbOK);
         });
+    const bool cueAtLocked = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_LOCKED");
     if (mode == QStringLiteral("cleanup")) {
+        CBackupRestore::SetPointHookForTesting([cueAtLocked](CBackupRestore::Point point) {
+            if (point == CBackupRestore::Point::DatabaseLocked && cueAtLocked)
+                cue("locked");
+        });
         CBackupRestore::CleanUpInterrupted(database);
         return 0;
     }
@@ -134,8 +143,10 @@ int main(int argc, char** argv) {
     const bool cueAtRestored = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_RESTORED");
     const bool cueAtNote = qEnvironmentVariableIsSet("QL_TRIAL_CUE_AT_NOTE");
     CBackupRestore::SetPointHookForTesting([killAtSafetyCopy, killAtRestored, cueAtSafetyCopy,
-                                            cueAtRestored, cueAtNote,
+                                            cueAtRestored, cueAtNote, cueAtLocked,
                                             cued = false](CBackupRestore::Point point) mutable {
+        if (point == CBackupRestore::Point::DatabaseLocked && cueAtLocked)
+            cue("locked");
         if (point == CBackupRestore::Point::NoteWritten && cueAtNote)
             cue("note");
         if (point == CBackupRestore::Point::RestoredInPlace && cueAtRestored)
@@ -161,8 +172,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start: %s\n", qPrintable(db.LastErrorDescription()));
         return 3;
     }
+    // The program's start: its clean-up, and what a cut replace of the database left is
+    // finished and told, before the compaction.
+    if (mode == QStringLiteral("program-start")) {
+        CBackupRestore::CleanUpInterrupted(database);
+        if (const QString left = JetEngine::FinishInterruptedReplace(database).words();
+            !left.isEmpty())
+            MQLGlobal::ShowMessage(QString(), left, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+    }
     // As the start: a database in use elsewhere is not compacted, any other failure ends it.
-    if (mode == QStringLiteral("start")) {
+    if (mode == QStringLiteral("start") || mode == QStringLiteral("program-start")) {
         if (db.Compact())
             std::fprintf(stderr, "compacted\n");
         else if (db.LastError() != 3356) {
