@@ -672,6 +672,9 @@ TEST_F(SADImportTest, AForeignBankCodeIsReadAsPeopleWriteItAndComparedByItsValue
         {"the same in small letters", "bank gb2l", gbBank, "BANKGB2L"},
         {"a Latvian BIC in groups whose bank is BANK", "BANK LV2X", lv, "BANKLV2X"},
         {"a BIC in groups of another bank than the IBAN's", "BANK GB2L", gb, nullptr},
+        // "BANK" before a BIC cut short names a BIC, which it is not, as "BIC" does.
+        {"a BIC cut short named BANK", "Bank: COBADEFFX", de, nullptr, true},
+        {"a BIC cut short named BIC", "BIC: COBADEFFX", de, nullptr, true},
     };
     for (const bool of128 : {false, true})
         for (const auto& c : cases) {
@@ -867,13 +870,21 @@ TEST_F(SADImportTest, ANationalBankCodeOfLettersIsImportedAsWrittenAndReadBackFr
         {"BIC-COBADEFF", "DE89370400440532013000", "DE", "COBADEFF", true},
         {"SWIFT-BKAUATWW", "AT111200000000123456", "AT", "BKAUATWW", true},
         {"BIC=COBADEFF", "AT611904300234573201", "AT", "COBADEFF", true},
+        // Signs between a word and its code, a word the rule does not know, a BIC in groups
+        // whose bank's letters are a word.
+        {"ABA# 021000021", "123456789", "US", "ABA# 021000021", false},
+        {"(ABA) 021000021", "123456789", "US", "(ABA) 021000021", false},
+        {"RTN, 021000021", "123456789", "US", "RTN, 021000021", false},
+        {"N\xB0 20041", "FR1420041010050500013M02606", "FR", "N\xB0 20041", false},
+        {"BANK LV2X", "LV80BANK0000435195001", "LV", "BANKLV2X", true},
     };
     const struct {
         const char* iso;
         const char* sad;
     } numbers[] = {{"IN", "356"}, {"MT", "470"}, {"BG", "100"}, {"LV", "428"},
                    {"GI", "292"}, {"GB", "826"}, {"IE", "372"}, {"NL", "528"},
-                   {"AT", "040"}, {"US", "840"}, {"AU", "036"}, {"CA", "124"}};
+                   {"AT", "040"}, {"US", "840"}, {"AU", "036"}, {"CA", "124"},
+                   {"FR", "250"}};
     for (const auto& n : numbers)
         exec(QStringLiteral("UPDATE Countries SET CTY_SADCode=%1 WHERE CTY_Code='%2'")
                  .arg(QLatin1String(n.sad), QLatin1String(n.iso)));
