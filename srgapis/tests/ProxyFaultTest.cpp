@@ -433,6 +433,8 @@ TEST_F(ProxyFaultTest, AProxyPasswordInAnAddressThatCannotBeUsedIsLoggedMasked) 
             EXPECT_EQ(logged.find(password.substr(0, 3)), std::string::npos) << logged;
         if (const std::size_t bang = password.find('!'); bang != std::string::npos)
             EXPECT_EQ(logged.find(password.substr(0, bang + 1)), std::string::npos) << logged;
+        // Nor the password's start after the user's colon.
+        EXPECT_EQ(logged.find("anna:" + password.substr(0, 2)), std::string::npos) << logged;
     }
 }
 
