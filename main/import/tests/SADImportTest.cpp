@@ -571,9 +571,8 @@ TEST_F(SADImportTest, AForeignBankCodeIsReadAsPeopleWriteItAndComparedByItsValue
     const struct {
         const char* iban;
         const char* country;
-    } countries[] = {{"DE", "054"}, {"IT", "380"}, {"GB", "826"}, {"NL", "528"},
-                     {"LI", "438"}, {"LU", "442"}, {"IE", "372"}, {"AT", "040"},
-                     {"FR", "250"}, {"LV", "428"}};
+    } countries[] = {{"DE", "054"}, {"IT", "380"}, {"GB", "826"}, {"NL", "528"}, {"LI", "438"},
+                     {"LU", "442"}, {"IE", "372"}, {"AT", "040"}, {"FR", "250"}, {"LV", "428"}};
     const auto countryOf = [&](const QByteArray& iban) {
         if (iban == au)
             return QByteArray("036");
@@ -881,10 +880,9 @@ TEST_F(SADImportTest, ANationalBankCodeOfLettersIsImportedAsWrittenAndReadBackFr
     const struct {
         const char* iso;
         const char* sad;
-    } numbers[] = {{"IN", "356"}, {"MT", "470"}, {"BG", "100"}, {"LV", "428"},
-                   {"GI", "292"}, {"GB", "826"}, {"IE", "372"}, {"NL", "528"},
-                   {"AT", "040"}, {"US", "840"}, {"AU", "036"}, {"CA", "124"},
-                   {"FR", "250"}};
+    } numbers[] = {{"IN", "356"}, {"MT", "470"}, {"BG", "100"}, {"LV", "428"}, {"GI", "292"},
+                   {"GB", "826"}, {"IE", "372"}, {"NL", "528"}, {"AT", "040"}, {"US", "840"},
+                   {"AU", "036"}, {"CA", "124"}, {"FR", "250"}};
     for (const auto& n : numbers)
         exec(QStringLiteral("UPDATE Countries SET CTY_SADCode=%1 WHERE CTY_Code='%2'")
                  .arg(QLatin1String(n.sad), QLatin1String(n.iso)));

@@ -212,10 +212,9 @@ TEST(V11File, TheEndOfFileMarkEndsTheFile) {
 // padded the first file with, on lines of their own or straight before the first record.
 // Anything else before the first record still leaves no credit file.
 TEST(V11File, ThePartAfterAnEndMarkSavedOnItsOwnIsRead) {
-    const QList<QByteArray> group = {credit("102", "010002002", "7", 99),
-                                     credit("002", "010002002", "8", 1),
-                                     credit("002", "010002002", "9", 100),
-                                     total("010002002", 200, 3, "240304")};
+    const QList<QByteArray> group = {
+        credit("102", "010002002", "7", 99), credit("002", "010002002", "8", 1),
+        credit("002", "010002002", "9", 100), total("010002002", 200, 3, "240304")};
     const QByteArray second = file(group);
     const struct {
         const char* what;
