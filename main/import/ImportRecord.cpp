@@ -1238,20 +1238,29 @@ ImportRecord::ForeignBankCode ImportRecord::sadForeignBankCode() const {
     const bool digits = isDigits(compact);
     const bool letters = isLetters(compact);
     if (!digits && !letters) {
-        // A word the label rule does not know, a colon or an equals sign, and a code: the code
-        // as written, with its word. What the word names is not known, so it is not compared
-        // with the IBAN.
-        qsizetype sign = 0;
-        while (sign < code.written.size() && code.written.at(sign) != u':' &&
-               code.written.at(sign) != u'=')
-            ++sign;
-        const QString word =
-            sign < code.written.size() ? code.written.left(sign).trimmed() : QString();
-        const QString after = groupsOf(code.written.mid(sign + 1)).join(QString());
-        const bool wordOnly = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) {
-            return asciiLetter(c) || modCheck::IsGroupBlank(c);
-        });
-        if (label == modCheck::BankCodeKind::Unnamed && wordOnly &&
+        // A word the label rule does not know, maybe in brackets, then blanks and signs
+        // ("Code: 12345", "N° 20041", "(Routing) 021000021"), and a code: the code as written,
+        // with its word. What the word names is not known, so it is not compared with the IBAN.
+        const QString& text = code.written;
+        const auto sign = [](QChar c) {
+            return c == u':' || c == u'=' || c == u'#' || c == u',' || c == u'(' || c == u')' ||
+                   c == QChar(0x00B0) || modCheck::IsGroupBlank(c);
+        };
+        qsizetype at = 0;
+        while (at < text.size() && (text.at(at) == u'(' || modCheck::IsGroupBlank(text.at(at))))
+            ++at;
+        const qsizetype wordStart = at;
+        while (at < text.size() && (asciiLetter(text.at(at)) || text.at(at) == u' '))
+            ++at;
+        const QString word = text.mid(wordStart, at - wordStart).trimmed();
+        // A blank alone sets no word apart here: "3704 A044" is no word and a code.
+        bool setApart = false;
+        while (at < text.size() && sign(text.at(at))) {
+            setApart = setApart || !modCheck::IsGroupBlank(text.at(at));
+            ++at;
+        }
+        const QString after = groupsOf(text.mid(at)).join(QString());
+        if (label == modCheck::BankCodeKind::Unnamed && !word.isEmpty() && setApart &&
             (isDigits(after) || isLetters(after)) && !after.isEmpty()) {
             code.stored = modCheck::StoredBankCode(code.written);
             return code;

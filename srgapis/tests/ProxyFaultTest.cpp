@@ -399,6 +399,17 @@ TEST_F(ProxyFaultTest, AProxyPasswordInAnAddressThatCannotBeUsedIsLoggedMasked) 
         {"anna:Pw-Sekret9@http://127.0.0.1:1!gopher://x", false, "Pw-Sekret9"},
         {"anna:Pw-Sekret9@socks5://no-such-proxy.invalid:99999", true, "Pw-Sekret9"},
         {"anna:Pw-Sekret9@socks5://", true, "Pw-Sekret9"},
+        // The address as people write it, the password after the user's colon in front of the
+        // host, for a web and for a SOCKS proxy: a "!" (the library's own separator between
+        // proxies), "@", ":", "/", "#", "%", a "://" and a number that looks like a port.
+        {"http://anna:Pw!Sekret9@127.0.0.1:9", false, "Pw!Sekret9"},
+        {"http://anna:Pw!Sekret9@127.0.0.1:9", true, "Pw!Sekret9"},
+        {"socks5://anna:Pw!Sekret9@127.0.0.1:9", false, "Pw!Sekret9"},
+        {"socks5://anna:Pw!Sekret9@127.0.0.1:9", true, "Pw!Sekret9"},
+        {"http://anna:Pw:!/Se@Sekret9@127.0.0.1:9", false, "Pw:!/Se@Sekret9"},
+        {"socks5://anna:Pw!!Sekret9#%@127.0.0.1:9", true, "Pw!!Sekret9#%"},
+        {"http://anna:Pw!x://Sekret9@127.0.0.1:9", false, "Pw!x://Sekret9"},
+        {"https://anna:8080!Sekret9@127.0.0.1:9!socks5://127.0.0.1:9", false, "8080!Sekret9"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.address);
@@ -416,8 +427,14 @@ TEST_F(ProxyFaultTest, AProxyPasswordInAnAddressThatCannotBeUsedIsLoggedMasked) 
         // The password, and every part of it a separator cut off.
         const std::string logged = trace.text() + log.text();
         EXPECT_EQ(logged.find("Sekret9"), std::string::npos) << logged;
-        EXPECT_EQ(logged.find(std::string(row.password).substr(0, 3)), std::string::npos)
-            << logged;
+        const std::string password = row.password;
+        // (Three hex digits may stand in a traced pointer.)
+        if (password.substr(0, 3).find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            EXPECT_EQ(logged.find(password.substr(0, 3)), std::string::npos) << logged;
+        if (const std::size_t bang = password.find('!'); bang != std::string::npos)
+            EXPECT_EQ(logged.find(password.substr(0, bang + 1)), std::string::npos) << logged;
+        // Nor the password's start after the user's colon.
+        EXPECT_EQ(logged.find("anna:" + password.substr(0, 2)), std::string::npos) << logged;
     }
 }
 

@@ -2,8 +2,9 @@
 // print it, typed key by key or pasted into the boxes that take a BIC or a bank's code: the SWIFT
 // box of a new bank payment abroad, the SWIFT box of a stored postal payment abroad and of a
 // stored domestic payment named by SWIFT code, and the clearing-number box of a payment abroad.
-// The word is never part of the code: the code is stored without it, whole, and the order file
-// (DTA or EZAG) written from the payment carries it and reads back with it.
+// The word is never part of the code: the code is stored without it (a national code keeps its
+// word where both fit the file's field), whole, and the order file (DTA or EZAG) written from the
+// payment carries it and reads back with it.
 
 #include "DemoEntry.h"
 #include "ImportRecord.h"
@@ -218,6 +219,10 @@ TEST_F(LabelledBankCodeTest, ALabelledBicInTheSwiftBoxOfANewBankPaymentAbroadIsT
         {How::Typed, "bic: ubswchzh80a", "UBSWCHZH80A"},
         {How::Pasted, "SWIFT: BNPAFRPPXXX", "BNPAFRPPXXX"},
         {How::Pasted, "BIC:CITIUS33", "CITIUS33"},
+        // "BANK" before a BIC is a word too, read where it is typed.
+        {How::Typed, "BANK COBADEFF", "COBADEFF"},
+        {How::Typed, "bank cobadeffxxx", "COBADEFFXXX"},
+        {How::Pasted, "BANK COBADEFF", "COBADEFF"},
         // Controls: a BIC without a word, grouped or not.
         {How::Typed, "BKAUATWW", "BKAUATWW"},
         {How::Typed, "coba deff xxx", "COBADEFFXXX"},
@@ -298,6 +303,9 @@ TEST_F(LabelledBankCodeTest, ALabelledBicInTheSwiftBoxOfAStoredPaymentIsTheBic) 
         {&Domestic172, How::Pasted, "BIC UBSWCHZH", "UBSWCHZH"},
         {&Domestic172, How::Typed, "BIC:UBSWCHZH", "UBSWCHZH"},
         {&Domestic172, How::Pasted, "swift: ubsw chzh 80a", "UBSWCHZH80A"},
+        {&Postal144, How::Typed, "BANK COBADEFF", "COBADEFF"},
+        {&Postal144, How::Typed, "Bank: BKAUATWW", "BKAUATWW"},
+        {&Domestic172, How::Pasted, "BANK UBSWCHZH", "UBSWCHZH"},
         // Controls: a BIC without a word.
         {&Postal144, How::Typed, "COBADEFFXXX", "COBADEFFXXX"},
         {&Domestic172, How::Pasted, "UBSWCHZH80A", "UBSWCHZH80A"},
@@ -352,6 +360,12 @@ TEST_P(LabelledBankCodeInLanguage, ALabelTypedIntoTheClearingBoxKeepsTheWholeCod
         {How::Typed, "BIC: DEUTDEFF500", "DEUTDEFF500"},
         {How::Typed, "swift deutdeff500", "DEUTDEFF500"},
         {How::Pasted, "SWIFT: DEUTDEFF500", "DEUTDEFF500"},
+        // A national code counts its own characters too: one whose word leaves it no room in
+        // the 15 characters of the file's field is kept whole, without its word.
+        {How::Typed, "IFSC SBIN0005943", "SBIN0005943"},
+        {How::Typed, "Sort code 60-16-13", "60-16-13"},
+        {How::Typed, "sort code 601613", "601613"},
+        {How::Pasted, "IFSC SBIN0005943", "SBIN0005943"},
         // Controls: a national code with its word is kept as written; a BIC alone.
         {How::Typed, "SORTCODE 200000", "SORTCODE 200000"},
         {How::Typed, "DEUTDEFF500", "DEUTDEFF500"},

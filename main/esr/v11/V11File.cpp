@@ -5,6 +5,8 @@
 namespace {
 
 constexpr int kMaxRecord = 128;
+// The length of a record, the first one's too (the file check).
+constexpr int kRecord = 100;
 
 bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
@@ -19,11 +21,41 @@ bool isFragment(const QByteArray& record) {
     return std::all_of(record.begin(), record.end(), isFiller);
 }
 
+// Blanks, NULs and zeros: what a transfer or a disk pads a file with.
+bool isPadding(char c) {
+    return c == ' ' || c == '\t' || c == '\0' || c == '0';
+}
+
+// The file without the filler before its first record: lines of padding, and padding straight
+// before a first line longer than a record (the part after another file's end mark, saved as a
+// file of its own, begins with what padded that file).
+QByteArray withoutLeadingFiller(const QByteArray& text) {
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = start;
+        while (end < text.size() && !isLineEnd(text.at(end)))
+            ++end;
+        const bool padding = std::all_of(text.begin() + start, text.begin() + end, isPadding);
+        if (padding && end < text.size()) {
+            start = end + 1; // a line of filler, or a line end before the first record
+            continue;
+        }
+        // The first line: a record of 100 characters after what padded it.
+        qsizetype first = start;
+        while (end - first > kRecord && isPadding(text.at(first)))
+            ++first;
+        if (end - first == kRecord)
+            start = first;
+        return start == 0 ? text : text.mid(start);
+    }
+}
+
 // A credit file is read as text, which its first end-of-file mark (0x1A) ends: whatever a
-// transfer or a program put after it (filler, another group) is no part of the file.
+// transfer or a program put after it (filler, another group) is no part of the file, and
+// neither is the filler before its first record.
 QByteArray textOf(const QByteArray& bytes) {
     const qsizetype mark = bytes.indexOf('\x1a');
-    return mark < 0 ? bytes : bytes.left(mark);
+    return withoutLeadingFiller(mark < 0 ? bytes : bytes.left(mark));
 }
 
 } // namespace
@@ -57,7 +89,7 @@ bool V11File::IsESRFile(const QByteArray& bytes) {
     while (end < head.size() && !isLineEnd(head.at(end)))
         ++end;
     const QByteArray first = head.left(end).trimmed();
-    return first.size() == 100 && (first.at(99) == '0' || first.at(99) == '5');
+    return first.size() == kRecord && (first.at(99) == '0' || first.at(99) == '5');
 }
 
 QList<QByteArray> V11File::FrameRecords(const QByteArray& bytes) {

@@ -117,14 +117,18 @@ qsizetype insertionStart(const QLineEdit* box) {
 QString heldForm(const QLineEdit* box, const QString& candidate, Arrival arrival) {
     const BoxRule::Kind kind = SpecOf(box).kind;
     if (kind == BoxRule::Kind::Code && arrival != Arrival::Pasted) {
-        // A BIC's box keeps a blank typed after a word that names a BIC ("BIC ", "SWIFT: "):
-        // the code that follows goes in without the word. Any other blank it drops.
+        // A BIC's box keeps a blank typed after a word that names a code ("BIC ", "SWIFT: ",
+        // "BANK "): the code that follows goes in without the word once it is a BIC, and is
+        // never joined to the word before. Any other blank it drops.
         qsizetype end = candidate.size();
         while (end > 0 && candidate.at(end - 1) == u' ')
             --end;
         const QString head = candidate.left(end);
+        QString code;
         if (end < candidate.size() && !head.trimmed().isEmpty() &&
-            BoxRule::CodeWithoutLabel(head + QStringLiteral(" X")) == QLatin1String("X"))
+            modCheck::BankCodeLabel(head + QStringLiteral(" X"), &code) !=
+                modCheck::BankCodeKind::Unnamed &&
+            code == QLatin1String("X"))
             return head.trimmed().toUpper() + u' ';
     }
     if (kind != BoxRule::Kind::BankCode || arrival == Arrival::Pasted)
@@ -159,15 +163,20 @@ bool putStoredForm(QLineEdit* box, const QString& candidate, qsizetype insertion
     qsizetype from = 0;
     if (SpecOf(box).kind == BoxRule::Kind::Code && !BoxRule::CodeWithoutLabel(candidate).isEmpty())
         from = candidate.size() - modCheck::BankCodeWithoutLabel(candidate).size();
-    qsizetype cursor = 0;
+    qsizetype characters = 0;
     for (qsizetype i = from; i < insertionEnd && i < candidate.size(); ++i)
         if (!candidate.at(i).isSpace())
-            ++cursor;
+            ++characters;
+    // The cursor after as many characters of the stored form, which may keep a word's blank.
+    qsizetype cursor = 0;
+    for (; cursor < stored.size() && characters > 0; ++cursor)
+        if (!stored.at(cursor).isSpace())
+            --characters;
     if (stored != box->text()) {
         box->selectAll();
         box->insert(stored);
     }
-    box->setCursorPosition(int(std::min(cursor, stored.size())));
+    box->setCursorPosition(int(cursor));
     return true;
 }
 

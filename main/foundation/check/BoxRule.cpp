@@ -120,9 +120,20 @@ QString CodeWithoutLabel(const QString& vstrText) {
 
 QString StoredForm(Kind kind, const QString& vstrText) {
     if (kind == Kind::Code) {
-        // A BIC box holds the BIC, never the word printed before it ("BIC BNPAFRPP").
-        const QString named = CodeWithoutLabel(vstrText);
-        return named.isEmpty() ? modCheck::PlainBIC(vstrText) : named;
+        // A BIC box holds the BIC, never the word printed before it ("BIC BNPAFRPP"). A word
+        // that names no BIC yet ("BANK COBA" on the way to "BANK COBADEFF", "SORT 601613") stays
+        // set apart from the code after it, which is never joined to it into another code.
+        QString code;
+        switch (modCheck::BankCodeLabel(vstrText, &code)) {
+        case modCheck::BankCodeKind::BIC:
+            return modCheck::PlainBIC(code);
+        case modCheck::BankCodeKind::National:
+            return modCheck::PlainBIC(vstrText.left(vstrText.size() - code.size())) +
+                   QLatin1Char(' ') + modCheck::PlainBIC(code);
+        case modCheck::BankCodeKind::Unnamed:
+            break;
+        }
+        return modCheck::PlainBIC(vstrText);
     }
     return kind == Kind::BankCode ? modCheck::StoredBankCode(vstrText) : vstrText;
 }
@@ -175,13 +186,20 @@ Finding Check(const QString& vstrText, const Spec& givenSpec) {
     // so too.
     QString stored = blankless ? modCheck::WithoutGroupBlanks(judged.trimmed()) : judged;
     QString held = spec.kind == Kind::Code ? stored : vstrText;
-    // A code that a word names a BIC ("SWIFT: DEUTDEFF500") counts its own characters, not the
-    // word's: the box and the column hold the code alone, and a code still being typed after its
-    // word is judged the same way.
+    // A code that a word names ("SWIFT: DEUTDEFF500", "IFSC SBIN0005943") counts its own
+    // characters, not the word's: the box holds the code and its word, the column the code
+    // alone where both do not fit (modCheck::StoredBankCode), and a code still being typed after
+    // its word is judged the same way.
     if (givenSpec.kind == Kind::Code || givenSpec.kind == Kind::BankCode) {
-        const QString named = CodeWithoutLabel(vstrText);
-        if (!named.isEmpty())
-            stored = held = named;
+        QString code;
+        const modCheck::BankCodeKind label = modCheck::BankCodeLabel(vstrText, &code);
+        if (label == modCheck::BankCodeKind::BIC || spec.kind == Kind::Code) {
+            if (label != modCheck::BankCodeKind::Unnamed)
+                stored = held = modCheck::PlainBIC(code);
+        } else if (label == modCheck::BankCodeKind::National) {
+            held = code.trimmed();
+            stored = modCheck::StoredBankCode(judged.trimmed());
+        }
     }
     if (spec.boxLength > 0 && held.size() > spec.boxLength) {
         f.fault = Fault::TooLong;

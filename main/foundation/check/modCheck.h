@@ -111,12 +111,16 @@ bool IsBIC(const QString& vstrText);
 // "COBADEFFXXX"). Only a to z are made capitals.
 QString PlainBIC(const QString& vstrText);
 // What the word before a bank's code, as invoices print it, says the code is: "BIC" and "SWIFT"
-// a BIC; "BLZ", "SC", "Sort", "Sort code", "Sortcode", "S/C", "NSC", "ABA", "BSB", "IFSC",
-// "ABI" and "CC" a national code; "BANK" a BIC where one follows, else a national code. In
-// either letters, set apart from the code by blanks, one of ": - . / =" or both ("BIC-COBADEFF",
-// "Sort code: 60-16-13"), or joined to it only before a digit ("SC601613", but the BIC
-// "SCBLGB2L"). rstrCode gets the code after the word, or the whole text when no word the rule
-// knows names it: such a text is a code as written ("XYZ: 12345"), never refused for its word.
+// a BIC; "BLZ", "SC", "Sort", "Sort code", "Sortcode", "S/C", "NSC", "ABA", "RTN", "BSB",
+// "IFSC", "ABI" and "CC" a national code; "BANK" a BIC where one (or one cut short) follows,
+// else a national code. In either letters, maybe in brackets, set apart from the code by blanks
+// and signs read like blanks (": - . / = # , °": "BIC-COBADEFF", "Sort code: 60-16-13",
+// "ABA# 021000021", "(ABA) 021000021"), or joined to it only before a digit ("SC601613", but
+// the BIC "SCBLGB2L"). A BIC printed in groups whose bank's letters spell a word ("BANK GB2L",
+// "IFSC IN BB") is that BIC, named by no word; four letters alone after "BANK" are the bank's
+// own ("BANK ABNA"). rstrCode gets the code after the word, or the whole text when no word the
+// rule knows names it: such a text is a code as written ("XYZ: 12345", "N° 20041"), never
+// refused for its word.
 enum class BankCodeKind { Unnamed, BIC, National };
 BankCodeKind BankCodeLabel(const QString& vstrCode, QString* rstrCode = nullptr);
 // The code without the word that names it ("BIC: COBADEFF" gives "COBADEFF").
@@ -131,9 +135,14 @@ bool BankCodeIsBIC(const QString& vstrCode);
 // A code meant as a BIC: one, one named so ("BIC ...", "SWIFT ..."), or a BIC's first eight
 // characters with one or two more ("COBADEFFXX", cut short). Refused where it is no BIC.
 bool BankCodeMeantAsBIC(const QString& vstrCode);
+// The most characters a foreign bank's code is stored in (its column) and written in (the
+// order files' field).
+constexpr int BankCodeLength = 15;
 // The form in which a bank's code is stored: a BIC (BankCodeIsBIC) in its plain form without
 // the word that names it, any other code as it is written, without the no-break and other
-// typesetting blanks (IsGroupBlank but the plain blank) an order file does not carry.
+// typesetting blanks (IsGroupBlank but the plain blank) an order file does not carry. A national
+// code whose word leaves it no room in BankCodeLength characters is stored without the word
+// ("IFSC SBIN0005943" gives "SBIN0005943").
 QString StoredBankCode(const QString& vstrCode);
 // "PP-N-C" as a postal account is written: exactly two dashes, two characters before the
 // first, at most six between, one after the last. The shape decides: a letter, blank or sign

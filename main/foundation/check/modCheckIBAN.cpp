@@ -3,6 +3,8 @@
 
 #include "modCheck.h"
 
+#include <QList>
+
 namespace modCheck {
 
 namespace {
@@ -191,7 +193,8 @@ bool bicHead(const QString& text) {
 // The words people write before a bank's code to name it, each before any word it begins
 // ("SORT CODE" before "SORT", "SWIFT" before "SC" is no matter: they differ at once). A blank in
 // a word stands for any run of blanks. "BANK" names the bank, not the kind of its code: a BIC
-// after it is one, any other code the bank's own.
+// after it is one, any other code the bank's own. "RTN" is the routing number of a bank in the
+// United States, the same as its "ABA" number.
 struct CodeLabel {
     const char* word;
     BankCodeKind kind;
@@ -206,6 +209,7 @@ constexpr CodeLabel codeLabels[] = {
     {"BIC", BankCodeKind::BIC},
     {"BLZ", BankCodeKind::National},
     {"ABA", BankCodeKind::National},
+    {"RTN", BankCodeKind::National},
     {"BSB", BankCodeKind::National},
     {"ABI", BankCodeKind::National},
     {"NSC", BankCodeKind::National},
@@ -218,9 +222,11 @@ bool labelBlank(QChar c) {
     return IsGroupBlank(c) || c == u'\t';
 }
 
-// The signs that set a word apart from its code, besides blanks.
+// The signs that set a word apart from its code, read like blanks: ": - . / =" and what
+// invoices print there besides ("ABA# ...", "(ABA) ...", "ABA, ...", "BLZ° ...").
 bool labelSign(QChar c) {
-    return c == u':' || c == u'-' || c == u'.' || c == u'/' || c == u'=';
+    return c == u':' || c == u'-' || c == u'.' || c == u'/' || c == u'=' || c == u'#' ||
+           c == u',' || c == u')' || c == QChar(0x00B0);
 }
 
 // Where the word ends in text from start on, or -1 when text does not begin with it (letters in
@@ -242,6 +248,74 @@ qsizetype matchWord(const QString& text, qsizetype start, QLatin1String word) {
     return at;
 }
 
+// The word a code begins with: what it says of the code and where the code starts.
+struct LabelMatch {
+    const CodeLabel* label = nullptr;
+    qsizetype wordEnd = 0;
+    qsizetype codeStart = 0;
+};
+
+std::optional<LabelMatch> matchLabel(const QString& text) {
+    // Blanks, and a bracket the word stands in ("(ABA) 021000021").
+    qsizetype start = 0;
+    while (start < text.size() && (labelBlank(text.at(start)) || text.at(start) == u'('))
+        ++start;
+    for (const CodeLabel& label : codeLabels) {
+        const qsizetype end = matchWord(text, start, QLatin1String(label.word));
+        if (end < 0)
+            continue;
+        // Blanks and signs, each read like a blank.
+        qsizetype at = end;
+        while (at < text.size() && (labelBlank(text.at(at)) || labelSign(text.at(at))))
+            ++at;
+        if (at >= text.size())
+            continue;
+        // A word joined to its code only before a digit, which no BIC has in its first six
+        // characters ("SC601613", but the BIC "SCBLGB2L").
+        if (at == end && !ibanDigit(text.at(at)))
+            continue;
+        return LabelMatch{&label, end, at};
+    }
+    return std::nullopt;
+}
+
+// A BIC written in groups whose bank's four letters spell a word ("BANK GB2L", "IFSC IN BB"):
+// the word set apart by blanks alone, and after it the BIC's country and place, in one group or
+// two, and its branch: the groups a BIC is printed in. Four letters alone after the word stay the
+// code it names ("BANK ABNA", "BANK INGB", "IFSC SBIN" on the way to "IFSC SBIN0005943"), and so
+// does any group that no BIC is printed in ("BANK COBADEF" is the bank's code, never the BIC
+// BANKCOBADEF).
+bool bicInGroups(const QString& text, const LabelMatch& match) {
+    const QString word = text.left(match.wordEnd).trimmed();
+    if (word.size() != 4 || !IsBIC(PlainBIC(text)))
+        return false;
+    for (qsizetype i = match.wordEnd; i < match.codeStart; ++i)
+        if (!labelBlank(text.at(i)))
+            return false;
+    QList<qsizetype> groups;
+    qsizetype length = 0;
+    bool digit = false;
+    for (qsizetype i = match.codeStart; i <= text.size(); ++i) {
+        if (i == text.size() || labelBlank(text.at(i))) {
+            if (length > 0)
+                groups << length;
+            length = 0;
+        } else {
+            digit = digit || ibanDigit(text.at(i));
+            ++length;
+        }
+    }
+    const QList<QList<qsizetype>> printed = {{4}, {2, 2}, {4, 3}, {2, 2, 3}};
+    if (!printed.contains(groups))
+        return false;
+    return digit || groups != QList<qsizetype>{4};
+}
+
+// Six letters, the last two a country, then one or two letters or digits: a BIC cut short.
+bool cutBIC(const QString& plain) {
+    return (plain.size() == 9 || plain.size() == 10) && bicHead(plain);
+}
+
 } // namespace
 
 bool IsCountryCode(const QString& vstrCode) {
@@ -256,37 +330,20 @@ bool IsCountryCode(const QString& vstrCode) {
 }
 
 BankCodeKind BankCodeLabel(const QString& vstrCode, QString* rstrCode) {
-    qsizetype start = 0;
-    while (start < vstrCode.size() && labelBlank(vstrCode.at(start)))
-        ++start;
-    for (const CodeLabel& label : codeLabels) {
-        const qsizetype end = matchWord(vstrCode, start, QLatin1String(label.word));
-        if (end < 0)
-            continue;
-        // Blanks, one sign (":", "-", ".", "/" or "="), blanks.
-        qsizetype at = end;
-        while (at < vstrCode.size() && labelBlank(vstrCode.at(at)))
-            ++at;
-        if (at < vstrCode.size() && labelSign(vstrCode.at(at)))
-            ++at;
-        while (at < vstrCode.size() && labelBlank(vstrCode.at(at)))
-            ++at;
-        if (at >= vstrCode.size())
-            continue;
-        // A word joined to its code only before a digit, which no BIC has in its first six
-        // characters ("SC601613", but the BIC "SCBLGB2L").
-        if (at == end && !ibanDigit(vstrCode.at(at)))
-            continue;
-        const QString code = vstrCode.mid(at);
+    const std::optional<LabelMatch> match = matchLabel(vstrCode);
+    if (!match || bicInGroups(vstrCode, *match)) {
         if (rstrCode)
-            *rstrCode = code;
-        if (label.kind != BankCodeKind::Unnamed)
-            return label.kind;
-        return IsBIC(PlainBIC(code)) ? BankCodeKind::BIC : BankCodeKind::National;
+            *rstrCode = vstrCode;
+        return BankCodeKind::Unnamed;
     }
+    const QString code = vstrCode.mid(match->codeStart);
     if (rstrCode)
-        *rstrCode = vstrCode;
-    return BankCodeKind::Unnamed;
+        *rstrCode = code;
+    if (match->label->kind != BankCodeKind::Unnamed)
+        return match->label->kind;
+    // "BANK" before a BIC, or before one cut short, names a BIC.
+    const QString plain = PlainBIC(code);
+    return IsBIC(plain) || cutBIC(plain) ? BankCodeKind::BIC : BankCodeKind::National;
 }
 
 QString BankCodeWithoutLabel(const QString& vstrCode) {
@@ -321,21 +378,35 @@ bool BankCodeMeantAsBIC(const QString& vstrCode) {
     }
     // A BIC of eight characters with one or two of its branch's: a BIC cut short or mistyped.
     const QString plain = PlainBIC(code);
-    return (plain.size() == 9 || plain.size() == 10 || IsBIC(plain)) && bicHead(plain);
+    return IsBIC(plain) || cutBIC(plain);
 }
 
-QString StoredBankCode(const QString& vstrCode) {
-    QString code;
-    if (BankCodeLabel(vstrCode, &code) != BankCodeKind::National && IsBIC(PlainBIC(code)))
-        return PlainBIC(code);
-    // A national code as written, without the no-break or other typesetting blanks a copy from
-    // a document holds: an order file carries its plain blanks only.
+namespace {
+
+// The text without the no-break and other typesetting blanks a copy from a document holds: an
+// order file carries its plain blanks only.
+QString withoutTypesetBlanks(const QString& text) {
     QString out;
-    out.reserve(vstrCode.size());
-    for (QChar c : vstrCode)
+    out.reserve(text.size());
+    for (QChar c : text)
         if (c == u' ' || !IsGroupBlank(c))
             out += c;
     return out;
+}
+
+} // namespace
+
+QString StoredBankCode(const QString& vstrCode) {
+    QString code;
+    const BankCodeKind kind = BankCodeLabel(vstrCode, &code);
+    if (kind != BankCodeKind::National && IsBIC(PlainBIC(code)))
+        return PlainBIC(code);
+    // A national code as written; one whose word leaves it no room in the field the files write
+    // it in, without the word, whole.
+    const QString written = withoutTypesetBlanks(vstrCode);
+    if (kind == BankCodeKind::National && written.trimmed().size() > BankCodeLength)
+        return withoutTypesetBlanks(code);
+    return written;
 }
 
 bool IsBIC(const QString& vstrText) {

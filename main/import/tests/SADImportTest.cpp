@@ -561,20 +561,25 @@ TEST_F(SADImportTest, AForeignBankCodeIsReadAsPeopleWriteItAndComparedByItsValue
     const QByteArray de = "DE89370400440532013000", it = "IT60X0542811101000000123456",
                      gb = "GB29NWBK60161331926819", nl = "NL91ABNA0417164300",
                      li = "LI21088100002324013AA", lu = "LU280019400644750000",
-                     ie = "IE29AIBK93115212345678", at = "AT611904300234573201";
-    // Accounts that are no IBAN: Australia's and Canada's.
-    const QByteArray au = "123456789", ca = "000123456789";
+                     ie = "IE29AIBK93115212345678", at = "AT611904300234573201",
+                     fr = "FR1420041010050500013M02606", lv = "LV80BANK0000435195001";
+    // A British IBAN whose bank's letters are "BANK".
+    const QByteArray gbBank = "GB05BANK60161331926819";
+    // Accounts that are no IBAN: Australia's, Canada's and one of the United States.
+    const QByteArray au = "123456789", ca = "000123456789", us = "4567890123";
     // The countries' numbers as the reference data gives them (Germany's set above).
     const struct {
         const char* iban;
         const char* country;
-    } countries[] = {{"DE", "054"}, {"IT", "380"}, {"GB", "826"}, {"NL", "528"},
-                     {"LI", "438"}, {"LU", "442"}, {"IE", "372"}, {"AT", "040"}};
+    } countries[] = {{"DE", "054"}, {"IT", "380"}, {"GB", "826"}, {"NL", "528"}, {"LI", "438"},
+                     {"LU", "442"}, {"IE", "372"}, {"AT", "040"}, {"FR", "250"}, {"LV", "428"}};
     const auto countryOf = [&](const QByteArray& iban) {
         if (iban == au)
             return QByteArray("036");
         if (iban == ca)
             return QByteArray("124");
+        if (iban == us)
+            return QByteArray("840");
         for (const auto& c : countries)
             if (iban.startsWith(c.iban))
                 return QByteArray(c.country);
@@ -653,6 +658,22 @@ TEST_F(SADImportTest, AForeignBankCodeIsReadAsPeopleWriteItAndComparedByItsValue
         {"letters of another Dutch bank named BANK", "BANK RABO", nl, nullptr},
         // A word the rule does not know leaves the code as written.
         {"a code after a word the rule does not know", "Code: 12345", de, "Code: 12345"},
+        // A sign between a word and its code as invoices print it reads like a blank; a code
+        // after a word the rule does not know and such a sign is left as written.
+        {"ABA and a hash", "ABA# 021000021", us, "ABA# 021000021"},
+        {"ABA and a hash before the code", "ABA #021000021", us, "ABA #021000021"},
+        {"a routing number named RTN", "RTN# 021000021", us, "RTN# 021000021"},
+        {"ABA in brackets", "(ABA) 021000021", us, "(ABA) 021000021"},
+        {"ABA and a comma", "ABA, 021000021", us, "ABA, 021000021"},
+        {"a French bank's number after N\xB0", "N\xB0 20041", fr, "N\xB0 20041"},
+        // A BIC in groups whose bank's letters are a word of the rule, beside its bank's IBAN.
+        {"a BIC in groups whose bank is BANK", "BANK GB2L", gbBank, "BANKGB2L"},
+        {"the same in small letters", "bank gb2l", gbBank, "BANKGB2L"},
+        {"a Latvian BIC in groups whose bank is BANK", "BANK LV2X", lv, "BANKLV2X"},
+        {"a BIC in groups of another bank than the IBAN's", "BANK GB2L", gb, nullptr},
+        // "BANK" before a BIC cut short names a BIC, which it is not, as "BIC" does.
+        {"a BIC cut short named BANK", "Bank: COBADEFFX", de, nullptr, true},
+        {"a BIC cut short named BIC", "BIC: COBADEFFX", de, nullptr, true},
     };
     for (const bool of128 : {false, true})
         for (const auto& c : cases) {
@@ -848,13 +869,20 @@ TEST_F(SADImportTest, ANationalBankCodeOfLettersIsImportedAsWrittenAndReadBackFr
         {"BIC-COBADEFF", "DE89370400440532013000", "DE", "COBADEFF", true},
         {"SWIFT-BKAUATWW", "AT111200000000123456", "AT", "BKAUATWW", true},
         {"BIC=COBADEFF", "AT611904300234573201", "AT", "COBADEFF", true},
+        // Signs between a word and its code, a word the rule does not know, a BIC in groups
+        // whose bank's letters are a word.
+        {"ABA# 021000021", "123456789", "US", "ABA# 021000021", false},
+        {"(ABA) 021000021", "123456789", "US", "(ABA) 021000021", false},
+        {"RTN, 021000021", "123456789", "US", "RTN, 021000021", false},
+        {"N\xB0 20041", "FR1420041010050500013M02606", "FR", "N\xB0 20041", false},
+        {"BANK LV2X", "LV80BANK0000435195001", "LV", "BANKLV2X", true},
     };
     const struct {
         const char* iso;
         const char* sad;
-    } numbers[] = {{"IN", "356"}, {"MT", "470"}, {"BG", "100"}, {"LV", "428"},
-                   {"GI", "292"}, {"GB", "826"}, {"IE", "372"}, {"NL", "528"},
-                   {"AT", "040"}, {"US", "840"}, {"AU", "036"}, {"CA", "124"}};
+    } numbers[] = {{"IN", "356"}, {"MT", "470"}, {"BG", "100"}, {"LV", "428"}, {"GI", "292"},
+                   {"GB", "826"}, {"IE", "372"}, {"NL", "528"}, {"AT", "040"}, {"US", "840"},
+                   {"AU", "036"}, {"CA", "124"}, {"FR", "250"}};
     for (const auto& n : numbers)
         exec(QStringLiteral("UPDATE Countries SET CTY_SADCode=%1 WHERE CTY_Code='%2'")
                  .arg(QLatin1String(n.sad), QLatin1String(n.iso)));

@@ -132,6 +132,10 @@ ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
     // A BIC is read whole: the box shows its 11 letters and digits, in the room of the bank's
     // address it takes the place of.
     fitLength(txtBNK_SWIFT, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), 2565);
+    // The word printed before a BIC has room while it is typed ("BANK COBADEFF" stays set
+    // apart until its code is a BIC); the box's 11 characters count the BIC.
+    txtBNK_SWIFT->setProperty(BoxGuard::CodeLengthProperty, 11);
+    txtBNK_SWIFT->setMaxLength(11 + BoxGuard::LabelRoom);
     lblInstructions = addLabel(fraBank, QStringLiteral("lblInstructions"), 4335, 315, 3000, 240);
     picInstructions =
         addPanel(fraBank, QStringLiteral("picInstructions"), 4335, 555, 3810, 1185, false);

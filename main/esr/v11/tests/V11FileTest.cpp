@@ -207,6 +207,53 @@ TEST(V11File, TheEndOfFileMarkEndsTheFile) {
     EXPECT_FALSE(cut.Checked());
 }
 
+// The part of a file after its end mark, saved as a file of its own as the program advises, is
+// read whatever filler it begins with: line ends, blanks, NULs or zeros a transfer or a disk
+// padded the first file with, on lines of their own or straight before the first record.
+// Anything else before the first record still leaves no credit file.
+TEST(V11File, ThePartAfterAnEndMarkSavedOnItsOwnIsRead) {
+    const QList<QByteArray> group = {
+        credit("102", "010002002", "7", 99), credit("002", "010002002", "8", 1),
+        credit("002", "010002002", "9", 100), total("010002002", 200, 3, "240304")};
+    const QByteArray second = file(group);
+    const struct {
+        const char* what;
+        QByteArray before;
+        bool read;
+    } cases[] = {
+        {"a line end", "\r\n", true},
+        {"blanks", "   ", true},
+        {"blanks on a line", "   \t \r\n", true},
+        {"NULs", QByteArray(382, '\0'), true},
+        {"NULs on a line", QByteArray(100, '\0') + "\r\n", true},
+        {"zeros", QByteArray(382, '0'), true},
+        {"one zero", "0", true},
+        {"zeros on lines", QByteArray(100, '0') + "\n" + QByteArray(28, '0') + "\n", true},
+        {"NULs, blanks and zeros", QByteArray(3, '\0') + "  " + QByteArray(5, '0'), true},
+        {"a line end and zeros", "\r\n" + QByteArray(50, '0'), true},
+        // Not filler: a sign, a letter, another digit.
+        {"a sign", "*", false},
+        {"a letter on a line", "x\r\n", false},
+        {"another digit", "9", false},
+        {"zeros and a letter", QByteArray(20, '0') + "x", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QByteArray bytes = k.before + second;
+        EXPECT_EQ(V11File::IsESRFile(bytes), k.read);
+        V11File f;
+        EXPECT_EQ(f.Read(bytes), k.read)
+            << "record " << f.BadRecord() << ": " << f.BadReason().toStdString();
+        if (!k.read)
+            continue;
+        QList<QByteArray> raws;
+        for (const V11Record& r : f.Records())
+            raws << r.raw;
+        EXPECT_TRUE(raws == group) << raws.size() << " records";
+        EXPECT_FALSE(f.MoreAfterMark());
+    }
+}
+
 TEST(V11File, DamagedRecordsRefuseTheWholeFile) {
     const QByteArray c = credit("002", "010001628", "1", 100);
     const QByteArray t = total("010001628", 200, 2, "240304");

@@ -466,6 +466,12 @@ TEST(BoxGuardEntry, AValueGoesInInItsStoredForm) {
     named->setProperty(BoxGuard::KindProperty, "bankcode");
     named->setProperty(BoxGuard::CodeLengthProperty, 15);
     named->setMaxLength(15 + BoxGuard::LabelRoom);
+    // A BIC's box as the payment abroad has it: 11 characters of BIC, and room for the word
+    // before it while it is typed.
+    auto* swift = new QLineEdit(&window);
+    swift->setObjectName("txtBNK_SWIFT");
+    swift->setProperty(BoxGuard::CodeLengthProperty, 11);
+    swift->setMaxLength(11 + BoxGuard::LabelRoom);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -519,9 +525,29 @@ TEST(BoxGuardEntry, AValueGoesInInItsStoredForm) {
         {named, Typed, "", "SWIFT: DEUTDEFF5", "SWIFT: DEUTDEFF5", 16},
         {named, Pasted, "", "SWIFT: DEUTDEFF500", "DEUTDEFF500", 11},
         {named, Typed, "", "SORTCODE 200000", "SORTCODE 200000", 15},
-        // A national code keeps its word, which its length counts: the key past it is not typed.
-        {named, Typed, "", "SORTCODE 2000001", "SORTCODE 200000", 15},
+        // So does a national code: a code and its word longer than the 15 characters it is
+        // stored in keep the code, whole, and leave out the word. A code without a word that is
+        // longer itself is cut at the box's length.
+        {named, Typed, "", "SORTCODE 2000001", "2000001", 7},
+        {named, Typed, "", "IFSC SBIN0005943", "SBIN0005943", 11},
+        {named, Typed, "", "sort code 601613", "601613", 6},
+        {named, Typed, "", "Sort code 60-16-13", "60-16-13", 8},
+        {named, Composed, "", "IFSC SBIN0005943", "SBIN0005943", 11},
+        {named, Typed, "", "ABA# 021000021", "ABA# 021000021", 14},
         {named, Typed, "", "123456789012345678", "123456789012345", 15},
+        // "BANK" before a BIC is read as it is typed, in a BIC's box too, and never makes another
+        // BIC of the letters after it; a BIC in groups whose bank's letters spell a word is that
+        // BIC.
+        {swift, Typed, "", "BANK COBADEFF", "COBADEFF", 8},
+        {swift, Typed, "", "bank cobadeffxxx", "COBADEFFXXX", 11},
+        {swift, Typed, "", "Bank: COBADEFF", "COBADEFF", 8},
+        {swift, Composed, "", "BANK COBADEFF", "COBADEFF", 8},
+        {swift, Typed, "", "BANK GB2L", "BANKGB2L", 8},
+        {swift, Typed, "", "COBADEFFXXXX", "COBADEFFXXX", 11},
+        {bic, Pasted, "", "BANK COBADEFF", "COBADEFF", 8},
+        {named, Typed, "", "BANK COBADEFF", "COBADEFF", 8},
+        {named, Typed, "", "BANK GB2L", "BANKGB2L", 8},
+        {named, Typed, "", "IFSC IN BB", "IFSCINBB", 8},
         {clearing, Pasted, "", "230 ", "230", 3},
         {clearing, Pasted, "", " 230", "230", 3},
         {clearing, Pasted, "", "\u00A0230\t\r\n", "230", 3},

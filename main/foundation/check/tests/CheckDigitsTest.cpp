@@ -591,8 +591,9 @@ TEST(BIC, EveryWordThatNamesACodeIsReadAsThatName) {
         {"S/C 60-16-13", BankCodeKind::National, "60-16-13", false, "S/C 60-16-13"},
         {"Sortcode 601613", BankCodeKind::National, "601613", false, "Sortcode 601613"},
         {"SORTCODE 200000", BankCodeKind::National, "200000", false, "SORTCODE 200000"},
-        {"Sort code: 60-16-13", BankCodeKind::National, "60-16-13", false, "Sort code: 60-16-13"},
-        {"sort  code 601613", BankCodeKind::National, "601613", false, "sort  code 601613"},
+        // A code whose word leaves it no room in the 15 characters it is stored in: the code.
+        {"Sort code: 60-16-13", BankCodeKind::National, "60-16-13", false, "60-16-13"},
+        {"sort  code 601613", BankCodeKind::National, "601613", false, "601613"},
         {"NSC 601613", BankCodeKind::National, "601613", false, "NSC 601613"},
         {"NSC 93-11-52", BankCodeKind::National, "93-11-52", false, "NSC 93-11-52"},
         {"NSC931152", BankCodeKind::National, "931152", false, "NSC931152"},
@@ -601,8 +602,9 @@ TEST(BIC, EveryWordThatNamesACodeIsReadAsThatName) {
         {"BSB: 062-000", BankCodeKind::National, "062-000", false, "BSB: 062-000"},
         {"ABI: 05428", BankCodeKind::National, "05428", false, "ABI: 05428"},
         {"CC: 000300002", BankCodeKind::National, "000300002", false, "CC: 000300002"},
-        {"IFSC: SBIN0005943", BankCodeKind::National, "SBIN0005943", false, "IFSC: SBIN0005943"},
-        {"ifsc sbin0005943", BankCodeKind::National, "sbin0005943", false, "ifsc sbin0005943"},
+        {"IFSC: SBIN0005943", BankCodeKind::National, "SBIN0005943", false, "SBIN0005943"},
+        {"ifsc sbin0005943", BankCodeKind::National, "sbin0005943", false, "sbin0005943"},
+        {"IFSC:SBIN0005943", BankCodeKind::National, "SBIN0005943", false, "SBIN0005943"},
         {"ABA=021000021", BankCodeKind::National, "021000021", false, "ABA=021000021"},
         {"BLZ. 37040044", BankCodeKind::National, "37040044", false, "BLZ. 37040044"},
         {"BIC-COBADEFF", BankCodeKind::BIC, "COBADEFF", true, "COBADEFF"},
@@ -638,6 +640,66 @@ TEST(BIC, EveryWordThatNamesACodeIsReadAsThatName) {
         EXPECT_EQ(BankCodeIsBIC(code), c.bic);
         EXPECT_EQ(StoredBankCode(code).toStdString(), c.stored);
         EXPECT_EQ(BankCodeMeantAsBIC(code), c.bic);
+    }
+}
+
+// What invoices print between a word and its code ("#", "°", a word in brackets, a comma) sets
+// the word apart as a blank does; a word the rule does not know leaves the text as written. A
+// BIC written in groups whose bank's letters spell a word ("BANK GB2L") is that BIC, and no
+// word makes another code of the letters after it ("BANK COBADEF" is no BIC BANKCOBADEF).
+// "BANK" before a BIC cut short names a BIC, as "BIC" does. A national code whose word leaves it
+// no room in the 15 characters it is stored and written in is stored without its word.
+TEST(BIC, SignsAfterAWordBicsInGroupsAndLongNamedCodes) {
+    const struct {
+        const char* code;
+        BankCodeKind kind;
+        const char* rest;
+        bool bic;
+        bool meantAsBIC;
+        const char* stored;
+    } cases[] = {
+        {"ABA# 021000021", BankCodeKind::National, "021000021", false, false, "ABA# 021000021"},
+        {"ABA #021000021", BankCodeKind::National, "021000021", false, false, "ABA #021000021"},
+        {"RTN# 021000021", BankCodeKind::National, "021000021", false, false, "RTN# 021000021"},
+        {"RTN 021000021", BankCodeKind::National, "021000021", false, false, "RTN 021000021"},
+        {"(ABA) 021000021", BankCodeKind::National, "021000021", false, false, "(ABA) 021000021"},
+        {"ABA, 021000021", BankCodeKind::National, "021000021", false, false, "ABA, 021000021"},
+        {"BLZ° 37040044", BankCodeKind::National, "37040044", false, false, "BLZ° 37040044"},
+        {"(BIC) COBADEFF", BankCodeKind::BIC, "COBADEFF", true, true, "COBADEFF"},
+        {"SWIFT# BKAUATWW", BankCodeKind::BIC, "BKAUATWW", true, true, "BKAUATWW"},
+        {"N° 20041", BankCodeKind::Unnamed, "N° 20041", false, false, "N° 20041"},
+        // BICs in groups whose bank's letters are a word of the rule.
+        {"BANK GB2L", BankCodeKind::Unnamed, "BANK GB2L", true, true, "BANKGB2L"},
+        {"bank gb2l", BankCodeKind::Unnamed, "bank gb2l", true, true, "BANKGB2L"},
+        {"SORT GB21", BankCodeKind::Unnamed, "SORT GB21", true, true, "SORTGB21"},
+        {"IFSC IN BB", BankCodeKind::Unnamed, "IFSC IN BB", true, true, "IFSCINBB"},
+        {"BANK LV2X", BankCodeKind::Unnamed, "BANK LV2X", true, true, "BANKLV2X"},
+        {"BANK GB2L XXX", BankCodeKind::Unnamed, "BANK GB2L XXX", true, true, "BANKGB2LXXX"},
+        // A bank's own letters after "BANK", and a BIC after it, still as before.
+        {"BANK ABNA", BankCodeKind::National, "ABNA", false, false, "BANK ABNA"},
+        {"BANK INGB", BankCodeKind::National, "INGB", false, false, "BANK INGB"},
+        {"IFSC SBIN", BankCodeKind::National, "SBIN", false, false, "IFSC SBIN"},
+        {"BANK COBADEFF", BankCodeKind::BIC, "COBADEFF", true, true, "COBADEFF"},
+        {"BANK COBADEF", BankCodeKind::National, "COBADEF", false, false, "BANK COBADEF"},
+        {"BANK COBADEFFXXX", BankCodeKind::BIC, "COBADEFFXXX", true, true, "COBADEFFXXX"},
+        // "BANK" before a BIC cut short names a BIC cut short, as "BIC" does.
+        {"Bank: COBADEFFX", BankCodeKind::BIC, "COBADEFFX", false, true, "Bank: COBADEFFX"},
+        {"BIC: COBADEFFX", BankCodeKind::BIC, "COBADEFFX", false, true, "BIC: COBADEFFX"},
+        // A national code and its word longer than 15 characters: the code alone.
+        {"IFSC SBIN0005943", BankCodeKind::National, "SBIN0005943", false, false, "SBIN0005943"},
+        {"Sort code 60-16-13", BankCodeKind::National, "60-16-13", false, false, "60-16-13"},
+        {"sort code 601613", BankCodeKind::National, "601613", false, false, "601613"},
+        {"SORTCODE 200000", BankCodeKind::National, "200000", false, false, "SORTCODE 200000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromUtf8(c.code);
+        QString rest;
+        EXPECT_EQ(int(BankCodeLabel(code, &rest)), int(c.kind));
+        EXPECT_EQ(rest.toStdString(), c.rest);
+        EXPECT_EQ(BankCodeIsBIC(code), c.bic);
+        EXPECT_EQ(BankCodeMeantAsBIC(code), c.meantAsBIC);
+        EXPECT_EQ(StoredBankCode(code).toStdString(), c.stored);
     }
 }
 
