@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <sys/stat.h>
+
 namespace AccessAcl {
 
 // The access ACL of the file path leads to; empty where it has none (or its disk keeps none).
@@ -19,11 +21,18 @@ bool read(const QByteArray& path, QByteArray* racl);
 // False with errno where the system refused it.
 bool give(int fd, QByteArray acl, bool groupKept, bool readWhereWrite = false);
 
+// The same, for a file put in place of earlier or made beside it (as stat gave earlier). Where
+// the file has another owner than earlier (a colleague's compaction or restore), earlier's owner
+// gets a named entry with the rights she had; where it has another group, earlier's group gets
+// one with the rights it had, and the file's own group no more than everyone.
+bool give(int fd, QByteArray acl, const struct stat& earlier, bool readWhereWrite = false);
+
 // Takes any access ACL from the open file: its permission bits alone count.
 void drop(int fd);
 
-// Gives the open file the access ACL of model where model has one; 1 where it was given, 0
-// where model has none (nothing done), -1 with errno where it could not be read or given.
+// Gives the open file the access ACL of model where model has one, as give does with model's
+// owner and group; 1 where it was given, 0 where model has none (nothing done), -1 with errno
+// where it could not be read or given.
 int giveOf(int fd, const QByteArray& model, bool groupKept, bool readWhereWrite = false);
 
 } // namespace AccessAcl

@@ -397,8 +397,9 @@ bool UserFileWriter::giveAttributes() {
         return true;
     // The ACL sets the group class to its mask and brings the named entries back; a group that
     // could not be kept loses its own entry's rights beyond everyone's there, while the mask and
-    // the named entries (the colleagues the file was shared with) stay.
-    if (!acl.isEmpty() && !AccessAcl::give(m_fd, acl, groupKept))
+    // the named entries (the colleagues the file was shared with) stay, and an owner or group
+    // that could not be kept is named with the rights it had.
+    if (!acl.isEmpty() && !AccessAcl::give(m_fd, acl, earlier))
         return failWith(Failure::Attributes, errno);
     if (::fstat(m_fd, &own) != 0)
         return failWith(Failure::Attributes, errno);
@@ -409,8 +410,10 @@ bool UserFileWriter::giveAttributes() {
     const bool groupOpened = !groupKept && acl.isEmpty() && beyondEveryone(own.st_mode) != 0;
     if (groupOpened && ::fchmod(m_fd, own.st_mode & 07777 & ~beyondEveryone(own.st_mode)) == 0)
         ::fstat(m_fd, &own);
-    // Never more open than the earlier file, whatever the file system took of the above.
-    if ((own.st_mode & 0777 & ~wanted) != 0 ||
+    // Never more open than the earlier file, whatever the file system took of the above. Under
+    // an ACL the group class is the mask, which opens for the earlier owner named there.
+    const mode_t judged = acl.isEmpty() || own.st_uid == earlier.st_uid ? 0777 : 0707;
+    if ((own.st_mode & judged & ~wanted) != 0 ||
         (!groupKept && acl.isEmpty() && beyondEveryone(own.st_mode) != 0))
         return failWith(Failure::Attributes, chmodResult != 0 ? chmodError : EPERM);
     return true;

@@ -57,7 +57,10 @@ void giveModel(int fd, const Model& model) {
         mode &= ~(mode & 0070 & ~((mode & 0007) << 3));
     if ((st.st_mode & 07777) != mode)
         (void)!::fchmod(fd, mode);
-    if (withAcl)
+    struct stat earlier {};
+    if (withAcl && ::stat(model.path.constData(), &earlier) == 0)
+        (void)AccessAcl::give(fd, acl, earlier);
+    else if (withAcl)
         (void)AccessAcl::give(fd, acl, st.st_gid == model.gid);
 }
 

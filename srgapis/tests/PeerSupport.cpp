@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -44,30 +45,135 @@ bool portBindable(int port) {
 
 } // namespace
 
+namespace {
+
+// The folder of the port locks, shared by the test programs that run side by side: in the
+// temporary folder they were started with (a test program moves its own TMPDIR into a folder of
+// its own, and tells the one it was given), one per user, since a folder another user made would
+// refuse our lock files.
+std::string portLockFolder() {
+    const char* shared = std::getenv("SRGTEST_SHARED_TMPDIR");
+    if (!shared || !*shared)
+        shared = std::getenv("TMPDIR");
+    const std::string base = shared && *shared ? shared : "/tmp";
+    return base + "/srgtest-ports-" + std::to_string(::getuid());
+}
+
+struct HeldPort {
+    std::string file;
+    int fd;
+};
+
+std::vector<HeldPort>& heldPorts() {
+    static std::vector<HeldPort> held;
+    return held;
+}
+
+pid_t& portsOwner() {
+    static pid_t owner = 0;
+    return owner;
+}
+
+// Whether the name still leads to the file the descriptor holds: a file another program took
+// away (while holding its lock) is no lock any more.
+bool stillNamed(int fd, const std::string& file) {
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(file.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// The lock file of that name, locked for this process; -1 where another process holds it.
+int lockPortFile(const std::string& folder, const std::string& file) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == ENOENT) {
+            // The folder went with the last program that used it.
+            ::mkdir(folder.c_str(), 0700);
+            continue;
+        }
+        if (fd < 0)
+            return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        if (stillNamed(fd, file))
+            return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
+// Removes a lock file while holding its lock, so that nobody who opened it before takes it.
+void removeLocked(const std::string& file, int fd) {
+    ::unlink(file.c_str());
+    ::close(fd);
+}
+
+// At the end of the program that took them: its lock files go, and the folder with the last.
+void releasePorts() {
+    if (portsOwner() != ::getpid())
+        return;
+    for (const HeldPort& port : heldPorts())
+        removeLocked(port.file, port.fd);
+    heldPorts().clear();
+    ::rmdir(portLockFolder().c_str());
+}
+
+// Lock files that programs killed on the way left: nobody holds them.
+void sweepLeftovers(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string file = folder + "/" + entry->d_name;
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, file))
+            removeLocked(file, fd);
+        else
+            ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
 int freePort() {
     static std::mutex lock;
     static int next = -1;
     std::lock_guard<std::mutex> guard(lock);
-    // One folder per user: a folder another user made would refuse our lock files.
-    std::string folder = "/tmp/srgtest-ports-" + std::to_string(::getuid());
+    const std::string folder = portLockFolder();
     ::mkdir(folder.c_str(), 0700);
-    if (next < 0)
+    if (next < 0) {
         next = static_cast<int>(std::random_device{}() % kTestPorts);
+        sweepLeftovers(folder);
+    }
+    if (portsOwner() != ::getpid()) {
+        // A forked child (a death test) takes its own; its parent's stay with the parent.
+        heldPorts().clear();
+        // Registered after the list is made: it runs before the list goes.
+        if (portsOwner() == 0)
+            std::atexit(&releasePorts);
+        portsOwner() = ::getpid();
+    }
     for (int tried = 0; tried < kTestPorts; ++tried) {
         int port = kFirstTestPort + next;
         next = (next + 1) % kTestPorts;
-        std::string file = folder + "/" + std::to_string(port);
-        int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+        const std::string file = folder + "/" + std::to_string(port);
+        // The lock stays with the open file until this process ends.
+        const int fd = lockPortFile(folder, file);
         if (fd < 0)
             continue;
-        // The lock stays with the open file until this process ends.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            continue;
-        }
-        if (portBindable(port))
+        if (portBindable(port)) {
+            heldPorts().push_back({file, fd});
             return port;
-        ::close(fd);
+        }
+        removeLocked(file, fd);
     }
     std::fprintf(stderr, "no free test port between %d and %d\n", kFirstTestPort,
                  kFirstTestPort + kTestPorts - 1);

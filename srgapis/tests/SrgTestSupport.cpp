@@ -29,6 +29,10 @@ struct RunFolder {
             return;
         path = pattern;
         owner = ::getpid();
+        // What the test programs running side by side share (the locks of their ports) stays
+        // in the folder they were given, for this program and the programs it starts.
+        ::setenv("SRGTEST_SHARED_TMPDIR", (error ? std::filesystem::path("/tmp") : base).c_str(),
+                 0);
         ::setenv("TMPDIR", path.c_str(), 1);
     }
     ~RunFolder() {

@@ -281,8 +281,36 @@ private:
             m_why = QStringLiteral("the disk did not mount on ") + m_mount;
             m_mounted = false;
         }
+        // The stick is in once its top folder can be read: on a busy machine the server just
+        // started may not serve it yet, and a test that went on would meet a cut connection.
+        if (m_mounted && !readable()) {
+            m_why = QStringLiteral("the disk mounted on %1 cannot be read: %2")
+                        .arg(m_mount, QString::fromLocal8Bit(std::strerror(errno)));
+            m_mounted = false;
+        }
         if (m_mounted)
             m_why.clear();
+    }
+
+    // Whether the top folder can be listed; waits while the disk is not yet connected (a
+    // minute at most, only so that a broken server does not hold the test for ever).
+    bool readable() const {
+        const QByteArray mount = QFile::encodeName(m_mount);
+        for (int attempt = 0; attempt < 6000; ++attempt) {
+            if (DIR* dir = ::opendir(mount.constData())) {
+                errno = 0;
+                const bool read = ::readdir(dir) != nullptr || errno == 0;
+                const int error = errno;
+                ::closedir(dir);
+                errno = error;
+                if (read)
+                    return true;
+            }
+            if (errno != ENOTCONN && errno != EAGAIN && errno != EINTR && errno != EIO)
+                return false;
+            ::usleep(10000);
+        }
+        return false;
     }
 
 #if defined(__x86_64__)

@@ -1,4 +1,5 @@
 #include "UserFileWriter.h"
+#include "AccessAcl.h"
 #include "DiskNames.h"
 
 #include "CaseBlindDisk.h"
@@ -1495,3 +1496,62 @@ TEST_F(UserFileWriterTest, RefusesWhatIsNoRegularFile) {
 }
 
 } // namespace
+
+// A file given the ACL of one of another owner or group (a colleague's copy put in its place)
+// names the earlier owner and group with the rights they had; the mask opens for them alone,
+// every other entry keeps what the earlier mask let it have, and the file's own group gets no
+// more than everyone.
+TEST_F(UserFileWriterTest, AnAclGivenUnderAnotherOwnerNamesTheEarlierOwnerAndGroup) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of other users need root to be made";
+    constexpr uid_t kAnn = 42401;
+    constexpr uid_t kBob = 42402;
+    constexpr gid_t kAnns = 42403;
+    constexpr gid_t kBobs = 42404;
+    const struct {
+        const char* name;
+        mode_t mode;
+        const char* acl; // the earlier file's, given to it after its mode
+        uid_t owner;     // the new file's
+        gid_t group;
+        const char* expected; // as getfacl -c shows it
+    } rows[] = {
+        {"shared with Bob, his copy", 0600, "u:42402:rw-", kBob, kBobs,
+         "user::rw-\nuser:42401:rw-\nuser:42402:rw-\ngroup::---\ngroup:42403:---\n"
+         "mask::rw-\nother::---\n"},
+        {"a narrow mask opens for the owner alone", 0640, "u:42402:r--,u:42405:rwx,m::r--", kBob,
+         kBobs,
+         "user::rw-\nuser:42401:rw-\nuser:42402:r--\nuser:42405:r--\ngroup::---\n"
+         "group:42403:r--\nmask::rw-\nother::---\n"},
+        {"the group kept, only the owner named", 0660, "u:42402:rw-", kBob, kAnns,
+         "user::rw-\nuser:42401:rw-\nuser:42402:rw-\ngroup::rw-\nmask::rw-\nother::---\n"},
+        {"back to Ann: Bob named already", 0660, "u:42401:r--", kAnn, kAnns,
+         "user::rw-\nuser:42401:r--\nuser:42402:rw-\ngroup::rw-\nmask::rw-\nother::---\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString earlier = path(QStringLiteral("earlier"));
+        const QString made = path(QStringLiteral("made"));
+        QFile::remove(earlier);
+        QFile::remove(made);
+        ASSERT_TRUE(writeWhole(earlier, kEarlier));
+        ASSERT_TRUE(writeWhole(made, kEarlier));
+        const QByteArray earlierName = QFile::encodeName(earlier);
+        // The earlier file is Ann's, where the row's new file is Bob's, and Bob's where it is Ann's.
+        const uid_t earlierOwner = row.owner == kAnn ? kBob : kAnn;
+        ASSERT_EQ(::chown(earlierName.constData(), earlierOwner, kAnns), 0);
+        ASSERT_EQ(::chmod(earlierName.constData(), row.mode), 0);
+        ASSERT_TRUE(setAcl(earlier, QString::fromLatin1(row.acl)));
+        const int fd = ::open(QFile::encodeName(made).constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::fchown(fd, row.owner, row.group), 0);
+        QByteArray acl;
+        struct stat before {};
+        ASSERT_TRUE(AccessAcl::read(earlierName, &acl));
+        ASSERT_EQ(::stat(earlierName.constData(), &before), 0);
+        EXPECT_TRUE(AccessAcl::give(fd, acl, before));
+        ::close(fd);
+        EXPECT_EQ(aclOf(made).trimmed().toStdString(),
+                  QString::fromLatin1(row.expected).trimmed().toStdString());
+    }
+}

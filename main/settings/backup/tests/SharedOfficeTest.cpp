@@ -596,3 +596,72 @@ TEST_F(SharedOffice, InAFolderSharedByItsAclEachColleaguesStartOpensTheDatabaseA
     }
     EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
 }
+
+// Ann shares her folder, or her database alone, with Bob by naming him in its ACL (neither is in
+// the other's group). Bob's start compacts the database, or Bob restores a set over it: the file
+// in place is his, and Ann, her group and Bob all go on opening it, each start after the other's.
+TEST_F(SharedOffice, AnOwnerWhoNamedHerColleagueKeepsHerDatabaseAfterHisCompactionOrRestore) {
+    const struct {
+        const char* name;
+        const char* folderAcl;
+        mode_t mode; // the database's, before it is shared
+    } shares[] = {{"her folder shared", "u:%1:rwx,d:u:%1:rwx", 0660},
+                  {"her database shared", "u:%1:rwx", 0600}};
+    const struct {
+        const char* name;
+        QStringList (*args)(const QString& database, const QString& set);
+        const char* client;
+    } actions[] = {{"Bob's start",
+                    [](const QString& db, const QString&) {
+                        return QStringList{QStringLiteral("start"), db};
+                    },
+                    "Ann AG"},
+                   {"Bob's restore",
+                    [](const QString& db, const QString& set) {
+                        return QStringList{QStringLiteral("restore"), db, set};
+                    },
+                    "Set AG"}};
+    QStringList failedRows;
+    for (const auto& share : shares) {
+        for (const auto& action : actions) {
+            const QString row =
+                QLatin1String(share.name) + QStringLiteral(", ") + QLatin1String(action.name);
+            const QString folder = m_base.filePath(QStringLiteral("ann%1").arg(++m_offices));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(giveOwner(folder, kAnn, kAnnsGroup, share.mode & 0060 ? 0770 : 0750));
+            const QString database = folder + QStringLiteral("/quillora.db");
+            makeDatabase(database, "Ann AG");
+            ASSERT_TRUE(giveOwner(database, kAnn, kAnnsGroup, share.mode));
+            ASSERT_TRUE(file_conditions::setAcl(
+                folder, QString::fromLatin1(share.folderAcl).arg(kBob)));
+            ASSERT_TRUE(file_conditions::setAcl(database, QStringLiteral("u:%1:rw-").arg(kBob)));
+            QStringList faults;
+            const auto run = [&](uid_t user, const QStringList& args, gid_t alsoIn = gid_t(-1)) {
+                const gid_t group =
+                    user == kAnn ? kAnnsGroup : (user == kBob ? kBobsGroup : kEvesGroup);
+                const TrialOutcome outcome = as(user, 022, args, {}, group, alsoIn);
+                if (outcome.exitCode != 0)
+                    faults << QStringLiteral("%1 %2 ended (%3): %4")
+                                  .arg(user == kAnn ? "Ann's" : (user == kBob ? "Bob's" : "Eve's"),
+                                       args.first())
+                                  .arg(outcome.exitCode)
+                                  .arg(outcome.output);
+            };
+            run(kAnn, {QStringLiteral("start"), database});
+            run(kBob, action.args(database, m_set));
+            run(kAnn, {QStringLiteral("start"), database});
+            run(kBob, {QStringLiteral("start"), database});
+            run(kAnn, {QStringLiteral("start"), database});
+            // A member of Ann's group opens it where her group could.
+            if (share.mode & 0060)
+                run(kEve, {QStringLiteral("open"), database}, kAnnsGroup);
+            if (officeContent(database) != QLatin1String(action.client) + QStringLiteral("/ok"))
+                faults << QStringLiteral("the database holds ") + officeContent(database);
+            if (!faults.isEmpty())
+                failedRows << row + QStringLiteral(": ") + faults.join(u';') +
+                                  QStringLiteral("\n  the database's ACL: ") +
+                                  file_conditions::aclOf(database).simplified();
+        }
+    }
+    EXPECT_EQ(failedRows.join(u'\n').toStdString(), "");
+}

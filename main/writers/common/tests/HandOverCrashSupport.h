@@ -126,6 +126,22 @@ inline QList<double> pullPoints(quint32 seedOffset) {
     return points;
 }
 
+// Where the random kills of a write fall, as shares of an undisturbed write's work (0 to 1.3:
+// past 1 the write ends by itself): one in each of as many equal parts, placed in its part by
+// the seed. Their number is fixed, so that they fall over the whole write and the trials take
+// what their children's work takes at any load. QL_HANDOVER_TRIALS asks for more
+// (scripts/handover-crash-trials runs 1000).
+inline QList<double> killPoints() {
+    const int trials = qEnvironmentVariableIntValue("QL_HANDOVER_TRIALS") > 0
+                           ? qEnvironmentVariableIntValue("QL_HANDOVER_TRIALS")
+                           : 20;
+    QRandomGenerator random(seed());
+    QList<double> points;
+    for (int trial = 0; trial < trials; ++trial)
+        points << 1.3 * (trial + random.generateDouble()) / trials;
+    return points;
+}
+
 // The next run's start after the stick was put back: it recovers what a write began. The
 // order's state afterwards.
 inline QString orderStateAfterStart(const QString& database) {

@@ -193,17 +193,13 @@ TEST_F(EzagCrashTest, RandomKillsLeaveAWholeOrderOrNone) {
     const auto reference = run("", {});
     ASSERT_EQ(reference.exitCode, 0);
     complete = readAll(file);
-    QRandomGenerator random(handover_crash::seed());
     int written = 0;
     int unwritten = 0;
-    // scripts/handover-crash-trials runs more of them.
-    const int trials = qEnvironmentVariableIntValue("QL_HANDOVER_TRIALS") > 0
-                           ? qEnvironmentVariableIntValue("QL_HANDOVER_TRIALS")
-                           : 100;
-    for (int trial = 0; trial < trials; ++trial) {
+    const QList<double> points = handover_crash::killPoints();
+    for (int trial = 0; trial < points.size(); ++trial) {
         freshTrial();
         // Placed by the child's progress: at any load the kills fall across the whole write.
-        const killed_child::Instant instant{1.3 * random.generateDouble(), reference.work};
+        const killed_child::Instant instant{points[trial], reference.work};
         run("", instant);
         const QString name = QStringLiteral("trial %1 (seed %2), kill at %3 % of the write")
                                  .arg(trial)
