@@ -3,6 +3,8 @@
 
 #include "modCheck.h"
 
+#include <algorithm>
+
 namespace modCheck {
 
 namespace {
@@ -320,8 +322,19 @@ bool BankCodeMeantAsBIC(const QString& vstrCode) {
         break;
     }
     // A BIC of eight characters with one or two of its branch's: a BIC cut short or mistyped.
+    // A word written as a name, in small letters after capitals ("Volksbank", "Danske Bank"), is
+    // no BIC cut short but the bank's own code as written.
     const QString plain = PlainBIC(code);
-    return (plain.size() == 9 || plain.size() == 10 || IsBIC(plain)) && bicHead(plain);
+    if (IsBIC(plain))
+        return true;
+    if (plain.size() != 9 && plain.size() != 10)
+        return false;
+    const auto small = [](QChar c) { return c >= u'a' && c <= u'z'; };
+    const auto capital = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    if (std::any_of(code.begin(), code.end(), small) &&
+        std::any_of(code.begin(), code.end(), capital))
+        return false;
+    return bicHead(plain);
 }
 
 QString StoredBankCode(const QString& vstrCode) {

@@ -479,9 +479,8 @@ bool clsEZAGTransfer::WriteTransaction27() {
     paymentHead(27, flag("PAY_Salary"), QStringLiteral("CHF"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     if (subType == 172) {
-        ident(
-            RequireWholeBIC(text("BNK_SWIFT"), amountWords(QStringLiteral("CHF"), shown), payee()),
-            15, QStringLiteral(" "), 1, 20034, "SWIFT address");
+        ident(WrittenBIC(text("BNK_SWIFT"), amountWords(QStringLiteral("CHF"), shown), payee()),
+              15, QStringLiteral(" "), 1, 20034, "SWIFT address");
     } else {
         blanks(2);
         // Judged as stored: the file's code page would make a full-width "７" a "?".
@@ -555,8 +554,8 @@ bool clsEZAGTransfer::WriteTransactionForeign() {
         // other code as the bank's national code, as written. A BIC cut short names no bank.
         const QString amount = amountWords(text("PAY_CurrencyCode"), shown);
         if (subType == 144)
-            ident(modCheck::StoredBankCode(RequireWholeBIC(text("BNK_SWIFT"), amount, payee())), 15,
-                  QStringLiteral(" "), 1, 20034, "SWIFT address");
+            ident(WrittenBIC(text("BNK_SWIFT"), amount, payee()), 15, QStringLiteral(" "), 1, 20034,
+                  "SWIFT address");
         else
             ident(
                 RequireFits(modCheck::StoredBankCode(RequireWholeBIC(bankCode(), amount, payee())),
