@@ -129,8 +129,7 @@ QString BankCodeWithoutLabel(const QString& vstrCode);
 // "NWBK 601613", "BLZ 37040044", "SC601613" and "370 400 44" are national codes.
 bool BankCodeIsBIC(const QString& vstrCode);
 // A code meant as a BIC: one, one named so ("BIC ...", "SWIFT ..."), or a BIC's first eight
-// characters with one or two more ("COBADEFFXX", cut short) unless written as a name, small
-// letters after capitals ("Volksbank", "Danske Bank"). Refused where it is no BIC.
+// characters with one or two more ("COBADEFFXX", cut short). Refused where it is no BIC.
 bool BankCodeMeantAsBIC(const QString& vstrCode);
 // The form in which a bank's code is stored: a BIC (BankCodeIsBIC) in its plain form without
 // the word that names it, any other code as it is written, without the no-break and other

@@ -479,8 +479,8 @@ bool clsEZAGTransfer::WriteTransaction27() {
     paymentHead(27, flag("PAY_Salary"), QStringLiteral("CHF"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     if (subType == 172) {
-        ident(WrittenBIC(text("BNK_SWIFT"), amountWords(QStringLiteral("CHF"), shown), payee()),
-              15, QStringLiteral(" "), 1, 20034, "SWIFT address");
+        ident(WrittenBIC(text("BNK_SWIFT"), amountWords(QStringLiteral("CHF"), shown), payee()), 15,
+              QStringLiteral(" "), 1, 20034, "SWIFT address");
     } else {
         blanks(2);
         // Judged as stored: the file's code page would make a full-width "７" a "?".
@@ -531,14 +531,14 @@ bool clsEZAGTransfer::WriteTransaction24() {
     return finishPaymentRecord();
 }
 
-QString clsEZAGTransfer::bankCode() {
+QString clsEZAGTransfer::bankCode(const QString& vstrAmount) {
     // A bank known by its BIC alone (one an order file named so) is named by that BIC; one cut
-    // short is refused by the caller rather than left out.
+    // short, in whatever letters, is refused rather than left out.
     const QString clearing = text("BNK_ClearingNr");
     const QString swift = text("BNK_SWIFT");
-    if (clearing.trimmed().isEmpty() && modCheck::BankCodeMeantAsBIC(swift))
-        return swift;
-    return clearing;
+    if (clearing.trimmed().isEmpty() && modCheck::BankCodeMeantAsBIC(modCheck::PlainBIC(swift)))
+        return WrittenBIC(swift, vstrAmount, payee());
+    return modCheck::StoredBankCode(RequireWholeBIC(clearing, vstrAmount, payee()));
 }
 
 bool clsEZAGTransfer::WriteTransactionForeign() {
@@ -557,11 +557,9 @@ bool clsEZAGTransfer::WriteTransactionForeign() {
             ident(WrittenBIC(text("BNK_SWIFT"), amount, payee()), 15, QStringLiteral(" "), 1, 20034,
                   "SWIFT address");
         else
-            ident(
-                RequireFits(modCheck::StoredBankCode(RequireWholeBIC(bankCode(), amount, payee())),
-                            OrderFileFields::EZAGForeignClearingNr),
-                OrderFileFields::EZAGForeignClearingNr.Width, QStringLiteral(" "), 1, 20023,
-                "clearing number");
+            ident(RequireFits(bankCode(amount), OrderFileFields::EZAGForeignClearingNr),
+                  OrderFileFields::EZAGForeignClearingNr.Width, QStringLiteral(" "), 1, 20023,
+                  "clearing number");
     } else {
         blanks(15);
     }

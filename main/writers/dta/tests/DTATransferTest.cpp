@@ -383,12 +383,12 @@ TEST_F(DTATransferTest, ForeignPaymentNamesTheBankByAddressForSubKind241) {
              QByteArray(5, ' ')},
         {"a bank known by its BIC alone", "''",
          "03A/C/" + QByteArray(21, ' ') + QByteArray("DEUTDEFF").leftJustified(24, ' ') +
-             "DEUTSCHE BANK AG        " + "TAUNUSANLAGE 12         " +
-             "FRANKFURT AM MAIN       " + QByteArray(5, ' ')},
+             "DEUTSCHE BANK AG        " + "TAUNUSANLAGE 12         " + "FRANKFURT AM MAIN       " +
+             QByteArray(5, ' ')},
         {"a bank known by its BIC alone, its code Null", "NULL",
          "03A/C/" + QByteArray(21, ' ') + QByteArray("DEUTDEFF").leftJustified(24, ' ') +
-             "DEUTSCHE BANK AG        " + "TAUNUSANLAGE 12         " +
-             "FRANKFURT AM MAIN       " + QByteArray(5, ' ')},
+             "DEUTSCHE BANK AG        " + "TAUNUSANLAGE 12         " + "FRANKFURT AM MAIN       " +
+             QByteArray(5, ' ')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -460,8 +460,8 @@ TEST_F(DTATransferTest, ABICStoredInAnEarlierSpellingIsWrittenAsThePlainBIC) {
         const char* stored;
         const char* bic;
     } spellings[] = {
-        {"BIC-COBADEFF", "COBADEFF"},      {"BIC.COBADEFF", "COBADEFF"},
-        {"bkau atww", "BKAUATWW"},         {"cobadeff xxx", "COBADEFFXXX"},
+        {"BIC-COBADEFF", "COBADEFF"},     {"BIC.COBADEFF", "COBADEFF"},
+        {"bkau atww", "BKAUATWW"},        {"cobadeff xxx", "COBADEFFXXX"},
         {"BKAU ATWW XXX", "BKAUATWWXXX"},
     };
     for (const char* subType : {"244", "241"})
@@ -494,7 +494,8 @@ TEST_F(DTATransferTest, ABICStoredInAnEarlierSpellingIsWrittenAsThePlainBIC) {
                 const ImportRecord readBack(ImportLayout::LayoutDTA, record);
                 EXPECT_TRUE(readBack.IsBankBySWIFT());
                 EXPECT_EQ(readBack.GetBankSWIFT(), QLatin1String(s.bic));
-                ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_State = 4 WHERE PAY_Id > 100;"_qs));
+                ASSERT_TRUE(
+                    db.Execute(u"UPDATE Payments SET PAY_State = 4 WHERE PAY_Id > 100;"_qs));
                 ASSERT_TRUE(db.Execute(u"UPDATE Orders SET ORD_State = 1 WHERE ORD_Id = 10;"_qs));
             }
 }
@@ -511,8 +512,8 @@ TEST_F(DTATransferTest, ASWIFTCodeTheRecordDoesNotWriteStopsNothing) {
     expectWellFormedDta(file);
     EXPECT_EQ(foreignRecord(file).mid(2 * 128, 128).toStdString(),
               ("03D/C/" + QByteArray("50070010").leftJustified(21, ' ') +
-                  "DEUTSCHE BANK AG        " + "TAUNUSANLAGE 12         " + QByteArray(24, ' ') +
-                  "FRANKFURT AM MAIN       " + QByteArray(5, ' '))
+               "DEUTSCHE BANK AG        " + "TAUNUSANLAGE 12         " + QByteArray(24, ' ') +
+               "FRANKFURT AM MAIN       " + QByteArray(5, ' '))
                   .toStdString());
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_State = 4 WHERE PAY_Id > 100;"_qs));

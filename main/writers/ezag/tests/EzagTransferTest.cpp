@@ -650,6 +650,10 @@ TEST_F(EzagTransfer, ABICCutShortStopsTheOrderInWordsThatNameThePayment) {
          "UPDATE Banks SET BNK_SWIFT = 'DEUTDEFFXX' WHERE BNK_Id = 12",
          "UPDATE Banks SET BNK_SWIFT = 'DEUTDEFFXXX' WHERE BNK_Id = 12", "105", "DEUTDEFFXX",
          "EUR 1234.57", "Lieferant GmbH"},
+        {"a payment abroad by SWIFT whose SWIFT code is a name, no BIC (144)",
+         "UPDATE Banks SET BNK_SWIFT = 'Unicredit' WHERE BNK_Id = 13",
+         "UPDATE Banks SET BNK_SWIFT = 'BNPAFRPPXXX' WHERE BNK_Id = 13", "111", "Unicredit",
+         "CHF 999999.99", "Société Générale des Eaux de la Région Parisienne"},
         {"a payment abroad whose bank's code is a BIC cut short (141)",
          "UPDATE Banks SET BNK_ClearingNr = 'DEUTDEFF5' WHERE BNK_Id = 12",
          "UPDATE Banks SET BNK_ClearingNr = NULL WHERE BNK_Id = 12", "105", "DEUTDEFF5",
@@ -695,10 +699,10 @@ TEST_F(EzagTransfer, ABICStoredInAnEarlierSpellingIsWrittenAsThePlainBIC) {
         const char* written;
         bool bic;
     } codes[] = {
-        {"BIC-COBADEFF", "COBADEFF", true},       {"BIC.COBADEFF", "COBADEFF", true},
-        {"bkau atww", "BKAUATWW", true},          {"cobadeff xxx", "COBADEFFXXX", true},
-        {"BKAU ATWW XXX", "BKAUATWWXXX", true},   {"Volksbank", "Volksbank", false},
-        {"Unicredit", "Unicredit", false},        {"Danske Bank", "Danske Bank", false},
+        {"BIC-COBADEFF", "COBADEFF", true},     {"BIC.COBADEFF", "COBADEFF", true},
+        {"bkau atww", "BKAUATWW", true},        {"cobadeff xxx", "COBADEFFXXX", true},
+        {"BKAU ATWW XXX", "BKAUATWWXXX", true}, {"Volksbank", "Volksbank", false},
+        {"Unicredit", "Unicredit", false},      {"Danske Bank", "Danske Bank", false},
     };
     const QString file = outFile(QStringLiteral("o10.txt"));
     for (const auto& p : places)
