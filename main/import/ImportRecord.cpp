@@ -526,6 +526,24 @@ QString ImportRecord::GetDTABankLine(int16_t vintLine) const {
     return QString();
 }
 
+int16_t ImportRecord::dtaBankLine(int16_t vintLine) const {
+    // A bank named by its BIC ("A") holds the BIC on its first line; where the next lines give
+    // the bank's name, address and place, those name it, as by its address.
+    if (m_layout != LayoutDTA || GetTransactionType() != 830 || !IsBankBySWIFT() ||
+        GetDTABankLine(2).isEmpty())
+        return vintLine;
+    switch (vintLine) {
+    case 1:
+        return 2;
+    case 2:
+        return 3;
+    case 4:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 int ImportRecord::ezagCreditorBlock() const {
     switch (GetTransactionType()) {
     case 24:
@@ -544,7 +562,7 @@ int ImportRecord::ezagCreditorBlock() const {
 
 QString ImportRecord::GetBankName() const {
     if (m_layout == LayoutDTA)
-        return GetDTABankLine(1);
+        return GetDTABankLine(dtaBankLine(1));
     if (isSAD()) {
         switch (GetTransactionType()) {
         case 5:
@@ -560,7 +578,7 @@ QString ImportRecord::GetBankName() const {
 
 QString ImportRecord::GetBankAddress1() const {
     if (m_layout == LayoutDTA)
-        return GetDTABankLine(2);
+        return GetDTABankLine(dtaBankLine(2));
     if (isSAD()) {
         switch (GetTransactionType()) {
         case 5:
@@ -576,7 +594,7 @@ QString ImportRecord::GetBankAddress1() const {
 
 QString ImportRecord::GetBankAddress2() const {
     if (m_layout == LayoutDTA)
-        return GetDTABankLine(3);
+        return GetDTABankLine(dtaBankLine(3));
     if (isSAD()) {
         switch (GetTransactionType()) {
         case 5:
@@ -592,7 +610,7 @@ QString ImportRecord::GetBankAddress2() const {
 
 QString ImportRecord::GetBankLocation() const {
     if (m_layout == LayoutDTA)
-        return GetDTABankLine(4);
+        return GetDTABankLine(dtaBankLine(4));
     if (isSAD()) {
         switch (GetTransactionType()) {
         case 5:

@@ -190,6 +190,9 @@ private:
     QString postAccountField(int from) const;
     // DTA 830: the BIC field CheckFields checks when the record names its bank by BIC.
     QString dtaBIC() const;
+    // The line of a DTA payment abroad's bank block that holds the bank's line vintLine (1 name,
+    // 2 and 3 address, 4 place); 0 for none.
+    int16_t dtaBankLine(int16_t vintLine) const;
     // SAD 26: the foreign bank's clearing number or other identification as people write it:
     // digits, in groups or not (blanks, dashes, a slash or dots between them), or letters first
     // (a BIC, a bank's letters). Where the IBAN beside it holds its bank's code, the two are

@@ -346,6 +346,98 @@ TEST_F(LabelledBankCodeTest, ALabelledBicInTheSwiftBoxOfAStoredPaymentIsTheBic) 
     }
 }
 
+// A BIC the last version stored in another spelling (small letters, blanks, its word before it),
+// typed anew over it after Change...: the box cleared, the BIC typed, OK. What the user typed is
+// stored, though the rule reads both as the same BIC: in the SWIFT box of a bank payment abroad
+// (244), the box that holds the SWIFT code of a postal payment abroad (144), the code's box of a
+// payment abroad to a bank known by that code (141, 241) or by its BIC alone (141). The order
+// file names the bank by it.
+TEST_F(LabelledBankCodeTest, ABICTypedOverAnEarlierSpellingIsStored) {
+    const struct {
+        const char* subType;
+        const char* column; // the bank row's column that holds the spelling
+        const char* stored;
+        const char* box;
+        const char* typed;
+    } cases[] = {
+        {"244", "BNK_SWIFT", "bkau atww", "txtBNK_SWIFT", "BKAUATWW"},
+        {"244", "BNK_SWIFT", "BIC-COBADEFF", "txtBNK_SWIFT", "COBADEFF"},
+        {"244", "BNK_SWIFT", "coba deff xxx", "txtBNK_SWIFT", "COBADEFFXXX"},
+        {"144", "BNK_SWIFT", "bkau atww", "txtBNK_ClearingNr", "BKAUATWW"},
+        {"144", "BNK_SWIFT", "BIC-COBADEFF", "txtBNK_ClearingNr", "COBADEFF"},
+        {"141", "BNK_ClearingNr", "coba deff xxx", "txtBNK_ClearingNr", "COBADEFFXXX"},
+        {"241", "BNK_ClearingNr", "BKAU ATWW XXX", "txtBNK_ClearingNr", "BKAUATWWXXX"},
+        {"141", "BNK_SWIFT", "bkau atww", "txtBNK_ClearingNr", "BKAUATWW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.subType) + " " + c.stored + " -> " + c.typed);
+        const bool postal = c.subType[0] == '1';
+        const bool swift = QLatin1String(c.column) == QLatin1String("BNK_SWIFT");
+        const QString quoted = QStringLiteral("'%1'").arg(QLatin1String(c.stored));
+        const QString null = QStringLiteral("NULL");
+        exec(QStringLiteral("INSERT INTO Banks (BNK_ClearingNr, BNK_SWIFT, BNK_Name, BNK_Address1, "
+                            "BNK_Address2, BNK_ZIP, BNK_City, BNK_Foreign, BNK_Invalid) VALUES "
+                            "(%1, %2, 'Bank Austria', '', '', 0, 'Wien', -1, 0)")
+                 .arg(swift ? null : quoted, swift ? quoted : null));
+        exec(QStringLiteral("INSERT INTO Creditors (CRE_ClientId, CRE_BankId, CRE_BankAccountNr, "
+                            "CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign) "
+                            "SELECT 1, MAX(BNK_Id), 'AT611904300234573201', 'Wien Handel', "
+                            "'Graben 1', '', 0, 'Wien', -1 FROM Banks"));
+        if (postal)
+            exec(QStringLiteral(
+                     "INSERT INTO Payments (PAY_DebitorId, PAY_CreditorId, PAY_CountryCode, "
+                     "PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_Type, PAY_SubType, "
+                     "PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, "
+                     "PAY_Communication1, PAY_Communication2, PAY_Communication3, "
+                     "PAY_Communication4, PAY_Beneficiary1, PAY_Beneficiary2, PAY_UUID, "
+                     "PAY_IsBookable) SELECT 1, MAX(CRE_Id), 'AT', 'EUR', 'EUR', 4, %1, 3, "
+                     "'2027-01-05 00:00:00', 0, 250, 0, 'Rechnung 4711', '', '', '', '', '', "
+                     "'RETYPED', 0 FROM Creditors")
+                     .arg(QLatin1String(c.subType)));
+        else
+            exec(QStringLiteral(
+                     "INSERT INTO Payments (PAY_DebitorId, PAY_CreditorId, PAY_CurrencyCode, "
+                     "PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, "
+                     "PAY_AmountFC, PAY_AmountInCHF, PAY_Communication1, PAY_Communication2, "
+                     "PAY_Communication3, PAY_Communication4, PAY_Instruction1, "
+                     "PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Beneficiary1, "
+                     "PAY_Beneficiary2, PAY_UUID, PAY_IsBookable) SELECT 2, MAX(CRE_Id), 'EUR', "
+                     "4, %1, 3, '2027-01-05 00:00:00', 0, 200, 0, 'Rechnung 4711', '', '', '', "
+                     "'OUR', '', '', '', '', '', 'RETYPED', 0 FROM Creditors")
+                     .arg(QLatin1String(c.subType)));
+        const long id = lastPaymentId();
+        ScopedMessageAnswers answers;
+        QString shown;
+        change(id, [&](FPayFrame&, QWidget* slip) {
+            auto* box = slip->findChild<QLineEdit*>(QLatin1String(c.box));
+            ASSERT_NE(box, nullptr);
+            box->setFocus(Qt::TabFocusReason);
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            EXPECT_EQ(box->text(), QString());
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            shown = box->text();
+        });
+        EXPECT_EQ(shown, QString::fromLatin1(c.typed));
+        EXPECT_EQ(answers.count(), 0) << messages(answers);
+        const QMap<QString, QString> stored = bankOf(id);
+        EXPECT_EQ(stored.value(QLatin1String(c.column)), QStringLiteral("3:") + c.typed);
+        QString refusal;
+        const QByteArray file = writeOrder(id, &refusal);
+        if (file.isEmpty()) {
+            ADD_FAILURE() << refusal.toStdString();
+            continue;
+        }
+        if (postal) {
+            EXPECT_EQ(ezagPayment(file).mid(72, 15), QByteArray(c.typed).leftJustified(15, ' '));
+        } else {
+            const QByteArray payment = dtaRecords(file).value(0);
+            const ImportRecord record(ImportLayout::LayoutDTA, payment);
+            EXPECT_EQ(record.GetBankSWIFT(), QString::fromLatin1(c.typed));
+        }
+    }
+}
+
 // "SWIFT: DEUTDEFF500" typed key by key into the clearing-number box of a payment abroad to a bank
 // account, by the postal service (141) and from the bank account (241), in German, French and
 // Italian: the box's length counts the code, not its word, so no key is dropped; the code is

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace modCheck {
 
 namespace {
@@ -377,8 +379,17 @@ bool BankCodeMeantAsBIC(const QString& vstrCode) {
         break;
     }
     // A BIC of eight characters with one or two of its branch's: a BIC cut short or mistyped.
+    // A word written as a name, in small letters after capitals ("Volksbank", "Danske Bank"), is
+    // no BIC cut short but the bank's own code as written.
     const QString plain = PlainBIC(code);
-    return IsBIC(plain) || cutBIC(plain);
+    if (IsBIC(plain))
+        return true;
+    if (!cutBIC(plain))
+        return false;
+    const auto small = [](QChar c) { return c >= u'a' && c <= u'z'; };
+    const auto capital = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    return !(std::any_of(code.begin(), code.end(), small) &&
+             std::any_of(code.begin(), code.end(), capital));
 }
 
 namespace {

@@ -1077,20 +1077,20 @@ TEST_F(SADImportTest, ABankCodeWithoutABankNameIsKeptWrittenAndReadBack) {
 }
 
 // A bank payment abroad by the bank's address (241) to a bank the list knows by its BIC alone is
-// written to the DTA file with the layout's option for a BIC ("A") and reads back with that BIC;
-// one to a bank with a code of its own keeps the bank's address ("D") and reads back with the
-// code.
+// written to the DTA file with the layout's option for a BIC ("A") and reads back with that BIC
+// and the bank's name; one to a bank with a code of its own keeps the bank's address ("D") and
+// reads back with the code.
 TEST_F(SADImportTest, APaymentByAddressToABankKnownByItsBICAloneIsWrittenWithItAndReadBackSo) {
     const struct {
         const char* clearing; // the bank's row as the list holds it
         const char* swift;
         const char* option;   // segment 03, position 3
-        const char* readBack; // sub-kind, clearing number, SWIFT code read back
+        const char* readBack; // sub-kind, clearing number, SWIFT code, bank name read back
     } cases[] = {
-        {"NULL", "'COBADEFFXXX'", "A", "244|<null>|COBADEFFXXX"},
-        {"''", "'COBADEFF'", "A", "244|<null>|COBADEFF"},
-        {"'19043'", "''", "D", "241|19043|<null>"},
-        {"'19043'", "'BKAUATWW'", "D", "241|19043|<null>"},
+        {"NULL", "'COBADEFFXXX'", "A", "244|<null>|COBADEFFXXX|BANK OF THE PAYMENT"},
+        {"''", "'COBADEFF'", "A", "244|<null>|COBADEFF|BANK OF THE PAYMENT"},
+        {"'19043'", "''", "D", "241|19043|<null>|BANK OF THE PAYMENT"},
+        {"'19043'", "'BKAUATWW'", "D", "241|19043|<null>|BANK OF THE PAYMENT"},
     };
     const QByteArray account = "AT611904300234573201";
     exec(QStringLiteral("UPDATE Countries SET CTY_SADCode=40 WHERE CTY_Code='AT'"));
@@ -1131,9 +1131,10 @@ TEST_F(SADImportTest, APaymentByAddressToABankKnownByItsBICAloneIsWrittenWithItA
         const int64_t before = maxPayment();
         prompts.clear();
         ASSERT_TRUE(import(bytes, &prompts)) << prompts.join(u'\n').toStdString();
-        EXPECT_EQ(rows(QStringLiteral("SELECT PAY_SubType, BNK_ClearingNr, BNK_SWIFT FROM "
-                                      "(Payments INNER JOIN Creditors ON PAY_CreditorId=CRE_Id) "
-                                      "LEFT JOIN Banks ON CRE_BankId=BNK_Id WHERE PAY_Id>%1")
+        EXPECT_EQ(rows(QStringLiteral("SELECT PAY_SubType, BNK_ClearingNr, BNK_SWIFT, BNK_Name "
+                                      "FROM (Payments INNER JOIN Creditors ON "
+                                      "PAY_CreditorId=CRE_Id) LEFT JOIN Banks ON "
+                                      "CRE_BankId=BNK_Id WHERE PAY_Id>%1")
                            .arg(before)),
                   QStringList{QString::fromLatin1(c.readBack)});
     }

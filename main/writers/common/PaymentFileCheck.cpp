@@ -95,16 +95,33 @@ const QString& RequireSwissClearingNr(const QString& vstrClearingNr, const QStri
                                  {vstrClearingNr, vstrPayee}));
 }
 
-const QString& RequireWholeBIC(const QString& vstrCode, const QString& vstrAmount,
-                               const QString& vstrPayee) {
-    if (!modCheck::BankCodeMeantAsBIC(vstrCode) || modCheck::BankCodeIsBIC(vstrCode))
-        return vstrCode;
+namespace {
+
+[[noreturn]] void refuseBIC(const QString& code, const QString& amount, const QString& payee) {
     throw AppError(0, writerText(20065,
                                  "The BIC (SWIFT code) \"%1\" of the payment of %2 to %3 is cut "
                                  "short or is no BIC; the bank could not find the beneficiary's "
                                  "bank, and the program does not read the file. Correct the BIC "
                                  "in the bank list (8 or 11 characters).",
-                                 {vstrCode.trimmed(), vstrAmount, vstrPayee}));
+                                 {code.trimmed(), amount, payee}));
+}
+
+} // namespace
+
+const QString& RequireWholeBIC(const QString& vstrCode, const QString& vstrAmount,
+                               const QString& vstrPayee) {
+    if (!modCheck::BankCodeMeantAsBIC(vstrCode) || modCheck::BankCodeIsBIC(vstrCode))
+        return vstrCode;
+    refuseBIC(vstrCode, vstrAmount, vstrPayee);
+}
+
+QString WrittenBIC(const QString& vstrSwift, const QString& vstrAmount, const QString& vstrPayee) {
+    // The column holds BICs only: one cut short is one whatever the case of its letters
+    // ("Unicredit"). Anything longer is left to the field's width.
+    if (!modCheck::BankCodeIsBIC(vstrSwift) &&
+        modCheck::BankCodeMeantAsBIC(modCheck::PlainBIC(vstrSwift)))
+        refuseBIC(vstrSwift, vstrAmount, vstrPayee);
+    return modCheck::StoredBankCode(vstrSwift).trimmed();
 }
 
 QString ReadBackRefusal(const QString& vstrImportWords) {

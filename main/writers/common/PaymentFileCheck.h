@@ -40,6 +40,12 @@ const QString& RequireSwissClearingNr(const QString& vstrClearingNr, const QStri
 const QString& RequireWholeBIC(const QString& vstrCode, const QString& vstrAmount,
                                const QString& vstrPayee);
 
+// A bank's SWIFT code as a field that names the bank by its BIC writes it: the BIC in capitals
+// without blanks or the word before it (modCheck::StoredBankCode), in whatever spelling an earlier
+// version stored it ("bkau atww", "BIC-COBADEFF"); the empty text for an empty column. Throws
+// AppError as RequireWholeBIC does for a BIC cut short, in whatever letters ("Unicredit").
+QString WrittenBIC(const QString& vstrSwift, const QString& vstrAmount, const QString& vstrPayee);
+
 // The words that refuse a file the program's own import would refuse, its import's words given:
 // no writer writes, and reports as written, what the program does not read back.
 QString ReadBackRefusal(const QString& vstrImportWords);

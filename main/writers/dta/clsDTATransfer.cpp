@@ -356,25 +356,41 @@ bool clsDTATransfer::TransferForeignPayment() {
     // that code and its address, as the import reads it back. A payment by the bank's address
     // to a bank known by its BIC alone, without a code of its own, names it by the BIC too: an
     // empty code and an address would leave the bank to be guessed.
-    const QString code = text(BNK_ClearingNr);
-    // A BIC cut short names no bank: refused in words that name the payment.
-    QString bic = RequireWholeBIC(
-        text(BNK_SWIFT), text(PAY_CurrencyCode).trimmed() + u' ' + amount.toFixed(2), payee());
-    if (bic.trimmed().isEmpty() && modCheck::BankCodeIsBIC(code))
-        bic = modCheck::PlainBIC(code);
-    const bool bicOnly = code.trimmed().isEmpty() || modCheck::BankCodeIsBIC(code);
-    const bool bankByAddress =
-        bic.trimmed().isEmpty() || (column(PAY_SubType).toLong() == 241 && !bicOnly);
+    // Codes an earlier version stored in another spelling ("bkau atww", "BIC-COBADEFF") are
+    // written in the form the import reads: a BIC plain, a national code as written.
+    const QString code = modCheck::StoredBankCode(text(BNK_ClearingNr));
+    const bool codeIsBIC = modCheck::BankCodeIsBIC(code);
+    const bool bicOnly = code.trimmed().isEmpty() || codeIsBIC;
+    const bool subType241 = column(PAY_SubType).toLong() == 241;
+    // By the bank's address to a bank with a code of its own, the record holds no BIC: the
+    // SWIFT column is not written, so nothing in it stops the order. Elsewhere a SWIFT code
+    // that is no BIC (one cut short) names no bank: refused in words that name the payment.
+    QString bic;
+    if (!subType241 || bicOnly) {
+        bic = WrittenBIC(text(BNK_SWIFT),
+                         text(PAY_CurrencyCode).trimmed() + u' ' + amount.toFixed(2), payee());
+        if (bic.isEmpty() && codeIsBIC)
+            bic = code;
+    }
+    const bool bankByAddress = bic.isEmpty() || (subType241 && !bicOnly);
     m_builder->AccountType(bankByAddress ? QStringLiteral("D") : QStringLiteral("A"));
     setDebitorAndBookingText();
     m_builder->FinalCreditor(
         RequireFits(account(CRE_BankAccountNr), OrderFileFields::DTAForeignAccount), text(CRE_Name),
         text(CRE_Address1), text(CRE_Address2), placeLine(CRE_ZIP, CRE_City));
-    if (bankByAddress)
+    if (bankByAddress) {
         m_builder->Creditor(code, text(BNK_Name), text(BNK_Address1), text(BNK_Address2),
                             placeLine(BNK_ZIP, BNK_City));
-    else
+    } else if (subType241) {
+        // A payment by the bank's address names the bank by its BIC and keeps the name and
+        // place the user gave on the lines the BIC leaves free.
+        const QString address1 = text(BNK_Address1);
+        m_builder->Creditor(code, bic, text(BNK_Name),
+                            address1.trimmed().isEmpty() ? text(BNK_Address2) : address1,
+                            placeLine(BNK_ZIP, BNK_City));
+    } else {
         m_builder->Creditor(code, bic, QString(), QString(), QString());
+    }
     m_builder->Message(text(PAY_Communication1), text(PAY_Communication2), text(PAY_Communication3),
                        text(PAY_Communication4));
     m_builder->Instruction(text(PAY_Instruction1), text(PAY_Instruction2), text(PAY_Instruction3),

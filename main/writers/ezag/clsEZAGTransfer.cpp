@@ -479,9 +479,8 @@ bool clsEZAGTransfer::WriteTransaction27() {
     paymentHead(27, flag("PAY_Salary"), QStringLiteral("CHF"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     if (subType == 172) {
-        ident(
-            RequireWholeBIC(text("BNK_SWIFT"), amountWords(QStringLiteral("CHF"), shown), payee()),
-            15, QStringLiteral(" "), 1, 20034, "SWIFT address");
+        ident(WrittenBIC(text("BNK_SWIFT"), amountWords(QStringLiteral("CHF"), shown), payee()), 15,
+              QStringLiteral(" "), 1, 20034, "SWIFT address");
     } else {
         blanks(2);
         // Judged as stored: the file's code page would make a full-width "７" a "?".
@@ -532,14 +531,14 @@ bool clsEZAGTransfer::WriteTransaction24() {
     return finishPaymentRecord();
 }
 
-QString clsEZAGTransfer::bankCode() {
+QString clsEZAGTransfer::bankCode(const QString& vstrAmount) {
     // A bank known by its BIC alone (one an order file named so) is named by that BIC; one cut
-    // short is refused by the caller rather than left out.
+    // short, in whatever letters, is refused rather than left out.
     const QString clearing = text("BNK_ClearingNr");
     const QString swift = text("BNK_SWIFT");
-    if (clearing.trimmed().isEmpty() && modCheck::BankCodeMeantAsBIC(swift))
-        return swift;
-    return clearing;
+    if (clearing.trimmed().isEmpty() && modCheck::BankCodeMeantAsBIC(modCheck::PlainBIC(swift)))
+        return WrittenBIC(swift, vstrAmount, payee());
+    return modCheck::StoredBankCode(RequireWholeBIC(clearing, vstrAmount, payee()));
 }
 
 bool clsEZAGTransfer::WriteTransactionForeign() {
@@ -555,14 +554,12 @@ bool clsEZAGTransfer::WriteTransactionForeign() {
         // other code as the bank's national code, as written. A BIC cut short names no bank.
         const QString amount = amountWords(text("PAY_CurrencyCode"), shown);
         if (subType == 144)
-            ident(modCheck::StoredBankCode(RequireWholeBIC(text("BNK_SWIFT"), amount, payee())), 15,
-                  QStringLiteral(" "), 1, 20034, "SWIFT address");
+            ident(WrittenBIC(text("BNK_SWIFT"), amount, payee()), 15, QStringLiteral(" "), 1, 20034,
+                  "SWIFT address");
         else
-            ident(
-                RequireFits(modCheck::StoredBankCode(RequireWholeBIC(bankCode(), amount, payee())),
-                            OrderFileFields::EZAGForeignClearingNr),
-                OrderFileFields::EZAGForeignClearingNr.Width, QStringLiteral(" "), 1, 20023,
-                "clearing number");
+            ident(RequireFits(bankCode(amount), OrderFileFields::EZAGForeignClearingNr),
+                  OrderFileFields::EZAGForeignClearingNr.Width, QStringLiteral(" "), 1, 20023,
+                  "clearing number");
     } else {
         blanks(15);
     }

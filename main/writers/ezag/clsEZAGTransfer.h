@@ -122,8 +122,9 @@ private:
     const Variant& column(std::string_view name);
     // Column names as literals: their length is known where they are written.
     QString text(std::string_view column);
-    // The code naming the payment's bank: its own code, else the BIC it is known by alone.
-    QString bankCode();
+    // The code naming the payment's bank as the file writes it: its own code, else the BIC it is
+    // known by alone. A BIC cut short is refused naming the payment of the amount given.
+    QString bankCode(const QString& vstrAmount);
     // An account the file carries, refused when it fails its check.
     QString account(std::string_view column);
     // The payee a refusal names.

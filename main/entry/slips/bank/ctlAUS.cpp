@@ -808,7 +808,8 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
             const QString clearingBox = txtBNK_ClearingNr->text().trimmed();
             // The bank the beneficiary has, known by its BIC alone, stays the bank of that BIC.
             // Its codes as stored: a code the box shows unchanged, in whatever spelling the last
-            // version stored it ("bkau atww"), is kept as it is and rewrites nothing.
+            // version stored it ("bkau atww"), is kept as it is and rewrites nothing. What the
+            // user typed over it is stored as typed, though the rule reads it as the same code.
             QString shownBIC, shownClearing, shownSwift;
             if (shownBank > 0) {
                 m_banks->FindFirst(QStringLiteral("BNK_Id = ") + QString::number(shownBank));
@@ -819,8 +820,9 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
                     shownSwift = FieldText(*m_banks, QStringLiteral("BNK_SWIFT"));
                 }
             }
-            const auto asShown = [](const QString& code, const QString& shown) {
-                return !shown.trimmed().isEmpty() &&
+            const auto asShown = [](const QLineEdit* box, const QString& code,
+                                    const QString& shown) {
+                return !box->isModified() && !shown.trimmed().isEmpty() &&
                                modCheck::StoredBankCode(code) == modCheck::StoredBankCode(shown)
                            ? shown
                            : code;
@@ -830,16 +832,17 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
             };
             if (m_subType == 144) {
                 // The clearing-number box holds the bank's SWIFT code.
-                in.swift = asShown(bic(clearingBox), shownSwift);
+                in.swift = asShown(txtBNK_ClearingNr, bic(clearingBox), shownSwift);
                 in.writeSwift = true;
             } else if (!shownBIC.isEmpty() &&
                        modCheck::StoredBankCode(clearingBox) == shownBIC) {
-                in.swift = shownSwift;
+                in.swift = asShown(txtBNK_ClearingNr, shownBIC, shownSwift);
                 in.writeSwift = true;
             } else {
-                in.clearingNr = asShown(modCheck::StoredBankCode(clearingBox), shownClearing);
+                in.clearingNr = asShown(txtBNK_ClearingNr, modCheck::StoredBankCode(clearingBox),
+                                        shownClearing);
                 in.writeSwift = chkSWIFT->isChecked();
-                in.swift = asShown(bic(txtBNK_SWIFT->text()), shownSwift);
+                in.swift = asShown(txtBNK_SWIFT, bic(txtBNK_SWIFT->text()), shownSwift);
             }
             in.writeAddress = !(m_subType == 244 || (!postal() && chkSWIFT->isChecked()));
             in.name = txtBNK_Name->text();

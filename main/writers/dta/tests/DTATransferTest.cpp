@@ -1,5 +1,6 @@
 #include "AtomicFileWriter.h"
 #include "DTATestSupport.h"
+#include "ImportRecord.h"
 #include "JetRecordset.h"
 #include "MQLFile.h"
 #include "ScopedMessageAnswers.h"
@@ -368,7 +369,7 @@ TEST(DTATransferFormats, AccountNumbers) {
 // A payment by the bank's address (241) names a bank with a code of its own by that code, its
 // name, address lines and place ("D"); a bank the list knows by its BIC alone, without a code,
 // by the layout's option for a BIC ("A"), the BIC on the bank's first line, as any other
-// payment abroad names it.
+// payment abroad names it, and the bank's name, address and place on the lines after it.
 TEST_F(DTATransferTest, ForeignPaymentNamesTheBankByAddressForSubKind241) {
     ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_SubType = 241 WHERE PAY_Id = 104;"_qs));
     const struct {
@@ -382,10 +383,12 @@ TEST_F(DTATransferTest, ForeignPaymentNamesTheBankByAddressForSubKind241) {
              QByteArray(5, ' ')},
         {"a bank known by its BIC alone", "''",
          "03A/C/" + QByteArray(21, ' ') + QByteArray("DEUTDEFF").leftJustified(24, ' ') +
-             QByteArray(3 * 24 + 5, ' ')},
+             "DEUTSCHE BANK AG        " + "TAUNUSANLAGE 12         " + "FRANKFURT AM MAIN       " +
+             QByteArray(5, ' ')},
         {"a bank known by its BIC alone, its code Null", "NULL",
          "03A/C/" + QByteArray(21, ' ') + QByteArray("DEUTDEFF").leftJustified(24, ' ') +
-             QByteArray(3 * 24 + 5, ' ')},
+             "DEUTSCHE BANK AG        " + "TAUNUSANLAGE 12         " + "FRANKFURT AM MAIN       " +
+             QByteArray(5, ' ')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -425,6 +428,101 @@ TEST_F(DTATransferTest, ABICCutShortStopsTheOrderInWordsThatNameThePayment) {
         ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_State = 4 WHERE PAY_Id > 100;"_qs));
         ASSERT_TRUE(db.Execute(u"UPDATE Orders SET ORD_State = 1 WHERE ORD_Id = 10;"_qs));
     }
+}
+
+namespace {
+
+// The segments of the file's payment abroad (TA 830), from its "01" to the next record.
+QByteArray foreignRecord(const QByteArray& file) {
+    QByteArray record;
+    for (qsizetype at = 0; at + 128 <= file.size(); at += 128) {
+        const QByteArray segment = file.mid(at, 128);
+        if (segment.startsWith("01")) {
+            if (!record.isEmpty())
+                break;
+            if (segment.mid(48, 3) == "830")
+                record = segment;
+        } else if (!record.isEmpty()) {
+            record += segment;
+        }
+    }
+    return record;
+}
+
+} // namespace
+
+// A bank row the last version stored with a BIC in another spelling (its word before it, small
+// letters, blanks) names the bank of a payment abroad by the plain BIC after option "A", by SWIFT
+// (244) and by the bank's address to a bank known by its BIC alone (241), whether the BIC stands
+// in the bank's SWIFT column or as its code; the record reads back with that BIC.
+TEST_F(DTATransferTest, ABICStoredInAnEarlierSpellingIsWrittenAsThePlainBIC) {
+    const struct {
+        const char* stored;
+        const char* bic;
+    } spellings[] = {
+        {"BIC-COBADEFF", "COBADEFF"},     {"BIC.COBADEFF", "COBADEFF"},
+        {"bkau atww", "BKAUATWW"},        {"cobadeff xxx", "COBADEFFXXX"},
+        {"BKAU ATWW XXX", "BKAUATWWXXX"},
+    };
+    for (const char* subType : {"244", "241"})
+        for (const bool asCode : {false, true})
+            for (const auto& s : spellings) {
+                SCOPED_TRACE(std::string(subType) + (asCode ? " code " : " SWIFT ") + s.stored);
+                ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Payments SET PAY_SubType = %1 WHERE "
+                                                      "PAY_Id = 104;")
+                                           .arg(QLatin1String(subType))));
+                ASSERT_TRUE(db.Execute(
+                    QStringLiteral("UPDATE Banks SET BNK_ClearingNr = '%1', BNK_SWIFT = '%2' "
+                                   "WHERE BNK_Id = 3;")
+                        .arg(QLatin1String(asCode ? s.stored : ""),
+                             QLatin1String(asCode ? "" : s.stored))));
+                const int shown = answers.count();
+                const bool written = transfer();
+                EXPECT_TRUE(written)
+                    << (answers.count() > shown ? answers.last().prompt.toStdString() : "");
+                if (!written)
+                    continue;
+                const QByteArray file = readFileBytes(path);
+                expectWellFormedDta(file);
+                const QByteArray record = foreignRecord(file);
+                ASSERT_GE(record.size(), 4 * 128);
+                // Segment 03: the option, "/C/", the bank's code (21), its first line (24).
+                EXPECT_EQ(record.mid(2 * 128, 51).toStdString(),
+                          ("03A/C/" + QByteArray(asCode ? s.bic : "").leftJustified(21, ' ') +
+                           QByteArray(s.bic).leftJustified(24, ' '))
+                              .toStdString());
+                const ImportRecord readBack(ImportLayout::LayoutDTA, record);
+                EXPECT_TRUE(readBack.IsBankBySWIFT());
+                EXPECT_EQ(readBack.GetBankSWIFT(), QLatin1String(s.bic));
+                ASSERT_TRUE(
+                    db.Execute(u"UPDATE Payments SET PAY_State = 4 WHERE PAY_Id > 100;"_qs));
+                ASSERT_TRUE(db.Execute(u"UPDATE Orders SET ORD_State = 1 WHERE ORD_Id = 10;"_qs));
+            }
+}
+
+// A payment by the bank's address (241) to a bank with a code of its own names the bank by that
+// code and its address ("D"): the record has no field for the bank's SWIFT code, and a BIC cut
+// short there stops nothing. A payment by SWIFT (244) writes that code, and is refused for it.
+TEST_F(DTATransferTest, ASWIFTCodeTheRecordDoesNotWriteStopsNothing) {
+    ASSERT_TRUE(db.Execute(u"UPDATE Banks SET BNK_ClearingNr = '50070010', BNK_SWIFT = "
+                           "'DEUTDEFFXX' WHERE BNK_Id = 3;"_qs));
+    ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_SubType = 241 WHERE PAY_Id = 104;"_qs));
+    ASSERT_TRUE(transfer()) << (answers.count() ? answers.last().prompt.toStdString() : "");
+    const QByteArray file = readFileBytes(path);
+    expectWellFormedDta(file);
+    EXPECT_EQ(foreignRecord(file).mid(2 * 128, 128).toStdString(),
+              ("03D/C/" + QByteArray("50070010").leftJustified(21, ' ') +
+               "DEUTSCHE BANK AG        " + "TAUNUSANLAGE 12         " + QByteArray(24, ' ') +
+               "FRANKFURT AM MAIN       " + QByteArray(5, ' '))
+                  .toStdString());
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_State = 4 WHERE PAY_Id > 100;"_qs));
+    ASSERT_TRUE(db.Execute(u"UPDATE Orders SET ORD_State = 1 WHERE ORD_Id = 10;"_qs));
+    ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_SubType = 244 WHERE PAY_Id = 104;"_qs));
+    const QString prompt = refusal();
+    EXPECT_TRUE(prompt.contains(
+        writerText(20065, "", {u"DEUTDEFFXX"_qs, u"EUR 1000.00"_qs, u"Lieferant GmbH"_qs})))
+        << prompt.toStdString();
 }
 
 TEST_F(DTATransferTest, DebitorPlaceLineJoinsAFourDigitZipAndTheCity) {

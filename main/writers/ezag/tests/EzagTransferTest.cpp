@@ -3,6 +3,7 @@
 
 #include "AtomicFileWriter.h"
 #include "EzagTestSupport.h"
+#include "ImportRecord.h"
 #include "ScopedMessageAnswers.h"
 #include "Variant.h"
 #include "WriterRefusalCase.h"
@@ -649,6 +650,10 @@ TEST_F(EzagTransfer, ABICCutShortStopsTheOrderInWordsThatNameThePayment) {
          "UPDATE Banks SET BNK_SWIFT = 'DEUTDEFFXX' WHERE BNK_Id = 12",
          "UPDATE Banks SET BNK_SWIFT = 'DEUTDEFFXXX' WHERE BNK_Id = 12", "105", "DEUTDEFFXX",
          "EUR 1234.57", "Lieferant GmbH"},
+        {"a payment abroad by SWIFT whose SWIFT code is a name, no BIC (144)",
+         "UPDATE Banks SET BNK_SWIFT = 'Unicredit' WHERE BNK_Id = 13",
+         "UPDATE Banks SET BNK_SWIFT = 'BNPAFRPPXXX' WHERE BNK_Id = 13", "111", "Unicredit",
+         "CHF 999999.99", "Société Générale des Eaux de la Région Parisienne"},
         {"a payment abroad whose bank's code is a BIC cut short (141)",
          "UPDATE Banks SET BNK_ClearingNr = 'DEUTDEFF5' WHERE BNK_Id = 12",
          "UPDATE Banks SET BNK_ClearingNr = NULL WHERE BNK_Id = 12", "105", "DEUTDEFF5",
@@ -669,6 +674,70 @@ TEST_F(EzagTransfer, ABICCutShortStopsTheOrderInWordsThatNameThePayment) {
     ScopedMessageAnswers answers;
     EXPECT_TRUE(transfer(file, 10)) << lastError.toStdString();
     EXPECT_EQ(answers.count(), 0);
+}
+
+// A bank row the last version stored with a BIC in another spelling (its word before it, small
+// letters, blanks) names the bank by the plain BIC at 73 to 87 wherever the record names it so: a
+// payment abroad to a bank whose code is that BIC or that is known by it alone (141), abroad by
+// SWIFT (144) and at home by SWIFT (172); each reads back with the BIC. A bank's name stored as its
+// code, which the rule reads as no BIC, is the bank's code as written.
+TEST_F(EzagTransfer, ABICStoredInAnEarlierSpellingIsWrittenAsThePlainBIC) {
+    const struct {
+        const char* what;
+        const char* column;
+        int bank;
+        const char* before; // the column as the fixture holds it
+        int record;         // of order 10's file: 105 (141), 108 (172), 111 (144)
+    } places[] = {
+        {"141, the bank's code", "BNK_ClearingNr", 12, "NULL", 7},
+        {"141, a bank known by its BIC alone", "BNK_SWIFT", 12, "'DEUTDEFFXXX'", 7},
+        {"144", "BNK_SWIFT", 13, "'BNPAFRPPXXX'", 15},
+        {"172", "BNK_SWIFT", 10, "'UBSWCHZH80A'", 12},
+    };
+    const struct {
+        const char* stored;
+        const char* written;
+        bool bic;
+    } codes[] = {
+        {"BIC-COBADEFF", "COBADEFF", true},     {"BIC.COBADEFF", "COBADEFF", true},
+        {"bkau atww", "BKAUATWW", true},        {"cobadeff xxx", "COBADEFFXXX", true},
+        {"BKAU ATWW XXX", "BKAUATWWXXX", true}, {"Volksbank", "Volksbank", false},
+        {"Unicredit", "Unicredit", false},      {"Danske Bank", "Danske Bank", false},
+    };
+    const QString file = outFile(QStringLiteral("o10.txt"));
+    for (const auto& p : places)
+        for (const auto& c : codes) {
+            // A name is a code only in the code's column.
+            if (!c.bic && QLatin1String(p.column) != QLatin1String("BNK_ClearingNr"))
+                continue;
+            SCOPED_TRACE(std::string(p.what) + " " + c.stored);
+            exec(QStringLiteral("UPDATE SubOrders SET SOD_ReferenceId = NULL WHERE SOD_Id IN "
+                                "(10, 12);"
+                                "DELETE FROM SADArchive WHERE SAD_ContractId = 10 AND "
+                                "SAD_DueDate = '2024-03-15 00:00:00';"
+                                "UPDATE Banks SET %1 = '%2' WHERE BNK_Id = %3;")
+                     .arg(QLatin1String(p.column), QString::fromUtf8(c.stored))
+                     .arg(p.bank));
+            ScopedMessageAnswers answers;
+            const bool written = transfer(file, 10);
+            EXPECT_TRUE(written) << lastError.toStdString();
+            EXPECT_EQ(answers.count(), 0);
+            exec(QStringLiteral("UPDATE Banks SET %1 = %2 WHERE BNK_Id = %3;")
+                     .arg(QLatin1String(p.column), QLatin1String(p.before))
+                     .arg(p.bank));
+            if (!written)
+                continue;
+            const QList<QByteArray> recs = records(readAll(file));
+            QFile::remove(file);
+            ASSERT_GT(recs.size(), p.record);
+            const QByteArray payment = recs[p.record].left(700);
+            EXPECT_EQ(payment.mid(72, 15).toStdString(),
+                      QByteArray(c.written).leftJustified(15, ' ').toStdString());
+            const ImportRecord readBack(ImportLayout::LayoutEZAG, payment);
+            EXPECT_EQ(readBack.IsBankBySWIFT(), c.bic);
+            EXPECT_EQ(readBack.GetBankClearingNr().value_or(QString()),
+                      QString::fromUtf8(c.written));
+        }
 }
 
 // A Swiss bank's clearing number is three to five digits: one stored otherwise (a letter O, a
