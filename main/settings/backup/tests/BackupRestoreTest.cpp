@@ -24,6 +24,7 @@
 #include "MLog.h"
 #include "MQLFile.h"
 #include "OldDatabaseBuilder.h"
+#include "PullableExt4Disk.h"
 #include "RegistryHive.h"
 #include "ScopedMessageAnswers.h"
 #include "ShownWindows.h"
@@ -3980,6 +3981,81 @@ TEST_F(BackupCrashTest, ARestoreWhoseStickIsPulledEndsInWordsAndTheStartTellsIt)
     }
 }
 
+// A restore whose set lies on a disk the kernel serves itself (a USB disk formatted ext4),
+// beside a database on the local disk, where the set is checked as it is read: the set's disk
+// pulled, or the set cut short by another program, at points of the restore's work. The restore
+// ends in words, never by a signal: done, or not done and why; the database is the earlier one
+// or the restored one, whole, and the next start finds nothing left of the restore.
+TEST_F(BackupCrashTest, ARestoreWhoseSetGoesAwayWhileItIsReadEndsInWords) {
+    // A set of some megabytes, so that the points fall within its reading and its check.
+    const QString largeSource = dir.filePath(QStringLiteral("src/large.db"));
+    QString error;
+    ASSERT_TRUE(createDatabaseFile(largeSource, fillerDatabaseSql("NEU", 3000), &error))
+        << error.toStdString();
+    const QString largeSet = dir.filePath(QStringLiteral("large.ql9"));
+    ASSERT_EQ(runTrial({QStringLiteral("backup"), largeSource, largeSet}, {}).exitCode, 0);
+    const QString done = germanText(1653);
+    const QString aborted = germanText(1652);
+    for (const bool pulled : {true, false}) {
+        SCOPED_TRACE(pulled ? "the set's ext4 disk pulled" : "the set cut short");
+        // A pulled disk is a new one for every run.
+        std::optional<QTemporaryDir> place;
+        std::optional<PullableExt4Disk> disk;
+        QString setFile = dir.filePath(QStringLiteral("cut.ql9"));
+        const auto fresh = [&] {
+            freshTrial();
+            if (pulled) {
+                disk.reset();
+                place.emplace();
+                disk.emplace(place->path());
+                if (!disk->available())
+                    return;
+                setFile = disk->folder() + QStringLiteral("/Sicherung.ql9");
+            }
+            QFile::remove(setFile);
+            ASSERT_TRUE(QFile::copy(largeSet, setFile));
+            if (disk)
+                ASSERT_TRUE(disk->dropCached(setFile));
+        };
+        fresh();
+        if (disk && !disk->available()) {
+            std::printf("the set's ext4 disk pulled: skipped, %s\n", qPrintable(disk->why()));
+            continue;
+        }
+        const TrialRun reference = runTrial({QStringLiteral("restore"), trialDb, setFile}, {});
+        ASSERT_EQ(reference.exitCode, 0);
+        for (const double at : {0.1, 0.2, 0.3, 0.45, 0.6, 0.75, 0.9}) {
+            SCOPED_TRACE("at " + std::to_string(int(at * 100)) + " % of the work");
+            fresh();
+            const TrialRun run = runTrial(
+                {QStringLiteral("restore"), trialDb, setFile}, {at, reference.work}, 0, telling(),
+                [&] {
+                    if (disk)
+                        disk->pull();
+                    else
+                        ::truncate(QFile::encodeName(setFile).constData(), 64 * 1024);
+                });
+            const QString words = shown().join(u'|');
+            EXPECT_FALSE(run.killed);
+            if (run.exitCode != 0 && run.exitCode != 1) {
+                ADD_FAILURE() << "ended by a signal: " << words.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(words.contains(run.exitCode == 0 ? done : aborted)) << words.toStdString();
+            EXPECT_EQ(runTrial({QStringLiteral("cleanup"), trialDb}, {}).exitCode, 0);
+            EXPECT_EQ(queryOne(trialDb, "PRAGMA integrity_check").toStdString(), "ok");
+            EXPECT_EQ(queryOne(trialDb, "SELECT CLI_Name FROM Clients").toStdString(),
+                      run.exitCode == 0 ? "NEU" : "ALT");
+            QStringList stray = filesIn(dir.filePath(QStringLiteral("trial")));
+            stray.removeAll(QStringLiteral("quillora.db"));
+            stray.removeAll(QStringLiteral("quillora.db.lock"));
+            EXPECT_EQ(stray.join(u' ').toStdString(), "");
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
 namespace {
 
 // What is left on a stick beside the database after a restore: the user's filler, the
@@ -4064,6 +4140,60 @@ TEST_F(BackupCrashTest, ARestoreOnAStickNeedsRoomForTheRestoredFileAndItsSafetyC
         EXPECT_EQ(strayBeside(disk, stickDb).join(u' ').toStdString(), "");
         if (HasFatalFailure())
             return;
+    }
+}
+
+// A restore cut in the rename that puts the restored database in place, on a 64 MB exFAT stick
+// with 1.15 times the room the restore asks for (the restored file and the safety copy), where the next start has no room for a second copy of
+// either database: cut after 2 disk writes (the name erased, the new one not yet written) and
+// after 3 (the restored file in place, the restore never told). After the next start one whole
+// database is under its name and opens, nothing of the restore is left, and no words said
+// the database was unchanged, or the restore aborted, where the disk showed otherwise.
+TEST_F(BackupCrashTest, ARestoreCutInItsRenameOnANearlyFullStickLeavesTheDatabaseUnderItsName) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const qint64 earlier = QFileInfo(pristine).size();
+    const qint64 restored = QFileInfo(dir.filePath(QStringLiteral("src/new.db"))).size();
+    const QString unchanged = germanText(22164);
+    const QString earlierUnchanged = QStringLiteral("Eine frühere Datei dieses Namens ist unverändert");
+    for (const int writes : {2, 3}) {
+        SCOPED_TRACE("cut after " + std::to_string(writes) + " disk writes");
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat, QString(), 64 << 20);
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(QFile::copy(pristine, stickDb));
+        ASSERT_GE(disk.fillTo(qint64(1.15 * double(earlier + restored))), 0);
+        ASSERT_TRUE(disk.cutInTheNextRename("Firma.mdb", writes));
+        runTrial({QStringLiteral("restore"), stickDb, set}, {}, 0, telling());
+        ASSERT_TRUE(disk.cutInARename());
+        const QString restoreWords = shown().mid(1).join(u'|');
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}, 0, telling()).exitCode, 0);
+        const QString startWords = shown().join(u'|');
+        std::printf("free after the start: %lld\n", qlonglong(disk.freeBytes()));
+        SCOPED_TRACE("the restore said: " + restoreWords.toStdString() +
+                     "\nthe start said: " + startWords.toStdString());
+        ASSERT_TRUE(QFileInfo::exists(stickDb)) << filesIn(disk.folder()).join(u' ').toStdString();
+        EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
+        EXPECT_EQ(runTrial({QStringLiteral("open"), stickDb}, {}).exitCode, 0);
+        const std::string client = queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString();
+        ASSERT_TRUE(client == "ALT" || client == "NEU") << client;
+        if (client == "NEU") {
+            // The restored data: the restore said not that the database was unchanged, and the
+            // start says it holds the restored data.
+            EXPECT_FALSE(restoreWords.contains(unchanged));
+            EXPECT_FALSE(restoreWords.contains(earlierUnchanged));
+            EXPECT_TRUE(startWords.contains(germanText(21405, {stickDb})));
+        } else {
+            EXPECT_FALSE(restoreWords.contains(germanText(1653)));
+        }
+        EXPECT_EQ(strayBeside(disk, stickDb).join(u' ').toStdString(), "");
+        // A second start finds nothing more to say.
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}, 0, telling()).exitCode, 0);
+        EXPECT_EQ(shown().join(u'|').toStdString(), "");
     }
 }
 
