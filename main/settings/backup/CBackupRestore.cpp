@@ -658,7 +658,8 @@ int copyDatabase(const QByteArray& database, const QByteArray& safety, Fingerpri
 
 // Puts the safety copy of an interrupted restore in place over the database; the safety copy
 // is gone after it. False (logged) leaves everything for the next run.
-bool placeSafetyCopy(const QString& database, const QByteArray& real, const QByteArray& safety) {
+bool placeSafetyCopy(const QString& database, const QByteArray& real, const QByteArray& safety,
+                     int* rerror = nullptr) {
     // The journal of the file that goes must not be played into the earlier one.
     removeCompanions(real);
     // Where a rename is two steps a whole copy goes in place first, the safety copy after it;
@@ -674,6 +675,8 @@ bool placeSafetyCopy(const QString& database, const QByteArray& real, const QByt
         MLog::WriteLog(QStringLiteral("The earlier database could not be put back from the "
                                       "safety copy of an interrupted restore: ") +
                        systemErrorText(error));
+        if (rerror)
+            *rerror = error;
         return false;
     }
     DiskNames::syncFolderOf(real);
@@ -882,10 +885,37 @@ bool settleRestore(const NotedFiles& files, const QString& database, const QByte
         copy == files.earlier) {
         // The restored file (or no file) where the restore was not told done: the earlier
         // database goes back.
-        if (!placeSafetyCopy(database, real, safety))
+        int error = 0;
+        if (placeSafetyCopy(database, real, safety, &error)) {
+            tell(21401, {shown});
+            return true;
+        }
+        // Where a rename is two steps the earlier database goes back as a second copy; a disk
+        // without the room for it keeps what a cut rename left.
+        struct stat copySt {};
+        const bool noRoom =
+            error == ENOSPC || error == EDQUOT ||
+            (::stat(safety.constData(), &copySt) == 0 &&
+             !DiskNames::roomFor(real, qint64(copySt.st_size)));
+        if (!noRoom)
             return false;
-        tell(21401, {shown});
-        return true;
+        if (!now.none()) {
+            // The restored database is whole under the name: it stays, and the restore is done.
+            if (::unlink(safety.constData()) != 0 && errno != ENOENT)
+                return false;
+            MLog::WriteLog(QStringLiteral("Interrupted restore: no room to put the earlier "
+                                          "database back, the restored one kept: ") +
+                           shown);
+            tell(21405, {shown});
+            return true;
+        }
+        // No file under the name, and the only whole copy must not be renamed on such a disk:
+        // the words say where the database is, at every start until the disk has the room.
+        MLog::WriteLog(QStringLiteral("Interrupted restore: no room to put the earlier database "
+                                      "back, it stays as ") +
+                       QFile::decodeName(safety));
+        tell(21419, {shown, QFile::decodeName(safety)});
+        return false;
     }
     // Written since, or the copy is not what was recorded: nothing is touched, the copy stays
     // under its name and the user is told of both.
@@ -1920,6 +1950,8 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     FileLock lock;
     bool ok = false;
     bool replaced = false;
+    // Whether the database holds the restored or the earlier file is known only at the next start.
+    bool uncertain = false;
     QString lockError;
     if (!lock.tryLock(database, FileLock::Mode::Exclusive, &lockError)) {
         // A lock file that cannot be made tells a folder that cannot be written, not another
@@ -2097,8 +2129,18 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         // A replace that failed part way may have put the restored file in place, or kept it
         // whole under a name of its own: the earlier database goes back now where the disk
         // answers, else at the next start, as the note tells.
-        if (touched && !replaced)
+        if (touched && !replaced) {
             settled = settle(made, database, real);
+            // Not settled, its disk gone: the rename may have put the restored file in place.
+            // What the disk holds is told by the next start; the writer's words of an earlier
+            // file left unchanged are not known to be true.
+            // (Asked of the disk itself: a folder's attributes may come from the system's cache.)
+            struct statvfs disk {};
+            if (!settled && ::statvfs(DiskNames::folderOf(real).constData(), &disk) != 0) {
+                uncertain = true;
+                m_why.clear();
+            }
+        }
     }
     lock.unlock();
     if (!convertVersion.isEmpty()) {
@@ -2125,7 +2167,6 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             }
         }
     }
-    bool uncertain = false;
     // The words that end a restore that did not happen, with what failed before them.
     bool toldAborted = false;
     const auto tellAborted = [&] {

@@ -2874,13 +2874,14 @@ TEST_F(BackupCrashTest, AFullHardDiskEndsTheBackupWithoutAHalfSet) {
 // A restore on a stick cut off in the middle of the rename that puts the restored database in
 // place (exFAT: the old name is taken away before the new one is written, so the stick may hold
 // no database at all), or right after it as the server is about to answer (the restored file is
-// in place, the restore never told): the restore says it was aborted and the database is
-// unchanged, and the next start makes that true, putting the earlier database back from the
-// restore's safety copy, whole, and leaving nothing else of the restore.
+// in place, the restore never told): the restore says that the disk stopped answering and that
+// the next start tells which database it holds, and the next start puts the earlier database
+// back from the restore's safety copy, whole, says so, and leaves nothing else of the restore.
 TEST_F(BackupCrashTest, ARestoreCutInTheRenameOfTheDatabaseLeavesTheEarlierOneToTheNextStart) {
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     const QString aborted = germanText(22164);
+    const QString notKnown = germanText(21417);
     // The disk writes let through before the cut; 9: more than the rename needs, so the cut
     // comes as the server is about to answer.
     for (const int writes : {0, 1, 2, 9}) {
@@ -2896,11 +2897,16 @@ TEST_F(BackupCrashTest, ARestoreCutInTheRenameOfTheDatabaseLeavesTheEarlierOneTo
         EXPECT_NE(runTrial({QStringLiteral("restore"), stickDb, set}, {}, 0, telling()).exitCode,
                   0);
         ASSERT_TRUE(disk.cutInARename());
-        // Told as not done, the database as it was.
-        EXPECT_TRUE(shown().join(u' ').contains(aborted)) << shown().join(u'|').toStdString();
+        // Told that the disk stopped answering and that the next start tells which database
+        // it holds, naming the safety copy; never that it is unchanged.
+        const QString safety = CBackupRestore::SideFile(stickDb, QStringLiteral("TMP"));
+        EXPECT_TRUE(shown().join(u' ').contains(notKnown.arg(stickDb, safety)))
+            << shown().join(u'|').toStdString();
+        EXPECT_FALSE(shown().join(u' ').contains(aborted)) << shown().join(u'|').toStdString();
         ASSERT_TRUE(disk.pull());
         ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
-        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}).exitCode, 0);
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}, 0, telling()).exitCode, 0);
+        EXPECT_EQ(shown(), QStringList{germanText(21401, {stickDb})});
         EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
         EXPECT_EQ(queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
         QStringList stray = filesIn(disk.folder());
@@ -4146,10 +4152,12 @@ TEST_F(BackupCrashTest, ARestoreOnAStickNeedsRoomForTheRestoredFileAndItsSafetyC
 // A restore cut in the rename that puts the restored database in place, on a 64 MB exFAT stick
 // with 1.15 times the room the restore asks for (the restored file and the safety copy), where the next start has no room for a second copy of
 // either database: cut after 2 disk writes (the name erased, the new one not yet written) and
-// after 3 (the restored file in place, the restore never told). After the next start one whole
-// database is under its name and opens, nothing of the restore is left, and no words said
-// the database was unchanged, or the restore aborted, where the disk showed otherwise.
-TEST_F(BackupCrashTest, ARestoreCutInItsRenameOnANearlyFullStickLeavesTheDatabaseUnderItsName) {
+// after 3 (the restored file in place, the restore never told). The restore says it cannot tell
+// which database the name holds, never that it is unchanged. After the next start one whole
+// database is under its name and opens, the start's words say which, and nothing of the restore
+// is left; or, where the cut left no file under the name and the earlier database cannot go back
+// without a second copy, the start's words name the file that holds it, whole.
+TEST_F(BackupCrashTest, ARestoreCutInItsRenameOnANearlyFullStickLeavesTheDatabaseUnderItsNameOrSaysWhereItIs) {
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     const qint64 earlier = QFileInfo(pristine).size();
@@ -4173,19 +4181,25 @@ TEST_F(BackupCrashTest, ARestoreCutInItsRenameOnANearlyFullStickLeavesTheDatabas
         ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
         EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}, 0, telling()).exitCode, 0);
         const QString startWords = shown().join(u'|');
-        std::printf("free after the start: %lld\n", qlonglong(disk.freeBytes()));
         SCOPED_TRACE("the restore said: " + restoreWords.toStdString() +
                      "\nthe start said: " + startWords.toStdString());
-        ASSERT_TRUE(QFileInfo::exists(stickDb)) << filesIn(disk.folder()).join(u' ').toStdString();
+        EXPECT_FALSE(restoreWords.contains(unchanged));
+        EXPECT_FALSE(restoreWords.contains(earlierUnchanged));
+        if (!QFileInfo::exists(stickDb)) {
+            // No file under the name and no room for a second copy, which alone puts the
+            // earlier database back safely there: the words name where it lies, whole.
+            const QString safety = CBackupRestore::SideFile(stickDb, QStringLiteral("TMP"));
+            EXPECT_TRUE(startWords.contains(germanText(21419, {stickDb, safety})));
+            EXPECT_EQ(queryOne(safety, "PRAGMA integrity_check").toStdString(), "ok");
+            EXPECT_EQ(queryOne(safety, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
+            continue;
+        }
         EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
         EXPECT_EQ(runTrial({QStringLiteral("open"), stickDb}, {}).exitCode, 0);
         const std::string client = queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString();
         ASSERT_TRUE(client == "ALT" || client == "NEU") << client;
         if (client == "NEU") {
-            // The restored data: the restore said not that the database was unchanged, and the
-            // start says it holds the restored data.
-            EXPECT_FALSE(restoreWords.contains(unchanged));
-            EXPECT_FALSE(restoreWords.contains(earlierUnchanged));
+            // The restored data: the start says it holds them.
             EXPECT_TRUE(startWords.contains(germanText(21405, {stickDb})));
         } else {
             EXPECT_FALSE(restoreWords.contains(germanText(1653)));
@@ -4233,7 +4247,10 @@ TEST_F(BackupCrashTest, ARestoreReadsTheSetAndTheDatabaseOnce) {
         std::printf("%s: %lld bytes read for a set of %lld and a database of %lld\n", name,
                     qlonglong(read), qlonglong(setSize), qlonglong(earlier));
         EXPECT_GT(read, setSize);
-        EXPECT_LE(read, setSize + earlier + besides);
+        // On the local disk the database is not read (its safety copy is a second name, told
+        // by a sample of eight 16 KiB blocks) and the set is read a second time by its check
+        // where it lies, from the system's cache, beside the copy.
+        EXPECT_LE(read, (place == 0 ? 2 * setSize + 8 * 16 * 1024 : setSize + earlier) + besides);
         EXPECT_EQ(queryOne(database, "SELECT CLI_Name FROM Clients").toStdString(), "NEU");
     }
 }
