@@ -1927,6 +1927,14 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
 
     WaitCursor wait;
     backgroundRemoval().wait();
+    // A backup cut while it replaced the set may have left the whole new set under a kept name
+    // beside a half-written one, with the record of its step: on any computer the record's
+    // step is finished first, so that the name holds the whole set the record names.
+    if (const UserFileWriter::Finished finished = UserFileWriter::finish(setPath);
+        !finished.words().isEmpty()) {
+        MLog::WriteLog(QStringLiteral("Beside the set to restore: ") + finished.words());
+        inform(m_title, finished.words(), MQLGlobal::vbExclamation);
+    }
     const QString database = databasePath();
     // The file the database's name leads to is replaced, in its own folder: a name the user
     // made a link stays one. Its working files lie beside it.

@@ -31,6 +31,7 @@
 #include "SmallDisk.h"
 #include "TestDatabase.h"
 #include "UnixSocketFile.h"
+#include "UserFileWriter.h"
 #include "WriteConditions.h"
 #include "clsDatabase.h"
 #include "frmSelectClient.h"
@@ -4209,6 +4210,73 @@ TEST_F(BackupCrashTest, ARestoreCutInItsRenameOnANearlyFullStickLeavesTheDatabas
         EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}, 0, telling()).exitCode, 0);
         EXPECT_EQ(shown().join(u'|').toStdString(), "");
     }
+}
+
+namespace {
+
+// Cuts the stick after a number of disk writes from the moment a replace starts writing the new
+// file's bytes into the earlier file's own file.
+struct CutInTheTarget {
+    CaseBlindDisk* disk;
+    int writes;
+    bool watching = false;
+    static void start(void* context) {
+        auto* self = static_cast<CutInTheTarget*>(context);
+        DiskNames::setIntoTargetHookForTesting(nullptr, nullptr);
+        self->watching = self->disk->cutAfterDiskWrites(self->writes);
+    }
+};
+
+} // namespace
+
+// A backup over a set on an exFAT stick with 1.1 times the new set free, cut while it writes the
+// new set's bytes into the earlier set's own file: the name holds half of each, the whole new
+// set lies beside it under its kept name with its record. A restore from that stick on another
+// computer (a database of its own, no note of the backup) restores the new set.
+TEST_F(BackupCrashTest, ASetCutWhileItsBytesGoIntoTheEarlierSetIsRestoredWholeOnAnotherComputer) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat, QString(), 64 << 20);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString earlierSet = dir.filePath(QStringLiteral("earlier.ql9"));
+    ASSERT_EQ(runTrial({QStringLiteral("backup"), pristine, earlierSet}, {}).exitCode, 0);
+    const QByteArray earlier = fileBytes(earlierSet);
+    const QByteArray next = fileBytes(set);
+    const QString stickSet = disk.folder() + QStringLiteral("/Sicherung.ql9");
+    writeFile(stickSet, earlier);
+    ASSERT_GE(disk.fillTo(next.size() * 11 / 10), 0);
+    {
+        UserFileWriter writer;
+        ASSERT_TRUE(writer.open(stickSet, UserFileWriter::Access::OwnerOnly) &&
+                    writer.write(next));
+        CutInTheTarget cut{&disk, 4};
+        DiskNames::setIntoTargetHookForTesting(&CutInTheTarget::start, &cut);
+        EXPECT_FALSE(writer.commit());
+        DiskNames::setIntoTargetHookForTesting(nullptr, nullptr);
+        ASSERT_TRUE(cut.watching) << "the bytes did not go into the earlier set's file";
+    }
+    ASSERT_TRUE(disk.cutInARename());
+    ASSERT_TRUE(disk.pull());
+    ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+    const QByteArray half = fileBytes(stickSet);
+    ASSERT_NE(half, earlier);
+    ASSERT_NE(half, next);
+    // Another computer: its own database, which knows nothing of the backup.
+    freshTrial();
+    const TrialRun run =
+        runTrial({QStringLiteral("restore"), trialDb, stickSet}, {}, 0, telling());
+    EXPECT_EQ(run.exitCode, 0) << shown().join(u'|').toStdString();
+    EXPECT_EQ(queryOne(trialDb, "PRAGMA integrity_check").toStdString(), "ok");
+    EXPECT_EQ(queryOne(trialDb, "SELECT CLI_Name FROM Clients").toStdString(), "NEU");
+    // The new set in place under its name, nothing of the backup beside it.
+    EXPECT_TRUE(fileBytes(stickSet) == next);
+    QStringList stray = filesIn(disk.folder());
+    stray.removeAll(QStringLiteral("Sicherung.ql9"));
+    stray.removeAll(QStringLiteral("filler"));
+    stray.removeAll(QStringLiteral("filler.2"));
+    EXPECT_EQ(stray.join(u' ').toStdString(), "");
 }
 
 // A restore reads the set and the database once each: on the local disk and on an exFAT and an
