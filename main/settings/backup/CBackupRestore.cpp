@@ -271,12 +271,156 @@ QList<std::pair<size_t, size_t>> pageHashes(const unsigned char* image, qint64 l
     return hashes;
 }
 
-// A set that lies on the local disk, checked on a second thread while it is copied: its
-// payload read in place through a read-only mapping (the kernel's own pages, nothing filled
-// anew). Only there: a mapped set on a stick would end the program when the stick is pulled.
-class MappedSetCheck {
+// The payload of a set file, read as a database by the engine through pread() from a
+// descriptor the caller holds: never mapped, so that a set whose disk goes away, or that another
+// program cuts short meanwhile, fails a read in words where a mapped page would end the program
+// (SIGBUS). Read-only; the file name's URI parameters "fd", "offset" and "length" name it.
+namespace set_payload {
+
+struct File {
+    sqlite3_file base;
+    int fd;
+    qint64 offset;
+    qint64 length;
+};
+
+int close(sqlite3_file* file) {
+    ::close(reinterpret_cast<File*>(file)->fd);
+    return SQLITE_OK;
+}
+
+int read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 at) {
+    const File& payload = *reinterpret_cast<File*>(file);
+    auto* out = static_cast<char*>(buffer);
+    qint64 got = 0;
+    const qint64 wanted = qMax<qint64>(0, qMin<qint64>(amount, payload.length - at));
+    while (got < wanted) {
+        const ssize_t n = ::pread(payload.fd, out + got, size_t(wanted - got),
+                                  off_t(payload.offset + at + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return SQLITE_IOERR_READ;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got < amount) {
+        std::memset(out + got, 0, size_t(amount - got));
+        return SQLITE_IOERR_SHORT_READ;
+    }
+    return SQLITE_OK;
+}
+
+int refuseWrite(sqlite3_file*, const void*, int, sqlite3_int64) {
+    return SQLITE_READONLY;
+}
+int refuseTruncate(sqlite3_file*, sqlite3_int64) {
+    return SQLITE_READONLY;
+}
+int sync(sqlite3_file*, int) {
+    return SQLITE_OK;
+}
+int fileSize(sqlite3_file* file, sqlite3_int64* size) {
+    *size = reinterpret_cast<File*>(file)->length;
+    return SQLITE_OK;
+}
+int lock(sqlite3_file*, int) {
+    return SQLITE_OK;
+}
+int checkReservedLock(sqlite3_file*, int* out) {
+    *out = 0;
+    return SQLITE_OK;
+}
+int fileControl(sqlite3_file*, int, void*) {
+    return SQLITE_NOTFOUND;
+}
+int sectorSize(sqlite3_file*) {
+    return 4096;
+}
+int deviceCharacteristics(sqlite3_file*) {
+    return SQLITE_IOCAP_IMMUTABLE;
+}
+
+sqlite3_io_methods methods() {
+    sqlite3_io_methods m{};
+    m.iVersion = 1;
+    m.xClose = close;
+    m.xRead = read;
+    m.xWrite = refuseWrite;
+    m.xTruncate = refuseTruncate;
+    m.xSync = sync;
+    m.xFileSize = fileSize;
+    m.xLock = lock;
+    m.xUnlock = lock;
+    m.xCheckReservedLock = checkReservedLock;
+    m.xFileControl = fileControl;
+    m.xSectorSize = sectorSize;
+    m.xDeviceCharacteristics = deviceCharacteristics;
+    return m;
+}
+const sqlite3_io_methods kMethods = methods();
+
+int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* out, int flags, int* outFlags) {
+    out->pMethods = nullptr;
+    if (!name || !(flags & SQLITE_OPEN_MAIN_DB))
+        return SQLITE_CANTOPEN;
+    const int fd = int(sqlite3_uri_int64(name, "fd", -1));
+    const int own = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (own < 0)
+        return SQLITE_CANTOPEN;
+    auto* file = reinterpret_cast<File*>(out);
+    file->fd = own;
+    file->offset = sqlite3_uri_int64(name, "offset", 0);
+    file->length = sqlite3_uri_int64(name, "length", 0);
+    file->base.pMethods = &kMethods;
+    if (outFlags)
+        *outFlags = SQLITE_OPEN_READONLY;
+    return SQLITE_OK;
+}
+
+// Nothing but the payload is served: no journal, no other file.
+int access(sqlite3_vfs*, const char*, int, int* out) {
+    *out = 0;
+    return SQLITE_OK;
+}
+int fullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
+    sqlite3_snprintf(size, out, "%s", name);
+    return SQLITE_OK;
+}
+int refuseDelete(sqlite3_vfs*, const char*, int) {
+    return SQLITE_IOERR_DELETE;
+}
+
+const char* const kName = "ql-set-payload";
+
+// Registered once, beside the default.
+void registerOnce() {
+    static const bool registered = [] {
+        static sqlite3_vfs vfs{};
+        const sqlite3_vfs* fallback = sqlite3_vfs_find(nullptr);
+        vfs = *fallback;
+        vfs.iVersion = qMin(fallback->iVersion, 2);
+        vfs.szOsFile = int(sizeof(File));
+        vfs.pNext = nullptr;
+        vfs.zName = kName;
+        vfs.xOpen = open;
+        vfs.xDelete = refuseDelete;
+        vfs.xAccess = access;
+        vfs.xFullPathname = fullPathname;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    }();
+    (void)registered;
+}
+
+} // namespace set_payload
+
+// A set that lies on a disk the kernel serves (the local disk, a USB disk formatted ext4),
+// checked on a second thread while it is copied: its payload read in place by the engine from
+// the kernel's cache of the file, nothing filled anew.
+class AsideSetCheck {
 public:
-    explicit MappedSetCheck(const QString& setPath) : m_path(QFile::encodeName(setPath)) {
+    explicit AsideSetCheck(const QString& setPath) : m_path(QFile::encodeName(setPath)) {
         m_fd = MQLFile::OpenRegularFile(setPath);
         if (m_fd < 0 || ::fstat(m_fd, &m_before) != 0)
             return;
@@ -286,26 +430,26 @@ public:
             !parseHeader(QByteArray(bytes, kHeaderLength), head) || head.volume != 1 ||
             head.length <= 0 || m_before.st_size != head.Length() + qint64(head.length))
             return;
-        void* map = ::mmap(nullptr, size_t(m_before.st_size), PROT_READ, MAP_SHARED, m_fd, 0);
-        if (map == MAP_FAILED)
+        char magic[16];
+        if (::pread(m_fd, magic, sizeof magic, head.Length()) != qint64(sizeof magic) ||
+            std::memcmp(magic, "SQLite format 3", 16) != 0)
             return;
-        m_map = static_cast<unsigned char*>(map);
-        unsigned char* payload = m_map + head.Length();
-        if (std::memcmp(payload, "SQLite format 3", 16) != 0)
-            return;
-        const qint64 length = head.length;
-        m_thread = std::thread([this, payload, length] { m_failure = check(payload, length); });
+        set_payload::registerOnce();
+        const QByteArray uri = QStringLiteral("file:set?fd=%1&offset=%2&length=%3&immutable=1")
+                                   .arg(m_fd)
+                                   .arg(head.Length())
+                                   .arg(head.length)
+                                   .toUtf8();
+        m_thread = std::thread([this, uri] { m_failure = check(uri); });
     }
-    ~MappedSetCheck() {
+    ~AsideSetCheck() {
         if (m_thread.joinable())
             m_thread.join();
-        if (m_map)
-            ::munmap(m_map, size_t(m_before.st_size));
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    MappedSetCheck(const MappedSetCheck&) = delete;
-    MappedSetCheck& operator=(const MappedSetCheck&) = delete;
+    AsideSetCheck(const AsideSetCheck&) = delete;
+    AsideSetCheck& operator=(const AsideSetCheck&) = delete;
     bool running() const { return m_thread.joinable(); }
     // After the copy: the check's words (empty when sound), or nothing when the copy has to be
     // checked itself (the set changed meanwhile, or was not checked).
@@ -325,15 +469,16 @@ public:
     }
 
 private:
-    static QString check(unsigned char* payload, qint64 length) {
+    static QString check(const QByteArray& uri) {
         sqlite3* db = nullptr;
         QString failure;
-        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-            sqlite3_deserialize(db, "main", payload, length, length, SQLITE_DESERIALIZE_READONLY) !=
-                SQLITE_OK) {
+        if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            set_payload::kName) != SQLITE_OK) {
             failure = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         } else {
             registerDatabaseFunctions(db);
+            // The engine's small default cache: a page the check needs again comes from the
+            // kernel's cache of the file, cheaper than a large cache filled anew.
             sqlite3_stmt* st = nullptr;
             QString value;
             if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
@@ -353,7 +498,6 @@ private:
     QByteArray m_path;
     int m_fd = -1;
     struct stat m_before {};
-    unsigned char* m_map = nullptr;
     std::thread m_thread;
     QString m_failure;
 };
@@ -514,7 +658,8 @@ int copyDatabase(const QByteArray& database, const QByteArray& safety, Fingerpri
 
 // Puts the safety copy of an interrupted restore in place over the database; the safety copy
 // is gone after it. False (logged) leaves everything for the next run.
-bool placeSafetyCopy(const QString& database, const QByteArray& real, const QByteArray& safety) {
+bool placeSafetyCopy(const QString& database, const QByteArray& real, const QByteArray& safety,
+                     int* rerror = nullptr) {
     // The journal of the file that goes must not be played into the earlier one.
     removeCompanions(real);
     // Where a rename is two steps a whole copy goes in place first, the safety copy after it;
@@ -530,6 +675,8 @@ bool placeSafetyCopy(const QString& database, const QByteArray& real, const QByt
         MLog::WriteLog(QStringLiteral("The earlier database could not be put back from the "
                                       "safety copy of an interrupted restore: ") +
                        systemErrorText(error));
+        if (rerror)
+            *rerror = error;
         return false;
     }
     DiskNames::syncFolderOf(real);
@@ -738,10 +885,37 @@ bool settleRestore(const NotedFiles& files, const QString& database, const QByte
         copy == files.earlier) {
         // The restored file (or no file) where the restore was not told done: the earlier
         // database goes back.
-        if (!placeSafetyCopy(database, real, safety))
+        int error = 0;
+        if (placeSafetyCopy(database, real, safety, &error)) {
+            tell(21401, {shown});
+            return true;
+        }
+        // Where a rename is two steps the earlier database goes back as a second copy; a disk
+        // without the room for it keeps what a cut rename left.
+        struct stat copySt {};
+        const bool noRoom =
+            error == ENOSPC || error == EDQUOT ||
+            (::stat(safety.constData(), &copySt) == 0 &&
+             !DiskNames::roomFor(real, qint64(copySt.st_size)));
+        if (!noRoom)
             return false;
-        tell(21401, {shown});
-        return true;
+        if (!now.none()) {
+            // The restored database is whole under the name: it stays, and the restore is done.
+            if (::unlink(safety.constData()) != 0 && errno != ENOENT)
+                return false;
+            MLog::WriteLog(QStringLiteral("Interrupted restore: no room to put the earlier "
+                                          "database back, the restored one kept: ") +
+                           shown);
+            tell(21405, {shown});
+            return true;
+        }
+        // No file under the name, and the only whole copy must not be renamed on such a disk:
+        // the words say where the database is, at every start until the disk has the room.
+        MLog::WriteLog(QStringLiteral("Interrupted restore: no room to put the earlier database "
+                                      "back, it stays as ") +
+                       QFile::decodeName(safety));
+        tell(21419, {shown, QFile::decodeName(safety)});
+        return false;
     }
     // Written since, or the copy is not what was recorded: nothing is touched, the copy stays
     // under its name and the user is told of both.
@@ -1789,6 +1963,14 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
 
     WaitCursor wait;
     backgroundRemoval().wait();
+    // A backup cut while it replaced the set may have left the whole new set under a kept name
+    // beside a half-written one, with the record of its step: on any computer the record's
+    // step is finished first, so that the name holds the whole set the record names.
+    if (const UserFileWriter::Finished finished = UserFileWriter::finish(setPath);
+        !finished.words().isEmpty()) {
+        MLog::WriteLog(QStringLiteral("Beside the set to restore: ") + finished.words());
+        inform(m_title, finished.words(), MQLGlobal::vbExclamation);
+    }
     const QString database = databasePath();
     // The file the database's name leads to is replaced, in its own folder: a name the user
     // made a link stays one. Its working files lie beside it.
@@ -1812,6 +1994,8 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     FileLock lock;
     bool ok = false;
     bool replaced = false;
+    // Whether the database holds the restored or the earlier file is known only at the next start.
+    bool uncertain = false;
     QString lockError;
     if (!lock.tryLock(database, FileLock::Mode::Exclusive, &lockError)) {
         // A lock file that cannot be made tells a folder that cannot be written, not another
@@ -1937,16 +2121,16 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             QString setHeader;
             // A set on the local disk beside a database there is checked where it lies while it
             // is copied; elsewhere the copy's bytes are held in memory and checked there.
-            std::optional<MappedSetCheck> mapped;
+            std::optional<AsideSetCheck> aside;
             if (DiskNames::renamesInOneStep(DiskNames::resolve(setPath)) &&
                 DiskNames::renamesInOneStep(real))
-                mapped.emplace(setPath);
-            const bool checkedAside = mapped && mapped->running();
+                aside.emplace(setPath);
+            const bool checkedAside = aside && aside->running();
             RestoredPayload receiving(newFile, checkedAside ? -1 : setLength);
             ok = readSet(setPath, newFile, receiving, setHeader);
             const std::optional<QString> checked =
-                checkedAside ? mapped->result() : std::optional<QString>();
-            mapped.reset();
+                checkedAside ? aside->result() : std::optional<QString>();
+            aside.reset();
             qint64 imageLength = 0;
             unsigned char* image = ok ? receiving.takeImage(&imageLength) : nullptr;
             // The disk writes the file while it is being checked; it is synced when it is put
@@ -2002,8 +2186,18 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         // A replace that failed part way may have put the restored file in place, or kept it
         // whole under a name of its own: the earlier database goes back now where the disk
         // answers, else at the next start, as the note tells.
-        if (touched && !replaced)
+        if (touched && !replaced) {
             settled = settle(made, database, real);
+            // Not settled, its disk gone: the rename may have put the restored file in place.
+            // What the disk holds is told by the next start; the writer's words of an earlier
+            // file left unchanged are not known to be true.
+            // (Asked of the disk itself: a folder's attributes may come from the system's cache.)
+            struct statvfs disk {};
+            if (!settled && ::statvfs(DiskNames::folderOf(real).constData(), &disk) != 0) {
+                uncertain = true;
+                m_why.clear();
+            }
+        }
     }
     lock.unlock();
     if (!convertVersion.isEmpty()) {
@@ -2030,7 +2224,6 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             }
         }
     }
-    bool uncertain = false;
     // The words that end a restore that did not happen, with what failed before them.
     bool toldAborted = false;
     const auto tellAborted = [&] {

@@ -24,12 +24,14 @@
 #include "MLog.h"
 #include "MQLFile.h"
 #include "OldDatabaseBuilder.h"
+#include "PullableExt4Disk.h"
 #include "RegistryHive.h"
 #include "ScopedMessageAnswers.h"
 #include "ShownWindows.h"
 #include "SmallDisk.h"
 #include "TestDatabase.h"
 #include "UnixSocketFile.h"
+#include "UserFileWriter.h"
 #include "WriteConditions.h"
 #include "clsDatabase.h"
 #include "frmSelectClient.h"
@@ -2873,13 +2875,14 @@ TEST_F(BackupCrashTest, AFullHardDiskEndsTheBackupWithoutAHalfSet) {
 // A restore on a stick cut off in the middle of the rename that puts the restored database in
 // place (exFAT: the old name is taken away before the new one is written, so the stick may hold
 // no database at all), or right after it as the server is about to answer (the restored file is
-// in place, the restore never told): the restore says it was aborted and the database is
-// unchanged, and the next start makes that true, putting the earlier database back from the
-// restore's safety copy, whole, and leaving nothing else of the restore.
+// in place, the restore never told): the restore says that the disk stopped answering and that
+// the next start tells which database it holds, and the next start puts the earlier database
+// back from the restore's safety copy, whole, says so, and leaves nothing else of the restore.
 TEST_F(BackupCrashTest, ARestoreCutInTheRenameOfTheDatabaseLeavesTheEarlierOneToTheNextStart) {
     if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     const QString aborted = germanText(22164);
+    const QString notKnown = germanText(21417);
     // The disk writes let through before the cut; 9: more than the rename needs, so the cut
     // comes as the server is about to answer.
     for (const int writes : {0, 1, 2, 9}) {
@@ -2895,11 +2898,16 @@ TEST_F(BackupCrashTest, ARestoreCutInTheRenameOfTheDatabaseLeavesTheEarlierOneTo
         EXPECT_NE(runTrial({QStringLiteral("restore"), stickDb, set}, {}, 0, telling()).exitCode,
                   0);
         ASSERT_TRUE(disk.cutInARename());
-        // Told as not done, the database as it was.
-        EXPECT_TRUE(shown().join(u' ').contains(aborted)) << shown().join(u'|').toStdString();
+        // Told that the disk stopped answering and that the next start tells which database
+        // it holds, naming the safety copy; never that it is unchanged.
+        const QString safety = CBackupRestore::SideFile(stickDb, QStringLiteral("TMP"));
+        EXPECT_TRUE(shown().join(u' ').contains(notKnown.arg(stickDb, safety)))
+            << shown().join(u'|').toStdString();
+        EXPECT_FALSE(shown().join(u' ').contains(aborted)) << shown().join(u'|').toStdString();
         ASSERT_TRUE(disk.pull());
         ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
-        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}).exitCode, 0);
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}, 0, telling()).exitCode, 0);
+        EXPECT_EQ(shown(), QStringList{germanText(21401, {stickDb})});
         EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
         EXPECT_EQ(queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
         QStringList stray = filesIn(disk.folder());
@@ -4031,6 +4039,81 @@ TEST_F(BackupCrashTest, ARestoreWhoseStickIsPulledEndsInWordsAndTheStartTellsIt)
     }
 }
 
+// A restore whose set lies on a disk the kernel serves itself (a USB disk formatted ext4),
+// beside a database on the local disk, where the set is checked as it is read: the set's disk
+// pulled, or the set cut short by another program, at points of the restore's work. The restore
+// ends in words, never by a signal: done, or not done and why; the database is the earlier one
+// or the restored one, whole, and the next start finds nothing left of the restore.
+TEST_F(BackupCrashTest, ARestoreWhoseSetGoesAwayWhileItIsReadEndsInWords) {
+    // A set of some megabytes, so that the points fall within its reading and its check.
+    const QString largeSource = dir.filePath(QStringLiteral("src/large.db"));
+    QString error;
+    ASSERT_TRUE(createDatabaseFile(largeSource, fillerDatabaseSql("NEU", 3000), &error))
+        << error.toStdString();
+    const QString largeSet = dir.filePath(QStringLiteral("large.ql9"));
+    ASSERT_EQ(runTrial({QStringLiteral("backup"), largeSource, largeSet}, {}).exitCode, 0);
+    const QString done = germanText(1653);
+    const QString aborted = germanText(1652);
+    for (const bool pulled : {true, false}) {
+        SCOPED_TRACE(pulled ? "the set's ext4 disk pulled" : "the set cut short");
+        // A pulled disk is a new one for every run.
+        std::optional<QTemporaryDir> place;
+        std::optional<PullableExt4Disk> disk;
+        QString setFile = dir.filePath(QStringLiteral("cut.ql9"));
+        const auto fresh = [&] {
+            freshTrial();
+            if (pulled) {
+                disk.reset();
+                place.emplace();
+                disk.emplace(place->path());
+                if (!disk->available())
+                    return;
+                setFile = disk->folder() + QStringLiteral("/Sicherung.ql9");
+            }
+            QFile::remove(setFile);
+            ASSERT_TRUE(QFile::copy(largeSet, setFile));
+            if (disk)
+                ASSERT_TRUE(disk->dropCached(setFile));
+        };
+        fresh();
+        if (disk && !disk->available()) {
+            std::printf("the set's ext4 disk pulled: skipped, %s\n", qPrintable(disk->why()));
+            continue;
+        }
+        const TrialRun reference = runTrial({QStringLiteral("restore"), trialDb, setFile}, {});
+        ASSERT_EQ(reference.exitCode, 0);
+        for (const double at : {0.1, 0.2, 0.3, 0.45, 0.6, 0.75, 0.9}) {
+            SCOPED_TRACE("at " + std::to_string(int(at * 100)) + " % of the work");
+            fresh();
+            const TrialRun run = runTrial(
+                {QStringLiteral("restore"), trialDb, setFile}, {at, reference.work}, 0, telling(),
+                [&] {
+                    if (disk)
+                        disk->pull();
+                    else
+                        ::truncate(QFile::encodeName(setFile).constData(), 64 * 1024);
+                });
+            const QString words = shown().join(u'|');
+            EXPECT_FALSE(run.killed);
+            if (run.exitCode != 0 && run.exitCode != 1) {
+                ADD_FAILURE() << "ended by a signal: " << words.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(words.contains(run.exitCode == 0 ? done : aborted)) << words.toStdString();
+            EXPECT_EQ(runTrial({QStringLiteral("cleanup"), trialDb}, {}).exitCode, 0);
+            EXPECT_EQ(queryOne(trialDb, "PRAGMA integrity_check").toStdString(), "ok");
+            EXPECT_EQ(queryOne(trialDb, "SELECT CLI_Name FROM Clients").toStdString(),
+                      run.exitCode == 0 ? "NEU" : "ALT");
+            QStringList stray = filesIn(dir.filePath(QStringLiteral("trial")));
+            stray.removeAll(QStringLiteral("quillora.db"));
+            stray.removeAll(QStringLiteral("quillora.db.lock"));
+            EXPECT_EQ(stray.join(u' ').toStdString(), "");
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
 namespace {
 
 // What is left on a stick beside the database after a restore: the user's filler, the
@@ -4130,6 +4213,135 @@ TEST_F(BackupCrashTest, ARestoreOnAStickNeedsRoomForTheRestoredFileAndItsSafetyC
     }
 }
 
+// A restore cut in the rename that puts the restored database in place, on a 64 MB exFAT stick
+// with 1.15 times the room the restore asks for (the restored file and the safety copy), where the next start has no room for a second copy of
+// either database: cut after 2 disk writes (the name erased, the new one not yet written) and
+// after 3 (the restored file in place, the restore never told). The restore says it cannot tell
+// which database the name holds, never that it is unchanged. After the next start one whole
+// database is under its name and opens, the start's words say which, and nothing of the restore
+// is left; or, where the cut left no file under the name and the earlier database cannot go back
+// without a second copy, the start's words name the file that holds it, whole.
+TEST_F(BackupCrashTest, ARestoreCutInItsRenameOnANearlyFullStickLeavesTheDatabaseUnderItsNameOrSaysWhereItIs) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const qint64 earlier = QFileInfo(pristine).size();
+    const qint64 restored = QFileInfo(dir.filePath(QStringLiteral("src/new.db"))).size();
+    const QString unchanged = germanText(22164);
+    const QString earlierUnchanged = QStringLiteral("Eine frühere Datei dieses Namens ist unverändert");
+    for (const int writes : {2, 3}) {
+        SCOPED_TRACE("cut after " + std::to_string(writes) + " disk writes");
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat, QString(), 64 << 20);
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(QFile::copy(pristine, stickDb));
+        ASSERT_GE(disk.fillTo(qint64(1.15 * double(earlier + restored))), 0);
+        ASSERT_TRUE(disk.cutInTheNextRename("Firma.mdb", writes));
+        runTrial({QStringLiteral("restore"), stickDb, set}, {}, 0, telling());
+        ASSERT_TRUE(disk.cutInARename());
+        const QString restoreWords = shown().mid(1).join(u'|');
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}, 0, telling()).exitCode, 0);
+        const QString startWords = shown().join(u'|');
+        SCOPED_TRACE("the restore said: " + restoreWords.toStdString() +
+                     "\nthe start said: " + startWords.toStdString());
+        EXPECT_FALSE(restoreWords.contains(unchanged));
+        EXPECT_FALSE(restoreWords.contains(earlierUnchanged));
+        if (!QFileInfo::exists(stickDb)) {
+            // No file under the name and no room for a second copy, which alone puts the
+            // earlier database back safely there: the words name where it lies, whole.
+            const QString safety = CBackupRestore::SideFile(stickDb, QStringLiteral("TMP"));
+            EXPECT_TRUE(startWords.contains(germanText(21419, {stickDb, safety})));
+            EXPECT_EQ(queryOne(safety, "PRAGMA integrity_check").toStdString(), "ok");
+            EXPECT_EQ(queryOne(safety, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
+            continue;
+        }
+        EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
+        EXPECT_EQ(runTrial({QStringLiteral("open"), stickDb}, {}).exitCode, 0);
+        const std::string client = queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString();
+        ASSERT_TRUE(client == "ALT" || client == "NEU") << client;
+        if (client == "NEU") {
+            // The restored data: the start says it holds them.
+            EXPECT_TRUE(startWords.contains(germanText(21405, {stickDb})));
+        } else {
+            EXPECT_FALSE(restoreWords.contains(germanText(1653)));
+        }
+        EXPECT_EQ(strayBeside(disk, stickDb).join(u' ').toStdString(), "");
+        // A second start finds nothing more to say.
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}, 0, telling()).exitCode, 0);
+        EXPECT_EQ(shown().join(u'|').toStdString(), "");
+    }
+}
+
+namespace {
+
+// Cuts the stick after a number of disk writes from the moment a replace starts writing the new
+// file's bytes into the earlier file's own file.
+struct CutInTheTarget {
+    CaseBlindDisk* disk;
+    int writes;
+    bool watching = false;
+    static void start(void* context) {
+        auto* self = static_cast<CutInTheTarget*>(context);
+        DiskNames::setIntoTargetHookForTesting(nullptr, nullptr);
+        self->watching = self->disk->cutAfterDiskWrites(self->writes);
+    }
+};
+
+} // namespace
+
+// A backup over a set on an exFAT stick with 1.1 times the new set free, cut while it writes the
+// new set's bytes into the earlier set's own file: the name holds half of each, the whole new
+// set lies beside it under its kept name with its record. A restore from that stick on another
+// computer (a database of its own, no note of the backup) restores the new set.
+TEST_F(BackupCrashTest, ASetCutWhileItsBytesGoIntoTheEarlierSetIsRestoredWholeOnAnotherComputer) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat, QString(), 64 << 20);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString earlierSet = dir.filePath(QStringLiteral("earlier.ql9"));
+    ASSERT_EQ(runTrial({QStringLiteral("backup"), pristine, earlierSet}, {}).exitCode, 0);
+    const QByteArray earlier = fileBytes(earlierSet);
+    const QByteArray next = fileBytes(set);
+    const QString stickSet = disk.folder() + QStringLiteral("/Sicherung.ql9");
+    writeFile(stickSet, earlier);
+    ASSERT_GE(disk.fillTo(next.size() * 11 / 10), 0);
+    {
+        UserFileWriter writer;
+        ASSERT_TRUE(writer.open(stickSet, UserFileWriter::Access::OwnerOnly) &&
+                    writer.write(next));
+        CutInTheTarget cut{&disk, 4};
+        DiskNames::setIntoTargetHookForTesting(&CutInTheTarget::start, &cut);
+        EXPECT_FALSE(writer.commit());
+        DiskNames::setIntoTargetHookForTesting(nullptr, nullptr);
+        ASSERT_TRUE(cut.watching) << "the bytes did not go into the earlier set's file";
+    }
+    ASSERT_TRUE(disk.cutInARename());
+    ASSERT_TRUE(disk.pull());
+    ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+    const QByteArray half = fileBytes(stickSet);
+    ASSERT_NE(half, earlier);
+    ASSERT_NE(half, next);
+    // Another computer: its own database, which knows nothing of the backup.
+    freshTrial();
+    const TrialRun run =
+        runTrial({QStringLiteral("restore"), trialDb, stickSet}, {}, 0, telling());
+    EXPECT_EQ(run.exitCode, 0) << shown().join(u'|').toStdString();
+    EXPECT_EQ(queryOne(trialDb, "PRAGMA integrity_check").toStdString(), "ok");
+    EXPECT_EQ(queryOne(trialDb, "SELECT CLI_Name FROM Clients").toStdString(), "NEU");
+    // The new set in place under its name, nothing of the backup beside it.
+    EXPECT_TRUE(fileBytes(stickSet) == next);
+    QStringList stray = filesIn(disk.folder());
+    stray.removeAll(QStringLiteral("Sicherung.ql9"));
+    stray.removeAll(QStringLiteral("filler"));
+    stray.removeAll(QStringLiteral("filler.2"));
+    EXPECT_EQ(stray.join(u' ').toStdString(), "");
+}
+
 // A restore reads the set and the database once each: on the local disk and on an exFAT and an
 // NTFS stick, the bytes it reads (the process's own count, which counts reads through FUSE)
 // stay below the set and the database read once and a little for what else it opens.
@@ -4166,7 +4378,10 @@ TEST_F(BackupCrashTest, ARestoreReadsTheSetAndTheDatabaseOnce) {
         std::printf("%s: %lld bytes read for a set of %lld and a database of %lld\n", name,
                     qlonglong(read), qlonglong(setSize), qlonglong(earlier));
         EXPECT_GT(read, setSize);
-        EXPECT_LE(read, setSize + earlier + besides);
+        // On the local disk the database is not read (its safety copy is a second name, told
+        // by a sample of eight 16 KiB blocks) and the set is read a second time by its check
+        // where it lies, from the system's cache, beside the copy.
+        EXPECT_LE(read, (place == 0 ? 2 * setSize + 8 * 16 * 1024 : setSize + earlier) + besides);
         EXPECT_EQ(queryOne(database, "SELECT CLI_Name FROM Clients").toStdString(), "NEU");
     }
 }
