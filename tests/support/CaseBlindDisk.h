@@ -45,6 +45,56 @@
 #include <unistd.h>
 #include <utility>
 
+namespace stick_support {
+
+// Runs a system tool and waits for it; false with *why set when it is missing or fails. A FUSE
+// server stays in the background; its start ends at once.
+inline bool runTool(const char* name, const QStringList& args, QString* why,
+                    QString* output = nullptr) {
+    const QString program = QStandardPaths::findExecutable(
+        QLatin1String(name), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
+                              QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+    if (program.isEmpty()) {
+        *why = QLatin1String(name) + QStringLiteral(" is not installed");
+        return false;
+    }
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        *why = QLatin1String(name) + QStringLiteral(": ") +
+               QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        return false;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return true;
+}
+
+// The FUSE server that serves the folder: the process whose arguments end in it; -1 for none.
+inline pid_t fuseServerOf(const QString& folder) {
+    const QByteArray mount = QFile::encodeName(folder);
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> args = cmdline.readAll().split('\0');
+        const QByteArray program = args.value(0);
+        if ((program.endsWith("mount.exfat-fuse") || program.endsWith("fusefat") ||
+             program.endsWith("ntfs-3g")) &&
+            args.contains(mount))
+            return pid;
+    }
+    return -1;
+}
+
+} // namespace stick_support
+
 class CaseBlindDisk {
 public:
     enum class Kind { Exfat, Vfat, Ntfs };
@@ -404,26 +454,7 @@ private:
 
     // The FUSE server this object started for its mount: the process whose arguments end in
     // the mount's folder.
-    pid_t fuseServer() const {
-        const QByteArray mount = QFile::encodeName(m_mount);
-        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-        for (const QString& entry : entries) {
-            bool number = false;
-            const pid_t pid = entry.toInt(&number);
-            if (!number)
-                continue;
-            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-            if (!cmdline.open(QIODevice::ReadOnly))
-                continue;
-            const QList<QByteArray> args = cmdline.readAll().split('\0');
-            const QByteArray program = args.value(0);
-            if ((program.endsWith("mount.exfat-fuse") || program.endsWith("fusefat") ||
-                 program.endsWith("ntfs-3g")) &&
-                args.contains(mount))
-                return pid;
-        }
-        return -1;
-    }
+    pid_t fuseServer() const { return stick_support::fuseServerOf(m_mount); }
     static bool isZombie(pid_t pid) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
@@ -435,25 +466,7 @@ private:
 
     // Runs a system tool; false with why() set when it is missing or fails.
     bool tool(const char* name, const QStringList& args, QString* output = nullptr) {
-        const QString program = QStandardPaths::findExecutable(
-            QLatin1String(name), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
-                                  QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
-        if (program.isEmpty()) {
-            m_why = QLatin1String(name) + QStringLiteral(" is not installed");
-            return false;
-        }
-        QProcess process;
-        process.start(program, args);
-        // A FUSE server stays in the background; its start ends at once.
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0) {
-            m_why = QLatin1String(name) + QStringLiteral(": ") +
-                    QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-            return false;
-        }
-        if (output)
-            *output = QString::fromLocal8Bit(process.readAllStandardOutput());
-        return true;
+        return stick_support::runTool(name, args, &m_why, output);
     }
 
     QString m_image;

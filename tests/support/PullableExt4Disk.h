@@ -94,24 +94,7 @@ private:
         return dropped;
     }
     bool tool(const char* name, const QStringList& args, QString* output = nullptr) {
-        const QString program = QStandardPaths::findExecutable(
-            QLatin1String(name), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
-                                  QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
-        if (program.isEmpty()) {
-            m_why = QLatin1String(name) + QStringLiteral(" is not installed");
-            return false;
-        }
-        QProcess process;
-        process.start(program, args);
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0) {
-            m_why = QLatin1String(name) + QStringLiteral(": ") +
-                    QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-            return false;
-        }
-        if (output)
-            *output = QString::fromLocal8Bit(process.readAllStandardOutput());
-        return true;
+        return stick_support::runTool(name, args, &m_why, output);
     }
 
     CaseBlindDisk m_backing;

@@ -207,25 +207,6 @@ private:
     int m_count = 0;
 };
 
-// The FUSE server that serves the folder.
-pid_t serverOf(const QString& folder) {
-    const QByteArray mount = QFile::encodeName(folder);
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const pid_t pid = entry.toInt(&number);
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!number || !cmdline.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> args = cmdline.readAll().split('\0');
-        const QByteArray program = args.value(0);
-        if ((program.endsWith("mount.exfat-fuse") || program.endsWith("fusefat") ||
-             program.endsWith("ntfs-3g")) &&
-            args.contains(mount))
-            return pid;
-    }
-    return -1;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Files.
 
@@ -943,7 +924,7 @@ Outcome Combination::run() {
     }
     {
         WriteCounter counter;
-        const pid_t server = serverOf(stick());
+        const pid_t server = stick_support::fuseServerOf(stick());
         if (server <= 0 || !counter.start(server)) {
             out.first = QStringLiteral("not tried: the stick's server cannot be followed");
             out.failed = 1;
