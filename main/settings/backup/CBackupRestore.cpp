@@ -2267,6 +2267,15 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             settled = settle(made, database, real);
         again.unlock();
         reopened = reopenDatabase();
+        // The restored file is in place and its disk went away before it could be put back:
+        // the database is not the earlier one, whatever the words of an abort would say.
+        // (A pulled stick leaves its folder empty: the name is gone, the folder answers.)
+        struct statvfs disk {};
+        if (!settled && (::statvfs(DiskNames::folderOf(real).constData(), &disk) != 0 ||
+                         ::access(real.constData(), F_OK) != 0)) {
+            uncertain = true;
+            m_why.clear();
+        }
     }
     if (reopened)
         modGlobal::CheckDataVersion();

@@ -3875,31 +3875,54 @@ TEST_F(BackupCrashTest, ARestoreCutWhileItLetsGoOfItsSafetyCopyLosesNoRowsAndTel
             return;
     }
     // The stick pulled once the restored database is in place, before the restore lets go of
-    // anything: it says so, and the next start makes it true.
-    QTemporaryDir place;
-    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
-    ASSERT_TRUE(disk.available()) << disk.why().toStdString();
-    const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
-    ASSERT_TRUE(QFile::copy(pristine, stickDb));
-    std::vector<std::string> env = telling();
-    env.push_back("QL_TRIAL_CUE_AT_RESTORED=1");
-    CuedTrial run(dir.filePath(QStringLiteral("cues")), {QStringLiteral("restore"), stickDb, set},
-                  env);
-    ASSERT_TRUE(run.ready());
-    ASSERT_EQ(run.next(), QByteArray("restored"));
-    ASSERT_TRUE(disk.pull());
-    run.answer();
-    EXPECT_NE(run.end().exitCode, 0);
-    const QString words = shown().join(u'|');
-    EXPECT_TRUE(words.contains(unchanged)) << words.toStdString();
-    ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
-    EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}).exitCode, 0);
-    EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
-    EXPECT_EQ(queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString(), "ALT");
-    QStringList stray = filesIn(disk.folder());
-    stray.removeAll(QStringLiteral("Firma.mdb"));
-    stray.removeAll(QStringLiteral("Firma.mdb.lock"));
-    EXPECT_EQ(stray.join(u' ').toStdString(), "");
+    // anything: the restore cannot know which database the name will hold and says so, never
+    // that it is unchanged. The next start settles it and says which database the name holds.
+    const qint64 earlier = QFileInfo(pristine).size();
+    const qint64 restored = QFileInfo(dir.filePath(QStringLiteral("src/new.db"))).size();
+    for (const bool littleRoom : {false, true}) {
+        SCOPED_TRACE(littleRoom ? "1.15 times the room the restore asks for" : "ample room");
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat, QString(), 64 << 20);
+        ASSERT_TRUE(disk.available()) << disk.why().toStdString();
+        const QString stickDb = disk.folder() + QStringLiteral("/Firma.mdb");
+        ASSERT_TRUE(QFile::copy(pristine, stickDb));
+        if (littleRoom)
+            ASSERT_GE(disk.fillTo(qint64(1.15 * double(earlier + restored))), 0);
+        std::vector<std::string> env = telling();
+        env.push_back("QL_TRIAL_CUE_AT_RESTORED=1");
+        CuedTrial run(dir.filePath(QStringLiteral("cues")),
+                      {QStringLiteral("restore"), stickDb, set}, env);
+        ASSERT_TRUE(run.ready());
+        ASSERT_EQ(run.next(), QByteArray("restored"));
+        ASSERT_TRUE(disk.pull());
+        run.answer();
+        EXPECT_NE(run.end().exitCode, 0);
+        const QString words = shown().join(u'|');
+        const QString safety = CBackupRestore::SideFile(stickDb, QStringLiteral("TMP"));
+        EXPECT_FALSE(words.contains(unchanged)) << words.toStdString();
+        EXPECT_TRUE(words.contains(germanText(21417, {stickDb, safety}))) << words.toStdString();
+        ASSERT_TRUE(disk.plugIn()) << disk.why().toStdString();
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), stickDb}, {}, 0, telling()).exitCode, 0);
+        const QString startWords = shown().join(u'|');
+        EXPECT_EQ(queryOne(stickDb, "PRAGMA integrity_check").toStdString(), "ok");
+        const std::string client = queryOne(stickDb, "SELECT CLI_Name FROM Clients").toStdString();
+        // With room the earlier database goes back; with too little the start may keep the
+        // restored one. Either way its words say which.
+        if (!littleRoom)
+            EXPECT_EQ(client, "ALT");
+        ASSERT_TRUE(client == "ALT" || client == "NEU") << client;
+        EXPECT_TRUE(startWords.contains(
+            germanText(client == "NEU" ? 21405 : 21401, {stickDb})))
+            << startWords.toStdString();
+        QStringList stray = filesIn(disk.folder());
+        stray.removeAll(QStringLiteral("Firma.mdb"));
+        stray.removeAll(QStringLiteral("Firma.mdb.lock"));
+        stray.removeAll(QStringLiteral("filler"));
+        stray.removeAll(QStringLiteral("filler.2"));
+        EXPECT_EQ(stray.join(u' ').toStdString(), "");
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 // On an NTFS stick (ntfs-3g, which keeps hard links and renames over a file in about twenty
