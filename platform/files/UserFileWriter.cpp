@@ -733,11 +733,20 @@ bool UserFileWriter::replaceThroughKeptFile() {
             if (::rename(kept.constData(), m_resolved.constData()) == 0) {
                 unmarkWorkFile(m_fd);
                 syncFolderOf(m_resolved);
-                // In place: the earlier file's second name goes, then the record.
-                ::unlink(aside.constData());
-                syncFolderOf(m_resolved);
-                dropRecord();
-                m_keptAs.clear();
+                // In place: the earlier file's second name goes, then the record. Where the
+                // disk did not take both away for good (gone meanwhile: it no longer answers
+                // once the folder is synced), the kept name stays for the caller's record, so
+                // that the next run removes what is left.
+                const auto removed = [this](const QByteArray& name) {
+                    const bool unlinked = ::unlink(name.constData()) == 0 || errno == ENOENT;
+                    syncFolderOf(m_resolved);
+                    struct stat st {};
+                    return unlinked && ::lstat(name.constData(), &st) != 0 && errno == ENOENT;
+                };
+                const bool asideGone = removed(aside);
+                ::close(recordFd);
+                if (asideGone && removed(recordName))
+                    m_keptAs.clear();
                 struct stat st {};
                 if (::fstat(m_fd, &st) == 0) {
                     m_device = st.st_dev;

@@ -1175,6 +1175,78 @@ TEST_P(InPlaceCutTest, AWriteIntoTheTargetCutAfterEachDiskWriteLeavesOneWholeFil
     EXPECT_EQ(failed.join(u'\n').toStdString(), "");
 }
 
+// A replace over an earlier file on an NTFS stick, which keeps the earlier file under a second
+// name while the kept file is renamed over it, cut after each disk write of the commit. The
+// caller runs the next finish only where the writer told it something is left (a failure, or a
+// kept name it must keep a note of): what a commit told done leaves nothing beside the name, or
+// names it. After the next run one whole file lies under the name with nothing of the step
+// beside it but what only a disk check takes away.
+TEST_F(UserFileWriterTest, ANtfsRenameOverTheEarlierFileCutAfterEachDiskWriteIsFinishedOrNamed) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QByteArray earlier = kEarlier + contentOf(96 * 1024);
+    const QByteArray next = "the new file\n" + contentOf(100 * 1024);
+    QStringList failed;
+    int rows = 0;
+    for (int writes = 0; writes < 1000; ++writes) {
+        const QString row = QStringLiteral("cut after %1 disk writes").arg(writes);
+        SCOPED_TRACE(row.toStdString());
+        // A stick of its own: a cut while ntfs-3g makes a name leaves a disk it no longer
+        // mounts until a disk check.
+        QTemporaryDir place;
+        CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Ntfs);
+        if (!disk.available())
+            GTEST_SKIP() << disk.why().toStdString();
+        const QString folder = disk.folder() + QStringLiteral("/row%1").arg(writes);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/Sicherung.ql9");
+        ASSERT_TRUE(writeWhole(target, earlier));
+        bool committed = false;
+        bool named = false;
+        QString words;
+        {
+            UserFileWriter writer;
+            ASSERT_TRUE(writer.open(target) && writer.write(next));
+            ASSERT_TRUE(disk.cutAfterDiskWrites(writes));
+            committed = writer.commit();
+            words = writer.errorString();
+            named = !writer.keptAs().isEmpty();
+        }
+        const bool cut = disk.cutInARename();
+        ASSERT_TRUE(disk.pull());
+        if (!disk.plugIn())
+            continue;
+        ++rows;
+        QStringList faults;
+        if (committed && readBytes(target) != next)
+            faults << QStringLiteral("told done, and the name does not hold the new file");
+        // The caller keeps a note, and the next run finishes, only where something was told.
+        if (!committed || named) {
+            if (const int error = UserFileWriter::finishInterrupted(target); error != 0)
+                faults << QStringLiteral("the next run failed: %1").arg(error);
+        }
+        const QByteArray now = readBytes(target);
+        if (now != earlier && now != next)
+            faults << QStringLiteral("the name holds neither file (%1 bytes)").arg(now.size());
+        const QStringList names = withoutNtfsLeftovers(namesIn(folder), folder, target);
+        if (names != QStringList{QStringLiteral("Sicherung.ql9")})
+            faults << QStringLiteral("left%1: ").arg(committed && !named ? QStringLiteral(
+                                                                        ", untold")
+                                                                  : QString()) +
+                          names.join(u' ');
+        if (!faults.isEmpty())
+            failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+        // Past the last write of the commit: done uncut.
+        if (!cut) {
+            EXPECT_TRUE(committed) << words.toStdString();
+            break;
+        }
+    }
+    std::printf("%lld of %d rows failed\n", qlonglong(failed.size()), rows);
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     OnAStick, InPlaceCutTest,
     ::testing::Values(InPlaceCuts{CaseBlindDisk::Kind::Exfat, 0, 30},
