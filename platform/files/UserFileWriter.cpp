@@ -1186,16 +1186,36 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
                 result.unreadable.append(name);
         }
     };
+    // Whether the folder still lists a name (a removal the disk failed may have taken it all
+    // the same, while the name still answers from what the system remembers of it).
+    const auto listed = [&](const QByteArray& path) {
+        DIR* list = ::opendir(folder.constData());
+        if (!list)
+            return true;
+        const QByteArray name = nameOf(path);
+        bool found = false;
+        while (const dirent* entry = ::readdir(list))
+            found = found || name == entry->d_name;
+        ::closedir(list);
+        return found;
+    };
+    // One the disk lists and will not read or remove is told for a disk check.
     const auto dropAside = [&](const QByteArray& aside) {
         struct stat st {};
-        if (::lstat(aside.constData(), &st) != 0)
+        if (::lstat(aside.constData(), &st) != 0) {
+            unreadable(aside, errno);
             return;
+        }
         struct stat now {};
         if (::stat(resolved.constData(), &now) == 0 && now.st_dev == st.st_dev &&
             now.st_ino == st.st_ino)
             return;
         dropNtfsNamesOf(st);
-        ::unlink(aside.constData());
+        if (::unlink(aside.constData()) != 0 && errno != ENOENT) {
+            const int error = errno;
+            if (listed(aside))
+                unreadable(aside, error);
+        }
     };
     // What the target holds now: false when it cannot be read (nothing is done then).
     const auto targetPrint = [&](Fingerprint* print) {
@@ -1281,11 +1301,14 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
             // what the record names.
             Fingerprint now;
             int error = 0;
+            bool stepOver = false;
             if (!fingerprintOf(resolved, &now, &error)) {
                 if (!unreadable(resolved, error))
                     result.error = error;
             } else if (!now.none() && now == record.next) {
+                // The step is over: its record goes whatever becomes of the second name.
                 dropAside(aside);
+                stepOver = true;
             } else {
                 Fingerprint earlier;
                 if (!fingerprintLike(aside, record.earlier, &earlier, &error)) {
@@ -1303,7 +1326,7 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
                 }
             }
             syncFolderOf(resolved);
-            if (result.error != 0 || ::access(aside.constData(), F_OK) == 0) {
+            if (result.error != 0 || (!stepOver && ::access(aside.constData(), F_OK) == 0)) {
                 ::close(recordFd);
                 continue;
             }
