@@ -1237,18 +1237,16 @@ TEST_F(UserFileWriterTest, ANtfsRenameOverTheEarlierFileCutAfterEachDiskWriteIsF
             return finished.unreadable.contains(QFile::encodeName(folder + u'/' + name));
         };
         names.removeIf([&](const QString& name) {
-            return told(name) ||
-                   (name.endsWith(QLatin1String(".rec")) && told(name.chopped(4)));
+            return told(name) || (name.endsWith(QLatin1String(".rec")) && told(name.chopped(4)));
         });
         // A cut while ntfs-3g makes a name may leave a folder it lists empty until a disk
         // check, the files still found by their names.
         if (names.isEmpty() && (now == earlier || now == next))
             names << QStringLiteral("Sicherung.ql9");
+        // Left untold where the commit said done and named nothing for the caller to keep.
+        const QString untold = committed && !named ? QStringLiteral(", untold") : QString();
         if (names != QStringList{QStringLiteral("Sicherung.ql9")})
-            faults << QStringLiteral("left%1: ").arg(committed && !named ? QStringLiteral(
-                                                                        ", untold")
-                                                                  : QString()) +
-                          names.join(u' ');
+            faults << QStringLiteral("left%1: ").arg(untold) + names.join(u' ');
         if (!faults.isEmpty())
             failed << row + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
         // Past the last write of the commit: done uncut.
