@@ -800,10 +800,12 @@ namespace {
 const char kMarkHead[] = "Quillora write mark 1";
 constexpr qint64 kSector = 512;
 
-QByteArray sectorHash(const char* data, qint64 size) {
+// A byte of each sector's SHA-256: a file written since matches none of the sectors it
+// changed but by chance, and the mark stays small enough for a disk to keep it in its folder
+// (NTFS), taking none of the room the step needs.
+char sectorHash(const char* data, qint64 size) {
     return QCryptographicHash::hash(QByteArrayView(data, size), QCryptographicHash::Sha256)
-        .left(2)
-        .toHex();
+        .at(0);
 }
 
 // The blocks a sample reads in a file of that size: offset and length.
@@ -859,9 +861,12 @@ bool parseMark(const QByteArray& text, qint64* rsize, QList<QPair<qint64, qint64
         const auto [at, length] = rblocks->at(i);
         const qint64 sectors = (length + kSector - 1) / kSector;
         if (parts.size() != 4 || parts[0] != "at" || parts[1] != QByteArray::number(at) ||
-            parts[2] != QByteArray::number(length) || parts[3].size() != sectors * 4)
+            parts[2] != QByteArray::number(length))
             return false;
-        rhashes->append(parts[3]);
+        const auto hashes = QByteArray::fromBase64Encoding(parts[3]);
+        if (!hashes || hashes.decoded.size() != sectors || hashes.decoded.toBase64() != parts[3])
+            return false;
+        rhashes->append(hashes.decoded);
     }
     return true;
 }
@@ -890,10 +895,11 @@ QByteArray DiskNames::intoTargetMarkText(const QByteArray& resolved, int* rerror
             ::close(fd);
             return QByteArray();
         }
-        text += "at " + QByteArray::number(at) + ' ' + QByteArray::number(length) + ' ';
+        QByteArray hashes;
         for (qint64 sector = 0; sector < length; sector += kSector)
-            text += sectorHash(bytes.constData() + sector, qMin(kSector, length - sector));
-        text += '\n';
+            hashes += sectorHash(bytes.constData() + sector, qMin(kSector, length - sector));
+        text += "at " + QByteArray::number(at) + ' ' + QByteArray::number(length) + ' ' +
+                hashes.toBase64() + '\n';
     }
     ::close(fd);
     return text + "end\n";
@@ -950,7 +956,7 @@ DiskNames::WrittenInto DiskNames::writtenInto(const QByteArray& mark, const QByt
             const qsizetype common = qMin(there.size(), theirs.size());
             const bool itsOwn = there.size() == qMin(kSector, length - sector) &&
                                 sectorHash(there.constData(), there.size()) ==
-                                    hashes[i].mid(sector / kSector * 4, 4);
+                                    hashes[i].at(sector / kSector);
             const bool wholes =
                 there.isEmpty() || (common > 0 && there.left(common) == theirs.left(common));
             if (!itsOwn && !wholes) {
@@ -1002,6 +1008,9 @@ int DiskNames::writeIntoTarget(const QByteArray& whole, const QByteArray& resolv
                     error = errno;
                 if (error == 0)
                     error = writeAll(markFd, text.constData(), text.size());
+                // A disk without the room for that record keeps the mark without it.
+                if ((error == ENOSPC || error == EDQUOT) && ::ftruncate(markFd, 0) == 0)
+                    error = 0;
                 if (error != 0) {
                     ::close(markFd);
                     return error;
