@@ -1215,10 +1215,10 @@ TEST_F(UserFileWriterTest, AFileSavedUnderTheNameAfterACutWriteIntoItIsKept) {
         int writes; // disk writes from the mark's on
         Saved saved;
     } rows[] = {
-        {"cut 4 writes in, left as it was", 4, Saved::Nothing},
-        {"cut 4 writes in, her file written over it", 4, Saved::WrittenOver},
-        {"cut 12 writes in, her file written over it", 12, Saved::WrittenOver},
-        {"cut 12 writes in, her file made anew", 12, Saved::MadeAnew},
+        {"cut 10 writes in, left as it was", 10, Saved::Nothing},
+        {"cut 10 writes in, her file written over it", 10, Saved::WrittenOver},
+        {"cut 16 writes in, her file written over it", 16, Saved::WrittenOver},
+        {"cut 16 writes in, her file made anew", 16, Saved::MadeAnew},
     };
     QStringList failed;
     int n = 0;
@@ -1252,6 +1252,9 @@ TEST_F(UserFileWriterTest, AFileSavedUnderTheNameAfterACutWriteIntoItIsKept) {
                 keptFile = name;
         ASSERT_FALSE(keptFile.isEmpty()) << namesIn(folder).join(u' ').toStdString();
         ASSERT_EQ(readBytes(folder + u'/' + keptFile), next);
+        // Cut past the mark's own writes, in the target's.
+        ASSERT_NE(readBytes(target), earlier);
+        ASSERT_NE(readBytes(target), next);
         if (row.saved == Saved::MadeAnew) {
             ASSERT_TRUE(QFile::remove(target));
         }
