@@ -795,6 +795,180 @@ void DiskNames::setIntoTargetHookForTesting(void (*hook)(void* context), void* c
     g_intoTargetHook = hook;
 }
 
+namespace {
+
+const char kMarkHead[] = "Quillora write mark 1";
+constexpr qint64 kSector = 512;
+
+// A byte of each sector's SHA-256: a file written since matches none of the sectors it
+// changed but by chance, and the mark stays small enough for a disk to keep it in its folder
+// (NTFS), taking none of the room the step needs.
+char sectorHash(const char* data, qint64 size) {
+    return QCryptographicHash::hash(QByteArrayView(data, size), QCryptographicHash::Sha256)
+        .at(0);
+}
+
+// The blocks a sample reads in a file of that size: offset and length.
+QList<QPair<qint64, qint64>> sampledBlocks(qint64 size) {
+    constexpr qint64 kBlock = 16384;
+    constexpr int kBlocks = 8;
+    QList<QPair<qint64, qint64>> blocks;
+    qint64 covered = 0;
+    for (int block = 0; block < kBlocks; ++block) {
+        const qint64 at = qMax(qMax<qint64>(size - kBlock, 0) * block / (kBlocks - 1), covered);
+        const qint64 length = qMin(kBlock, size - at);
+        if (length > 0)
+            blocks.append({at, length});
+        covered = qMax(covered, at + qMax<qint64>(length, 0));
+    }
+    return blocks;
+}
+
+// Up to length bytes at offset (fewer at the file's end); false on a read error.
+bool readAt(int fd, qint64 offset, qint64 length, QByteArray* rbytes) {
+    rbytes->resize(length);
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, rbytes->data() + done, size_t(length - done),
+                                  off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    rbytes->resize(done);
+    return true;
+}
+
+// The mark's text read back: the size and, per block, its offset, length and sector hashes;
+// false for anything not written whole.
+bool parseMark(const QByteArray& text, qint64* rsize, QList<QPair<qint64, qint64>>* rblocks,
+               QList<QByteArray>* rhashes) {
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 4 || lines[0] != kMarkHead || !lines.last().isEmpty() ||
+        lines[lines.size() - 2] != "end" || !lines[1].startsWith("size "))
+        return false;
+    bool ok = false;
+    *rsize = lines[1].mid(5).toLongLong(&ok);
+    if (!ok || *rsize < 0 || sampledBlocks(*rsize).size() != lines.size() - 4)
+        return false;
+    *rblocks = sampledBlocks(*rsize);
+    for (qsizetype i = 0; i < rblocks->size(); ++i) {
+        const QList<QByteArray> parts = lines[i + 2].split(' ');
+        const auto [at, length] = rblocks->at(i);
+        const qint64 sectors = (length + kSector - 1) / kSector;
+        if (parts.size() != 4 || parts[0] != "at" || parts[1] != QByteArray::number(at) ||
+            parts[2] != QByteArray::number(length))
+            return false;
+        const auto hashes = QByteArray::fromBase64Encoding(parts[3]);
+        if (!hashes || hashes.decoded.size() != sectors || hashes.decoded.toBase64() != parts[3])
+            return false;
+        rhashes->append(hashes.decoded);
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray DiskNames::intoTargetMarkText(const QByteArray& resolved, int* rerror) {
+    if (rerror)
+        *rerror = 0;
+    const int fd = ::open(resolved.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (rerror)
+            *rerror = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return QByteArray();
+    }
+    QByteArray text = QByteArray(kMarkHead) + "\nsize " + QByteArray::number(qint64(st.st_size)) +
+                      '\n';
+    QByteArray bytes;
+    for (const auto& [at, length] : sampledBlocks(qint64(st.st_size))) {
+        if (!readAt(fd, at, length, &bytes) || bytes.size() != length) {
+            if (rerror)
+                *rerror = errno != 0 ? errno : EIO;
+            ::close(fd);
+            return QByteArray();
+        }
+        QByteArray hashes;
+        for (qint64 sector = 0; sector < length; sector += kSector)
+            hashes += sectorHash(bytes.constData() + sector, qMin(kSector, length - sector));
+        text += "at " + QByteArray::number(at) + ' ' + QByteArray::number(length) + ' ' +
+                hashes.toBase64() + '\n';
+    }
+    ::close(fd);
+    return text + "end\n";
+}
+
+DiskNames::WrittenInto DiskNames::writtenInto(const QByteArray& mark, const QByteArray& resolved,
+                                              int whole) {
+    QByteArray text;
+    {
+        const int fd = ::open(mark.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return WrittenInto::Unknown;
+        const int error = readWhole(fd, [&](const char* data, ssize_t n) {
+            text.append(data, n);
+            return text.size() > 65536 ? EFBIG : 0;
+        });
+        ::close(fd);
+        if (error != 0)
+            return WrittenInto::Unknown;
+    }
+    qint64 size = 0;
+    QList<QPair<qint64, qint64>> blocks;
+    QList<QByteArray> hashes;
+    if (!parseMark(text, &size, &blocks, &hashes))
+        return WrittenInto::Unknown;
+    const int fd = ::open(resolved.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    struct stat target {};
+    struct stat own {};
+    if (fd < 0)
+        return WrittenInto::Unknown;
+    if (::fstat(fd, &target) != 0 || ::fstat(whole, &own) != 0) {
+        ::close(fd);
+        return WrittenInto::Unknown;
+    }
+    // The write only lengthens the file, up to the whole file's size, and cuts it to that last.
+    const qint64 now = qint64(target.st_size);
+    const qint64 next = qint64(own.st_size);
+    WrittenInto result = now >= qMin(size, next) && now <= qMax(size, next)
+                             ? WrittenInto::Yes
+                             : WrittenInto::No;
+    QByteArray held;
+    QByteArray written;
+    for (qsizetype i = 0; i < blocks.size() && result == WrittenInto::Yes; ++i) {
+        const auto [at, length] = blocks[i];
+        if (!readAt(fd, at, length, &held) || !readAt(whole, at, length, &written)) {
+            result = WrittenInto::Unknown;
+            break;
+        }
+        for (qint64 sector = 0; sector < length; sector += kSector) {
+            const QByteArray there = held.mid(sector, kSector);
+            const QByteArray theirs = written.mid(sector, kSector);
+            // The whole file's bytes as far as both go (its end may fall inside the sector),
+            // else what the mark recorded; nothing where the file was cut shorter.
+            const qsizetype common = qMin(there.size(), theirs.size());
+            const bool itsOwn = there.size() == qMin(kSector, length - sector) &&
+                                sectorHash(there.constData(), there.size()) ==
+                                    hashes[i].at(sector / kSector);
+            const bool wholes =
+                there.isEmpty() || (common > 0 && there.left(common) == theirs.left(common));
+            if (!itsOwn && !wholes) {
+                result = WrittenInto::No;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
 int DiskNames::writeIntoTarget(const QByteArray& whole, const QByteArray& resolved, int* rheld,
                                int* rleft) {
     if (rleft)
@@ -812,12 +986,36 @@ int DiskNames::writeIntoTarget(const QByteArray& whole, const QByteArray& resolv
         const bool recorded = ::stat(recordNameFor(whole, resolved).constData(), &record) == 0;
         const mode_t mode = recorded ? (record.st_mode & 0666) : 0600;
         const int markFd =
-            ::open(mark.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+            ::open(mark.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
         // A mark the folder lists but the disk cannot open (ntfs-3g cut while it made it) tells
         // the next run all the same.
         if (markFd < 0 && !(errno == EIO && listedAs(mark)))
             return errno;
         if (markFd >= 0) {
+            // What the target holds as the write begins, unless a write cut before recorded
+            // it (the target then holds part of the whole file).
+            QByteArray had;
+            (void)readWhole(markFd, [&](const char* data, ssize_t n) {
+                had.append(data, n);
+                return had.size() > 65536 ? EFBIG : 0;
+            });
+            qint64 recordedSize = 0;
+            QList<QPair<qint64, qint64>> recordedBlocks;
+            QList<QByteArray> recordedHashes;
+            if (!parseMark(had, &recordedSize, &recordedBlocks, &recordedHashes)) {
+                const QByteArray text = intoTargetMarkText(resolved, &error);
+                if (error == 0 && ::ftruncate(markFd, 0) != 0)
+                    error = errno;
+                if (error == 0)
+                    error = writeAll(markFd, text.constData(), text.size());
+                // A disk without the room for that record keeps the mark without it.
+                if ((error == ENOSPC || error == EDQUOT) && ::ftruncate(markFd, 0) == 0)
+                    error = 0;
+                if (error != 0) {
+                    ::close(markFd);
+                    return error;
+                }
+            }
             if (recorded) {
                 // A disk that keeps no owners or modes refuses these; the record's mode is its
                 // own.

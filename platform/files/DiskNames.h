@@ -134,6 +134,16 @@ int placeWhole(const QByteArray& whole, const QByteArray& resolved, const QStrin
 // 0 or errno (the mark stays on a failure).
 int writeIntoTarget(const QByteArray& whole, const QByteArray& resolved, int* rheld = nullptr,
                     int* rleft = nullptr);
+// What a write into the target's own file finds there as it begins, for its mark: the file's
+// size and a short hash of each 512-byte sector of the blocks a sample reads (sampleOf()).
+QByteArray intoTargetMarkText(const QByteArray& resolved, int* rerror = nullptr);
+// Whether the file under the name holds what its mark recorded with part of the whole file's
+// bytes (whole: a descriptor of it) written over it, as a cut leaves it: every sector recorded
+// holds the bytes recorded or the whole file's; No for anything else there (a file written
+// since); Unknown where the mark holds no record of it (its disk cut while it was made) or a
+// file cannot be read.
+enum class WrittenInto { Yes, No, Unknown };
+WrittenInto writtenInto(const QByteArray& mark, const QByteArray& resolved, int whole);
 // Test hook: called as writeIntoTarget() begins, before its mark is written.
 void setIntoTargetHookForTesting(void (*hook)(void* context), void* context);
 

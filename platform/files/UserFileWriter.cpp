@@ -1386,9 +1386,12 @@ UserFileWriter::Finished UserFileWriter::finish(const QString& target) {
                 error = closeAndRemove(recordFd, found.path);
             syncFolderOf(resolved);
             result.error = error;
-        } else if (now.none() || holdsEarlier || marked) {
+        } else if (now.none() || holdsEarlier ||
+                   (marked && (endUnreadable ||
+                               writtenInto(mark, resolved, keptFd) != WrittenInto::No))) {
             // Marked, the target holds the earlier file's bytes with part of the kept file's
-            // written over them: the write is done again from the start.
+            // written over them: the write is done again from the start. A file saved under
+            // the name since holds something else, and stays.
             Fingerprint keptPrint;
             int error = 0;
             if (!fingerprintOf(keptFd, &keptPrint, &error)) {

@@ -141,14 +141,23 @@ static bool refusedByRights(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
+// The room the disk of that folder has left for this user (bytes), and its block; -1 where
+// it cannot be told.
+static qint64 roomIn(const QByteArray& folder, qint64* block = nullptr) {
+    struct statvfs disk {};
+    if (folder.isEmpty() || ::statvfs(folder.constData(), &disk) != 0 || disk.f_frsize == 0)
+        return -1;
+    if (block)
+        *block = qint64(disk.f_frsize);
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
+}
+
 // Whether the disk of that folder has less room left than needed (at least a block): some
 // file systems of sticks tell a full disk by another error than ENOSPC.
 static bool diskFull(const QByteArray& folder, qint64 needed) {
-    struct statvfs disk {};
-    if (folder.isEmpty() || ::statvfs(folder.constData(), &disk) != 0 || disk.f_frsize == 0)
-        return false;
-    const qint64 room = qint64(disk.f_bavail) * qint64(disk.f_frsize);
-    return room < std::max<qint64>(needed, qint64(disk.f_frsize));
+    qint64 block = 0;
+    const qint64 room = roomIn(folder, &block);
+    return room >= 0 && room < std::max<qint64>(needed, block);
 }
 
 // The number a compaction's step that failed with that system error is told with: a disk
@@ -327,6 +336,8 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
             SqliteStatement check(db, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
             check.step();
         }
+        // What the disk has for the copy, for the words of a copy that finds no room.
+        const qint64 roomBefore = roomIn(DiskNames::folderOf(dst));
         try {
             SqliteStatement vacuum(db, QStringLiteral("VACUUM INTO ?"));
             // The name as the system spells it.
@@ -340,8 +351,22 @@ void JetEngine::compact(const QString& given, const QByteArray& copyName, bool r
                 throw;
             // A copy that found no room: the disk has less left than the database takes.
             if (compactionFailure(error, 0, DiskNames::folderOf(dst), qint64(sourceStat.st_size)) ==
-                kCompactionNoRoom)
-                JetFailure::raise(kCompactionNoRoom, {}, copyFailure(error));
+                kCompactionNoRoom) {
+                // The copy's size is not known before it is written: the database's is the most
+                // it can take, and a copy that got further than that needed more still.
+                struct stat reached {};
+                const qint64 needed =
+                    std::max<qint64>(sourceStat.st_size,
+                                     ::fstat(copyFd, &reached) == 0 ? reached.st_size : 0);
+                // Figures only where they show the lack (a quota or a disk out of file entries
+                // has the room and lacks another thing).
+                QString words = copyFailure(error);
+                if (roomBefore >= 0 && roomBefore < needed)
+                    words += QStringLiteral(". ") +
+                             UserFileWriter::roomWords(replaceSource ? source : destination,
+                                                       needed, roomBefore);
+                JetFailure::raise(kCompactionNoRoom, {}, words);
+            }
             throw JetError(e.Number, copyFailure(error));
         }
         closeDb();

@@ -1278,6 +1278,100 @@ INSTANTIATE_TEST_SUITE_P(
                "_writes_" + std::to_string(info.param.from) + "_on";
     });
 
+// A replace on a nearly full exFAT stick whose new file's bytes go into the earlier file's own
+// file, the stick cut a few disk writes into that write, put back, and a file of the user's own
+// saved under the name (written over what the cut left, or made anew after she removed it): the
+// next run leaves her file as she saved it, the new file whole under its kept name, and says so
+// naming both. Left as the cut left it, the same run puts the new file in place.
+TEST_F(UserFileWriterTest, AFileSavedUnderTheNameAfterACutWriteIntoItIsKept) {
+    if (const QString why = CaseBlindDisk::whyNoWatchOfRenames(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir place;
+    CaseBlindDisk disk(place.path(), CaseBlindDisk::Kind::Exfat);
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QByteArray earlier = kEarlier + contentOf(96 * 1024);
+    const QByteArray next = "the new file\n" + contentOf(100 * 1024);
+    const QByteArray own = "the user's own file, saved after the stick came back\n" +
+                           contentOf(60 * 1024);
+    enum class Saved { Nothing, WrittenOver, MadeAnew };
+    const struct Row {
+        const char* name;
+        int writes; // disk writes from the mark's on
+        Saved saved;
+    } rows[] = {
+        {"cut 10 writes in, left as it was", 10, Saved::Nothing},
+        {"cut 10 writes in, her file written over it", 10, Saved::WrittenOver},
+        {"cut 16 writes in, her file written over it", 16, Saved::WrittenOver},
+        {"cut 16 writes in, her file made anew", 16, Saved::MadeAnew},
+    };
+    QStringList failed;
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = disk.folder() + QStringLiteral("/row%1").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/Sicherung.ql9");
+        const qint64 room = next.size() * 13 / 10;
+        if (disk.freeBytes() < earlier.size() + room) {
+            QFile::remove(disk.folder() + QStringLiteral("/filler"));
+            QFile::remove(disk.folder() + QStringLiteral("/filler.2"));
+        }
+        ASSERT_TRUE(writeWhole(target, earlier));
+        ASSERT_GE(disk.fillTo(room), 0);
+        {
+            UserFileWriter writer;
+            ASSERT_TRUE(writer.open(target) && writer.write(next));
+            CutFromTheMark fromTheMark{&disk, row.writes};
+            DiskNames::setIntoTargetHookForTesting(&CutFromTheMark::start, &fromTheMark);
+            EXPECT_FALSE(writer.commit());
+            DiskNames::setIntoTargetHookForTesting(nullptr, nullptr);
+            ASSERT_TRUE(fromTheMark.watching) << "the bytes did not go into the target";
+        }
+        ASSERT_TRUE(disk.cutInARename());
+        ASSERT_TRUE(disk.pull());
+        ASSERT_TRUE(disk.plugIn());
+        QString keptFile;
+        for (const QString& name : keptIn(folder))
+            if (!name.endsWith(QLatin1String(".rec")) && !name.endsWith(QLatin1String(".wip")))
+                keptFile = name;
+        ASSERT_FALSE(keptFile.isEmpty()) << namesIn(folder).join(u' ').toStdString();
+        ASSERT_EQ(readBytes(folder + u'/' + keptFile), next);
+        // Cut past the mark's own writes, in the target's.
+        ASSERT_NE(readBytes(target), earlier);
+        ASSERT_NE(readBytes(target), next);
+        if (row.saved == Saved::MadeAnew) {
+            ASSERT_TRUE(QFile::remove(target));
+        }
+        if (row.saved != Saved::Nothing) {
+            ASSERT_TRUE(writeBytes(target, own));
+        }
+        const QString words = finishAndTell(target);
+        const bool hers = row.saved != Saved::Nothing;
+        QStringList faults;
+        const QByteArray now = readBytes(target);
+        if (now != (hers ? own : next))
+            faults << QStringLiteral("the name holds %1 bytes: %2")
+                          .arg(now.size())
+                          .arg(QString::fromUtf8(now.left(20)));
+        const bool keptStands = QFileInfo::exists(folder + u'/' + keptFile);
+        if (keptStands != hers)
+            faults << (keptStands ? QStringLiteral("the kept file is left")
+                                  : QStringLiteral("the kept file is gone"));
+        if (hers && keptStands && readBytes(folder + u'/' + keptFile) != next)
+            faults << QStringLiteral("the kept file changed");
+        if (hers != (words.contains(target) && words.contains(keptFile)))
+            faults << QStringLiteral("told: \"%1\"").arg(words);
+        if (!hers && namesIn(folder) != QStringList{QStringLiteral("Sicherung.ql9")})
+            faults << QStringLiteral("left: ") + namesIn(folder).join(u' ');
+        if (!faults.isEmpty())
+            failed << QLatin1String(row.name) + QStringLiteral(": ") +
+                          faults.join(QStringLiteral("; "));
+        QDir(folder).removeRecursively();
+    }
+    EXPECT_EQ(failed.join(u'\n').toStdString(), "");
+}
+
 // The fingerprint a replace records of its new file is the one its bytes have, however they were
 // written: in pieces, a header filled in afterwards, cut back and written on, a write past the
 // disk's room taken back; over an earlier file on a disk whose rename is not one step (taken

@@ -155,7 +155,8 @@ TEST(CompactionOnAStick, AKeptCopyNeverGoesOverADatabaseWrittenSince) {
 // with room for the copy 1.3 and 1.6 times, the copy's bytes go into the database's own file (a
 // second whole copy does not fit); the compaction is done, the database holds every row and is
 // smaller, and nothing of the compaction is left beside it. With room for less than the copy
-// itself it is refused for the room, the database as it was and nothing left beside it.
+// itself it is refused for the room, in words that give what it needs and what the stick has,
+// the database as it was and nothing left beside it.
 TEST(CompactionOnAStick, OnANearlyFullStickTheCompactionNeedsTheRoomOfItsCopyOnce) {
     QStringList failed;
     int rowCount = 0;
@@ -187,7 +188,8 @@ TEST(CompactionOnAStick, OnANearlyFullStickTheCompactionNeedsTheRoomOfItsCopyOnc
             const qint64 copy = QFileInfo(vacuum).size();
             ASSERT_GT(copy, 0);
             ASSERT_LT(copy, before.size());
-            ASSERT_GE(stick.fillTo(qint64(double(copy) * times)), 0);
+            const qint64 free = stick.fillTo(qint64(double(copy) * times));
+            ASSERT_GE(free, 0);
             QString words;
             const long error = compactionError(database, &words);
             QStringList faults;
@@ -205,6 +207,12 @@ TEST(CompactionOnAStick, OnANearlyFullStickTheCompactionNeedsTheRoomOfItsCopyOnc
                     faults << QStringLiteral("not refused for the room: %1").arg(error);
                 if (readBytes(database) != before)
                     faults << QStringLiteral("the database changed");
+                // The copy's size is not known before it is written: the database's is the most
+                // it can need.
+                if (!words.contains(UserFileWriter::roomWords(database, before.size(), free)))
+                    faults << QStringLiteral("the words lack what it needs and what the disk "
+                                             "has: ") +
+                                  words;
             }
             if (left != QStringList{QStringLiteral("Firma.mdb")})
                 faults << QStringLiteral("beside the database: ") + left.join(u' ');

@@ -4337,7 +4337,7 @@ TEST_F(BackupCrashTest, ASetCutWhileItsBytesGoIntoTheEarlierSetIsRestoredWholeOn
         UserFileWriter writer;
         ASSERT_TRUE(writer.open(stickSet, UserFileWriter::Access::OwnerOnly) &&
                     writer.write(next));
-        CutInTheTarget cut{&disk, 4};
+        CutInTheTarget cut{&disk, 10}; // past the mark's own writes
         DiskNames::setIntoTargetHookForTesting(&CutInTheTarget::start, &cut);
         EXPECT_FALSE(writer.commit());
         DiskNames::setIntoTargetHookForTesting(nullptr, nullptr);

@@ -46,6 +46,7 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -445,9 +446,10 @@ static void fillDisk(const QString& path) {
 }
 
 // A full disk with a compaction due: the small local disk and the sticks a desktop mounts.
-// The start tells that the disk is full in the user's words, keeps "Last Compact", logs the
-// compaction as not made and goes on to the main window; File > Compact tells the same; the
-// database stays as it was, whole, and nothing of the compaction is left on the disk.
+// The start tells that the disk is full in the user's words, with what the compaction needs and
+// what the disk has, keeps "Last Compact", logs the compaction as not made and goes on to the
+// main window; File > Compact tells the same; the database stays as it was, whole, and nothing
+// of the compaction is left on the disk.
 TEST(Startup, AFullDiskPassesTheCompactionOverTellingWhyAndTheStartGoesOn) {
     QL_SKIP_WITHOUT_MOUNTS();
     enum class Disk { Small, Exfat, Vfat };
@@ -492,6 +494,11 @@ TEST(Startup, AFullDiskPassesTheCompactionOverTellingWhyAndTheStartGoesOn) {
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }();
         ASSERT_FALSE(bytes.isEmpty());
+        struct statvfs disk {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(folder).constData(), &disk), 0);
+        // What it needs (the database's size: the most its copy can take) and what the disk has.
+        const QString figures = UserFileWriter::roomWords(
+            database, bytes.size(), qint64(disk.f_bavail) * qint64(disk.f_frsize));
         AppHome::setMachine(QStringLiteral("NAME"), database);
         AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("01/01/2025"));
         frmMain::setTodaySource([] { return QDate(2025, 6, 15); });
@@ -513,7 +520,8 @@ TEST(Startup, AFullDiskPassesTheCompactionOverTellingWhyAndTheStartGoesOn) {
         }
         ASSERT_EQ(answers.count(), 1);
         EXPECT_TRUE(answers.last().prompt.startsWith(notMade) &&
-                    answers.last().prompt.contains(full))
+                    answers.last().prompt.contains(full) &&
+                    answers.last().prompt.contains(figures))
             << answers.last().prompt.toStdString();
         const QStringList lines = home.logLines();
         EXPECT_FALSE(lines.contains(QStringLiteral("Database compacted")));
@@ -525,7 +533,8 @@ TEST(Startup, AFullDiskPassesTheCompactionOverTellingWhyAndTheStartGoesOn) {
         main->CompactDatabase();
         ASSERT_EQ(answers.count(), 2);
         EXPECT_TRUE(answers.last().prompt.startsWith(notMade) &&
-                    answers.last().prompt.contains(full))
+                    answers.last().prompt.contains(full) &&
+                    answers.last().prompt.contains(figures))
             << answers.last().prompt.toStdString();
         EXPECT_FALSE(main->IsUnloaded());
         EXPECT_EQ(AppHome::machine(QStringLiteral("Last Compact")), QStringLiteral("01/01/2025"));
