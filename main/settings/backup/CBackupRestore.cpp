@@ -244,6 +244,15 @@ qint64 statedLengthOf(const QString& setPath) {
     return read ? qint64(head.length) : -1;
 }
 
+// Whether the database's disk no longer answers, asked of the disk itself (a folder's attributes
+// may come from the system's cache); a pulled stick leaves its folder empty, so the database's
+// name is asked too where the caller wants it.
+bool databaseDiskGone(const QByteArray& real, bool nameToo) {
+    struct statvfs disk {};
+    return ::statvfs(DiskNames::folderOf(real).constData(), &disk) != 0 ||
+           (nameToo && ::access(real.constData(), F_OK) != 0);
+}
+
 // Whether the disk of the database has room for what a restore makes beside it: the restored
 // file and a safety copy of the given sizes, each in the disk's allocation units, and a few
 // units for the note, its lines and the lock. *rneeded and *rfree in bytes.
@@ -2191,9 +2200,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             // Not settled, its disk gone: the rename may have put the restored file in place.
             // What the disk holds is told by the next start; the writer's words of an earlier
             // file left unchanged are not known to be true.
-            // (Asked of the disk itself: a folder's attributes may come from the system's cache.)
-            struct statvfs disk {};
-            if (!settled && ::statvfs(DiskNames::folderOf(real).constData(), &disk) != 0) {
+            if (!settled && databaseDiskGone(real, false)) {
                 uncertain = true;
                 m_why.clear();
             }
@@ -2269,10 +2276,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         reopened = reopenDatabase();
         // The restored file is in place and its disk went away before it could be put back:
         // the database is not the earlier one, whatever the words of an abort would say.
-        // (A pulled stick leaves its folder empty: the name is gone, the folder answers.)
-        struct statvfs disk {};
-        if (!settled && (::statvfs(DiskNames::folderOf(real).constData(), &disk) != 0 ||
-                         ::access(real.constData(), F_OK) != 0)) {
+        if (!settled && databaseDiskGone(real, true)) {
             uncertain = true;
             m_why.clear();
         }
